@@ -250,8 +250,7 @@ std::optional<double> clockSeconds(const QString &text)
             return std::nullopt;
         values.push_back(v);
     }
-    if (values.size() < 2 || values.size() > 3 || values.last() >= 60 ||
-        (values.size() == 3 && values[1] >= 60))
+    if (values.size() < 2 || values.size() > 3)
         return std::nullopt;
     const double total = values.size() == 2 ? values[0] * 60 + values[1]
                                             : values[0] * 3600 + values[1] * 60 + values[2];

@@ -50,16 +50,17 @@ struct Context {
 // The rich text of one block's text at `size` px (`semibold` for headings).
 QString inlineHtml(const QString &text, const Context &context, double size, bool semibold = false);
 
-// The longest a moment of a meeting can lie after its start; later times are not believed.
-constexpr double kLatestMoment = 24 * 3600;
+// The latest moment the program can hold: its milliseconds are a whole number a double keeps
+// exactly, so they also fit a 64-bit count (about 285,000 years).
+constexpr double kLatestMoment = 9007199254740991.0 / 1000;
 // A moment of a meeting as the service gave it, in whole seconds (floored, as it is shown and
 // sought); none when it is not finite, negative or beyond `kLatestMoment`.
 std::optional<double> momentSeconds(std::optional<double> seconds);
-// "%d:%02d" below one hour, else "%d:%02d:%02d"; seconds are floored. Empty for a time
-// `momentSeconds` does not take.
+// "%d:%02d" below one hour, else "%d:%02d:%02d" (hours neither padded nor limited); seconds are
+// floored. Empty for a time `momentSeconds` does not take.
 QString formatSourceClock(double seconds);
-// "12:30" → 750, "1:02:03" → 3723; none for any other shape, for minutes or seconds past 59 (a
-// first field of two may be any minute count) and for times beyond `kLatestMoment`.
+// "12:30" → 750, "1:02:03" → 3723; minutes and seconds have no range limit ("12:75" → 795,
+// "99:99:99" → 362439). None for any other shape and for a total `momentSeconds` does not take.
 std::optional<double> clockSeconds(const QString &text);
 // Whether the answer carries a one- or two-digit citation marker ("[3]"), so its sources are
 // shown inline rather than as chips.

@@ -61,6 +61,22 @@ private Q_SLOTS:
     void mentionChips();
     void questionChips_data();
     void questionChips();
+    void aSpaceWaitsForTheTitleSearch();
+    void streamedTextComesOnceAFrame();
+};
+
+// The Ask views' rules as tables: session rows, suggestion tones, answer cards.
+class AskRulesTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sessionRows_data();
+    void sessionRows();
+    void suggestionTones_data();
+    void suggestionTones();
+    void actionItemCards_data();
+    void actionItemCards();
+    void talkTimeCards_data();
+    void talkTimeCards();
 };
 
 // The dock's chat and context on their own, against the local service.
@@ -70,6 +86,14 @@ private Q_SLOTS:
     void contextChipsFollowTheScope();
     void contextReadyWatchTellsOnce();
     void chatAsksInItsScopeAndOpensEarlierChats();
+    void earlierChatsFail_data();
+    void earlierChatsFail();
+    void contextChipsAnswer_data();
+    void contextChipsAnswer();
+    void mentionSearch_data();
+    void mentionSearch();
+    void scopePicker_data();
+    void scopePicker();
 };
 
 class AskViewTests : public QObject {
@@ -78,6 +102,10 @@ private Q_SLOTS:
     void dockWideAndNarrow();
     void serviceTextIsNeverMarkup();
     void conversationScrolling();
+    void conversationFollowsTheAnswersEnd();
+    void sourceChipReads_data();
+    void sourceChipReads();
+    void sessionDeleteTakesTapsOnlyUnderThePointer();
     void panelPlacement_data();
     void panelPlacement();
     void panelsAndSharing();

@@ -9,8 +9,8 @@ namespace {
 int askMain(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    return TestSupport::runSuites<AnswerTextTests, AskModelTests, AskPartsTests, AskViewTests>(
-        argc, argv);
+    return TestSupport::runSuites<AnswerTextTests, AskRulesTests, AskModelTests, AskPartsTests,
+                                  AskViewTests>(argc, argv);
 }
 
 } // namespace

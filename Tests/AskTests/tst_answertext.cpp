@@ -309,8 +309,10 @@ void AnswerTextTests::timesOutOfRange_data()
     QTest::addColumn<double>("seconds");
     QTest::addColumn<QString>("clock"); // empty: the time is none
     QTest::newRow("a moment") << 10.6 << u"0:10"_s;
-    QTest::newRow("the last second of a day") << 86400.0 << u"24:00:00"_s;
-    QTest::newRow("past a day") << 362439.0 << QString();
+    QTest::newRow("a whole day") << 86400.0 << u"24:00:00"_s;
+    QTest::newRow("past a day: hours are not limited") << 362439.0 << u"100:40:39"_s;
+    QTest::newRow("the latest moment held") << 9007199254740.0 << u"2501999792:59:00"_s;
+    QTest::newRow("past what the program holds") << 1e13 << QString();
     QTest::newRow("far past any meeting") << 1e308 << QString();
     QTest::newRow("before the start") << -5.0 << QString();
     QTest::newRow("just before the start") << -0.5 << QString();
@@ -356,15 +358,17 @@ void AnswerTextTests::clockTextsOutOfRange_data()
     QTest::addColumn<double>("seconds"); // -1: no clock, so no link
     QTest::newRow("minutes and seconds") << u"12:30"_s << 750.0;
     QTest::newRow("hours") << u"1:02:03"_s << 3723.0;
-    QTest::newRow("sixty seconds") << u"12:60"_s << -1.0;
-    QTest::newRow("seventy-five seconds") << u"12:75"_s << -1.0;
-    QTest::newRow("all nines") << u"99:99:99"_s << -1.0;
-    QTest::newRow("past a day") << u"25:00:00"_s << -1.0;
+    QTest::newRow("sixty seconds") << u"12:60"_s << 780.0;
+    QTest::newRow("seventy-five seconds") << u"12:75"_s << 795.0;
+    QTest::newRow("all nines") << u"99:99:99"_s << 362439.0;
+    QTest::newRow("past a day") << u"25:00:00"_s << 90000.0;
+    QTest::newRow("four fields") << u"10:30:15:20"_s << -1.0;
 }
 
 void AnswerTextTests::clockTextsOutOfRange()
 {
-    // A time written in the answer links only when it can be a moment of a meeting.
+    // A time written in the answer links whatever its minutes and seconds: they have no range
+    // limit. (Shapes the answer never reads as a time are the token table's.)
     QFETCH(QString, text);
     QFETCH(double, seconds);
     QCOMPARE(AskText::clockSeconds(text),
@@ -374,6 +378,14 @@ void AnswerTextTests::clockTextsOutOfRange()
     const QString html = AskText::inlineHtml(u"at "_s + text, context, 14);
     QCOMPARE(html.contains(u"mivraask://clock/"_s), seconds >= 0);
     QVERIFY(html.contains(text));
+    if (seconds < 0)
+        return;
+    // The link goes where the text says.
+    const QString href = u"mivraask://clock/"_s + QString::number(qint64(seconds));
+    QVERIFY2(html.contains(href), qPrintable(html));
+    const AskText::Link link = AskText::readLink(href, 0);
+    QCOMPARE(link.kind, AskText::Link::Kind::Clock);
+    QCOMPARE(link.seconds, seconds);
 }
 
 void AnswerTextTests::labels()

@@ -1023,3 +1023,100 @@ void AskModelTests::questionChips()
         shown << (piece.mention ? u"["_s + *piece.mention->name + u"]"_s : piece.text);
     QCOMPARE(shown, pieces);
 }
+
+void AskModelTests::aSpaceWaitsForTheTitleSearch()
+{
+    // "@Zephyr launch" is known only to the service's title search: a space typed while that
+    // search runs belongs to the query; once the search found nothing, a space ends it.
+    Dock d;
+    std::optional<LocalService::Reply> held;
+    QStringList searched;
+    bool findNothing = false;
+    d.fixture.service->override(
+        "GET", u"/team/:teamId/reviews/search"_s,
+        [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            searched << request.query.queryItemValue(u"q"_s);
+            if (findNothing)
+                return reply.envelope(QJsonArray{});
+            held = reply;
+        });
+    AskComposerController c;
+    c.setDock(&d.model);
+    c.insertText(u"Notes of @Zephyr"_s);
+    QCOMPARE(c.mentionQuery(), u"Zephyr"_s);
+    QVERIFY(d.model.mentionSearchPending());
+    QVERIFY(!c.mentionHasMatches() || d.model.mentionSearchPending());
+    c.insertText(u" "_s);
+    QVERIFY(c.mentionOpen());
+    QCOMPARE(c.mentionQuery(), u"Zephyr "_s);
+    c.insertText(u"launch"_s);
+    QCOMPARE(c.mentionQuery(), u"Zephyr launch"_s);
+    // The service answers the last query.
+    QTRY_VERIFY(held.has_value());
+    QCOMPARE(searched.last(), u"Zephyr launch"_s);
+    held->envelope(QJsonArray{QJsonObject{{u"id"_s, u"hit_1"_s},
+                                          {u"review_uri_id"_s, u"zephyr-launch-0310"_s},
+                                          {u"review_title"_s, u"Zephyr launch review"_s}}});
+    QTRY_VERIFY(!d.model.mentionSearchPending());
+    QVERIFY(c.mentionOpen());
+    QVERIFY(!c.mentionOptions().isEmpty());
+    QVERIFY(c.command(AskComposerController::Command::Tab));
+    QVERIFY(c.text().startsWith(u"Notes of @Zephyr launch review"_s));
+    QCOMPARE(c.mentions().size(), 1);
+
+    // A search that found nothing: the space ends the query, and it stays closed while the same
+    // words go on.
+    findNothing = true;
+    c.clear();
+    c.insertText(u"@Qwxz"_s);
+    QVERIFY(d.model.mentionSearchPending());
+    QTRY_VERIFY(!d.model.mentionSearchPending());
+    QVERIFY(c.mentionOptions().isEmpty());
+    c.insertText(u" "_s);
+    QVERIFY(!c.mentionOpen());
+    c.insertText(u"more"_s);
+    QVERIFY(!c.mentionOpen());
+    // Two spaces end a query even while its search runs.
+    findNothing = false;
+    held.reset();
+    c.clear();
+    c.insertText(u"@Zephyr"_s);
+    QVERIFY(d.model.mentionSearchPending());
+    c.insertText(u" "_s);
+    QVERIFY(c.mentionOpen());
+    c.insertText(u" "_s);
+    QVERIFY(!c.mentionOpen());
+}
+
+void AskModelTests::streamedTextComesOnceAFrame()
+{
+    // A stream that writes thousands of answer events at once updates its turn a few times,
+    // never once an event; the turn ends with the whole answer.
+    Dock d;
+    constexpr int kEvents = 2000;
+    QList<QPair<QByteArray, QJsonObject>> events;
+    QString text;
+    for (int i = 0; i < kEvents; ++i) {
+        text += u"Word%1 "_s.arg(i);
+        events.push_back({"answer", QJsonObject{{u"text"_s, text}}});
+    }
+    events.push_back({"done", QJsonObject{{u"answer"_s, u"The whole answer."_s}}});
+    d.streamWith(events);
+    int updates = 0;
+    QStringList shown;
+    connect(d.model.chat()->turns(), &QAbstractItemModel::dataChanged, &d.model,
+            [&](const QModelIndex &topLeft) {
+                if (topLeft.row() != 0)
+                    return;
+                ++updates;
+                shown << d.turn().answer;
+            });
+    d.model.chat()->sendQuestion(u"Tell me everything"_s);
+    d.waitDone();
+    QCOMPARE(d.turn().answer, u"The whole answer."_s);
+    QVERIFY2(updates < kEvents / 10, qPrintable(QString::number(updates)));
+    // What showed grew with the stream, each a text the service sent.
+    QVERIFY(shown.size() >= 2);
+    for (qsizetype i = 0; i + 1 < shown.size(); ++i)
+        QVERIFY(text.startsWith(shown[i]));
+}

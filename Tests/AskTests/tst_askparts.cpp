@@ -165,3 +165,347 @@ void AskPartsTests::chatAsksInItsScopeAndOpensEarlierChats()
     QVERIFY(!chat.hasTurns() && chat.activeChatId().isEmpty());
     QVERIFY(chat.sessions()->chats().isEmpty());
 }
+
+namespace {
+
+QJsonObject chatJson(const QString &id, const QString &title)
+{
+    return QJsonObject{{u"id"_s, id}, {u"title"_s, title}};
+}
+
+} // namespace
+
+void AskPartsTests::earlierChatsFail_data()
+{
+    // What fails (or not), the row acted on, and what the chat shows at once and once the service
+    // answered: the listed chats, the error text, the turns' questions and errors.
+    QTest::addColumn<QString>("action"); // delete, open, list
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("atOnce");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("turns"); // "question|error" of each turn afterwards
+    const QStringList all{u"c1"_s, u"c2"_s, u"c3"_s};
+    QTest::newRow("a refused delete brings the chat back at its place")
+        << u"delete"_s << true << 1 << QStringList{u"c1"_s, u"c3"_s} << all << QString()
+        << QStringList{u"Earlier|"_s};
+    QTest::newRow("a delete stays")
+        << u"delete"_s << false << 1 << QStringList{u"c1"_s, u"c3"_s}
+        << QStringList{u"c1"_s, u"c3"_s} << QString() << QStringList{u"Earlier|"_s};
+    QTest::newRow("deleting the open chat empties the conversation at once")
+        << u"delete"_s << true << 0 << QStringList{u"c2"_s, u"c3"_s} << all << QString()
+        << QStringList{};
+    QTest::newRow("a failed list keeps the chats shown")
+        << u"list"_s << true << 0 << all << all << u"Could not load earlier chats."_s
+        << QStringList{u"Earlier|"_s};
+    QTest::newRow("a failed open says so in a turn")
+        << u"open"_s << true << 2 << all << all << QString()
+        << QStringList{u"Third|Could not open this chat. Please try again."_s};
+}
+
+void AskPartsTests::earlierChatsFail()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, fails);
+    QFETCH(int, row);
+    QFETCH(QStringList, atOnce);
+    QFETCH(QStringList, after);
+    QFETCH(QString, error);
+    QFETCH(QStringList, turns);
+    WindowFixture fixture;
+    bool listFails = false;
+    int deletes = 0;
+    fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats"_s,
+        [&listFails](const LocalService::Request &, LocalService::Reply &reply) {
+            if (listFails)
+                return reply.error(500, u"internal"_s, u"Down"_s);
+            reply.envelope(QJsonObject{{u"chats"_s, QJsonArray{chatJson(u"c1"_s, u"First"_s),
+                                                               chatJson(u"c2"_s, u"Second"_s),
+                                                               chatJson(u"c3"_s, u"Third"_s)}}});
+        });
+    fixture.service->override(
+        "DELETE", u"/team/:teamId/assistant/chats/:chatId"_s,
+        [&, fails](const LocalService::Request &, LocalService::Reply &reply) {
+            ++deletes;
+            if (fails)
+                return reply.error(500, u"internal"_s, u"Down"_s);
+            reply.json(QJsonObject{{u"success"_s, true}});
+        });
+    fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats/:chatId"_s,
+        [](const LocalService::Request &request, LocalService::Reply &reply) {
+            if (request.param(u"chatId"_s) != u"c1"_s)
+                return reply.error(500, u"internal"_s, u"Down"_s);
+            reply.envelope(
+                QJsonObject{{u"id"_s, u"c1"_s},
+                            {u"turns"_s, QJsonArray{QJsonObject{{u"id"_s, u"t1"_s},
+                                                                {u"question"_s, u"Earlier"_s},
+                                                                {u"answer"_s, u"Yes."_s}}}}});
+        });
+    AskChatModel chat(fixture.app->api(), fixture.app->auth());
+    const auto ids = [&chat] {
+        QStringList out;
+        for (const AssistantChatSummary &c : chat.sessions()->chats())
+            out << c.id;
+        return out;
+    };
+    chat.loadSessions();
+    QTRY_COMPARE(ids(), (QStringList{u"c1"_s, u"c2"_s, u"c3"_s}));
+    // The first chat is the open one.
+    chat.openSession(0);
+    QTRY_VERIFY(!chat.openingSession());
+    QCOMPARE(chat.activeChatId(), u"c1"_s);
+
+    if (action == u"delete"_s) {
+        chat.deleteSession(row);
+        QCOMPARE(ids(), atOnce);
+        if (row == 0)
+            QVERIFY(!chat.hasTurns() && chat.activeChatId().isEmpty());
+        QTRY_COMPARE(deletes, 1);
+        QTRY_COMPARE(ids(), after);
+        QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+        QCOMPARE(ids(), after);
+    } else if (action == u"list"_s) {
+        listFails = true;
+        chat.loadSessions();
+        QTRY_COMPARE(chat.sessionsError(), error);
+        QCOMPARE(ids(), after);
+        // The next good load clears the error.
+        listFails = false;
+        chat.loadSessions();
+        QTRY_VERIFY(chat.sessionsError().isEmpty());
+    } else {
+        chat.openSession(row);
+        QVERIFY(chat.openingSession());
+        QCOMPARE(chat.activeChatId(), u"c3"_s);
+        QTRY_VERIFY(!chat.openingSession());
+        QCOMPARE(chat.activeChatId(), u"c3"_s);
+    }
+    QCOMPARE(chat.sessionsError(), action == u"list"_s ? QString() : error);
+    QStringList shown;
+    for (const AskTurn &t : chat.turns()->turns())
+        shown << t.question + u"|"_s + t.error;
+    QCOMPARE(shown, turns);
+}
+
+void AskPartsTests::contextChipsAnswer_data()
+{
+    // The context's answer (chips, "live": absent, true or false), whether the page's meeting is
+    // the scope and live, and what the dock keeps: the chips' labels, `live`, and whether the
+    // chips are asked for again after the pause.
+    QTest::addColumn<int>("chips");
+    QTest::addColumn<QString>("live");
+    QTest::addColumn<bool>("pageLive");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<bool>("isLive");
+    QTest::addColumn<bool>("reloads");
+    const QStringList four{u"Chip 1"_s, u"Chip 2"_s, u"Chip 3"_s, u"Chip 4"_s};
+    QTest::newRow("six chips: the first four") << 6 << u"-"_s << false << four << false << false;
+    QTest::newRow("no chips: none") << -1 << u"false"_s << false << QStringList{} << false << false;
+    QTest::newRow("live: asked again")
+        << 2 << u"true"_s << false << QStringList{u"Chip 1"_s, u"Chip 2"_s} << true << true;
+    QTest::newRow("the page is live: asked again though the context is not")
+        << 1 << u"false"_s << true << QStringList{u"Chip 1"_s} << false << true;
+}
+
+void AskPartsTests::contextChipsAnswer()
+{
+    QFETCH(int, chips);
+    QFETCH(QString, live);
+    QFETCH(bool, pageLive);
+    QFETCH(QStringList, labels);
+    QFETCH(bool, isLive);
+    QFETCH(bool, reloads);
+    WindowFixture fixture;
+    int asked = 0;
+    fixture.service->override(
+        "GET", kContext, [&](const LocalService::Request &, LocalService::Reply &reply) {
+            ++asked;
+            QJsonObject context;
+            if (chips >= 0) {
+                QJsonArray list;
+                for (int i = 1; i <= chips; ++i)
+                    list.append(QJsonObject{{u"label"_s, u"Chip %1"_s.arg(i)},
+                                            {u"question"_s, u"Question %1?"_s.arg(i)}});
+                context.insert(u"chips"_s, list);
+            }
+            if (live != u"-"_s)
+                context.insert(u"live"_s, live == u"true"_s);
+            reply.envelope(context);
+        });
+    AskContextModel context(fixture.app->api(), fixture.app->auth());
+    // The minute between live reloads, shortened.
+    context.setIntervals(AskContextModel::kReadyFirstMs, AskContextModel::kReadyEveryMs, 20);
+    context.setScope(u"weekly-product-sync-0303"_s, pageLive);
+    context.setOpen(true);
+    context.refresh();
+    QTRY_VERIFY(asked >= 1);
+    QTRY_COMPARE(context.chipLabels(), labels);
+    QCOMPARE(context.live(), isLive);
+    if (chips > 0)
+        QCOMPARE(context.starterQuestion(0), u"Question 1?"_s);
+    if (reloads) {
+        QTRY_VERIFY(asked >= 3);
+        return;
+    }
+    // A reload would go out once the shortened pause has passed.
+    QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
+                                     u"/assistant/context 200"_s, asked));
+    TestSupport::passTimer(40);
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(asked, 1);
+}
+
+void AskPartsTests::mentionSearch_data()
+{
+    // The queries typed one after another, what the service finds (id|title|callAt, ";"
+    // between; "fail": an error), the searches sent, and the mentions kept (id|label|callAt).
+    QTest::addColumn<QStringList>("queries");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QStringList>("mentions");
+    QTest::newRow("one character: nothing is sent")
+        << QStringList{u"w"_s} << u"m1|Weekly|"_s << QStringList{} << QStringList{};
+    QTest::newRow("spaces around one character")
+        << QStringList{u"  w\t"_s} << u"m1|Weekly|"_s << QStringList{} << QStringList{};
+    QTest::newRow("typing fast sends the last query only")
+        << QStringList{u"we"_s, u"wee"_s, u" week "_s} << u"m1|Weekly sync|2025-03-03T10:00:00Z"_s
+        << QStringList{u"week"_s} << QStringList{u"m1|Weekly sync|2025-03-03T10:00:00Z"_s};
+    QTest::newRow("each meeting once, at its first place; untitled; no time")
+        << QStringList{u"de"_s} << u"m2|  |;m1|Design|;m2|Again|2025-01-01T00:00:00Z"_s
+        << QStringList{u"de"_s} << QStringList{u"m2|Untitled meeting|"_s, u"m1|Design|"_s};
+    QTest::newRow("a failed search finds nothing")
+        << QStringList{u"design"_s} << u"fail"_s << QStringList{u"design"_s} << QStringList{};
+}
+
+void AskPartsTests::mentionSearch()
+{
+    QFETCH(QStringList, queries);
+    QFETCH(QString, found);
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, mentions);
+    WindowFixture fixture;
+    QStringList asked;
+    fixture.service->override(
+        "GET", u"/team/:teamId/reviews/search"_s,
+        [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            const QUrlQuery &q = request.query;
+            asked << q.queryItemValue(u"q"_s);
+            QCOMPARE(q.queryItemValue(u"mode"_s), u"search"_s);
+            QCOMPARE(q.queryItemValue(u"strategy"_s), u"lexical"_s);
+            QCOMPARE(q.queryItemValue(u"kind"_s), u"title"_s);
+            if (found == u"fail"_s)
+                return reply.error(500, u"internal"_s, u"Down"_s);
+            QJsonArray hits;
+            for (const QString &hit : found.split(u';')) {
+                const QStringList f = hit.split(u'|');
+                QJsonObject o{{u"id"_s, u"hit_%1"_s.arg(hits.size() + 1)},
+                              {u"review_uri_id"_s, f[0]},
+                              {u"review_title"_s, f[1]}};
+                if (!f[2].isEmpty())
+                    o.insert(u"review_call_at"_s, f[2]);
+                hits.append(o);
+            }
+            reply.envelope(hits);
+        });
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    // The program's own wait, never lengthened.
+    QCOMPARE(dock.intervals().mentionWaitMs, 200);
+    for (const QString &query : queries)
+        dock.searchMentionMeetings(query);
+    QCOMPARE(dock.mentionSearchPending(), !sent.isEmpty());
+    if (!sent.isEmpty())
+        QTRY_VERIFY(!dock.mentionSearchPending());
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(asked, sent);
+    QStringList kept;
+    for (const AssistantAskMention &m : dock.searchedMentions()) {
+        QCOMPARE(m.kind, u"meeting"_s);
+        kept << m.meetingId.value_or(QString()) + u"|"_s + m.label.value_or(QString()) + u"|"_s +
+                    m.callAt.value_or(QString());
+    }
+    QCOMPARE(kept, mentions);
+}
+
+void AskPartsTests::scopePicker_data()
+{
+    // The picker's search text and the rows it shows: "title|subtitle|checked".
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("first");
+    const QString live = u" \u00B7 live"_s;
+    QTest::newRow("no search: the first 30, in the service's order")
+        << QString() << 30
+        << QStringList{u"Weekly sync|Mar 3, 09:05"_s + live + u"|1"_s,
+                       u"weekly review|Mar 30, 14:00|0"_s, u"Untitled meeting|"_s + live + u"|0"_s,
+                       u"Board|Feb 1, 08:00|0"_s};
+    QTest::newRow("spaces only") << u"   "_s << 30 << QStringList{};
+    QTest::newRow("trimmed, any case")
+        << u"  Weekly "_s << 2
+        << QStringList{u"Weekly sync|Mar 3, 09:05"_s + live + u"|1"_s,
+                       u"weekly review|Mar 30, 14:00|0"_s};
+    QTest::newRow("untitled") << u"untitled"_s << 1
+                              << QStringList{u"Untitled meeting|"_s + live + u"|0"_s};
+    QTest::newRow("a day finds March 3 and March 30") << u"mar 3"_s << 2 << QStringList{};
+    QTest::newRow("part of a day") << u"ar 3"_s << 2 << QStringList{};
+    QTest::newRow("more than 30 matches: 30") << u"filler"_s << 30 << QStringList{};
+    QTest::newRow("nothing") << u"zephyr"_s << 0 << QStringList{};
+}
+
+void AskPartsTests::scopePicker()
+{
+    QFETCH(QString, query);
+    QFETCH(int, count);
+    QFETCH(QStringList, first);
+    WindowFixture fixture;
+    fixture.service->override(
+        "GET", u"/team/:teamId/reviews"_s,
+        [](const LocalService::Request &, LocalService::Reply &reply) {
+            QJsonArray reviews{QJsonObject{{u"id"_s, u"r1"_s},
+                                           {u"uriId"_s, u"weekly"_s},
+                                           {u"title"_s, u"Weekly sync"_s},
+                                           {u"status"_s, u"in_call"_s},
+                                           {u"callAt"_s, u"2025-03-03T09:05:00Z"_s}},
+                               QJsonObject{{u"id"_s, u"r2"_s},
+                                           {u"uriId"_s, u"review"_s},
+                                           {u"title"_s, u"weekly review"_s},
+                                           {u"status"_s, u"ready"_s},
+                                           {u"callAt"_s, u"2025-03-30T14:00:00Z"_s}},
+                               QJsonObject{{u"id"_s, u"r3"_s},
+                                           {u"uriId"_s, u"untitled"_s},
+                                           {u"title"_s, u" \t "_s},
+                                           {u"status"_s, u"in_call"_s}},
+                               QJsonObject{{u"id"_s, u"r4"_s},
+                                           {u"uriId"_s, u"board"_s},
+                                           {u"title"_s, u"  Board  "_s},
+                                           {u"status"_s, u"ready"_s},
+                                           {u"createdAt"_s, u"2025-02-01T08:00:00Z"_s}}};
+            for (int i = 0; i < 40; ++i)
+                reviews.append(QJsonObject{{u"id"_s, u"f%1"_s.arg(i)},
+                                           {u"uriId"_s, u"filler-%1"_s.arg(i)},
+                                           {u"title"_s, u"Filler %1"_s.arg(i)},
+                                           {u"status"_s, u"ready"_s},
+                                           {u"callAt"_s, u"2025-01-10T10:00:00Z"_s}});
+            reply.envelope(QJsonObject{{u"reviews"_s, reviews}});
+        });
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    dock.loadMeetings();
+    QTRY_VERIFY(dock.meetingsLoaded());
+    dock.chooseScope(u"weekly"_s);
+    QTRY_COMPARE(dock.scopeTitle(), u"Weekly sync"_s);
+    dock.setPickerQuery(query);
+    const QList<AskMeetingRow> rows = dock.pickerRows();
+    QCOMPARE(rows.size(), count);
+    QStringList shown;
+    for (qsizetype i = 0; i < rows.size() && i < first.size(); ++i)
+        shown << rows[i].title + u"|"_s + rows[i].subtitle + u"|"_s +
+                     (rows[i].checked ? u"1"_s : u"0"_s);
+    QCOMPARE(shown, first);
+    // A choice's scope takes the trimmed title.
+    dock.chooseScope(u"board"_s);
+    QCOMPARE(dock.scopeTitle(), u"Board"_s);
+}

@@ -5,7 +5,9 @@
 #include "Features/Ask/AskDockModel.h"
 #include "Features/Ask/AskSlackShareModel.h"
 #include "QmlHarness.h"
+#include "RoundTrip.h"
 #include "UI/AskViews/AskPanelPlacement.h"
+#include "UI/AskViews/AskViewTypes.h"
 #include "UI/AskViews/MentionChips.h"
 #include "UI/AskViews/MentionDocument.h"
 #include "WindowFixture.h"
@@ -15,7 +17,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QPointingDevice>
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
@@ -25,6 +30,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 using TestSupport::QmlHarness;
@@ -110,6 +117,20 @@ void AskViewTests::dockWideAndNarrow()
     QTRY_VERIFY(!dock.context()->chipLabels().isEmpty());
     QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"ask-empty.png"_s)));
+    // The page shows a meeting in a call: offered, then accepted, it is live.
+    dock.setPageMeeting(AskPageMeeting{
+        u"design-review-settings"_s,
+        u"Design review of the settings pages, the onboarding and the billing flows"_s,
+        u"in_call"_s,
+        {}});
+    QVERIFY(dock.hasOffer());
+    QVERIFY(QmlHarness::laidOut(window));
+    QVERIFY(QmlHarness::grab(window, output(u"ask-offer-banner.png"_s)));
+    dock.acceptOffer();
+    QVERIFY(dock.pageLive());
+    QVERIFY(QmlHarness::laidOut(window));
+    QVERIFY(QmlHarness::grab(window, output(u"ask-live-banner.png"_s)));
+    dock.setPageMeeting({});
 
     // A long answer with cards and sources, then a streamed one from the local service.
     dock.chooseScope(u"weekly-product-sync-0224"_s);
@@ -648,5 +669,193 @@ void AskViewTests::launcher()
     QVERIFY(QmlHarness::grab(launcher->window(), output(u"ask-launcher.png"_s)));
     QmlHarness::click(QmlHarness::find(launcher, u"askLauncherPill"_s));
     QVERIFY(dock.isOpen());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void AskViewTests::conversationFollowsTheAnswersEnd()
+{
+    // The answer's end brings its final text, longer than what streamed: the view follows it to
+    // its last line and the sources under it, though the answer is no longer on its way.
+    WindowFixture fixture;
+    QString final;
+    for (int i = 0; i < 40; ++i)
+        final +=
+            u"Paragraph %1 of the decisions, with who owns each and when it is due.\n\n"_s.arg(i);
+    fixture.service->override(
+        "POST", u"/team/:teamId/assistant/ask/stream"_s,
+        [final](const LocalService::Request &, LocalService::Reply &reply) {
+            QPointer<LocalService::Stream> stream = reply.stream();
+            stream->event(QJsonDocument(QJsonObject{{u"text"_s, u"Paragraph 0"_s}})
+                              .toJson(QJsonDocument::Compact),
+                          "answer");
+            // The end comes a moment later, on its own.
+            QTimer::singleShot(300, stream, [stream, final] {
+                const QJsonObject done{
+                    {u"answer"_s, final},
+                    {u"sources"_s,
+                     QJsonArray{QJsonObject{{u"label"_s, u"Design review"_s},
+                                            {u"seconds"_s, 95},
+                                            {u"meetingId"_s, u"design-review-settings"_s}}}}};
+                stream->event(QJsonDocument(done).toJson(QJsonDocument::Compact), "done");
+                stream->close();
+            });
+        });
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    fixture.app->setAskDock(&dock);
+    dock.setPrivacyDismissed(true);
+    dock.setOpen(true);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
+                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    QVERIFY(view);
+    view->setHeight(760);
+    QQuickItem *list = QmlHarness::find(view, u"askTurns"_s);
+    QVERIFY(list);
+    dock.chat()->sendQuestion(u"What did we decide?"_s);
+    QTRY_VERIFY(!dock.chat()->pending());
+    QCOMPARE(dock.chat()->turns()->turns().first().answer, final.trimmed());
+    // Every row of the answer built, the view at its end.
+    const auto where = [list] {
+        return u"contentY %1 contentHeight %2 height %3 originY %4"_s
+            .arg(list->property("contentY").toDouble())
+            .arg(list->property("contentHeight").toDouble())
+            .arg(list->height())
+            .arg(list->property("originY").toDouble());
+    };
+    // The last line at the bottom of the view (the list's bottom margin below it).
+    const auto atEnd = [list] {
+        return list->property("contentY").toDouble() + list->height() >=
+               list->property("originY").toDouble() + list->property("contentHeight").toDouble() -
+                   1;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(list->property("contentHeight").toDouble() > 2 * list->height() &&
+                                  atEnd(),
+                              qPrintable(where()), 15000);
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QVERIFY(QmlHarness::grab(view->window(), output(u"ask-finished-answer.png"_s)));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void AskViewTests::sourceChipReads_data()
+{
+    // A source (label, seconds: -1 none, meeting, address), the dock's scope, and the chip's
+    // texts from left to right.
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("meetingId");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("this meeting: the time alone")
+        << u"This Meeting"_s << 125.0 << u"m1"_s << QString() << QStringList{u"2:05"_s};
+    QTest::newRow("a moment with its words") << u"Budget talk"_s << 125.0 << u"m1"_s << QString()
+                                             << QStringList{u"2:05"_s, u"Budget talk"_s};
+    QTest::newRow("a moment without words leaves no gap")
+        << QString() << 125.0 << QString() << QString() << QStringList{u"2:05"_s};
+    QTest::newRow("another meeting: its name, then the time")
+        << u"Design review"_s << 95.0 << u"m2"_s << QString()
+        << QStringList{u"Design review"_s, u"1:35"_s};
+    QTest::newRow("a web page") << u"Launch doc"_s << -1.0 << QString()
+                                << u"https://docs.example/x"_s
+                                << QStringList{u"Launch doc"_s, u"\u2197"_s};
+    QTest::newRow("a label alone")
+        << u"Notes"_s << -1.0 << QString() << QString() << QStringList{u"Notes"_s};
+}
+
+void AskViewTests::sourceChipReads()
+{
+    QFETCH(QString, label);
+    QFETCH(double, seconds);
+    QFETCH(QString, meetingId);
+    QFETCH(QString, url);
+    QFETCH(QStringList, texts);
+    AssistantAskSource source;
+    source.label = label;
+    if (seconds >= 0)
+        source.seconds = seconds;
+    if (!meetingId.isEmpty())
+        source.meetingId = meetingId;
+    if (!url.isEmpty())
+        source.url = QUrl(url);
+    const AskSourceChip chip = AskSourceChip::of(source, 0, u"m1"_s);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *item = qml.loadItem(QUrl(u"qrc:/Mivra/AskViews/SourceChip.qml"_s),
+                                    {{u"chip"_s, QVariant::fromValue(chip)}}, QSize(300, 60));
+    QVERIFY(item);
+    QVERIFY(QmlHarness::laidOut(item->window()));
+    QList<QPair<double, QString>> shown;
+    const QList<QQuickItem *> all = item->findChildren<QQuickItem *>();
+    for (QQuickItem *child : all) {
+        if (!child->isVisible() || !child->inherits("QQuickText"))
+            continue;
+        shown.push_back(
+            {child->mapToItem(item, QPointF(0, 0)).x(), child->property("text").toString()});
+    }
+    std::sort(shown.begin(), shown.end());
+    QStringList read;
+    for (const auto &piece : shown)
+        read << piece.second;
+    QCOMPARE(read, texts);
+    // The capsule holds what shows and its insets, nothing more.
+    double width = 20 + 4 * (shown.size() - 1);
+    for (QQuickItem *child : all)
+        if (child->isVisible() && child->inherits("QQuickText"))
+            width += child->width();
+    QCOMPARE(item->implicitWidth(), width);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void AskViewTests::sessionDeleteTakesTapsOnlyUnderThePointer()
+{
+    // The delete button of an earlier chat shows only under the pointer; a tap where it hides
+    // (a touch, no pointer) deletes nothing.
+    WindowFixture fixture;
+    int deletes = 0;
+    fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats"_s,
+        [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{
+                {u"chats"_s,
+                 QJsonArray{QJsonObject{{u"id"_s, u"c1"_s}, {u"title"_s, u"First"_s}},
+                            QJsonObject{{u"id"_s, u"c2"_s}, {u"title"_s, u"Second"_s}}}}});
+        });
+    fixture.service->override(
+        "DELETE", u"/team/:teamId/assistant/chats/:chatId"_s,
+        [&deletes](const LocalService::Request &, LocalService::Reply &reply) {
+            ++deletes;
+            reply.json(QJsonObject{{u"success"_s, true}});
+        });
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *panel = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskSessionsPanel.qml"_s),
+                                     {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(320, 300));
+    QVERIFY(panel);
+    panel->setWidth(320);
+    dock.chat()->loadSessions();
+    QTRY_COMPARE(dock.chat()->sessions()->rowCount(), 2);
+    QVERIFY(QmlHarness::laidOut(panel->window()));
+    QQuickItem *button = nullptr;
+    QTRY_VERIFY((button = QmlHarness::find(panel, u"askSessionDelete"_s)));
+    // The pointer away from the rows.
+    QTest::mouseMove(panel->window(), QPoint(10, 295));
+    QTRY_COMPARE(button->opacity(), 0.0);
+    const QPoint at =
+        button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QPointingDevice *touch = QTest::createTouchDevice();
+    QTest::touchEvent(panel->window(), touch).press(0, at);
+    QTest::touchEvent(panel->window(), touch).release(0, at);
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(deletes, 0);
+    QCOMPARE(dock.chat()->sessions()->rowCount(), 2);
+    // Under the pointer it shows and deletes its chat.
+    QmlHarness::hover(button);
+    QTRY_COMPARE(button->opacity(), 1.0);
+    QmlHarness::click(button);
+    QCOMPARE(dock.chat()->sessions()->rowCount(), 1);
+    QTRY_COMPARE(deletes, 1);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

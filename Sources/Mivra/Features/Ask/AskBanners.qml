@@ -28,12 +28,24 @@ Column {
                 color: "#EF4444"
                 anchors.verticalCenter: parent.verticalCenter
             }
-            MvText {
+            // "Live" in medium weight, then the rest of the line (cut short when long).
+            Row {
                 width: parent.width - 16
-                elide: Text.ElideRight
-                text: "Live \u00B7 " + root.dock.scopeTitle + " is being recorded"
-                font.pixelSize: 12
-                color: "#7F1D1D"
+                MvText {
+                    id: liveWord
+                    text: "Live"
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: "#7F1D1D"
+                }
+                MvText {
+                    objectName: "askLiveText"
+                    width: parent.width - liveWord.width
+                    elide: Text.ElideRight
+                    text: " \u00B7 " + root.dock.scopeTitle + " is being recorded"
+                    font.pixelSize: 12
+                    color: "#7F1D1D"
+                }
             }
         }
         Rectangle {
@@ -48,14 +60,33 @@ Column {
         width: root.width
         height: visible ? 36 : 0
         color: Qt.rgba(0.937, 0.965, 1, 0.7)
-        MvText {
+        // "You’re looking at ", the title in medium weight (cut short when long), ".".
+        Row {
             x: 16
-            width: parent.width - 32 - action.width
+            width: parent.width - 32 - action.width - 8
             anchors.verticalCenter: parent.verticalCenter
-            elide: Text.ElideRight
-            text: "You\u2019re looking at " + root.dock.offerTitle + "."
-            font.pixelSize: 13
-            color: MvPalette.blue900
+            MvText {
+                id: offerLead
+                text: "You\u2019re looking at "
+                font.pixelSize: 13
+                color: MvPalette.blue900
+            }
+            MvText {
+                objectName: "askOfferTitle"
+                width: Math.min(implicitWidth,
+                                parent.width - offerLead.implicitWidth - offerEnd.implicitWidth)
+                elide: Text.ElideRight
+                text: root.dock.offerTitle
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: MvPalette.blue900
+            }
+            MvText {
+                id: offerEnd
+                text: "."
+                font.pixelSize: 13
+                color: MvPalette.blue900
+            }
         }
         Row {
             id: action

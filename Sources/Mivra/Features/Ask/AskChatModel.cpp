@@ -7,6 +7,7 @@
 
 #include <QUuid>
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +44,40 @@ AskChatModel::AskChatModel(APIClient *api, AuthManager *auth, QObject *parent)
     connect(m_turns, &QAbstractItemModel::modelReset, this, &AskChatModel::turnsChanged);
     connect(m_turns, &QAbstractItemModel::rowsInserted, this, &AskChatModel::turnsChanged);
     connect(m_turns, &QAbstractItemModel::dataChanged, this, &AskChatModel::turnsChanged);
+    // Turns that come or go start a new count; a change in place of the last one says so.
+    connect(m_turns, &QAbstractItemModel::modelReset, this, &AskChatModel::followLastAnswer);
+    connect(m_turns, &QAbstractItemModel::rowsInserted, this, &AskChatModel::followLastAnswer);
+    connect(m_turns, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &bottomRight) {
+                const qsizetype before = m_lastAnswerLength;
+                followLastAnswer();
+                if (bottomRight.row() == m_turns->rowCount() - 1 && m_lastAnswerLength != before)
+                    Q_EMIT lastAnswerLengthChanged();
+            });
+    m_answerFrame.setSingleShot(true);
+    m_answerFrame.setInterval(kAnswerFrameMs);
+    connect(&m_answerFrame, &QTimer::timeout, this, [this] {
+        // Text came during the frame: it goes in now, and the next waits a frame again.
+        if (m_streamedText) {
+            applyStreamedText();
+            m_answerFrame.start();
+        }
+    });
+}
+
+void AskChatModel::followLastAnswer()
+{
+    const QList<AskTurn> &turns = m_turns->turns();
+    m_lastAnswerLength = turns.isEmpty() ? 0 : turns.last().answer.size();
+}
+
+void AskChatModel::applyStreamedText()
+{
+    if (!m_streamedText)
+        return;
+    const StreamedText streamed = *std::exchange(m_streamedText, std::nullopt);
+    if (streamed.generation == m_askGeneration)
+        m_turns->updateAnswer(streamed.turnId, streamed.text);
 }
 
 AskChatModel::~AskChatModel() = default;
@@ -101,6 +136,8 @@ void AskChatModel::dropAnswer()
 {
     ++m_askGeneration;
     m_answerHolder.reset();
+    m_streamedText.reset();
+    m_answerFrame.stop();
 }
 
 QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString> meetingId,
@@ -114,18 +151,21 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
     auto onTool = [self, current, turnId](const QString &tool) {
         if (!current())
             return;
+        // The text before the tool started shows first.
+        self->applyStreamedText();
         self->m_turns->update(turnId, [&tool](AskTurn &t) {
             t.status = AskText::toolStatusLabel(tool).value_or(u"Looking it up\u2026"_s);
             t.steps.push_back(tool);
         });
     };
-    auto onText = [self, current, turnId](const QString &text) {
+    auto onText = [self, current, turnId, generation](const QString &text) {
         if (!current())
             return;
-        self->m_turns->update(turnId, [&text](AskTurn &t) {
-            t.answer = text;
-            t.status.clear();
-        });
+        self->m_streamedText = StreamedText{turnId, text, generation};
+        if (!self->m_answerFrame.isActive()) {
+            self->applyStreamedText();
+            self->m_answerFrame.start();
+        }
     };
     try {
         QPointer<QObject> holder(m_answerHolder.get());
@@ -133,6 +173,8 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
             teamId, meetingId, question, chatId, mentions, onTool, onText, holder);
         if (!current())
             co_return;
+        // The whole answer stands in for any text still waiting for its frame.
+        m_streamedText.reset();
         const QString answer = response.answer.value_or(QString()).trimmed();
         m_turns->update(turnId, [&](AskTurn &t) {
             t.answer = answer.isEmpty() ? u"I could not find an answer."_s : answer;
@@ -156,6 +198,8 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
     } catch (...) {
         if (!current())
             co_return;
+        // What had come before the failure stays.
+        applyStreamedText();
         const QString message = failureText(std::current_exception());
         m_turns->update(turnId, [&](AskTurn &t) {
             t.pending = false;
@@ -167,6 +211,8 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
 
 void AskChatModel::stop()
 {
+    // The text that had come stays, the part waiting for its frame included.
+    applyStreamedText();
     dropAnswer();
     m_turns->updateAll([](AskTurn &t) {
         if (!t.pending)

@@ -16,6 +16,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
@@ -68,11 +69,18 @@ public:
     // Another workspace: a new chat and no earlier ones.
     void forgetWorkspace();
 
+    // A streamed answer's text reaches its turn at most once a frame: the first at once, then
+    // the newest text of each frame (a fast stream's events in between are never laid out).
+    static constexpr int kAnswerFrameMs = 16;
+
 Q_SIGNALS:
     void turnsChanged();
     void sessionsChanged();
     // An answer came in whole.
     void answered();
+    // The length of the last turn's answer changed in place (the answer streaming in, or its
+    // final text): not when turns come or go.
+    void lastAnswerLengthChanged();
     // An earlier chat opened: its meeting (none for the whole workspace) is the chat's scope now.
     void scopeOpened(const std::optional<AskScope> &scope);
 
@@ -81,6 +89,10 @@ private:
     // The answer on its way is no longer the chat's: its events change nothing and its
     // connection closes.
     void dropAnswer();
+    // The streamed text waiting for its frame goes into its turn (when its answer is still
+    // the chat's).
+    void applyStreamedText();
+    void followLastAnswer();
     QCoro::Task<void> runAnswer(QString teamId, std::optional<QString> meetingId, QString question,
                                 std::optional<QString> chatId, QList<AssistantAskMention> mentions,
                                 QString turnId, quint64 generation);
@@ -101,4 +113,13 @@ private:
     // Lives as long as the newest answer is wanted: its end closes that answer's connection.
     std::unique_ptr<QObject> m_answerHolder;
     quint64 m_openGeneration = 0;
+    // The newest text of the streaming answer not yet in its turn.
+    struct StreamedText {
+        QString turnId;
+        QString text;
+        quint64 generation = 0;
+    };
+    std::optional<StreamedText> m_streamedText;
+    QTimer m_answerFrame;
+    qsizetype m_lastAnswerLength = 0;
 };

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 import Mivra.Kit
 import Mivra.Ask
 
@@ -87,7 +88,36 @@ Column {
                     width: Math.min(pillRow.implicitWidth + 20, 260)
                     radius: 14
                     color: "white"
-                    border.color: root.dock.hasScope ? MvPalette.gray200 : MvPalette.gray300
+                    // A meeting: a solid outline; the whole workspace: a dashed one, drawn inside.
+                    border.color: root.dock.hasScope ? MvPalette.gray200 : "transparent"
+                    Shape {
+                        objectName: "askScopeDashes"
+                        visible: !root.dock.hasScope
+                        anchors.fill: parent
+                        ShapePath {
+                            strokeColor: MvPalette.gray300
+                            strokeWidth: 1
+                            strokeStyle: ShapePath.DashLine
+                            dashPattern: [3, 3]
+                            fillColor: "transparent"
+                            startX: pill.height / 2
+                            startY: 0.5
+                            PathLine { x: pill.width - pill.height / 2; y: 0.5 }
+                            PathArc {
+                                x: pill.width - pill.height / 2
+                                y: pill.height - 0.5
+                                radiusX: pill.height / 2 - 0.5
+                                radiusY: pill.height / 2 - 0.5
+                            }
+                            PathLine { x: pill.height / 2; y: pill.height - 0.5 }
+                            PathArc {
+                                x: pill.height / 2
+                                y: 0.5
+                                radiusX: pill.height / 2 - 0.5
+                                radiusY: pill.height / 2 - 0.5
+                            }
+                        }
+                    }
                     Row {
                         id: pillRow
                         x: 10
@@ -102,18 +132,25 @@ Column {
                             color: root.dock.hasScope ? MvPalette.gray800 : MvPalette.gray500
                         }
                         Lucide {
+                            objectName: "askScopeClear"
                             visible: root.dock.hasScope
                             anchors.verticalCenter: parent.verticalCenter
                             name: "x"
                             size: 12
                             color: MvPalette.gray400
                             TapHandler { onTapped: root.composer.chooseScope("") }
+                            HoverHandler { id: clearHover }
+                            MvToolTip {
+                                objectName: "askScopeClearTip"
+                                visible: clearHover.hovered
+                                text: "Ask about the whole workspace instead"
+                            }
                         }
                     }
                     TapHandler { onTapped: root.composer.pickerOpen = !root.composer.pickerOpen }
                     HoverHandler { id: pillHover; cursorShape: Qt.PointingHandCursor }
                     MvToolTip {
-                        visible: pillHover.hovered
+                        visible: pillHover.hovered && !clearHover.hovered
                         text: root.dock.hasScope ? root.dock.scopeTitle : "Choose a meeting"
                     }
                 }

@@ -148,10 +148,11 @@ void AskComposerController::edited(int cursor, int selectionLength, int selectio
         else
             m_dismissed.reset();
     }
-    // A space typed into a query ends it when the picker offers nothing, or after a space.
+    // A space typed into a query ends it when the picker offers nothing (and the service's title
+    // search is not still looking), or after a space.
     if (query && changed && query->endsWith(u' ')) {
         const QString before = query->chopped(1);
-        if (before.endsWith(u' ') || mentionOptions().isEmpty()) {
+        if (before.endsWith(u' ') || !mentionHasMatches()) {
             m_dismissed = before;
             query.reset();
         }
@@ -260,6 +261,11 @@ QList<AssistantAskMention> AskComposerController::mentionCandidates() const
         out << m;
     }
     return out;
+}
+
+bool AskComposerController::mentionHasMatches() const
+{
+    return !mentionCandidates().isEmpty() || (m_dock && m_dock->mentionSearchPending());
 }
 
 QVariantList AskComposerController::mentionOptions() const

@@ -72,6 +72,9 @@ public:
     int mentionIndex() const { return m_mentionIndex; }
     void setMentionIndex(int index);
     QVariantList mentionOptions() const;
+    // The picker has something to offer for the query, or the service's title search for it
+    // still runs: a space typed then belongs to the query.
+    bool mentionHasMatches() const;
     bool pickerOpen() const { return m_pickerOpen; }
     void setPickerOpen(bool open);
 

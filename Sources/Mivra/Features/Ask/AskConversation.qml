@@ -38,12 +38,17 @@ Item {
             onShare: (id, button) => root.share(id, button)
         }
         // A conversation shown afresh (a chat opened, the first question) starts at its first
-        // turn; a further question scrolls to the end over 0.2 s; a growing answer keeps the
-        // view at its end at once.
+        // turn; a further question scrolls to the end over 0.2 s; any change of the last
+        // answer's length (streaming in, or its final text with the answer's end) puts the view
+        // at its end at once, and keeps it there while what came is laid out (the rows, the
+        // sources and cards of a finished answer) until the user scrolls.
         property int shownCount: 0
+        property bool following: false
         onCountChanged: {
             const before = list.shownCount
             list.shownCount = list.count
+            if (list.count === 0 || before === 0)
+                list.following = false
             if (list.count === 0)
                 return
             if (before === 0) {
@@ -55,8 +60,19 @@ Item {
                 list.scrollToEnd()
             }
         }
+        Connections {
+            target: root.dock.chat
+            function onLastAnswerLengthChanged() {
+                if (list.shownCount === 0)
+                    return
+                list.following = true
+                if (!scroll.running)
+                    list.positionViewAtEnd()
+            }
+        }
+        onMovementStarted: list.following = false
         onContentHeightChanged: {
-            if (root.dock.chat.pending && list.shownCount > 0 && !scroll.running)
+            if (list.following && list.shownCount > 0 && !scroll.running)
                 list.positionViewAtEnd()
         }
         function scrollToEnd() {
@@ -77,7 +93,7 @@ Item {
             easing.type: Easing.OutCubic
             // The answer may have grown meanwhile: the end is where it is now.
             onFinished: {
-                if (root.dock.chat.pending)
+                if (list.following || root.dock.chat.pending)
                     list.positionViewAtEnd()
             }
         }

@@ -82,7 +82,9 @@ Rectangle {
                         }
                     }
                 }
+                // Shown, and taking taps, only while the pointer is over the row.
                 Lucide {
+                    objectName: "askSessionDelete"
                     anchors.right: parent.right
                     anchors.rightMargin: 16
                     y: 12
@@ -90,8 +92,11 @@ Rectangle {
                     size: 14
                     color: MvPalette.gray300
                     opacity: rowHover.hovered ? 1 : 0
-                    TapHandler { onTapped: root.dock.chat.deleteSession(row.index) }
-                    HoverHandler { id: deleteHover }
+                    TapHandler {
+                        enabled: rowHover.hovered
+                        onTapped: root.dock.chat.deleteSession(row.index)
+                    }
+                    HoverHandler { id: deleteHover; enabled: rowHover.hovered }
                     MvToolTip { visible: deleteHover.hovered; text: "Delete chat" }
                 }
                 HoverHandler { id: rowHover; cursorShape: Qt.PointingHandCursor }

@@ -141,14 +141,26 @@ int AskTurnsModel::indexOf(const QString &id) const
     return -1;
 }
 
-void AskTurnsModel::update(const QString &id, const std::function<void(AskTurn &)> &change)
+void AskTurnsModel::update(const QString &id, const std::function<void(AskTurn &)> &change,
+                           const QList<int> &roles)
 {
     const int row = indexOf(id);
     if (row < 0)
         return;
     change(m_turns[row]);
     renderAnswer(row);
-    Q_EMIT dataChanged(index(row), index(row));
+    Q_EMIT dataChanged(index(row), index(row), roles);
+}
+
+void AskTurnsModel::updateAnswer(const QString &id, const QString &text)
+{
+    // The rows change inside the answer's own list; the turn's sources, cards and question stay.
+    update(id,
+           [&text](AskTurn &t) {
+               t.answer = text;
+               t.status.clear();
+           },
+           {HasAnswerRole, TimelineRole, ShowSourcesRole, ShortenedRole});
 }
 
 void AskTurnsModel::updateAll(const std::function<void(AskTurn &)> &change)

@@ -49,8 +49,12 @@ public:
     const QList<AskTurn> &turns() const { return m_turns; }
     void setTurns(const QList<AskTurn> &turns);
     void append(const AskTurn &turn);
-    // Changes the turn with this id (nothing when none has it).
-    void update(const QString &id, const std::function<void(AskTurn &)> &change);
+    // Changes the turn with this id (nothing when none has it); `roles` are those the change
+    // touched (none: any).
+    void update(const QString &id, const std::function<void(AskTurn &)> &change,
+                const QList<int> &roles = {});
+    // The text of a streamed answer so far: the answer's rows and what reads them.
+    void updateAnswer(const QString &id, const QString &text);
     void updateAll(const std::function<void(AskTurn &)> &change);
     // The scope and the page decide how answers show (the scoped meeting's moments, clock links).
     void setScope(const QString &scopeId, bool clockLinks);

@@ -91,10 +91,7 @@ Column {
                                     height: pill.implicitHeight + 2
                                     radius: height / 2
                                     anchors.verticalCenter: parent.verticalCenter
-                                    color: root.dark ? root.darkField
-                                         : row.modelData.done ? MvPalette.emerald50
-                                         : row.modelData.dismissed ? MvPalette.gray100
-                                         : MvPalette.blue50
+                                    color: root.dark ? root.darkField : row.modelData.pillFill
                                     Text {
                                         id: pill
                                         objectName: "cardItemStatus"
@@ -105,9 +102,7 @@ Column {
                                         font.weight: Font.Medium
                                         color: root.dark ? (row.modelData.isOpen ? MvPalette.blue400
                                                                                  : root.darkSecondary)
-                                             : row.modelData.done ? MvPalette.emerald700
-                                             : row.modelData.dismissed ? MvPalette.gray500
-                                             : MvPalette.blue700
+                                             : row.modelData.pillText
                                     }
                                 }
                                 Text {
@@ -120,6 +115,9 @@ Column {
                                 }
                                 Text {
                                     visible: row.modelData.note !== ""
+                                    // Cut short before the buttons.
+                                    width: Math.max(0, Math.min(implicitWidth, textColumn.width - x))
+                                    elide: Text.ElideRight
                                     textFormat: Text.PlainText
                                     text: "\u00B7 " + row.modelData.note
                                     font.pixelSize: 12
@@ -246,14 +244,28 @@ Column {
                         readonly property real figuresWidth: root.dark ? 32 : 80
                         spacing: root.dark ? 6 : 8
                         width: talk.width
-                        Text {
-                            objectName: "cardSpeakerName"
+                        // The name, cut to what leaves room for " (you)" after it (grey in
+                        // the dock's look).
+                        Row {
                             width: speaker.nameWidth
-                            elide: Text.ElideRight
-                            textFormat: Text.PlainText
-                            text: speaker.modelData.name + (speaker.modelData.you ? " (you)" : "")
-                            font.pixelSize: root.dark ? 11 : 13
-                            color: root.dark ? root.darkPrimary : MvPalette.gray800
+                            Text {
+                                objectName: "cardSpeakerName"
+                                width: Math.min(implicitWidth, speaker.nameWidth
+                                                - (youMark.visible ? youMark.implicitWidth : 0))
+                                elide: Text.ElideRight
+                                textFormat: Text.PlainText
+                                text: speaker.modelData.name
+                                font.pixelSize: root.dark ? 11 : 13
+                                color: root.dark ? root.darkPrimary : MvPalette.gray800
+                            }
+                            Text {
+                                id: youMark
+                                objectName: "cardSpeakerYou"
+                                visible: speaker.modelData.you
+                                text: " (you)"
+                                font.pixelSize: root.dark ? 11 : 13
+                                color: root.dark ? root.darkPrimary : MvPalette.gray400
+                            }
                         }
                         Rectangle {
                             width: talk.width - speaker.nameWidth - speaker.figuresWidth

@@ -1,10 +1,12 @@
 #include "UI/AskViews/AskViewTypes.h"
 
+#include "Look/Tokens.h"
 #include "MivraAskText/AskAnswerText.h"
 #include "MivraAskText/AskLabels.h"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +62,8 @@ QList<AskCard> AskCard::of(const QList<AssistantAskCard> &cards, const QString &
                 row.isOpen = item.status == u"open"_s;
                 row.done = AskViews::isDone(item.status);
                 row.dismissed = item.status == u"dismissed"_s;
+                if (!overlay)
+                    std::tie(row.pillText, row.pillFill) = AskViews::statusPill(item.status);
                 view.items.push_back(row);
             }
         } else if (card.kind == u"speakers"_s && card.speakers && !card.speakers->isEmpty()) {
@@ -89,6 +93,44 @@ QList<AskCard> AskCard::of(const QList<AssistantAskCard> &cards, const QString &
     return out;
 }
 
+AskSuggestionLook::Colours AskSuggestionLook::colours(SuggestionTone::Value tone, bool hovering)
+{
+    using namespace Look::Palette;
+    const QColor none = Qt::transparent;
+    switch (tone) {
+    case SuggestionTone::Starter:
+        return {Look::color(hovering ? gray100 : gray50), Look::color(hovering ? gray900 : gray700),
+                none};
+    case SuggestionTone::Context: {
+        QColor fill = Look::color(blue50);
+        fill.setAlphaF(0.6f);
+        return {hovering ? Look::color(blue100) : fill, Look::color(blue900), Look::color(blue100)};
+    }
+    case SuggestionTone::FollowUp:
+        return {hovering ? Look::color(gray50) : none, Look::color(gray700),
+                Look::color(hovering ? gray300 : gray200)};
+    }
+    return {};
+}
+
+void AskSuggestionLook::setTone(int tone)
+{
+    const auto value = SuggestionTone::Value(
+        std::clamp(tone, int(SuggestionTone::Starter), int(SuggestionTone::FollowUp)));
+    if (value == m_tone)
+        return;
+    m_tone = value;
+    Q_EMIT changed();
+}
+
+void AskSuggestionLook::setHovering(bool hovering)
+{
+    if (hovering == m_hovering)
+        return;
+    m_hovering = hovering;
+    Q_EMIT changed();
+}
+
 namespace AskViews {
 
 QString minutes(double value)
@@ -116,6 +158,16 @@ QString meetingNote(const AssistantAskCardActionItem &item, const QString &scope
 bool isDone(const QString &status)
 {
     return status == u"completed"_s || status == u"complete"_s;
+}
+
+QPair<QColor, QColor> statusPill(const QString &status)
+{
+    using namespace Look::Palette;
+    if (isDone(status))
+        return {Look::color(emerald700), Look::color(emerald50)};
+    if (status == u"dismissed"_s)
+        return {Look::color(gray500), Look::color(gray100)};
+    return {Look::color(blue700), Look::color(blue50)};
 }
 
 QString mentionTitle(const AssistantAskMention &mention)

@@ -7,8 +7,10 @@
 #include "API/Models/Ask.h"
 #include "MivraAskText/AskAnswerBlocks.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QtQml/qqml.h>
 #include <optional>
@@ -86,6 +88,9 @@ class AskCardItem {
     // Done: "completed", or the service's "complete".
     Q_PROPERTY(bool done MEMBER done CONSTANT)
     Q_PROPERTY(bool dismissed MEMBER dismissed CONSTANT)
+    // The status pill's colours in the dock's look (`AskViews::statusPill`).
+    Q_PROPERTY(QColor pillText MEMBER pillText CONSTANT)
+    Q_PROPERTY(QColor pillFill MEMBER pillFill CONSTANT)
 public:
     QString actionItemId;
     QString text;
@@ -95,6 +100,8 @@ public:
     bool isOpen = false;
     bool done = false;
     bool dismissed = false;
+    QColor pillText;
+    QColor pillFill;
 };
 
 struct AskCardItemListForeign {
@@ -150,6 +157,44 @@ public:
                              Look look = Look::Dock);
 };
 
+// A suggested question's colours for its tone, under the pointer or not (`hovering`): a starter
+// grey without an outline, a context question blue, a follow-up outlined with no fill until
+// hovered. An outline of no colour (alpha 0) is none.
+class AskSuggestionLook : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int tone READ tone WRITE setTone NOTIFY changed)
+    Q_PROPERTY(bool hovering READ hovering WRITE setHovering NOTIFY changed)
+    Q_PROPERTY(QColor fill READ fill NOTIFY changed)
+    Q_PROPERTY(QColor text READ text NOTIFY changed)
+    Q_PROPERTY(QColor border READ border NOTIFY changed)
+public:
+    using QObject::QObject;
+
+    struct Colours {
+        QColor fill;
+        QColor text;
+        QColor border;
+        friend bool operator==(const Colours &, const Colours &) = default;
+    };
+    static Colours colours(SuggestionTone::Value tone, bool hovering);
+
+    int tone() const { return m_tone; }
+    void setTone(int tone);
+    bool hovering() const { return m_hovering; }
+    void setHovering(bool hovering);
+    QColor fill() const { return colours(m_tone, m_hovering).fill; }
+    QColor text() const { return colours(m_tone, m_hovering).text; }
+    QColor border() const { return colours(m_tone, m_hovering).border; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    SuggestionTone::Value m_tone = SuggestionTone::Starter;
+    bool m_hovering = false;
+};
+
 // A question as sent, for the view that shows it with its mention chips.
 class AskSentQuestion {
     Q_GADGET
@@ -169,6 +214,9 @@ QString minutes(double value);
 QString meetingNote(const AssistantAskCardActionItem &item, const QString &scopeId);
 // Action-item status words: "completed" (and the service's "complete") are done.
 bool isDone(const QString &status);
+// An action item's status pill in the dock's look, {text, fill}: done green, "dismissed" grey,
+// any other word (including "open") blue. Exact and case-sensitive.
+QPair<QColor, QColor> statusPill(const QString &status);
 
 // A mention's chip: its title, and a meeting's short day.
 QString mentionTitle(const AssistantAskMention &mention);

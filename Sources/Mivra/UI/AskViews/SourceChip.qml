@@ -29,7 +29,8 @@ Rectangle {
             color: MvPalette.blue700
         }
         Text {
-            visible: root.chip.look !== "moment" || root.chip.showLabel
+            visible: root.chip.label !== ""
+                     && (root.chip.look !== AskChipLook.Moment || root.chip.showLabel)
             text: root.chip.label
             textFormat: Text.PlainText
             width: Math.min(implicitWidth, 220)

@@ -1,5 +1,4 @@
 import QtQuick
-import Mivra.Kit
 import Mivra.AskViews
 
 // A question asked with one click: a starter's, a context question's or a follow-up's colours,
@@ -22,13 +21,15 @@ Rectangle {
     implicitHeight: label.height + (root.small ? 8 : 16)
     radius: Math.min(height / 2, 18)
     opacity: root.disabled ? 0.5 : 1
-    color: root.tone === SuggestionTone.Starter ? (root.hovering ? MvPalette.gray100 : MvPalette.gray50)
-         : root.tone === SuggestionTone.Context ? (root.hovering ? MvPalette.blue100
-                                                    : Qt.rgba(0.937, 0.965, 1, 0.6))
-         : (root.hovering ? MvPalette.gray50 : "transparent")
-    border.width: root.tone === SuggestionTone.Starter ? 0 : 1
-    border.color: root.tone === SuggestionTone.Context ? MvPalette.blue100
-                : (root.hovering ? MvPalette.gray300 : MvPalette.gray200)
+    color: look.fill
+    border.width: look.border.a > 0 ? 1 : 0
+    border.color: look.border
+
+    AskSuggestionLook {
+        id: look
+        tone: root.tone
+        hovering: root.hovering
+    }
 
     Text {
         id: label
@@ -42,8 +43,7 @@ Rectangle {
         elide: Text.ElideRight
         font.pixelSize: root.small ? 12 : 13
         font.weight: root.small ? Font.Normal : Font.Medium
-        color: root.tone === SuggestionTone.Context ? MvPalette.blue900
-             : root.tone === SuggestionTone.Starter && root.hovering ? MvPalette.gray900 : MvPalette.gray700
+        color: look.text
     }
     HoverHandler {
         id: hover

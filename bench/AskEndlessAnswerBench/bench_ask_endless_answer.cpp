@@ -1,0 +1,195 @@
+// The Ask dock while an answer streams without end: the local service sends an answer event every
+// 4 ms for 8 s (each with the whole answer so far, a sentence longer, a paragraph every eight
+// sentences), and the dock shows it as the window does. Measured over the stream: the share of
+// the time the window's thread is busy and its longest stall (the longest wait of a timer due
+// every 2 ms), both without the local service's own writing of the events, which runs on the same
+// thread here (in use the service is another machine); and how often the turn was updated. The
+// same stream read by the client alone, without a turn or a view, is measured first: every event
+// carries the whole answer so far, and reading it is the client's cost of any answer. Targets:
+// the dock adds < 25 points to that share, the longest stall < 50 ms.
+
+#include "API/AssistantApi.h"
+#include "Features/Ask/AskDockModel.h"
+#include "QmlHarness.h"
+#include "WaitFor.h"
+#include "WindowFixture.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kEveryMs = 4;
+constexpr int kStreamMs = 8000;
+
+// This thread's processor time, in nanoseconds.
+qint64 threadNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+QByteArray answerEvent(const QString &text)
+{
+    return QJsonDocument(QJsonObject{{u"text"_s, text}}).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    WindowFixture fixture;
+    // The service's own work on this thread: left out of what the window spends.
+    qint64 serviceNs = 0;
+    qint64 serviceStallMs = 0;
+    int events = 0;
+    qsizetype lastBytes = 0;
+    QElapsedTimer streaming;
+    fixture.service->override(
+        "POST", u"/team/:teamId/assistant/ask/stream"_s,
+        [&](const LocalService::Request &, LocalService::Reply &reply) {
+            QPointer<LocalService::Stream> stream = reply.stream();
+            auto *writer = new QTimer(stream);
+            auto text = std::make_shared<QString>();
+            writer->setInterval(kEveryMs);
+            QObject::connect(writer, &QTimer::timeout, stream, [&, stream, writer, text] {
+                const qint64 started = threadNs();
+                QElapsedTimer wall;
+                wall.start();
+                *text += u"Point %1 of the plan, the call set it and Ana owns it. "_s.arg(events);
+                if (events % 8 == 7)
+                    *text += u"\n\n"_s;
+                const QByteArray event = answerEvent(*text);
+                lastBytes = event.size();
+                stream->event(event, "answer");
+                ++events;
+                if (streaming.elapsed() >= kStreamMs) {
+                    writer->stop();
+                    stream->event(QJsonDocument(QJsonObject{{u"answer"_s, *text}})
+                                      .toJson(QJsonDocument::Compact),
+                                  "done");
+                    stream->close();
+                }
+                serviceNs += threadNs() - started;
+                serviceStallMs += wall.elapsed();
+            });
+            streaming.start();
+            writer->start();
+        });
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    fixture.app->setAskDock(&dock);
+    dock.setPrivacyDismissed(true);
+    dock.setOpen(true);
+    TestSupport::QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
+                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    if (!view) {
+        QTextStream(stdout) << "AskEndlessAnswerBench: the dock did not load" << Qt::endl;
+        return 1;
+    }
+    view->setHeight(760);
+    QQuickWindow *window = view->window();
+    window->show();
+    TestSupport::waitFor([&] { return window->isExposed(); }, 5000);
+    QCoreApplication::processEvents();
+
+    // One run of the stream: the window thread's share of the time and its longest stall, with
+    // a timer due every 2 ms and a frame asked for every 16 ms, until `finished`.
+    struct Run {
+        double busy = 0; // percent
+        qint64 longestStall = 0;
+        qint64 wallMs = 0;
+        bool finished = false;
+    };
+    const auto measure = [&](const std::function<void()> &start,
+                             const std::function<bool()> &finished) {
+        Run run;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer heartbeat;
+        qint64 lastBeat = 0;
+        heartbeat.setInterval(2);
+        QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
+            const qint64 now = clock.elapsed();
+            run.longestStall =
+                std::max(run.longestStall, now - lastBeat - std::exchange(serviceStallMs, 0));
+            lastBeat = now;
+        });
+        QTimer frames;
+        frames.setInterval(16);
+        QObject::connect(&frames, &QTimer::timeout, window, &QQuickWindow::requestUpdate);
+        events = 0;
+        serviceNs = 0;
+        serviceStallMs = 0;
+        const qint64 cpuBefore = threadNs();
+        heartbeat.start();
+        frames.start();
+        start();
+        run.finished = TestSupport::waitFor(finished, kStreamMs + 60000);
+        run.wallMs = clock.elapsed();
+        run.busy = 100.0 * double(threadNs() - cpuBefore - serviceNs) / 1e6 / double(run.wallMs);
+        return run;
+    };
+
+    // The stream read by the client alone, no turn and no view: what any answer costs.
+    bool readDone = false;
+    const Run reading = measure(
+        [&] {
+            [](APIClient *api, bool *flag) -> QCoro::Task<void> {
+                try {
+                    co_await api->assistant().assistantAskStream(
+                        u"tm_lumen"_s, std::nullopt, u"Walk me through every point of the plan"_s,
+                        std::nullopt, {}, {}, [](const QString &) {});
+                } catch (...) {
+                }
+                *flag = true;
+            }(fixture.app->api(), &readDone);
+        },
+        [&] { return readDone; });
+    const int readEvents = events;
+
+    int updates = 0;
+    QObject::connect(dock.chat()->turns(), &QAbstractItemModel::dataChanged, &dock,
+                     [&updates] { ++updates; });
+    const Run shown =
+        measure([&] { dock.chat()->sendQuestion(u"Walk me through every point of the plan"_s); },
+                [&] { return !dock.chat()->pending(); });
+    const QString error = dock.chat()->turns()->rowCount() == 0
+                              ? QString()
+                              : dock.chat()->turns()->turns().first().error;
+    if (!reading.finished || !shown.finished || !error.isEmpty()) {
+        QTextStream(stdout) << "AskEndlessAnswerBench: the answer did not end"
+                            << (error.isEmpty() ? QString() : u": "_s + error) << Qt::endl;
+        return 1;
+    }
+    const double added = shown.busy - reading.busy;
+    QTextStream(stdout) << "AskEndlessAnswerBench: an answer streamed for " << shown.wallMs / 1000.0
+                        << " s (" << events << " events, the last " << lastBytes / 1024
+                        << " KiB): the window's thread busy " << QString::number(shown.busy, 'f', 0)
+                        << " % of the time, of which " << QString::number(reading.busy, 'f', 0)
+                        << " % reading the stream (alone, " << readEvents
+                        << " events), the dock adding " << QString::number(added, 'f', 0)
+                        << " points (target < 25); its longest stall " << shown.longestStall
+                        << " ms (target < 50 ms); the turn updated " << updates << " times"
+                        << Qt::endl;
+    return added < 25 && shown.longestStall < 50 ? 0 : 1;
+}
