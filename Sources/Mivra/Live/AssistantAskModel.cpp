@@ -45,6 +45,25 @@ QString eventText(const AssistantAskCapture::Event &event)
     return u"stopped"_s;
 }
 
+// The panel's phase as the log prints it: "none" while it is closed, a failure with its message.
+QString phaseText(AssistantAskModel::Phase phase, const QString &error)
+{
+    using P = AssistantAskModel::Phase;
+    switch (phase) {
+    case P::Closed:
+        return u"none"_s;
+    case P::Idle:
+        return u"idle"_s;
+    case P::Listening:
+        return u"listening"_s;
+    case P::Thinking:
+        return u"thinking"_s;
+    case P::Failed:
+        break;
+    }
+    return u"failed(\"%1\")"_s.arg(error);
+}
+
 } // namespace
 
 AssistantAskModel::AssistantAskModel(const AssistantCall &call, AssistantFeedModel &feed,
@@ -188,7 +207,7 @@ void AssistantAskModel::observeAskSegments()
 
 void AssistantAskModel::open()
 {
-    AssistantDiag::log(u"ask: open requested"_s);
+    AssistantDiag::log(u"ask: open requested (phase %1)"_s.arg(phaseText(m_phase, m_error)));
     m_close.stop();
     if (m_phase == Phase::Idle || m_phase == Phase::Listening || m_phase == Phase::Thinking)
         return;
@@ -197,7 +216,7 @@ void AssistantAskModel::open()
 
 void AssistantAskModel::dismiss()
 {
-    AssistantDiag::log(u"ask: dismissed"_s);
+    AssistantDiag::log(u"ask: dismissed (phase %1)"_s.arg(phaseText(m_phase, m_error)));
     m_close.stop();
     m_capture.reset();
     set(Phase::Closed, {});
