@@ -11,6 +11,10 @@ namespace {
 // "miv ra", "miv-ra", "mivrah".
 const char *const nameVariants = "m(?:i|ee|e)v(?:e|\\s|-)?rah?";
 
+// What may sit between the wake phrase and the question: blanks, commas and the sentence marks a
+// recogniser or a typist puts there. Other marks ("@" of a mention, quotes) start the question.
+const char *const wakeTrail = "[\\s,.!?:;\\-]*";
+
 double secondsBetween(const QDateTime &from, const QDateTime &to)
 {
     return from.msecsTo(to) / 1000.0;
@@ -22,14 +26,14 @@ namespace AssistantWake {
 
 std::optional<AssistantWakeSplit> split(const QString &text, bool loose)
 {
-    static const QRegularExpression strict = AssistantUnicode::pattern(
-        QStringLiteral("\\b(?:hey|hi|ok|okay|yo)[\\s,]+(?:%1)\\b[\\s\\p{P}]*")
-            .arg(QLatin1String(nameVariants)),
-        true);
-    static const QRegularExpression relaxed = AssistantUnicode::pattern(
-        QStringLiteral("\\b(?:(?:hey|hi|ok|okay|yo)[\\s,]+)?(?:%1)\\b[\\s\\p{P}]*")
-            .arg(QLatin1String(nameVariants)),
-        true);
+    static const QRegularExpression strict =
+        AssistantUnicode::pattern(QStringLiteral("\\b(?:hey|hi|ok|okay|yo)[\\s,]+(?:%1)\\b%2")
+                                      .arg(QLatin1String(nameVariants), QLatin1String(wakeTrail)),
+                                  true);
+    static const QRegularExpression relaxed =
+        AssistantUnicode::pattern(QStringLiteral("\\b(?:(?:hey|hi|ok|okay|yo)[\\s,]+)?(?:%1)\\b%2")
+                                      .arg(QLatin1String(nameVariants), QLatin1String(wakeTrail)),
+                                  true);
     const QRegularExpression &re = loose ? relaxed : strict;
     QRegularExpressionMatch last;
     auto it = re.globalMatch(text);

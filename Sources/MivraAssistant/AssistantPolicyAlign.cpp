@@ -4,6 +4,7 @@
 #include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
+#include "MivraAssistant/AssistantUnicode.h"
 
 using namespace AssistantPolicySupport;
 
@@ -189,9 +190,17 @@ QStringList detail::tokenCores(const QString &claim)
     // A claim token can only be found when the source's identity form holds its core: the token
     // itself when short, else the token without its first and last character (same-root partners
     // differ by at most one of those, and every source token is a prefix of a source word).
+    // Characters, not UTF-16 units: a first or last letter outside the basic plane is two units.
     QStringList cores;
-    for (const QString &token : claimTokens(claim))
-        cores.append(chars(token) < 4 || startsWithDigit(token) ? token : token.mid(1).chopped(1));
+    for (const QString &token : claimTokens(claim)) {
+        if (chars(token) < 4 || startsWithDigit(token)) {
+            cores.append(token);
+            continue;
+        }
+        const QList<qsizetype> bounds = AssistantUnicode::characterBoundaries(token);
+        const qsizetype from = bounds.at(1);
+        cores.append(token.mid(from, bounds.at(bounds.size() - 2) - from));
+    }
     return cores;
 }
 

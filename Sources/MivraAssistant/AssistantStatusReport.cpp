@@ -51,21 +51,94 @@ bool isReportLine(const QString &line)
     return t.isEmpty() || reportLine.match(t).hasMatch();
 }
 
-// Where the assistant's section starts. It is the last heading line, and only when nothing but
-// the assistant's own report lines follows it: a heading the user typed into their own notes
-// ("## Assistant" with their text or their own bullets below it) must never swallow that text.
+// The lines [from, to) hold one heading line and what follows it up to the next heading line.
+bool holdsOnlyReportLines(const QStringList &lines, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from + 1; i < to; ++i) {
+        if (!isReportLine(lines.at(i)))
+            return false;
+    }
+    return true;
+}
+
+// A block exactly as `render` starts it: the heading as written, then a bulleted report line.
+// Earlier versions wrote a card's line breaks unchanged, so the lines below may carry the rest of
+// such a text; they belong to the block all the same.
+bool isWrittenByAssistant(const QStringList &lines, qsizetype from, qsizetype to)
+{
+    if (trimmedBlanks(lines.at(from)) != heading)
+        return false;
+    if (from + 1 >= to)
+        return true;
+    const QString first = trimmedBlanks(lines.at(from + 1));
+    return first.startsWith(bullet) && isReportLine(first);
+}
+
+struct SectionBounds {
+    qsizetype start = -1;  // the section's first line: what comes before it is the user's text
+    qsizetype newest = -1; // the heading of the last report written
+};
+
+// Where the assistant's section starts. Its last report is the last heading line, and only when
+// nothing but the assistant's own report lines follows it: a heading the user typed into their own
+// notes ("## Assistant" with their text or their own bullets below it) must never swallow that
+// text. Reports written with a line break inside a card could not be found again and were kept as
+// the user's text, one more copy each write: such copies just before the last report belong to
+// the section.
+SectionBounds sectionBounds(const QStringList &lines)
+{
+    QList<qsizetype> headings;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (isHeadingLine(lines.at(i)))
+            headings.append(i);
+    }
+    if (headings.isEmpty())
+        return {};
+    const qsizetype last = headings.last();
+    if (!holdsOnlyReportLines(lines, last, lines.size()) &&
+        !isWrittenByAssistant(lines, last, lines.size()))
+        return {};
+    SectionBounds bounds{last, last};
+    for (qsizetype k = headings.size() - 2; k >= 0; --k) {
+        if (!isWrittenByAssistant(lines, headings.at(k), bounds.start))
+            break;
+        bounds.start = headings.at(k);
+    }
+    return bounds;
+}
+
 qsizetype sectionStart(const QStringList &lines)
 {
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        if (!isHeadingLine(lines.at(i)))
+    return sectionBounds(lines).start;
+}
+
+// The newest report's lines after its heading, trimmed, blank ones left out; a line that is not a
+// report line continues the one before it (a text written with its line breaks).
+QStringList newestReportLines(const QStringList &lines)
+{
+    const SectionBounds bounds = sectionBounds(lines);
+    QStringList result;
+    if (bounds.newest < 0)
+        return result;
+    for (qsizetype i = bounds.newest + 1; i < lines.size(); ++i) {
+        const QString line = trimmedBlanks(lines.at(i));
+        if (line.isEmpty())
             continue;
-        for (qsizetype j = i + 1; j < lines.size(); ++j) {
-            if (!isReportLine(lines.at(j)))
-                return -1;
-        }
-        return i;
+        if (!result.isEmpty() && !isReportLine(line))
+            result.last() += QLatin1Char(' ') + line;
+        else
+            result.append(line);
     }
-    return -1;
+    return result;
+}
+
+// A report line is one line: line breaks inside a text (an answer keeps its paragraphs) and the
+// blanks around them become one space.
+QString oneLine(const QString &text)
+{
+    static const QRegularExpression breaks = AssistantUnicode::pattern(
+        QStringLiteral("\\s*[\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]\\s*"));
+    return AssistantUnicode::replaceAll(text, breaks, QStringLiteral(" "));
 }
 
 QStringList userLines(const QStringList &lines)
@@ -102,7 +175,7 @@ QString anchorOf(const AssistantSuggestionItem &card)
     if (card.source->startSeconds)
         parts.append(clock(*card.source->startSeconds));
     if (card.source->speaker && !card.source->speaker->isEmpty())
-        parts.append(*card.source->speaker);
+        parts.append(oneLine(*card.source->speaker));
     return parts.isEmpty() ? QString() : anchorSeparator + parts.join(QLatin1Char(' '));
 }
 
@@ -116,9 +189,9 @@ QStringList shortLines(const QList<AssistantSuggestionItem> &suggestions,
 {
     QStringList lines{heading};
     if (themeType && promiseSide)
-        lines.append(bullet + QStringLiteral("Theme: ") + *themeType + QStringLiteral(" \u00D7 ") +
-                     *promiseSide);
-    const QString trimmedObjective = trimmedBlanks(objective);
+        lines.append(bullet + QStringLiteral("Theme: ") + oneLine(*themeType) +
+                     QStringLiteral(" \u00D7 ") + oneLine(*promiseSide));
+    const QString trimmedObjective = trimmedBlanks(oneLine(objective));
     if (!trimmedObjective.isEmpty())
         lines.append(bullet + QStringLiteral("Objective: ") + trimmedObjective);
     if (transcriptCursor && isDecimalDigits(*transcriptCursor))
@@ -127,10 +200,10 @@ QStringList shortLines(const QList<AssistantSuggestionItem> &suggestions,
         const QString text = card.kind == AssistantSuggestionKind::Reminder
                                  ? QStringLiteral("Remember: ") + card.text
                                  : card.text;
-        lines.append(bullet + QStringLiteral("Open: ") + text + anchorOf(card));
+        lines.append(bullet + QStringLiteral("Open: ") + oneLine(text) + anchorOf(card));
     }
     for (const QString &text : resolvedTexts.mid(0, 15))
-        lines.append(bullet + QStringLiteral("Done: ") + text);
+        lines.append(bullet + QStringLiteral("Done: ") + oneLine(text));
     if (!prepCoverage.isEmpty()) {
         qsizetype covered = 0;
         for (const AssistantCoverageLine &entry : prepCoverage)
@@ -140,7 +213,7 @@ QStringList shortLines(const QList<AssistantSuggestionItem> &suggestions,
     }
     for (const AssistantCoverageLine &entry : promiseCoverage) {
         if (!entry.covered)
-            lines.append(bullet + QStringLiteral("Promise open: ") + entry.line);
+            lines.append(bullet + QStringLiteral("Promise open: ") + oneLine(entry.line));
     }
     return lines;
 }
@@ -181,11 +254,11 @@ QString render(const QList<AssistantSuggestionItem> &suggestions, const QStringL
                    themeType, promiseSide, objective, transcriptCursor);
     for (const AssistantCoverageLine &entry : personalCoverage) {
         if (entry.covered)
-            lines.append(bullet + QStringLiteral("Personal done: ") + entry.line);
+            lines.append(bullet + QStringLiteral("Personal done: ") + oneLine(entry.line));
     }
     for (const AssistantCoverageLine &entry : sharedCoverage) {
         if (entry.covered)
-            lines.append(bullet + QStringLiteral("Shared done: ") + entry.line);
+            lines.append(bullet + QStringLiteral("Shared done: ") + oneLine(entry.line));
     }
     if (usesSharedFallback)
         lines.append(bullet + QStringLiteral("Prep fallback: shared"));
@@ -225,12 +298,7 @@ AssistantOpenItem splitAnchor(const QString &body)
 ParsedStatus parse(const QString &notes)
 {
     ParsedStatus status;
-    const QStringList lines = notes.split(QLatin1Char('\n'));
-    const qsizetype start = sectionStart(lines);
-    if (start < 0)
-        return status;
-    for (qsizetype i = start + 1; i < lines.size(); ++i) {
-        const QString line = trimmedBlanks(lines.at(i));
+    for (const QString &line : newestReportLines(notes.split(QLatin1Char('\n')))) {
         if (const auto body = bodyAfter(line, QStringLiteral("Open: "))) {
             status.openItems.append(splitAnchor(*body));
         } else if (const auto body = bodyAfter(line, QStringLiteral("Done: "))) {
@@ -312,15 +380,11 @@ std::optional<AssistantStatusDisplay> display(const QString &notes)
         AssistantUnicode::pattern(QStringLiteral("^[\u2022-]\\s*"));
     static const QRegularExpression checks = AssistantUnicode::pattern(
         QStringLiteral("^\\d+ checks(?: \\([^)]+\\))?(?:, \\d+ failed)?$"));
-    const auto s = section(notes);
-    if (!s)
+    const QStringList lines = notes.split(QLatin1Char('\n'));
+    if (sectionStart(lines) < 0)
         return std::nullopt;
     AssistantStatusDisplay result{QStringLiteral("Assistant"), {}};
-    const QStringList lines = s->split(QLatin1Char('\n'));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString line = trimmedBlanks(lines.at(i));
-        if (line.isEmpty())
-            continue;
+    for (const QString &line : newestReportLines(lines)) {
         const QString row = AssistantUnicode::replaceAll(line, marker, QString());
         if (row.startsWith(QLatin1String("Cursor: ")) || checks.match(row).hasMatch())
             continue;

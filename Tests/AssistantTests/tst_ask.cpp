@@ -36,6 +36,16 @@ private slots:
                                        << "";
         QTest::newRow("nothing") << "what now" << true << false << ""
                                  << "";
+        // Only blanks, commas and sentence marks go with the wake phrase.
+        QTest::newRow("mention kept")
+            << "hey mivra @Anna Smith what did she promise" << false << true << ""
+            << "@Anna Smith what did she promise";
+        QTest::newRow("mention kept loose") << "Mivra: @Q3 review, decisions?" << true << true << ""
+                                            << "@Q3 review, decisions?";
+        QTest::newRow("quote kept") << "ok mivra \"pricing\" again" << false << true << ""
+                                    << "\"pricing\" again";
+        QTest::newRow("marks dropped") << "hey mivra,.!?:;- why" << false << true << ""
+                                       << "why";
     }
     void wakeSplit()
     {

@@ -203,6 +203,10 @@ private slots:
                                                            << "the deck sends fine" << false;
         QTest::newRow("unanchored in order") << "budget review moved"
                                              << "the budget review moved today" << true;
+        // A word whose first letter is two UTF-16 units still finds its same-root partner.
+        QTest::newRow("first letter outside the basic plane")
+            << QStringLiteral("budget \U0001D4B6review moved") << "the budget review moved today"
+            << true;
     }
     void alignment()
     {

@@ -5,6 +5,7 @@
 
 #include "MivraAssistant/AssistantStatusReport.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace Report = AssistantStatusReport;
@@ -139,6 +140,69 @@ private slots:
         QCOMPARE(rewritten, userNotes + "\n\n# Assistant\n\u2022 Done: x");
         QCOMPARE(Report::replacingUserText(rewritten, userNotes + " edited"),
                  userNotes + " edited\n\n# Assistant\n\u2022 Done: x");
+    }
+
+    // An answer keeps its paragraphs; its report line must still be one line, or the next write
+    // cannot find the section again.
+    void cardLineBreaksFoldIntoOneLine()
+    {
+        const QList<AssistantSuggestionItem> cards{
+            card(AssistantSuggestionKind::Answer, "First paragraph.\n\n  Second one.\r\nThird",
+                 AssistantSourceSegment{QStringLiteral("Sam"), "", 70.0})};
+        const QString report =
+            Report::render(cards, {"Done\nover two lines"}, {}, {}, {{"call\nback", false}}, false,
+                           std::nullopt, std::nullopt, "Goal\u2028more", std::nullopt);
+        QCOMPARE(report,
+                 QStringLiteral("# Assistant\n\u2022 Objective: Goal more\n"
+                                "\u2022 Open: First paragraph. Second one. Third \u2014 1:10 Sam\n"
+                                "\u2022 Done: Done over two lines\n"
+                                "\u2022 Promise open: call back"));
+        const QString notes = Report::splice("Mine", report);
+        QCOMPARE(Report::splice(notes, report), notes);
+        QCOMPARE(Report::parse(notes).openItems,
+                 (QList<AssistantOpenItem>{
+                     {"First paragraph. Second one. Third", QStringLiteral("Sam"), 70.0}}));
+    }
+
+    // Reports written with a card's line breaks unchanged were taken for the user's text and
+    // copied once more at each write: they are the assistant's section, replaced as a whole.
+    void brokenSectionsAreRecognised_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QStringList>("open");
+        const QString broken = QStringLiteral(
+            "# Assistant\n\u2022 Open: Para one.\n\nPara two. \u2014 0:05 Sam\n\u2022 Done: x");
+        const QString brokenAtEnd =
+            QStringLiteral("# Assistant\n\u2022 Cursor: 3\n\u2022 Open: Last one\nends here");
+        const QString clean = QStringLiteral("# Assistant\n\u2022 Open: Clean");
+        QTest::newRow("one broken report") << broken << QStringList{"Para one. Para two."};
+        QTest::newRow("break on the last line") << brokenAtEnd << QStringList{"Last one ends here"};
+        QTest::newRow("copies, newest broken")
+            << broken + "\n\n" + broken + "\n\n" + brokenAtEnd << QStringList{"Last one ends here"};
+        QTest::newRow("copies, newest clean")
+            << broken + "\n\n" + brokenAtEnd + "\n\n" + clean << QStringList{"Clean"};
+    }
+
+    void brokenSectionsAreRecognised()
+    {
+        QFETCH(QString, section);
+        QFETCH(QStringList, open);
+        const QString user = QStringLiteral("My notes\n## Assistant\nmy own list");
+        const QString notes = user + "\n\n" + section;
+        const QString report = QStringLiteral("# Assistant\n\u2022 Open: New");
+        QCOMPARE(Report::splice(notes, report), user + "\n\n" + report);
+        QCOMPARE(Report::editableUserText(notes), user);
+        QCOMPARE(Report::strippingSection(notes), user);
+        QCOMPARE(Report::section(notes), section);
+        QStringList read;
+        for (const AssistantOpenItem &item : Report::parse(notes).openItems)
+            read.append(item.text);
+        QCOMPARE(read, open);
+        const auto shown = Report::display(notes);
+        QVERIFY(shown);
+        // Rows of the newest report only, each a whole report line.
+        QCOMPARE(shown->rows.filter(QRegularExpression("^(?!Open: |Done: )")), QStringList());
+        QCOMPARE(shown->rows.filter("Open: ").size(), 1);
     }
 
     void display()

@@ -65,6 +65,16 @@ void CallAssistantHostTests::followsTheCallUnderWay()
     QCOMPARE(local->reviewUriId(), QStringLiteral("design-review-1"));
     QTRY_COMPARE(local->notes()->statusReviewUriIdText(), QStringLiteral("design-review-1"));
 
+    // The recorder learns who is invited after the start (its calendar lookup answers late): the
+    // assistant follows, and the people a question may tag with it.
+    QVERIFY(local->call().attendees.isEmpty());
+    QSignalSpy people(local->ask(), &AssistantAskModel::peopleChanged);
+    const QStringList invited{QStringLiteral("Anna Smith"), QStringLiteral("Ben Ortiz")};
+    recorder.setExpectedAttendees(invited);
+    QCOMPARE(local->call().attendees, invited);
+    QCOMPARE(local->call().peopleNames(), invited);
+    QCOMPARE(people.count(), 1);
+
     // The same recording again (a pause, a resume): the same model, no change.
     const int before = changed.count();
     recorder.setPaused(true);

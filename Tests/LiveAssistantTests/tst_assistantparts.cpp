@@ -13,9 +13,11 @@
 #include "Live/AssistantFeedModel.h"
 #include "Live/AssistantStatusNotes.h"
 #include "Live/AssistantTuning.h"
+#include "Live/CloudBrain.h"
 #include "LocalServiceFixture.h"
 #include "MivraAccounts/AccountStore.h"
 #include "MivraAssistant/AssistantStatusReport.h"
+#include "MivraAssistant/AssistantTickInput.h"
 #include "MivraAssistantEngine/OnDeviceLanguageModel.h"
 #include "Preferences/UserDefaults.h"
 #include "SignInLink.h"
@@ -330,6 +332,66 @@ private Q_SLOTS:
         parts.ask.clearHistory();
         QVERIFY(parts.ask.history().isEmpty());
         QVERIFY(!parts.ask.chatId());
+    }
+
+    // How the service's answer to a tick becomes the brain's output: covered lines by scope (the
+    // old prep list counts as shared), the window judged being the service's, the importance that
+    // defaults to low, and texts the service judged itself passing without the local policy.
+    void theCloudAnswerMapsOntoTheOutput_data()
+    {
+        QTest::addColumn<QJsonObject>("response");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("personal");
+        QTest::addColumn<QStringList>("shared");
+        const QString question = u"Who signs off the vendor contract?"_s;
+        const auto card = [&](const QJsonObject &extra) {
+            QJsonObject s{{u"kind"_s, u"question"_s}, {u"text"_s, question}};
+            for (auto it = extra.begin(); it != extra.end(); ++it)
+                s.insert(it.key(), it.value());
+            return QJsonObject{{u"suggestions"_s, QJsonArray{s}}};
+        };
+        QTest::newRow("prep lines count as shared")
+            << QJsonObject{{u"coveredPrepLines"_s, QJsonArray{u"Launch date plan"_s}}}
+            << QStringList() << QStringList() << QStringList{u"Launch date plan"_s};
+        QTest::newRow("shared lines replace prep lines")
+            << QJsonObject{{u"coveredPrepLines"_s, QJsonArray{u"Launch date plan"_s}},
+                           {u"coveredSharedLines"_s, QJsonArray()}}
+            << QStringList() << QStringList() << QStringList();
+        QTest::newRow("personal lines")
+            << QJsonObject{{u"coveredPersonalLines"_s, QJsonArray{u"Budget review numbers"_s}}}
+            << QStringList() << QStringList{u"Budget review numbers"_s} << QStringList();
+        QTest::newRow("the service's window is the one judged")
+            << QJsonObject{{u"coveredPrepLines"_s, QJsonArray{u"Launch date plan"_s}},
+                           {u"transcriptWindow"_s, u"Ben Ortiz: the weather is nice"_s}}
+            << QStringList() << QStringList() << QStringList();
+        QTest::newRow("no importance is low")
+            << card({{u"judged"_s, true}}) << QStringList() << QStringList() << QStringList();
+        QTest::newRow("importance in any case")
+            << card({{u"judged"_s, true}, {u"importance"_s, u"High"_s}}) << QStringList{question}
+            << QStringList() << QStringList();
+        QTest::newRow("unjudged goes through the policy")
+            << card({{u"importance"_s, u"high"_s}}) << QStringList() << QStringList()
+            << QStringList();
+    }
+    void theCloudAnswerMapsOntoTheOutput()
+    {
+        QFETCH(QJsonObject, response);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, personal);
+        QFETCH(QStringList, shared);
+        AssistantTickInput input;
+        input.prep = {u"Budget review numbers"_s, u"Launch date plan"_s, true,
+                      AssistantPrepPriority::Balanced};
+        input.transcriptWindow =
+            u"Priya Raman: we fixed the launch date plan and the budget review numbers"_s;
+        const AssistantTickOutput output = CloudBrain::outputOf(
+            AssistantTickResponse::fromJson(response), input, u"Priya Raman"_s);
+        QStringList shown;
+        for (const AssistantTickOutput::Suggestion &s : output.suggestions)
+            shown.append(s.text);
+        QCOMPARE(shown, texts);
+        QCOMPARE(output.coveredPersonalLines, personal);
+        QCOMPARE(output.coveredSharedLines, shared);
     }
 };
 

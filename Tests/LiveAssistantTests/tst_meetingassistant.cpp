@@ -308,12 +308,25 @@ private Q_SLOTS:
         QCOMPARE(assistant.ask()->question(), u"who owns the launch checklist"_s);
         QTRY_COMPARE(assistant.ask()->history().size(), 2);
 
+        QFile::remove(AssistantDiag::filePath());
+        assistant.ask()->dismiss();
+        assistant.ask()->open();
         // A late answer to a closed panel is dropped.
         assistant.ask()->submitTypedQuestion(u"and the budget owner?"_s);
         assistant.ask()->dismiss();
         QTest::qWait(300);
         QCOMPARE(assistant.ask()->history().size(), 2);
         QCOMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Closed);
+
+        // The log says where the panel was when it was opened or closed.
+        AssistantDiag::flush();
+        QFile log(AssistantDiag::filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        for (const QString &line :
+             {u"ask: dismissed (phase idle)"_s, u"ask: open requested (phase none)"_s,
+              u"ask: dismissed (phase thinking)"_s})
+            QVERIFY2(logged.contains(line), qPrintable(line));
     }
 
     // Finished items stay out of the brief and the open tasks, however they are spelt.

@@ -1,15 +1,23 @@
 // The voice listener's rules without sound hardware: the speech gate over blocks of known level,
 // the names given to the recogniser as hints, the meeting's language, the recogniser fed only
-// what passes the gate and renewed on its period, and the feed's similarity measure.
+// what passes the gate and renewed on its period, a model of the meeting's language found and
+// hearing the question, and the feed's similarity measure.
 
+#include "FliteSpeech.h"
 #include "Live/AssistantSimilarity.h"
 #include "Live/AssistantVoiceListener.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Live/SpeechGate.h"
+#include "Platform/Speech/SpeechModels.h"
 #include "Platform/Speech/SphinxDecoder.h"
 #include "Platform/Speech/WakeRecognizer.h"
 #include "Recorder/MicSampleFanout.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -31,6 +39,18 @@ std::vector<float> block(float level, double seconds = 0.1)
 bool admits(SpeechGate &gate, const std::vector<float> &samples)
 {
     return gate.admits(samples.data(), samples.size(), 16000);
+}
+
+bool touch(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+bool write(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
 }
 
 } // namespace
@@ -191,6 +211,121 @@ private Q_SLOTS:
         QVERIFY(hinted.knows(u"Ben"_s));
         QVERIFY(!hinted.knows(u"Zzqxv"_s));
         QVERIFY(!hinted.knows(u"R2D2"_s));
+    }
+
+    // A model of the meeting's language: the user's folder before the system's, the region of
+    // the user's locale before another, only a folder with all three files.
+    void aModelOfTheMeetingsLanguageIsFound_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("found"); // the folder under the test's data, empty: none
+        QTest::newRow("user's before system's") << u"de-AT"_s << u"user/de-de"_s;
+        QTest::newRow("the locale's region") << u"fr"_s << u"user/fr-fr"_s;
+        QTest::newRow("an incomplete one is skipped") << u"pt-BR"_s << u"sys/pt"_s;
+        QTest::newRow("none of the language") << u"it"_s << QString();
+        QTest::newRow("auto") << u"auto"_s << QString();
+    }
+    void aModelOfTheMeetingsLanguageIsFound()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, found);
+        QTemporaryDir data;
+        const auto model = [&](const QString &where, bool complete = true) {
+            const QString dir = data.filePath(where.section(u'/', 0, 0) +
+                                              u"/pocketsphinx/model/"_s + where.section(u'/', 1));
+            QVERIFY(QDir().mkpath(dir + u"/acoustic"_s));
+            QVERIFY(touch(dir + u"/acoustic/mdef"_s) && touch(dir + u"/words.lm"_s));
+            if (complete)
+                QVERIFY(touch(dir + u"/words.dic"_s));
+        };
+        model(u"user/de-de"_s);
+        model(u"sys/de"_s);
+        model(u"user/fr-ca"_s);
+        model(u"user/fr-fr"_s);
+        model(u"user/pt-br"_s, false);
+        model(u"sys/pt"_s);
+        const QByteArray home = qgetenv("XDG_DATA_HOME");
+        const QByteArray dirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_HOME", data.filePath(u"user"_s).toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", data.filePath(u"sys"_s).toLocal8Bit());
+        QLocale::setDefault(QLocale(u"fr_FR"_s));
+        const std::optional<SpeechModels::Model> model_ = SpeechModels::forLanguage(code);
+        QLocale::setDefault(QLocale::system());
+        qputenv("XDG_DATA_HOME", home);
+        qputenv("XDG_DATA_DIRS", dirs);
+        QCOMPARE(model_ ? model_->dir : QString(),
+                 found.isEmpty()
+                     ? QString()
+                     : data.filePath(found.section(u'/', 0, 0) + u"/pocketsphinx/model/"_s +
+                                     found.section(u'/', 1)));
+    }
+
+    // A meeting in another language whose model is installed: the wake phrase is heard in
+    // English and the question in that language. Here the packaged US English acoustic model
+    // stands in for it, under the name "de-de" in the user's data folder, with a small language
+    // model and dictionary of its own that write "budget" as "haushalt": the question shows which
+    // recogniser heard it.
+    void theQuestionIsHeardInTheMeetingsLanguage()
+    {
+        if (!WakeRecognizer::isAvailable())
+            QSKIP("pocketsphinx or its model missing");
+        if (!FliteSpeech::available())
+            QSKIP("flite or sox missing");
+        QTemporaryDir data;
+        const QString model = data.filePath(u"pocketsphinx/model/de-de"_s);
+        QVERIFY(QDir().mkpath(model));
+        QVERIFY(QFile::link(SphinxDecoder::modelFiles(SphinxDecoder::defaultModelDir())->acoustic,
+                            model + u"/de-de"_s));
+        const QList<std::pair<QString, QString>> words = {{u"what"_s, u"W AH T"_s},
+                                                          {u"did"_s, u"D IH D"_s},
+                                                          {u"we"_s, u"W IY"_s},
+                                                          {u"decide"_s, u"D IH S AY D"_s},
+                                                          {u"about"_s, u"AH B AW T"_s},
+                                                          {u"the"_s, u"DH AH"_s},
+                                                          {u"haushalt"_s, u"B AH JH IH T"_s},
+                                                          {u"hey"_s, u"HH EY"_s},
+                                                          {u"okay"_s, u"OW K EY"_s}};
+        QString arpa = u"\\data\\\nngram 1=%1\n\n\\1-grams:\n-1.0 <s> 0\n-1.0 </s> 0\n"_s.arg(
+            words.size() + 2);
+        QString dictionary;
+        for (const auto &[word, phones] : words) {
+            arpa += u"-1.0 "_s + word + u" 0\n"_s;
+            dictionary += word + u' ' + phones + u'\n';
+        }
+        arpa += u"\n\\end\\\n"_s;
+        QVERIFY(write(model + u"/de.lm"_s, arpa) && write(model + u"/de.dic"_s, dictionary));
+
+        const QByteArray home = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", home); });
+        MeetingAssistantModel assistant;
+        MeetingAssistantModel::Timings timings;
+        timings.voiceStartMs = 3600 * 1000; // started by the meeting's language below
+        assistant.setTimings(timings);
+        assistant.start(nullptr, nullptr, u"weekly-sync-77"_s, {}, {}, nullptr, nullptr);
+        auto fanout = std::make_shared<MicSampleFanout>();
+        assistant.ask()->attachVoice(fanout);
+        assistant.ask()->startVoiceListener(u"de-DE"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(assistant.ask()->voiceListener(), 20000);
+        QCOMPARE(assistant.ask()->voiceStatus(), u"Voice: on-device (en-US + de-de)"_s);
+
+        QString heard; // the longest question the ask panel showed
+        connect(assistant.ask(), &AssistantAskModel::changed, this, [&] {
+            if (assistant.ask()->question().size() > heard.size())
+                heard = assistant.ask()->question();
+        });
+        const QByteArray speech =
+            FliteSpeech::silence(0.5) +
+            FliteSpeech::say(u"hey mivvra, what did we decide about the budget"_s) +
+            FliteSpeech::silence(2.0);
+        const std::vector<float> samples = FliteSpeech::samples(speech);
+        QVERIFY(samples.size() > 16000 * 2);
+        for (size_t at = 0; at < samples.size(); at += 1600)
+            fanout->publish(std::vector<float>(samples.begin() + qsizetype(at),
+                                               samples.begin() +
+                                                   qsizetype(std::min(samples.size(), at + 1600))));
+        QTRY_VERIFY2_WITH_TIMEOUT(heard.contains(u"haushalt"_s), qPrintable(heard), 30000);
+        QVERIFY2(!heard.contains(u"budget"_s), qPrintable(heard));
     }
 
     void similarityWithoutAnEmbeddingIsTheGreatest()

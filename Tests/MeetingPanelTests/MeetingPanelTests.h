@@ -37,6 +37,7 @@ private slots:
     void failedSaveKeepsTheDraftAndRetries();
     void stopAndRestoreWithinFourHours();
     void confirmingAnEventTurnsThePanelIntoItsMeeting();
+    void recordingAnEventLocallyHandsOverItsInvitees();
     void demoEventsOpenTheMeetingsTheyLink();
     void stoppingTheSeriesStopsItsLaterMeetings();
     void mergedMeetingOpensTheCanonicalOne();

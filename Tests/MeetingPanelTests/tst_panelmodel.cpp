@@ -1,6 +1,7 @@
 #include "MeetingPanelTests.h"
 
 #include "API/MeetingsApi.h"
+#include "AppStandIns.h"
 #include "Await.h"
 #include "CalendarDemo.h"
 #include "ClientIdle.h"
@@ -297,6 +298,31 @@ void MeetingPanelModelTests::confirmingAnEventTurnsThePanelIntoItsMeeting()
     QVERIFY(f.panel->showSave() == false); // Details tab
     f.panel->setTab(MeetingDetailsPanelModel::Tab::Settings);
     QVERIFY(f.panel->showSave());
+}
+
+// "Record locally" on an event hands the recorder its invitees (the call's assistant offers them
+// to tag and hears their names); on a meeting the recorder looks them up itself.
+void MeetingPanelModelTests::recordingAnEventLocallyHandsOverItsInvitees()
+{
+    PanelFixture f;
+    const CalendarEvent webinar = f.event(u"cd_webinar"_s);
+    QVERIFY(!webinar.participantRoster().isEmpty());
+    f.open(std::nullopt, QVariant::fromValue(webinar));
+    QTRY_VERIFY(f.settled());
+    TestRecorder recorder;
+    recorder.setExpectedAttendees({u"Someone from before"_s});
+    f.panel->setProperty("recorder", QVariant::fromValue<Recorder *>(&recorder));
+    QSignalSpy started(f.panel.get(), &MeetingDetailsPanelModel::startRecordingRequested);
+    f.panel->recordLocally();
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(recorder.title(), u"Product launch webinar"_s);
+    QCOMPARE(recorder.expectedAttendees(), webinar.participantRoster());
+
+    f.open(kKickoff);
+    QTRY_VERIFY(f.settled());
+    f.panel->setProperty("recorder", QVariant::fromValue<Recorder *>(&recorder));
+    f.panel->recordLocally();
+    QVERIFY(recorder.expectedAttendees().isEmpty());
 }
 
 // Every demo event that links a meeting opens that meeting (past stand-ups, the call under way,

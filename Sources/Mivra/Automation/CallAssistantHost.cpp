@@ -38,6 +38,12 @@ void CallAssistantHost::setRecorder(Recorder *recorder)
     if (recorder) {
         m_recorderLinks << connect(recorder, &Recorder::phaseChanged, this,
                                    &CallAssistantHost::update);
+        // The recorder may learn who is expected after the recording started (its calendar
+        // lookup answers later, or someone names them): the assistant follows.
+        m_recorderLinks << connect(recorder, &Recorder::expectedAttendeesChanged, this, [this] {
+            if (m_model && m_recorder && m_key.startsWith(u"local-"))
+                m_model->setAttendees(m_recorder->expectedAttendees());
+        });
         m_recorderLinks << connect(recorder, &QObject::destroyed, this, &CallAssistantHost::update,
                                    Qt::QueuedConnection);
         if (auto *engine = qobject_cast<RecordingController *>(recorder))
@@ -102,9 +108,8 @@ void CallAssistantHost::update()
                     return name == u"Speaker"_s ? std::nullopt : std::optional<QString>(name);
                 });
             }
-            model->start(m_api, m_auth, meeting, recorder->callUrl(),
-                         engine ? engine->expectedAttendees() : QStringList(), transcription,
-                         summary);
+            model->start(m_api, m_auth, meeting, recorder->callUrl(), recorder->expectedAttendees(),
+                         transcription, summary);
             // Spoken questions: the recorder's microphone, heard by the program's recogniser.
             if (engine)
                 model->ask()->attachVoice(engine->micSampleFanout());

@@ -13,6 +13,7 @@
 #include "MivraAssistant/AssistantAskTags.h"
 #include "MivraAssistant/AssistantNames.h"
 #include "MivraAssistant/AssistantText.h"
+#include "Platform/Speech/SpeechModels.h"
 #include "Preferences/DesktopPrefs.h"
 #include "Recorder/MicSampleFanout.h"
 #include "Recording/MicCapture.h"
@@ -43,6 +44,25 @@ QString eventText(const AssistantAskCapture::Event &event)
         break;
     }
     return u"stopped"_s;
+}
+
+// The panel's phase as the log prints it: "none" while it is closed, a failure with its message.
+QString phaseText(AssistantAskModel::Phase phase, const QString &error)
+{
+    using P = AssistantAskModel::Phase;
+    switch (phase) {
+    case P::Closed:
+        return u"none"_s;
+    case P::Idle:
+        return u"idle"_s;
+    case P::Listening:
+        return u"listening"_s;
+    case P::Thinking:
+        return u"thinking"_s;
+    case P::Failed:
+        break;
+    }
+    return u"failed(\"%1\")"_s.arg(error);
 }
 
 } // namespace
@@ -78,6 +98,7 @@ void AssistantAskModel::stop()
 {
     m_voiceStart.stop();
     m_pendingFanout.reset();
+    m_voiceFanout.reset();
     m_loadingVoice.reset();
     if (m_voice) {
         m_voice.reset();
@@ -188,7 +209,7 @@ void AssistantAskModel::observeAskSegments()
 
 void AssistantAskModel::open()
 {
-    AssistantDiag::log(u"ask: open requested"_s);
+    AssistantDiag::log(u"ask: open requested (phase %1)"_s.arg(phaseText(m_phase, m_error)));
     m_close.stop();
     if (m_phase == Phase::Idle || m_phase == Phase::Listening || m_phase == Phase::Thinking)
         return;
@@ -197,7 +218,7 @@ void AssistantAskModel::open()
 
 void AssistantAskModel::dismiss()
 {
-    AssistantDiag::log(u"ask: dismissed"_s);
+    AssistantDiag::log(u"ask: dismissed (phase %1)"_s.arg(phaseText(m_phase, m_error)));
     m_close.stop();
     m_capture.reset();
     set(Phase::Closed, {});
@@ -460,24 +481,61 @@ void AssistantAskModel::startVoiceListener(const std::optional<QString> &languag
 {
     if (!m_pendingFanout)
         return;
-    std::shared_ptr<MicSampleFanout> fanout = std::move(m_pendingFanout);
+    m_voiceFanout = std::move(m_pendingFanout);
     m_pendingFanout.reset();
     m_voiceStart.stop();
+    // A meeting in another language: its questions are heard in it when a model of it is there.
+    m_questionModel.reset();
+    if (const std::optional<QString> other = AssistantVoiceListener::otherLanguage(language)) {
+        m_questionModel = SpeechModels::forLanguage(*other);
+        if (!m_questionModel)
+            AssistantDiag::log(u"voice: no recogniser model for \""_s + *other +
+                               u"\"; questions are heard in English"_s);
+    }
+    loadVoiceListener();
+}
+
+QStringList AssistantAskModel::voiceHints() const
+{
     // The people expected and those heard so far are the recogniser's hints.
     QStringList names = m_call.attendees;
     for (const QString &name : std::as_const(m_call.observedNames))
         if (!names.contains(name))
             names.append(name);
-    if (const std::optional<QString> other = AssistantVoiceListener::otherLanguage(language))
-        AssistantDiag::log(u"voice: no recogniser model for \""_s + *other +
-                           u"\"; questions are heard in English"_s);
+    return names;
+}
+
+void AssistantAskModel::loadVoiceListener()
+{
     // The recogniser loads its model in the background; the outcome decides.
-    m_loadingVoice = std::make_unique<AssistantVoiceListener>(this, fanout, names);
+    m_loadingVoice = std::make_unique<AssistantVoiceListener>(
+        this, m_voiceFanout, voiceHints(), m_questionModel ? m_questionModel->dir : QString(),
+        m_questionModel ? m_questionModel->name : QString());
+    settleHearing();
     if (m_loadingVoice->isLoaded())
         voiceListenerLoaded();
     else
         connect(m_loadingVoice.get(), &AssistantVoiceListener::loaded, this,
                 &AssistantAskModel::voiceListenerLoaded);
+}
+
+void AssistantAskModel::followPeople()
+{
+    emit peopleChanged();
+    const AssistantVoiceListener *current = m_loadingVoice ? m_loadingVoice.get() : m_voice.get();
+    if (!current || !m_voiceFanout ||
+        current->hints() == AssistantVoiceListener::contextTerms(voiceHints()))
+        return;
+    AssistantDiag::log(u"voice: the people changed; the recogniser starts again with them"_s);
+    loadVoiceListener();
+}
+
+void AssistantAskModel::settleHearing()
+{
+    const auto hears = [](const std::unique_ptr<AssistantVoiceListener> &listener) {
+        return listener && listener->recognizer();
+    };
+    m_transcriptAsks = !hears(m_voice) && !hears(m_loadingVoice);
 }
 
 void AssistantAskModel::voiceListenerLoaded()
@@ -486,6 +544,10 @@ void AssistantAskModel::voiceListenerLoaded()
         return;
     std::unique_ptr<AssistantVoiceListener> listener = std::move(m_loadingVoice);
     if (!listener->isListening()) {
+        listener.reset();
+        settleHearing();
+        if (m_voice)
+            return; // the recogniser already listening goes on
         const QString reason = u"no on-device English recognizer for the wake phrase"_s;
         m_voiceStatus = u"Voice: "_s + reason + u"; using the live transcript"_s;
         AssistantDiag::log(u"voice: on-device wake listener unavailable ("_s + reason +
@@ -494,7 +556,9 @@ void AssistantAskModel::voiceListenerLoaded()
         return;
     }
     m_voice = std::move(listener);
-    m_voiceStatus = u"Voice: on-device (en-US)"_s;
-    AssistantDiag::log(u"voice: on-device wake listener active (en-US)"_s);
+    settleHearing();
+    const QString description = m_voice->description();
+    m_voiceStatus = u"Voice: on-device ("_s + description + u')';
+    AssistantDiag::log(u"voice: on-device wake listener active ("_s + description + u')');
     emit voiceStatusChanged();
 }

@@ -11,6 +11,7 @@
 
 #include "Live/AssistantCall.h"
 #include "MivraAssistant/AssistantAsk.h"
+#include "Platform/Speech/SpeechModels.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -94,6 +95,10 @@ public:
     void attachVoiceFromOwnMicrophone();
     // Starts the recogniser on the attached microphone, with the meeting's language when known.
     void startVoiceListener(const std::optional<QString> &language = std::nullopt);
+    // The people of the call changed: those a question may tag, and the recogniser's hints (a
+    // recogniser started with other names is made again; the old one hears until the new one
+    // loaded).
+    void followPeople();
     bool ownMicrophoneOpen() const { return bool(m_ownMic); }
     AssistantVoiceListener *voiceListener() const { return m_voice.get(); }
     QString voiceStatus() const { return m_voiceStatus; }
@@ -107,6 +112,8 @@ Q_SIGNALS:
     void settled();
     void chipsChanged();
     void voiceStatusChanged();
+    // The people a typed question may tag.
+    void peopleChanged();
     // An action item's status changed on the service (from an answer card).
     void actionItemStatusChanged(const QString &actionItemId, const QString &status);
 
@@ -118,7 +125,11 @@ private:
     QCoro::Task<> submit(QString question, QString source, QList<AssistantAskMention> mentions);
     QCoro::Task<> fetchChips(quint64 session);
     void setVoiceStatus(const QString &status);
+    void loadVoiceListener();
     void voiceListenerLoaded();
+    // Spoken questions come from the live transcript unless a recogniser listens or loads.
+    void settleHearing();
+    QStringList voiceHints() const;
     QCoro::Task<> openOwnMicrophone(quint64 session, std::shared_ptr<MicSampleFanout> fanout);
 
     const AssistantCall &m_call;
@@ -142,6 +153,9 @@ private:
     std::shared_ptr<MicSampleFanout> m_pendingFanout;
     std::unique_ptr<AssistantVoiceListener> m_loadingVoice; // its recogniser still loading
     std::unique_ptr<AssistantVoiceListener> m_voice;
+    // The microphone and the model of the meeting's language the recogniser was started with.
+    std::shared_ptr<MicSampleFanout> m_voiceFanout;
+    std::optional<SpeechModels::Model> m_questionModel;
     std::shared_ptr<MicCapture> m_ownMic; // the own microphone, while it records for the session
     QTimer m_voiceStart;
 };

@@ -3,6 +3,7 @@
 #include "Live/AssistantAskModel.h"
 #include "Live/AssistantDiag.h"
 #include "Live/SpeechGate.h"
+#include "MivraAssistant/AssistantAsk.h"
 #include "Platform/Speech/WakeRecognizer.h"
 #include "Recorder/MicSampleFanout.h"
 
@@ -65,11 +66,27 @@ std::optional<QString> AssistantVoiceListener::otherLanguage(const std::optional
     return language;
 }
 
+QString AssistantVoiceListener::spokenQuestion(const QString &english, const QString &inLanguage,
+                                               bool hasQuestionLane)
+{
+    if (!hasQuestionLane || AssistantWake::isStopCommand(english))
+        return english;
+    return inLanguage;
+}
+
+QString AssistantVoiceListener::description() const
+{
+    return m_recognizer && m_recognizer->hasQuestionLane() ? u"en-US + "_s + m_questionModelName
+                                                           : u"en-US"_s;
+}
+
 AssistantVoiceListener::AssistantVoiceListener(AssistantAskModel *assistant,
                                                std::shared_ptr<MicSampleFanout> fanout,
-                                               const QStringList &names, QObject *parent)
+                                               const QStringList &names,
+                                               const QString &questionModel,
+                                               const QString &questionModelName, QObject *parent)
     : QObject(parent), m_assistant(assistant), m_fanout(std::move(fanout)),
-      m_hints(contextTerms(names))
+      m_hints(contextTerms(names)), m_questionModelName(questionModelName)
 {
     if (!WakeRecognizer::isAvailable() || !m_fanout || !m_assistant) {
         AssistantDiag::log(u"voice: no recogniser; questions come from the live transcript"_s);
@@ -77,6 +94,7 @@ AssistantVoiceListener::AssistantVoiceListener(AssistantAskModel *assistant,
     }
     WakeRecognizer::Options options = WakeRecognizer::defaultOptions();
     options.hints = m_hints;
+    options.questionModelDir = questionModel;
     m_recognizer = std::make_shared<WakeRecognizer>(options);
     WakeRecognizer *r = m_recognizer.get();
     // Only speech (and the moment after it) reaches the recogniser.
@@ -96,14 +114,21 @@ AssistantVoiceListener::AssistantVoiceListener(AssistantAskModel *assistant,
         if (m_assistant)
             m_assistant->observeVoice(u"hey mivra"_s, false);
     });
-    connect(r, &WakeRecognizer::interim, this, [this](const QString &text) {
+    // The wake phrase as English heard it, the question from the meeting's language when there
+    // is a model of it.
+    connect(r, &WakeRecognizer::interim, this, [this](const QString &text, const QString &other) {
         if (m_assistant)
-            m_assistant->observeVoice(u"hey mivra "_s + text, false);
+            m_assistant->observeVoice(
+                u"hey mivra "_s +
+                    spokenQuestion(text, other, m_recognizer && m_recognizer->hasQuestionLane()),
+                false);
     });
-    connect(r, &WakeRecognizer::question, this, [this](const QString &text) {
-        AssistantDiag::log(u"voice: question \"%1\""_s.arg(text));
+    connect(r, &WakeRecognizer::question, this, [this](const QString &text, const QString &other) {
+        const bool lane = m_recognizer && m_recognizer->hasQuestionLane();
+        AssistantDiag::log(lane ? u"voice: question \"%1\" (in English \"%2\")"_s.arg(other, text)
+                                : u"voice: question \"%1\""_s.arg(text));
         if (m_assistant)
-            m_assistant->observeVoice(u"hey mivra "_s + text, true);
+            m_assistant->observeVoice(u"hey mivra "_s + spokenQuestion(text, other, lane), true);
         scheduleRestart();
     });
     connect(r, &WakeRecognizer::stopped, this, [this] {

@@ -212,6 +212,15 @@ QCoro::Task<bool> MeetingAssistantModel::prepareSessionContext(quint64 session)
     co_return false;
 }
 
+void MeetingAssistantModel::setAttendees(const QStringList &names)
+{
+    if (names == m_call.attendees)
+        return;
+    m_call.attendees = names;
+    m_call.meeting.attendeeNames = m_call.observedNames.isEmpty() ? names : m_call.peopleNames();
+    m_ask->followPeople();
+}
+
 void MeetingAssistantModel::stop()
 {
     const bool wasRunning = m_loop.isActive();

@@ -73,6 +73,10 @@ public:
                const QString &callUrl, const QStringList &attendeeNames,
                LiveTranscriptModel *transcription, LiveSummaryModel *liveSummary);
     void stop();
+    // The people expected changed while the session runs (the recorder found the call's calendar
+    // event after it started): the brain, the people a question may tag and the recogniser's
+    // hints follow.
+    void setAttendees(const QStringList &names);
     bool running() const { return m_loop.isActive(); }
     // The session's preparation ended (`ok`: the steps run).
     bool isPrepared() const { return m_prepared; }

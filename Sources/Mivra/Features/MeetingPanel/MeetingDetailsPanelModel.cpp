@@ -487,6 +487,10 @@ void MeetingDetailsPanelModel::recordLocally()
     if (m_recorder) {
         m_recorder->setTitle(m_detail ? m_detail->displayTitle() : m_eventSettings.eventTitle());
         m_recorder->setCallUrl(*link);
+        // An event's invitees; a meeting's are the recorder's to look up.
+        const std::optional<CalendarEvent> calendarEvent = m_detail ? std::nullopt : event();
+        m_recorder->setExpectedAttendees(calendarEvent ? calendarEvent->participantRoster()
+                                                       : QStringList());
         m_recorder->setCaptureSystemAudio(true);
         m_recorder->setCaptureMic(true);
     }

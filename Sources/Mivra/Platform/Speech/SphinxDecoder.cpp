@@ -1,5 +1,7 @@
 #include "SphinxDecoder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPair>
 
@@ -24,14 +26,45 @@ QString SphinxDecoder::defaultModelDir()
     return QStringLiteral("/usr/share/pocketsphinx/model/en-us");
 }
 
+std::optional<SphinxDecoder::ModelFiles> SphinxDecoder::modelFiles(const QString &modelDir)
+{
+    // A model folder holds the acoustic model (a folder with "mdef"), one language model
+    // ("….lm.bin" or "….lm"; the phone model beside it is not one) and one dictionary ("….dict"
+    // or "….dic"), whatever the language calls them.
+    const QDir dir(modelDir);
+    if (modelDir.isEmpty() || !dir.exists())
+        return std::nullopt;
+    ModelFiles files;
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (QFileInfo(entry.absoluteFilePath() + QStringLiteral("/mdef")).isFile()) {
+            files.acoustic = entry.absoluteFilePath();
+            break;
+        }
+    QString plainLm;
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files, QDir::Name)) {
+        const QString name = entry.fileName();
+        if (name.contains(QLatin1String("-phone.")))
+            continue;
+        if (name.endsWith(QLatin1String(".lm.bin")) && files.languageModel.isEmpty())
+            files.languageModel = entry.absoluteFilePath();
+        else if (name.endsWith(QLatin1String(".lm")) && plainLm.isEmpty())
+            plainLm = entry.absoluteFilePath();
+        else if ((name.endsWith(QLatin1String(".dict")) || name.endsWith(QLatin1String(".dic"))) &&
+                 files.dictionary.isEmpty())
+            files.dictionary = entry.absoluteFilePath();
+    }
+    if (files.languageModel.isEmpty())
+        files.languageModel = plainLm;
+    if (files.acoustic.isEmpty() || files.languageModel.isEmpty() || files.dictionary.isEmpty())
+        return std::nullopt;
+    return files;
+}
+
 bool SphinxDecoder::isAvailable(const QString &modelDir)
 {
 #ifdef MIVRA_HAVE_POCKETSPHINX
     // The library is opened only once the model is there to use it.
-    return QFileInfo(modelDir + QStringLiteral("/en-us/mdef")).isFile() &&
-           QFileInfo(modelDir + QStringLiteral("/en-us.lm.bin")).isFile() &&
-           QFileInfo(modelDir + QStringLiteral("/cmudict-en-us.dict")).isFile() &&
-           Sphinx::library();
+    return modelFiles(modelDir) && Sphinx::library();
 #else
     Q_UNUSED(modelDir);
     return false;
@@ -50,9 +83,10 @@ SphinxDecoder::SphinxDecoder(const Options &options) : m_state(std::make_unique<
     if (!isAvailable(modelDir))
         return;
     const Sphinx::Library *lib = Sphinx::library();
-    const QByteArray hmm = (modelDir + QStringLiteral("/en-us")).toLocal8Bit();
-    const QByteArray lm = (modelDir + QStringLiteral("/en-us.lm.bin")).toLocal8Bit();
-    const QByteArray dict = (modelDir + QStringLiteral("/cmudict-en-us.dict")).toLocal8Bit();
+    const ModelFiles files = *modelFiles(modelDir);
+    const QByteArray hmm = QFile::encodeName(files.acoustic);
+    const QByteArray lm = QFile::encodeName(files.languageModel);
+    const QByteArray dict = QFile::encodeName(files.dictionary);
     m_state->lib = lib;
     m_state->config = lib->cmd_ln_init(nullptr, lib->ps_args(), TRUE, "-hmm", hmm.constData(),
                                        "-lm", lm.constData(), "-dict", dict.constData(), nullptr);

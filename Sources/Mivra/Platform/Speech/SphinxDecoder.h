@@ -1,12 +1,12 @@
 #pragma once
 
 // pocketsphinx behind a small interface (Debian 12 ships its old "5prealpha" API; the interface
-// keeps the rest of the program off it): one decoder with the US English acoustic model, the
-// language-model search and, when asked, keyword-spotting searches, fed 16 kHz mono 16-bit PCM.
-// One decoder is used by one thread at a time. The library's log goes nowhere (it writes pages
-// of it otherwise). The library is opened when first needed. Built without pocketsphinx, where
-// the library is not installed, or without its model on disk, a decoder is not valid and hears
-// nothing.
+// keeps the rest of the program off it): one decoder with a model (the system's US English one
+// unless another folder is named: `modelFiles`), the language-model search and, when asked,
+// keyword-spotting searches, fed 16 kHz mono 16-bit PCM. One decoder is used by one thread at a
+// time. The library's log goes nowhere (it writes pages of it otherwise). The library is opened
+// when first needed. Built without pocketsphinx, where the library is not installed, or without
+// its model on disk, a decoder is not valid and hears nothing.
 
 #include <QList>
 #include <QString>
@@ -14,12 +14,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 class SphinxDecoder {
 public:
     struct Options {
-        // The folder holding "en-us/", "en-us.lm.bin" and "cmudict-en-us.dict" (empty: the
-        // system's).
+        // The model's folder (empty: the system's US English one; see `modelFiles`).
         QString modelDir;
         // Words the dictionary lacks, as "word PHONES" ("mivra M IH V R AH").
         QStringList extraWords;
@@ -40,7 +40,17 @@ public:
         int endFrame = 0;
     };
 
+    // What a model folder holds: its acoustic model folder, language model and dictionary.
+    struct ModelFiles {
+        QString acoustic;
+        QString languageModel;
+        QString dictionary;
+    };
+
     static QString defaultModelDir();
+    // The files of the model in `modelDir` (the system's "en-us/", "en-us.lm.bin" and
+    // "cmudict-en-us.dict", or another language's under its own names); none when one is missing.
+    static std::optional<ModelFiles> modelFiles(const QString &modelDir);
     // Whether this build has pocketsphinx, its model files exist under `modelDir` and the library
     // loads (the first call opens it).
     static bool isAvailable(const QString &modelDir = defaultModelDir());

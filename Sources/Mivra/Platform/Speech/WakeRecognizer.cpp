@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -18,7 +19,8 @@ constexpr size_t kLookBack = kRate * 6;   // at most this much is fed again
 
 const QString kWake = QStringLiteral("wake");
 
-// The question's words: after the last "mivra", else those that began after the spot.
+// The question's words: after the last "mivra", else those that began after the spot (a quarter
+// of a second before it, as the spot comes a moment after the phrase ended).
 QString questionOf(const QList<SphinxDecoder::Word> &words, double segmentStart, double wokeAt)
 {
     qsizetype first = 0;
@@ -120,6 +122,18 @@ void WakeRecognizer::run()
     m_valid = ready;
     if (ready)
         decoder.startUtterance();
+    // The meeting's language: a decoder of its own (its model has no word for "mivra") that hears
+    // each question from the same audio as the English one.
+    std::unique_ptr<SphinxDecoder> lane;
+    if (ready && !m_options.questionModelDir.isEmpty()) {
+        SphinxDecoder::Options laneOptions;
+        laneOptions.modelDir = m_options.questionModelDir;
+        laneOptions.hints = m_options.hints;
+        lane = std::make_unique<SphinxDecoder>(laneOptions);
+        if (!lane->isValid())
+            lane.reset();
+    }
+    m_questionLane = bool(lane);
 
     QPointer<WakeRecognizer> self(this);
     auto post = [this, self](auto function) {
@@ -145,12 +159,15 @@ void WakeRecognizer::run()
     double questionFrom = 0; // seconds at the re-fed audio's start
     QString lastInterim;
 
+    QString lastLaneInterim;
+
     auto backToWake = [&] {
         decoder.useSearch(kWake);
         decoder.startUtterance();
         followingQuestion = false;
         wasInSpeech = false;
         lastInterim.clear();
+        lastLaneInterim.clear();
     };
 
     for (;;) {
@@ -175,6 +192,8 @@ void WakeRecognizer::run()
             continue;
         if (restart && followingQuestion) {
             decoder.endUtterance();
+            if (lane)
+                lane->endUtterance();
             backToWake();
         } else if ((restart || renew) && !followingQuestion) {
             decoder.endUtterance();
@@ -192,6 +211,8 @@ void WakeRecognizer::run()
             ringStart += drop;
         }
         decoder.process(block.data(), block.size());
+        if (lane && followingQuestion)
+            lane->process(block.data(), block.size());
         m_decodedSamples = qint64(fed);
         const double now = double(fed) / kRate;
         const bool speaking = decoder.inSpeech();
@@ -220,6 +241,11 @@ void WakeRecognizer::run()
             const size_t from =
                 std::max({segmentStart, ringStart, fed > kLookBack ? fed - kLookBack : 0});
             decoder.process(ring.data() + (from - ringStart), fed - from);
+            if (lane) {
+                lane->startStream();
+                lane->startUtterance();
+                lane->process(ring.data() + (from - ringStart), fed - from);
+            }
             questionFrom = double(from) / kRate;
             wokeAt = now;
             followingQuestion = true;
@@ -228,15 +254,24 @@ void WakeRecognizer::run()
         }
 
         const QString text = afterWake(decoder.hypothesis());
-        if (text != lastInterim) {
+        const QString laneText = lane ? questionOf(lane->words(), questionFrom, wokeAt) : QString();
+        if (text != lastInterim || laneText != lastLaneInterim) {
             lastInterim = text;
-            post([text](WakeRecognizer *r) { emit r->interim(text); });
+            lastLaneInterim = laneText;
+            post([text, laneText](WakeRecognizer *r) { emit r->interim(text, laneText); });
         }
         sawSpeech = sawSpeech || speaking;
         if ((sawSpeech && !speaking) || now - wokeAt > m_options.maxQuestionSeconds) {
             decoder.endUtterance();
             const QString finished = questionOf(decoder.words(), questionFrom, wokeAt);
-            post([finished](WakeRecognizer *r) { emit r->question(finished); });
+            QString inLanguage;
+            if (lane) {
+                lane->endUtterance();
+                inLanguage = questionOf(lane->words(), questionFrom, wokeAt);
+            }
+            post([finished, inLanguage](WakeRecognizer *r) {
+                emit r->question(finished, inLanguage);
+            });
             backToWake();
         }
     }

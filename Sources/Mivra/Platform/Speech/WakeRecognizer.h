@@ -30,6 +30,9 @@ public:
         double maxQuestionSeconds = 15;
         // Names the questions may hold (the people of the call).
         QStringList hints;
+        // A model of the meeting's language (empty: none): a second decoder follows each
+        // question in it, fed the same audio from the same moment.
+        QString questionModelDir;
     };
     static Options defaultOptions();
     // Whether the decoder and its model are there.
@@ -53,16 +56,21 @@ public:
     // `loaded` emitted) once `isLoaded`.
     bool isValid() const { return m_valid.load(); }
     bool isLoaded() const { return m_loaded.load(); }
+    // Whether the decoder of the meeting's language loaded too (known once `isLoaded`).
+    bool hasQuestionLane() const { return m_questionLane.load(); }
 
 Q_SIGNALS:
     // The decoder loaded (`ok`: it listens) or could not.
     void loaded(bool ok);
     // The wake phrase ended about `atSeconds` into the audio fed.
     void woke(double atSeconds);
-    // The question so far, without the wake phrase (provisional: the last words change).
-    void interim(const QString &text);
-    // The finished question, without the wake phrase (may be empty).
-    void question(const QString &text);
+    // The question so far, without the wake phrase (provisional: the last words change), and as
+    // the decoder of the meeting's language hears it (its words from a quarter of a second before
+    // the wake phrase ended; empty without that decoder).
+    void interim(const QString &text, const QString &inLanguage);
+    // The finished question, without the wake phrase (may be empty), and as the decoder of the
+    // meeting's language heard it.
+    void question(const QString &text, const QString &inLanguage);
     // "mivra stop", "mivra cancel" or "mivra never mind".
     void stopped();
 
@@ -80,6 +88,7 @@ private:
     std::atomic<bool> m_stopping = false;
     std::atomic<bool> m_valid = false;
     std::atomic<bool> m_loaded = false;
+    std::atomic<bool> m_questionLane = false;
     std::atomic<qint64> m_decodedSamples = 0;
     std::thread m_worker;
 };

@@ -28,6 +28,8 @@ void OverlayAskModel::setAssistant(MeetingAssistantModel *assistant)
     m_wasOpen = false;
     if (assistant) {
         connect(assistant->ask(), &AssistantAskModel::changed, this, &OverlayAskModel::refresh);
+        connect(assistant->ask(), &AssistantAskModel::peopleChanged, this,
+                &OverlayAskModel::askChanged);
         connect(assistant->ask(), &AssistantAskModel::chipsChanged, this,
                 &OverlayAskModel::refreshChips);
         connect(assistant, &QObject::destroyed, this, &OverlayAskModel::refresh,
