@@ -342,6 +342,10 @@ void HomeRulesTests::localeTexts_data()
                                       << "zz"
                                       << ""
                                       << "Mon 2:05 PM";
+    QTest::newRow("C: no seconds") << "C"
+                                   << "en"
+                                   << "English"
+                                   << "Mon 14:05";
 }
 
 void HomeRulesTests::localeTexts()

@@ -1,7 +1,8 @@
 // The Today page over a service that sends 2,000 events for today (far past the 200 it asks for):
 // the process's resident memory once the page shows them, how long one refresh takes to apply,
-// and the window thread's time while the page rests (no input, between refreshes), over the
-// application's own centre signed in against the local service.
+// and the window thread's time while the page rests (no input, between refreshes; the demo's live
+// notetaker meeting keeps its dot stepping), over the application's own centre signed in against
+// the local service.
 
 #include "App/App.h"
 #include "BenchCentre.h"
@@ -11,6 +12,7 @@
 #include "WaitFor.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -58,12 +60,12 @@ double threadCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// Runs the event loop for `ms` (waiting, not spinning).
 void settle(int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
@@ -117,6 +119,8 @@ int main(int argc, char **argv)
 
     // At rest: ten seconds without input (the 30 s refresh does not fall in them).
     constexpr int restMs = 10000;
+    int frames = 0;
+    QObject::connect(&window, &QQuickWindow::afterRendering, &app, [&] { ++frames; });
     const double cpuStart = threadCpuMs();
     QElapsedTimer rest;
     rest.start();
@@ -129,7 +133,9 @@ int main(int argc, char **argv)
                         << " MB for the page), a refresh applied in "
                         << QString::number(refreshMs, 'f', 0) << " ms, the window thread at rest "
                         << QString::number(share, 'f', 2) << " % of a core over " << restMs / 1000
-                        << " s (target < 2 %)" << Qt::endl;
+                        << " s at " << frames * 1000 / restMs
+                        << " frames a second, the live notetaker's dot stepping (target < 2 %)"
+                        << Qt::endl;
     delete page;
     return 0;
 }

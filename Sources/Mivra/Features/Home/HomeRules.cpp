@@ -333,9 +333,11 @@ QString upcomingTime(const QDateTime &date, const QLocale &locale)
 {
     // Weekday, then hour and minutes as the locale writes a short time (12 or 24 hours); no day
     // of month.
+    // Some locales' short times carry seconds ("C": "HH:mm:ss"); the row shows none.
+    static const QRegularExpression seconds(QStringLiteral("[.:]?s+"));
+    const QString time = locale.timeFormat(QLocale::ShortFormat).remove(seconds);
     const QDateTime local = date.toLocalTime();
-    return locale.toString(local, QStringLiteral("ddd")) + u' ' +
-           locale.toString(local.time(), QLocale::ShortFormat);
+    return locale.toString(local, QStringLiteral("ddd")) + u' ' + locale.toString(local, time);
 }
 
 std::optional<QString> languageName(const QString &code, const QLocale &locale)
