@@ -86,8 +86,12 @@ void TodayViewTests::pageWideAndNarrow()
 
     // The mark editor opens on the card.
     QmlHarness::click(QmlHarness::find(page, QStringLiteral("markButton")));
-    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("markEditor"))->isVisible());
+    QQuickItem *editor = QmlHarness::find(page, QStringLiteral("markEditor"));
+    QTRY_VERIFY(editor->isVisible());
     QCOMPARE(model->pendingMark(), QStringLiteral("1:05"));
+    // It fades and slides in, then stays; closed, it fades out and goes.
+    QTRY_COMPARE(editor->opacity(), 1.0);
+    QCOMPARE(editor->height(), editor->childItems().first()->height());
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-wide.png"))));
 
@@ -100,6 +104,8 @@ void TodayViewTests::pageWideAndNarrow()
     QTRY_COMPARE(row->property("statusKind").toInt(), int(AgendaState::Bot));
     QCOMPARE(QmlHarness::find(page, QStringLiteral("agendaRow-v1")), row);
     model->dismissMark();
+    QTRY_VERIFY(!editor->isVisible());
+    QCOMPARE(editor->height(), 0.0);
 
     // Narrow: one column, the week and the needs below the summaries.
     page->window()->resize(1000, 2200);
