@@ -22,6 +22,8 @@ private slots:
     void timeLabels_data();
     void timeLabels();
     void pastAndMembers();
+    void iconNames_data();
+    void iconNames();
 };
 
 class CalendarIndexTests : public QObject {
@@ -44,10 +46,12 @@ private slots:
     void aClickOnADayMovesOnlyTheSelection();
     void teamsTheViewerIsNotIn_data();
     void teamsTheViewerIsNotIn();
+    void movesBeforeTheTeamAnswersWaitForIt();
     void aWorkspaceSwitchMidLoadDropsTheOldAnswer();
     void aFailedReloadKeepsTheEvents();
     void confirmsThisMeetingOrTheSeries();
     void aFailedActionStaysWithItsEvent();
+    void aMemberSwitchAndResyncsShowTheirState();
     void schedulingOpensOnlyWebLinks();
 };
 
@@ -55,6 +59,11 @@ class CalendarViewTests : public QObject {
     Q_OBJECT
 private slots:
     void everyModeWideAndNarrow();
+    void aNarrowWeekOpensFromMonday();
+    void recurringBadgeIsOneNamedElement_data();
+    void recurringBadgeIsOneNamedElement();
+    void platformIconSizes_data();
+    void platformIconSizes();
     void memberInitialsShowBesideTheNextDisc_data();
     void memberInitialsShowBesideTheNextDisc();
 };

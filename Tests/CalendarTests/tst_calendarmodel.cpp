@@ -368,6 +368,44 @@ void CalendarModelTests::teamsTheViewerIsNotIn()
     QCOMPARE(f.model.selectedUserIds(), left);
 }
 
+void CalendarModelTests::movesBeforeTheTeamAnswersWaitForIt()
+{
+    ModelFixture f(false);
+    // The team's answer is held until the user has moved on; the viewer is not a member, so
+    // everyone is asked for by id.
+    auto held = std::make_shared<std::optional<LocalService::Reply>>();
+    f.window.service->override(
+        "GET", u"/team/:teamId"_s,
+        [held](const LocalService::Request &, LocalService::Reply &reply) { *held = reply; });
+    QSignalSpy applied(&f.model, &CalendarPageModel::eventsApplied);
+    f.model.setActive(true);
+    QTRY_VERIFY(held->has_value());
+    f.model.next();
+    f.model.next();
+    f.model.next(); // past the margin
+    f.model.setMode(CalendarPageModel::Mode::Month);
+    f.model.jumpToToday();
+    QVERIFY(TestSupport::roundTrip(*f.window.app->api()));
+    QCOMPARE(f.eventQueries.size(), 0); // nobody is asked for before the team is known
+
+    (*held)->envelope(QJsonObject{
+        {u"id"_s, u"tm_lumen"_s},
+        {u"name"_s, u"Lumen Labs"_s},
+        {u"users"_s,
+         QJsonArray{QJsonObject{{u"id"_s, u"u_ben"_s}, {u"firstName"_s, u"Ben"_s}},
+                    QJsonObject{{u"id"_s, u"u_chen"_s}, {u"firstName"_s, u"Chen"_s}}}}});
+    QTRY_COMPARE(applied.size(), 1);
+    f.waitIdle();
+    QCOMPARE(f.eventQueries.size(), 1);
+    QCOMPARE(f.eventQueries.last().queryItemValue(u"userIds"_s, QUrl::FullyDecoded),
+             u"u_ben,u_chen"_s);
+    // The events are the members' and cover the month now shown.
+    QVERIFY(f.model.hasEvents());
+    for (const CalendarEvent &e : f.model.index().events())
+        QVERIFY2(e.user->id != u"u_ana"_s, qPrintable(e.id));
+    QVERIFY(f.model.loadedWindow()->contains(f.model.visibleWindow()));
+}
+
 void CalendarModelTests::aWorkspaceSwitchMidLoadDropsTheOldAnswer()
 {
     ModelFixture f(false);
@@ -480,6 +518,60 @@ void CalendarModelTests::aFailedActionStaysWithItsEvent()
     QTRY_VERIFY(!f.model.syncing());
     QVERIFY(f.model.actionError().isEmpty());
     QCOMPARE(f.model.actions()->failureFor(u"cd_interview"_s), u"Not your calendar"_s);
+
+    // A new record request clears the page's line as it starts.
+    f.model.actions()->confirm(u"cd_interview"_s);
+    QTRY_COMPARE(f.model.actionError(), u"Not your calendar"_s);
+    f.model.actions()->confirm(u"cd_interview"_s);
+    QVERIFY(f.model.actions()->isConfirming());
+    QVERIFY(f.model.actionError().isEmpty());
+    QTRY_VERIFY(!f.model.actions()->isConfirming());
+}
+
+void CalendarModelTests::aMemberSwitchAndResyncsShowTheirState()
+{
+    ModelFixture f;
+    // The viewer's own calendar is empty: the board shows nothing.
+    auto held = std::make_shared<QList<LocalService::Reply>>();
+    f.window.service->override(
+        "GET", u"/calendar/events"_s,
+        [held](const LocalService::Request &, LocalService::Reply &reply) { *held << reply; });
+    f.model.sync();
+    QTRY_COMPARE(held->size(), 1);
+    held->takeFirst().envelope(QJsonArray());
+    QTRY_VERIFY(!f.model.syncing());
+    QVERIFY(!f.model.hasEvents());
+    QVERIFY(!f.model.loading());
+
+    // Switching a member on over the empty board shows the spinner until the answer.
+    f.model.toggleMember(u"u_ben"_s);
+    QVERIFY(f.model.loading());
+    QTRY_COMPARE(held->size(), 1);
+    held->takeFirst().envelope(QJsonArray());
+    QTRY_VERIFY(!f.model.busy());
+    QVERIFY(!f.model.loading());
+
+    // A resync pressed while one runs starts another; the page syncs until both are done.
+    int syncs = 0;
+    auto syncReplies = std::make_shared<QList<LocalService::Reply>>();
+    f.window.service->override(
+        "POST", u"/calendar/sync"_s,
+        [&syncs, syncReplies](const LocalService::Request &, LocalService::Reply &reply) {
+            ++syncs;
+            *syncReplies << reply;
+        });
+    f.model.sync();
+    f.model.sync();
+    QTRY_COMPARE(syncs, 2);
+    syncReplies->takeFirst().envelope(QJsonObject{});
+    QTRY_COMPARE(held->size(), 1);
+    held->takeFirst().envelope(QJsonArray());
+    QTRY_VERIFY(!f.model.busy());
+    QVERIFY(f.model.syncing());
+    syncReplies->takeFirst().envelope(QJsonObject{});
+    QTRY_COMPARE(held->size(), 1);
+    held->takeFirst().envelope(QJsonArray());
+    QTRY_VERIFY(!f.model.syncing());
 }
 
 void CalendarModelTests::schedulingOpensOnlyWebLinks()

@@ -319,6 +319,29 @@ void CalendarRulesTests::timeLabels()
     QCOMPARE(CalendarRules::timeRangeLabel(e), range);
 }
 
+void CalendarRulesTests::iconNames_data()
+{
+    using Mark = CalendarRules::PlatformMark;
+    QTest::addColumn<CalendarRules::PlatformMark>("mark");
+    QTest::addColumn<QString>("name");
+    // Outlook and Teams draw the one Microsoft logo; the app's calendar and other video
+    // platforms are line icons.
+    QTest::newRow("google calendar") << Mark::googleCalendar << u"brand:google-calendar"_s;
+    QTest::newRow("outlook") << Mark::outlook << u"brand:microsoft"_s;
+    QTest::newRow("teams") << Mark::teams << u"brand:microsoft"_s;
+    QTest::newRow("google meet") << Mark::googleMeet << u"brand:google-meet"_s;
+    QTest::newRow("zoom") << Mark::zoom << u"brand:zoom"_s;
+    QTest::newRow("mivra") << Mark::mivra << u"sparkles"_s;
+    QTest::newRow("other") << Mark::other << u"video"_s;
+}
+
+void CalendarRulesTests::iconNames()
+{
+    QFETCH(CalendarRules::PlatformMark, mark);
+    QFETCH(QString, name);
+    QCOMPARE(CalendarRules::iconName(mark), name);
+}
+
 void CalendarRulesTests::pastAndMembers()
 {
     const QDateTime now = QDateTime::fromString(u"2025-03-03T10:00:00Z"_s, Qt::ISODate);

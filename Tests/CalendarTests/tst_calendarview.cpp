@@ -7,6 +7,7 @@
 #include "UI/Kit/Logic/AvatarStack.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -81,8 +82,16 @@ void CalendarViewTests::everyModeWideAndNarrow()
     QVERIFY(QmlHarness::find(page, u"calendarRail"_s)->isVisible());
     QVERIFY(QmlHarness::find(page, u"filter_microsoft"_s));
     grabMode(CalendarPageModel::Mode::Month, u"calendar-month-wide.png"_s, u"monthView"_s);
-    const int cells = int(shownItems(page, u"monthCell"_s).size());
+    const QList<QQuickItem *> monthCells = shownItems(page, u"monthCell"_s);
+    const int cells = int(monthCells.size());
     QVERIFY(cells == 28 || cells == 35 || cells == 42);
+    // A cell is at least 126 high and as high as what it shows; a week's cells line up.
+    for (int i = 0; i < cells; ++i) {
+        QQuickItem *cell = monthCells[i];
+        QVERIFY(cell->height() >= 126);
+        QVERIFY(cell->height() >= cell->property("contentHeight").toReal());
+        QCOMPARE(cell->height(), monthCells[i - i % 7]->height());
+    }
     // "+N more" under every day with more than three meetings, and nowhere else.
     int crowded = 0;
     for (const CalendarDay &day : model->monthDays()->days())
@@ -123,7 +132,7 @@ void CalendarViewTests::everyModeWideAndNarrow()
     QCOMPARE(columns.size(), 7);
     int selectedColumns = 0;
     for (QQuickItem *column : columns) {
-        QVERIFY2(column->width() >= 128, qPrintable(QString::number(column->width())));
+        QVERIFY2(column->width() >= 160, qPrintable(QString::number(column->width())));
         if (!column->property("selected").toBool())
             continue;
         ++selectedColumns;
@@ -138,6 +147,14 @@ void CalendarViewTests::everyModeWideAndNarrow()
     // A narrow column's card keeps its texts inside (a long word breaks rather than running over
     // the card's right edge).
     QVERIFY(!shownItems(page, u"weekCard"_s).isEmpty());
+    // Every card keeps its privacy, series and recording marks beside its title.
+    for (QQuickItem *card : shownItems(page, u"weekCard"_s)) {
+        QQuickItem *marks = QmlHarness::find(card, u"weekCardMarks"_s);
+        QVERIFY(marks && marks->isVisible() && marks->width() > 0);
+        QQuickItem *title = QmlHarness::find(card, u"weekCardTitle"_s);
+        QVERIFY(title->x() + title->width() <= marks->x());
+        QVERIFY2(title->width() >= 55, qPrintable(QString::number(title->width())));
+    }
     for (QQuickItem *card : shownItems(page, u"weekCard"_s))
         for (const QString &name : {u"weekCardTitle"_s, u"weekCardTime"_s})
             for (QQuickItem *text : shownItems(card, name)) {
@@ -170,6 +187,109 @@ void CalendarViewTests::everyModeWideAndNarrow()
     QmlHarness::click(QmlHarness::find(page, u"todayButton"_s));
     QCOMPARE(model->currentDay(), morning.date());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void CalendarViewTests::aNarrowWeekOpensFromMonday()
+{
+    WindowFixture fixture;
+    // Wednesday of this week: Monday and Wednesday fit on one screen of a narrow board.
+    const QDate today = QDate::currentDate();
+    const QDateTime wednesday(today.addDays(3 - today.dayOfWeek()), QTime(9, 0));
+    LocalService::addCalendarDemoEvents(*fixture.service, wednesday);
+    fixture.app->chrome()->setWindowWidth(1000);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *page = qml.loadItem(
+        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1000, 760));
+    QVERIFY(page);
+    auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
+    model->setClock([wednesday] { return wednesday; });
+    QmlHarness::fillWindow(page);
+    QTRY_VERIFY(model->hasEvents());
+    QTRY_VERIFY(!model->busy());
+    QQuickItem *week = nullptr;
+    QTRY_VERIFY((week = QmlHarness::find(page, u"weekView"_s)));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QVERIFY(week->property("contentWidth").toReal() > week->width());
+    // Monday first: the board has not moved, and the selected Wednesday is in view.
+    QCOMPARE(week->property("contentX").toReal(), 0.0);
+    for (QQuickItem *column : shownItems(page, u"weekColumn"_s)) {
+        if (!column->property("selected").toBool())
+            continue;
+        const QRectF box = column->mapRectToItem(week, QRectF(0, 0, column->width(), 1));
+        QVERIFY(box.left() >= 0 && box.right() <= week->width());
+    }
+    QVERIFY(QmlHarness::grab(page->window(), output(u"calendar-week-narrow-opened.png"_s)));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void CalendarViewTests::recurringBadgeIsOneNamedElement_data()
+{
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<bool>("capsule");
+    QTest::newRow("full") << false << false;
+    QTest::newRow("full capsule") << false << true;
+    QTest::newRow("compact capsule (week card)") << true << true;
+    QTest::newRow("compact (narrow week card)") << true << false;
+}
+
+void CalendarViewTests::recurringBadgeIsOneNamedElement()
+{
+    QFETCH(bool, compact);
+    QFETCH(bool, capsule);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *badge = qml.loadItemFromData(
+        u"import QtQuick\nimport Mivra.Kit\nRecurringBadge { compact: %1; capsule: %2 }\n"_s
+            .arg(compact ? u"true"_s : u"false"_s, capsule ? u"true"_s : u"false"_s)
+            .toUtf8(),
+        QSize(200, 60));
+    QVERIFY2(badge, qPrintable(qml.warnings().join(u'\n')));
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(badge);
+    QVERIFY(element);
+    QCOMPARE(element->text(QAccessible::Name), u"Recurring meeting"_s);
+    QCOMPARE(element->childCount(), 0);
+    QmlHarness::hover(badge);
+    QTRY_VERIFY(!shownItems(badge->window()->contentItem(), u"toolTipText"_s).isEmpty());
+    QCOMPARE(shownItems(badge->window()->contentItem(), u"toolTipText"_s)
+                 .first()
+                 ->property("text")
+                 .toString(),
+             u"Recurring meeting"_s);
+}
+
+void CalendarViewTests::platformIconSizes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qreal>("size");
+    QTest::addColumn<qreal>("drawn");
+    QTest::newRow("a logo fills its square") << u"brand:microsoft"_s << 13.0 << 13.0;
+    QTest::newRow("the app's mark") << u"sparkles"_s << 13.0 << 13.0;
+    QTest::newRow("any other video platform") << u"video"_s << 13.0 << 13.0 * 0.88;
+    QTest::newRow("a larger video mark") << u"video"_s << 20.0 << 20.0 * 0.88;
+}
+
+void CalendarViewTests::platformIconSizes()
+{
+    QFETCH(QString, name);
+    QFETCH(qreal, size);
+    QFETCH(qreal, drawn);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *icon = qml.loadItemFromData(
+        u"import QtQuick\nimport Mivra.Calendar\nCalendarPlatformIcon { name: '%1'; size: %2 }\n"_s
+            .arg(name)
+            .arg(size)
+            .toUtf8(),
+        QSize(60, 60));
+    QVERIFY2(icon, qPrintable(qml.warnings().join(u'\n')));
+    QCOMPARE(icon->width(), size);
+    QVERIFY(!icon->childItems().isEmpty());
+    QQuickItem *picture = icon->childItems().first();
+    QCOMPARE(picture->width(), drawn);
+    // Centred in the full square.
+    QVERIFY(qAbs(picture->x() + picture->width() / 2 - size / 2) <= 0.5);
 }
 
 void CalendarViewTests::memberInitialsShowBesideTheNextDisc_data()

@@ -20,6 +20,8 @@ private slots:
     void searchIsCaseInsensitiveContains();
     void visibleEvents();
     void upcomingEntries();
+    void localeTexts_data();
+    void localeTexts();
     void speakersAndInitials_data();
     void speakersAndInitials();
     void speakerColoursAndPlaceholder();
@@ -35,8 +37,11 @@ private slots:
     void pagingAndPollingOverAThousandMeetings();
     void workspaceSwitchMidLoadDropsTheStaleAnswer();
     void failedRefreshKeepsRowsAndSaysSo();
+    void upcomingLookBackMovesWithTheClock();
     void addLiveMeetingSendsTheForm();
     void addLiveMeetingFollowsTheWorkspace();
+    void addLiveMeetingExampleLinkAndLanguage_data();
+    void addLiveMeetingExampleLinkAndLanguage();
     void addLiveMeetingRefusesAnInvalidDate_data();
     void addLiveMeetingRefusesAnInvalidDate();
     void addLiveMeetingDatePicker_data();
@@ -48,6 +53,8 @@ class HomeViewTests : public QObject {
 private slots:
     void pageWideAndNarrow();
     void rowFactsStayClearOfTheActions();
+    void expandedRowTogglesFromItsHeaderOnly();
+    void failedLoadShowsItsErrorBelowTheEmptyState();
     void addLiveMeetingSheet();
     void addLiveMeetingCalendar();
     void windowShowsTheHomePageAndSheet();

@@ -5,6 +5,7 @@
 #include "Features/Home/AddLiveMeetingModel.h"
 #include "Features/Home/MeetingsViewModel.h"
 #include "ListModelChecker.h"
+#include "MivraMeetingSettings/MeetingLanguages.h"
 #include "RoundTrip.h"
 #include "RouteHelpers.h"
 #include "WindowFixture.h"
@@ -302,6 +303,50 @@ void HomeModelTests::failedRefreshKeepsRowsAndSaysSo()
     QCOMPARE(model.errorText(), QStringLiteral("The list is resting"));
 }
 
+void HomeModelTests::upcomingLookBackMovesWithTheClock()
+{
+    WindowFixture fixture;
+    const QDateTime now = QDateTime::currentDateTime();
+    QJsonArray reviews = fixture.service->state().value(QStringLiteral("reviews")).toArray();
+    reviews.append(QJsonObject{
+        {QStringLiteral("id"), QStringLiteral("bot_long")},
+        {QStringLiteral("uriId"), QStringLiteral("bot-long")},
+        {QStringLiteral("teamId"), QStringLiteral("tm_lumen")},
+        {QStringLiteral("title"), QStringLiteral("Long workshop")},
+        {QStringLiteral("callAt"), now.addSecs(-3 * 3600).toUTC().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("status"), QStringLiteral("in_call")},
+        {QStringLiteral("accessLevel"), QStringLiteral("team")},
+        {QStringLiteral("ownerId"), QStringLiteral("u_ana")},
+        {QStringLiteral("recordedVia"), QStringLiteral("bot")},
+        {QStringLiteral("captures"), QJsonArray()}});
+    fixture.service->state().insert(QStringLiteral("reviews"), reviews);
+    MeetingsViewModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setNow(now);
+    await(model.refresh());
+    const auto listed = [&] {
+        for (int row = 0; row < model.upcoming()->rowCount(); ++row)
+            if (model.upcoming()->data(model.upcoming()->index(row),
+                                       UpcomingListModel::TitleRole) ==
+                QStringLiteral("Long workshop"))
+                return true;
+        return false;
+    };
+    QVERIFY(listed());
+
+    // Two hours on, the poll fails: the call started five hours ago leaves the rail all the same.
+    fixture.service->override("GET", QStringLiteral("/team/:teamId/reviews"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(500, QStringLiteral("internal"),
+                                              QStringLiteral("The list is resting"));
+                              });
+    model.setNow(now.addSecs(2 * 3600));
+    await(model.refreshUpcoming());
+    QVERIFY(!listed());
+    QVERIFY(model.upcomingLoaded());
+}
+
 void HomeModelTests::addLiveMeetingSendsTheForm()
 {
     WindowFixture fixture;
@@ -379,6 +424,44 @@ void HomeModelTests::addLiveMeetingSendsTheForm()
 
 // Another workspace while the sheet shows: the picker offers its members, the viewers chosen in
 // the old one are dropped, and the form goes to the new workspace without them.
+void HomeModelTests::addLiveMeetingExampleLinkAndLanguage_data()
+{
+    QTest::addColumn<QString>("teamLanguage");
+    QTest::addColumn<QString>("opening");
+    QTest::newRow("a listed language") << "de"
+                                       << "de";
+    QTest::newRow("in capitals") << "DE"
+                                 << "en";
+    QTest::newRow("not listed") << "ja"
+                                << "en";
+    QTest::newRow("none") << ""
+                          << "en";
+}
+
+// The sheet opens with the workspace's language when the list has it, else English; its example
+// link shows Google Meet, Teams and Zoom in turn, 3 s each.
+void HomeModelTests::addLiveMeetingExampleLinkAndLanguage()
+{
+    QFETCH(QString, teamLanguage);
+    QFETCH(QString, opening);
+    QCOMPARE(MeetingLanguages::supportedOrEnglish(teamLanguage), opening);
+
+    AddLiveMeetingModel form;
+    QCOMPARE(form.placeholderInterval(), 3000);
+    QVERIFY(form.linkPlaceholder().startsWith(QStringLiteral("https://meet.google.com/")));
+    form.setPlaceholderInterval(20);
+    form.start();
+    QSignalSpy turned(&form, &AddLiveMeetingModel::placeholderChanged);
+    QStringList shown;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(turned.wait());
+        shown << form.linkPlaceholder().section(u'/', 2, 2);
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("teams.microsoft.com"),
+                                 QStringLiteral("[subdomain].zoom.us"),
+                                 QStringLiteral("meet.google.com")}));
+}
+
 void HomeModelTests::addLiveMeetingFollowsTheWorkspace()
 {
     WindowFixture fixture;

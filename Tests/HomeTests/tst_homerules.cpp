@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimeZone>
 
 using namespace HomeRules;
 using namespace MeetingDisplay;
@@ -292,14 +293,19 @@ void HomeRulesTests::upcomingEntries()
                           QStringLiteral("review-tie"), QStringLiteral("review-LINKED"),
                           QStringLiteral("review-slash"), QStringLiteral("event-untimed")}));
 
-    // An event opens its meeting's page while the meeting is there; a deleted one opens nothing.
+    // An event that links a meeting opens that meeting, also one the service marks deleted; an
+    // event without one opens the details panel.
     CalendarEvent deleted = events.first();
+    deleted.id = QStringLiteral("deleted");
     deleted.reviewStatus = QStringLiteral("deleted");
     UpcomingListModel rail;
-    rail.setEntries({UpcomingEntry{events.first()}, UpcomingEntry{deleted}}, false, QString());
+    rail.setEntries(
+        {UpcomingEntry{events.first()}, UpcomingEntry{deleted}, UpcomingEntry{events[1]}}, false,
+        QString());
     const int linked = rail.roleNames().key("linkedUriId");
     QCOMPARE(rail.data(rail.index(0), linked).toString(), QStringLiteral("uri-linked"));
-    QCOMPARE(rail.data(rail.index(1), linked).toString(), QString());
+    QCOMPARE(rail.data(rail.index(1), linked).toString(), QStringLiteral("uri-linked"));
+    QCOMPARE(rail.data(rail.index(2), linked).toString(), QString());
     QCOMPARE(Look::color(eventPlatformColor(QStringLiteral("ZOOM"))),
              Look::color(Look::Palette::blue500));
     QCOMPARE(Look::color(eventPlatformColor(QStringLiteral("google_meet"))),
@@ -308,6 +314,50 @@ void HomeRulesTests::upcomingEntries()
              Look::color(Look::Palette::indigo700));
     QCOMPARE(languageName(QStringLiteral("de")), QStringLiteral("German"));
     QCOMPARE(languageName(QStringLiteral("zz")), std::nullopt);
+}
+
+void HomeRulesTests::localeTexts_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("time");
+    QTest::newRow("English, 12 hours") << "en_US"
+                                       << "de"
+                                       << "German"
+                                       << "Mon 2:05 PM";
+    QTest::newRow("German, 24 hours") << "de_DE"
+                                      << "de"
+                                      << "Deutsch"
+                                      << "Mo. 14:05";
+    QTest::newRow("French names another language") << "fr_FR"
+                                                   << "ja"
+                                                   << "Japonais"
+                                                   << "lun. 14:05";
+    QTest::newRow("British English") << "en_GB"
+                                     << "en"
+                                     << "English"
+                                     << "Mon 14:05";
+    QTest::newRow("no such language") << "en_US"
+                                      << "zz"
+                                      << ""
+                                      << "Mon 2:05 PM";
+    QTest::newRow("C: no seconds") << "C"
+                                   << "en"
+                                   << "English"
+                                   << "Mon 14:05";
+}
+
+void HomeRulesTests::localeTexts()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, code);
+    QFETCH(QString, language);
+    QFETCH(QString, time);
+    const QLocale in(locale);
+    QCOMPARE(languageName(code, in).value_or(QString()), language);
+    const QDateTime monday(QDate(2025, 3, 3), QTime(14, 5), QTimeZone::systemTimeZone());
+    QCOMPARE(upcomingTime(monday, in).replace(QChar(0x202F), u' '), time);
 }
 
 void HomeRulesTests::speakersAndInitials_data()

@@ -339,6 +339,96 @@ void HomeViewTests::addLiveMeetingCalendar()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+void HomeViewTests::expandedRowTogglesFromItsHeaderOnly()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
+        fixture.services({"api", "auth", "navigator", "chrome", "askDock"}), QSize(1360, 880));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    fixture.app->chrome()->setWindowWidth(1360);
+    MeetingsViewModel *model = homeModel(page);
+    QTRY_COMPARE(model->status(), PageModel::Status::Ready);
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = QmlHarness::find(page, QStringLiteral("feedRow-rv_09"))));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QmlHarness::click(row, QPointF(row->width() / 2, 20));
+    QCOMPARE(model->expandedReviewId(), QStringLiteral("rv_09"));
+    QQuickItem *summary = QmlHarness::find(row, QStringLiteral("rowSummary"));
+    QTRY_VERIFY(summary->isVisible());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    // The feed column scrolls without an indicator.
+    QList<QQuickItem *> bars;
+    collect(QmlHarness::find(page, QStringLiteral("feedList")), "QQuickScrollBar", bars);
+    QVERIFY(bars.isEmpty());
+
+    // The grey covers the header only; the emoji sits on its text's first baseline.
+    QQuickItem *background = QmlHarness::find(row, QStringLiteral("rowHeaderBackground"));
+    QVERIFY(background->height() <= summary->y());
+    QQuickItem *line = QmlHarness::find(summary, QStringLiteral("summaryLine"));
+    QQuickItem *emoji = QmlHarness::find(summary, QStringLiteral("summaryEmoji"));
+    QVERIFY(line && emoji);
+    QCOMPARE(emoji->mapToScene(QPointF(0, emoji->baselineOffset())).y(),
+             line->mapToScene(QPointF(0, line->baselineOffset())).y());
+
+    // A click on the summary does nothing; "Hide" collapses; the link icon copies the link and
+    // leaves the row as it is.
+    QmlHarness::click(line, QPointF(line->width() / 2, line->height() / 2));
+    QCOMPARE(model->expandedReviewId(), QStringLiteral("rv_09"));
+    QmlHarness::click(emoji);
+    QCOMPARE(model->expandedReviewId(), QStringLiteral("rv_09"));
+    QmlHarness::click(QmlHarness::find(row, QStringLiteral("copyLink")));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             model->meetingWebLink(row->property("uriId").toString()));
+    QCOMPARE(model->expandedReviewId(), QStringLiteral("rv_09"));
+    QmlHarness::click(QmlHarness::find(row, QStringLiteral("rowHide")));
+    QCOMPARE(model->expandedReviewId(), QString());
+    QTRY_VERIFY(!summary->isVisible());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void HomeViewTests::failedLoadShowsItsErrorBelowTheEmptyState()
+{
+    WindowFixture fixture;
+    fixture.service->override("GET", QStringLiteral("/team/:teamId/reviews"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(500, QStringLiteral("internal"),
+                                              QStringLiteral("The list is resting"));
+                              });
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
+        fixture.services({"api", "auth", "navigator", "chrome", "askDock"}), QSize(1360, 880));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    fixture.app->chrome()->setWindowWidth(1360);
+    MeetingsViewModel *model = homeModel(page);
+    QTRY_COMPARE(model->status(), PageModel::Status::Error);
+    // The header, the empty state and the failure in red below it; no error block with Retry.
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedNoMeetings"))->isVisible());
+    QVERIFY(QmlHarness::find(page, QStringLiteral("feedCount"))->isVisible());
+    QQuickItem *error = QmlHarness::find(page, QStringLiteral("feedError"));
+    QTRY_VERIFY(error && error->isVisible());
+    QCOMPARE(error->property("text").toString(), QStringLiteral("The list is resting"));
+    QQuickItem *empty = QmlHarness::find(page, QStringLiteral("feedNoMeetings"));
+    QVERIFY(error->mapToScene(QPointF(0, 0)).y() >
+            empty->mapToScene(QPointF(0, empty->height())).y() - 1);
+    const QQuickItem *retry = QmlHarness::find(page, QStringLiteral("contentRetry"));
+    QVERIFY(!retry || !retry->isVisible());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-failed.png"))));
+
+    // A search that keeps nothing: "No matches", the failure still below it.
+    model->setSearchQuery(QStringLiteral("zzz"));
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("contentNoMatch"))->isVisible());
+    QVERIFY(error->isVisible());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 void HomeViewTests::addLiveMeetingSheet()
 {
     WindowFixture fixture;

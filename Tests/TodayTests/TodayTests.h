@@ -40,6 +40,9 @@ private slots:
     void workspaceSwitchMidLoadShowsOnlyTheNewWorkspace();
     void failedFirstLoadShowsAnErrorAndRetries();
     void failedRefreshKeepsTheDashboard();
+    void aRefreshTakesWhatArrivedAndKeepsWhatFailed();
+    void botRecordingAndProcessingRows_data();
+    void botRecordingAndProcessingRows();
     void confirmAsksTheScopeAndKeepsFailuresPerEvent();
     void needButtonsActInTheModel();
     void markedMomentsShowSavedOnlyWhenTaken();
@@ -50,4 +53,5 @@ class TodayViewTests : public QObject {
 private slots:
     void pageWideAndNarrow();
     void failedFirstLoadShowsTheErrorWithRetry();
+    void aLongAgendaBuildsOnlyTheRowsInView();
 };

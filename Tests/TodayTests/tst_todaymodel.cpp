@@ -15,6 +15,7 @@
 #include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 using TestSupport::await;
 
@@ -226,6 +227,136 @@ void TodayModelTests::failedRefreshKeepsTheDashboard()
     QCOMPARE(model.errorText(), QStringLiteral("Calendar busy"));
     QCOMPARE(model.contentState(), ContentState::List);
     QVERIFY(!model.loading());
+}
+
+void TodayModelTests::aRefreshTakesWhatArrivedAndKeepsWhatFailed()
+{
+    WindowFixture fixture;
+    setCalendar(*fixture.service, {anaEvent(QStringLiteral("soon"), 60)});
+    TodayPageModel model;
+    attach(model, fixture);
+    await(model.refresh());
+    QCOMPARE(model.status(), PageModel::Status::Ready);
+
+    // The action items fail: the new event shows all the same, and the page says what failed.
+    fixture.service->override("GET", QStringLiteral("/team/:teamId/action-items"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(503, QStringLiteral("busy"),
+                                              QStringLiteral("Items busy"));
+                              });
+    setCalendar(*fixture.service,
+                {anaEvent(QStringLiteral("soon"), 60), anaEvent(QStringLiteral("fresh"), 90)});
+    await(model.refresh());
+    QCOMPARE(column(model.agenda(), QStringLiteral("eventId")),
+             (QStringList{QStringLiteral("soon"), QStringLiteral("fresh")}));
+    QCOMPARE(model.errorText(), QStringLiteral("Items busy"));
+    QCOMPARE(model.contentState(), ContentState::List);
+    QVERIFY(!model.busy());
+
+    // The events fail: a renamed meeting shows, the events stay as they were.
+    fixture.service->override("GET", QStringLiteral("/calendar/events"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(503, QStringLiteral("busy"),
+                                              QStringLiteral("Calendar busy"));
+                              });
+    const QString renamed = model.recent()->value(0, QStringLiteral("reviewId")).toString();
+    QJsonArray reviews = fixture.service->state().value(QStringLiteral("reviews")).toArray();
+    for (qsizetype i = 0; i < reviews.size(); ++i) {
+        QJsonObject review = reviews[i].toObject();
+        if (review.value(QStringLiteral("id")).toString() == renamed) {
+            review.insert(QStringLiteral("title"), QStringLiteral("Renamed meeting"));
+            reviews[i] = review;
+        }
+    }
+    fixture.service->state().insert(QStringLiteral("reviews"), reviews);
+    await(model.refresh());
+    QCOMPARE(model.recent()->value(0, QStringLiteral("title")).toString(),
+             QStringLiteral("Renamed meeting"));
+    QCOMPARE(column(model.agenda(), QStringLiteral("eventId")),
+             (QStringList{QStringLiteral("soon"), QStringLiteral("fresh")}));
+    QVERIFY(!model.errorText().isEmpty());
+}
+
+void TodayModelTests::botRecordingAndProcessingRows_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("hasCallAt");
+    QTest::addColumn<bool>("isPrivate");
+    // The row: live (bot) or processing, and what it says.
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<QString>("text"); // the "since" text of a live row, the label of another
+    QTest::addColumn<bool>("inCall");
+    QTest::newRow("in call, private")
+        << "in_call" << true << true << true << QString::fromUtf8("\u00B7 since 9:30 AM") << true;
+    QTest::newRow("joining, no time: no since")
+        << "joining" << false << false << true << "" << false;
+    QTest::newRow("waiting room") << "waiting_room" << true << false << true
+                                  << QString::fromUtf8("\u00B7 since 9:30 AM") << false;
+    QTest::newRow("recorded") << "recorded" << true << false << false << "Recorded" << false;
+    QTest::newRow("transcribing, private")
+        << "transcribing" << true << true << false << "Transcribing" << false;
+    QTest::newRow("analyzing") << "analyzing" << true << false << false << "Analyzing" << false;
+}
+
+// A notetaker meeting under way and a meeting still processing, each as its row shows it.
+void TodayModelTests::botRecordingAndProcessingRows()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, hasCallAt);
+    QFETCH(bool, isPrivate);
+    QFETCH(bool, live);
+    QFETCH(QString, text);
+    QFETCH(bool, inCall);
+    WindowFixture fixture;
+    const QDateTime callAt(QDate(2025, 3, 3), QTime(9, 30), QTimeZone::utc());
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            const QStringList asked =
+                request.query.queryItemValue(QStringLiteral("status"), QUrl::FullyDecoded)
+                    .split(u',');
+            QJsonArray reviews;
+            if (asked.contains(status)) {
+                QJsonObject review{{QStringLiteral("id"), QStringLiteral("m1")},
+                                   {QStringLiteral("uriId"), QStringLiteral("m-1")},
+                                   {QStringLiteral("title"), QStringLiteral("Pipeline review")},
+                                   {QStringLiteral("status"), status},
+                                   {QStringLiteral("accessLevel"), isPrivate
+                                                                       ? QStringLiteral("private")
+                                                                       : QStringLiteral("team")}};
+                if (hasCallAt)
+                    review.insert(QStringLiteral("callAt"), iso(callAt));
+                // The notetaker's capture records (what makes a live meeting the bot's).
+                review.insert(QStringLiteral("captures"),
+                              QJsonArray{QJsonObject{
+                                  {QStringLiteral("id"), QStringLiteral("c1")},
+                                  {QStringLiteral("source"), QStringLiteral("bot")},
+                                  {QStringLiteral("status"), QStringLiteral("recording")}}});
+                reviews.append(review);
+            }
+            reply.envelope(QJsonObject{{QStringLiteral("reviews"), reviews}});
+        });
+    TodayPageModel model;
+    model.setClock(callAt.addSecs(600), QTimeZone::utc(),
+                   QLocale(QLocale::English, QLocale::UnitedStates));
+    attach(model, fixture);
+    await(model.refresh());
+    QCOMPARE(model.status(), PageModel::Status::Ready);
+    const TypedListModel *liveRows = model.liveBots();
+    const TypedListModel *processing = model.processing();
+    const TypedListModel *rows = live ? liveRows : processing;
+    QCOMPARE(rows->rowCount(), 1);
+    QCOMPARE((live ? processing : liveRows)->rowCount(), 0);
+    QCOMPARE(rows->value(0, QStringLiteral("reviewId")).toString(), QStringLiteral("m1"));
+    QCOMPARE(rows->value(0, QStringLiteral("title")).toString(), QStringLiteral("Pipeline review"));
+    QCOMPARE(rows->value(0, QStringLiteral("isPrivate")).toBool(), isPrivate);
+    if (live) {
+        QCOMPARE(rows->value(0, QStringLiteral("sinceText")).toString(), text);
+        QCOMPARE(rows->value(0, QStringLiteral("inCall")).toBool(), inCall);
+        QCOMPARE(rows->value(0, QStringLiteral("statusWire")).toString(), status);
+    } else {
+        QCOMPARE(rows->value(0, QStringLiteral("statusLabel")).toString(), text);
+    }
 }
 
 void TodayModelTests::confirmAsksTheScopeAndKeepsFailuresPerEvent()

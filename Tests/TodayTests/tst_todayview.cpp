@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimeZone>
 
 #include <functional>
 
@@ -85,8 +86,12 @@ void TodayViewTests::pageWideAndNarrow()
 
     // The mark editor opens on the card.
     QmlHarness::click(QmlHarness::find(page, QStringLiteral("markButton")));
-    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("markEditor"))->isVisible());
+    QQuickItem *editor = QmlHarness::find(page, QStringLiteral("markEditor"));
+    QTRY_VERIFY(editor->isVisible());
     QCOMPARE(model->pendingMark(), QStringLiteral("1:05"));
+    // It fades and slides in, then stays; closed, it fades out and goes.
+    QTRY_COMPARE(editor->opacity(), 1.0);
+    QCOMPARE(editor->height(), editor->childItems().first()->height());
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-wide.png"))));
 
@@ -99,6 +104,8 @@ void TodayViewTests::pageWideAndNarrow()
     QTRY_COMPARE(row->property("statusKind").toInt(), int(AgendaState::Bot));
     QCOMPARE(QmlHarness::find(page, QStringLiteral("agendaRow-v1")), row);
     model->dismissMark();
+    QTRY_VERIFY(!editor->isVisible());
+    QCOMPARE(editor->height(), 0.0);
 
     // Narrow: one column, the week and the needs below the summaries.
     page->window()->resize(1000, 2200);
@@ -147,6 +154,67 @@ void TodayViewTests::pageWideAndNarrow()
     const QString reviewId = summary->objectName().mid(int(qstrlen("recentRow-")));
     QmlHarness::click(summary);
     QTRY_COMPARE(fixture.app->navigator()->openedMeeting().id(), reviewId);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A day of 200 meetings builds the agenda rows the page shows, not all of them; scrolling down
+// the page brings the later ones.
+void TodayViewTests::aLongAgendaBuildsOnlyTheRowsInView()
+{
+    WindowFixture fixture;
+    QJsonArray events;
+    const QDateTime midnight(QDate::currentDate(), QTime(0, 0));
+    for (int i = 0; i < 200; ++i)
+        events.append(
+            anaEvent(QStringLiteral("e%1").arg(i), QStringLiteral("Meeting %1").arg(i),
+                     int(QDateTime::currentDateTime().secsTo(midnight.addSecs(i * 400)) / 60)));
+    fixture.service->state().insert(QStringLiteral("calendarEvents"), events);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1360, 900));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    fixture.app->chrome()->setWindowWidth(1360);
+    auto *model = qobject_cast<TodayPageModel *>(page->property("todayModel").value<QObject *>());
+    QTRY_VERIFY(!model->loading());
+    // Early in the day, so every meeting of it is still ahead.
+    model->setClock(QDateTime(QDate::currentDate(), QTime(0, 1)), QTimeZone::systemTimeZone(),
+                    QLocale());
+    const int rows = model->agenda()->rowCount();
+    QVERIFY2(rows > 150, qPrintable(QString::number(rows)));
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("agendaRow-e0")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    const auto built = [&] {
+        int count = 0;
+        const std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
+            if (item->objectName().startsWith(QLatin1String("agendaRow-")) && item->isVisible())
+                ++count;
+            for (QQuickItem *child : item->childItems())
+                look(child);
+        };
+        look(page);
+        return count;
+    };
+    QVERIFY2(built() < 30, qPrintable(QString::number(built())));
+    // The agenda is as tall as all its rows: the page scrolls past them to the sections below.
+    QQuickItem *agenda = QmlHarness::find(page, QStringLiteral("agendaRows"));
+    QVERIFY(agenda->height() > rows * 70);
+    QQuickItem *scroll = QmlHarness::find(page, QStringLiteral("todayScroll"));
+    const QString last = model->agenda()->value(rows - 1, QStringLiteral("eventId")).toString();
+    const qreal lastY = agenda
+                            ->mapToItem(scroll->property("contentItem").value<QQuickItem *>(),
+                                        QPointF(0, agenda->height() - 100))
+                            .y();
+    scroll->setProperty("contentY", lastY - 400);
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("agendaRow-") + last));
+    QQuickItem *lastRow = QmlHarness::find(page, QStringLiteral("agendaRow-") + last);
+    QVERIFY(lastRow->isVisible());
+    const qreal shownAt = lastRow->mapToItem(scroll, QPointF(0, 0)).y();
+    QVERIFY2(shownAt >= 0 && shownAt < scroll->height(), qPrintable(QString::number(shownAt)));
+    QVERIFY2(built() < 30, qPrintable(QString::number(built())));
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-long-agenda.png"))));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

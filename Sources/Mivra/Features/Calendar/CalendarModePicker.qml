@@ -42,9 +42,23 @@ Rectangle {
                     font.weight: Font.Bold
                     font.letterSpacing: 0.8
                 }
-                background: Rectangle {
-                    radius: 6
-                    color: segment.chosen ? "white" : "transparent"
+                background: Item {
+                    // The chosen segment's shadow: black at 6 %, a point down and softened.
+                    Rectangle {
+                        objectName: "modeShadow"
+                        visible: segment.chosen
+                        x: -0.5
+                        y: 1
+                        width: parent.width + 1
+                        height: parent.height + 0.5
+                        radius: 6.5
+                        color: Qt.rgba(0, 0, 0, 0.06)
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 6
+                        color: segment.chosen ? "white" : "transparent"
+                    }
                 }
                 onClicked: root.page.mode = segment.index
             }

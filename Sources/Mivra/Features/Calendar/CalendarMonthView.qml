@@ -71,8 +71,26 @@ Item {
                 columns: 7
                 width: parent.width
 
+                // Each week row is as tall as its fullest day, and at least 126.
+                property list<real> rowHeights
+                function rowHeight(row: int): real {
+                    return row < grid.rowHeights.length ? grid.rowHeights[row] : 126;
+                }
+                function measureRows() {
+                    const heights = [];
+                    for (let i = 0; i < cells.count; ++i) {
+                        const cell = cells.itemAt(i);
+                        const row = Math.floor(i / 7);
+                        const own = cell ? cell.contentHeight : 126;
+                        heights[row] = Math.max(heights[row] === undefined ? 126 : heights[row], own);
+                    }
+                    grid.rowHeights = heights;
+                }
+
                 Repeater {
+                    id: cells
                     model: root.page.monthDays
+                    onCountChanged: grid.measureRows()
                     delegate: Rectangle {
                         id: cell
                         required property date date
@@ -87,10 +105,11 @@ Item {
                         required property int index
 
                         objectName: "monthCell"
+                        // What the day shows needs this much; its row may be taller.
+                        readonly property real contentHeight: cellColumn.implicitHeight + 16
+                        onContentHeightChanged: grid.measureRows()
                         width: grid.width / 7
-                        // One height for every cell (three chips and "+N more" fit), so the
-                        // rows line up.
-                        height: 146
+                        height: grid.rowHeight(Math.floor(cell.index / 7))
                         color: cell.selected ? Qt.rgba(0.937, 0.965, 1, 0.78)
                                              : cell.isToday ? Qt.rgba(0.937, 0.965, 1, 0.34)
                                                             : "white"

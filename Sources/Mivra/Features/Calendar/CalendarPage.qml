@@ -8,7 +8,7 @@ import Mivra.Calendar
 
 // The calendar page: the sync banner, the header (title, previous and next, mode, today, sync,
 // web calendar), the board of the current mode and the error line; the rail with the team, the
-// filters and the capture card sits beside the board on a wide page, and below that width opens
+// filters and the capture card sits beside the board unless the window is compact, and then opens
 // over it from the header's filters button, so the week's columns keep room for their cards.
 Rectangle {
     id: root
@@ -20,8 +20,9 @@ Rectangle {
     required property Navigator navigator
     required property WindowChrome chrome
     readonly property CalendarPageModel page: pageModel
-    // Seven week columns need about 830 pixels beside the rail's 341.
-    readonly property bool railShown: root.width >= 1240
+    // Beside the board in a window that is not compact; the week scrolls sideways when its
+    // columns lack room.
+    readonly property bool railShown: !root.chrome.isCompactWindow
     property bool railOpen: false
     onRailShownChanged: root.railOpen = false
 

@@ -60,6 +60,12 @@ CalendarPageModel::CalendarPageModel(QObject *parent)
     });
     connect(m_actions, &CalendarEventActions::failed, this,
             [this](const QString &, const QString &message) { setActionError(message); });
+    // A new record request clears the page's error row.
+    connect(m_actions, &CalendarEventActions::stateChanged, this, [this] {
+        if (m_actions->isConfirming() && !m_wasConfirming)
+            setActionError({});
+        m_wasConfirming = m_actions->isConfirming();
+    });
     connect(this, &ScreenModel::dependenciesChanged, this, [this] {
         m_actions->setApi(api());
         m_actions->setAuth(auth());
@@ -206,6 +212,7 @@ void CalendarPageModel::reload()
 void CalendarPageModel::clearData()
 {
     m_team.clear();
+    m_teamPending = false;
     m_selectedUserIds.clear();
     m_loadedWindow.reset();
     m_actionError.clear();
@@ -232,6 +239,10 @@ QCoro::Task<void> CalendarPageModel::load()
     if (!api() || team.isEmpty())
         co_return;
     const Token token = beginLoad();
+    // Until the members are known no event load goes out: it would ask for nobody. The events
+    // follow the team, for whatever period is shown by then.
+    const quint64 teamLoad = ++m_teamLoad;
+    m_teamPending = true;
     emit viewChanged();
     // The members and who is shown first; a failed team load leaves the team empty.
     QList<TeamMemberUser> users;
@@ -240,8 +251,9 @@ QCoro::Task<void> CalendarPageModel::load()
         users = detail.users;
     } catch (...) {
     }
-    if (!self || team != activeTeamId() || teamId() != team)
+    if (!self || teamLoad != m_teamLoad || team != activeTeamId() || teamId() != team)
         co_return;
+    m_teamPending = false;
     m_team = users;
     ++m_viewGeneration; // the members' colours
     QSet<QString> ids;
@@ -257,21 +269,22 @@ QCoro::Task<void> CalendarPageModel::load()
     }
     rebuildMembers();
     emit teamChanged();
+    // No event load ran meanwhile, so the token is gone only when the load was cancelled.
     if (!applies(token))
-        co_return; // a newer load (a member switched meanwhile) brings the events
+        co_return;
     co_await loadEvents();
 }
 
-void CalendarPageModel::startLoadEvents()
+void CalendarPageModel::startLoadEvents(bool showLoader)
 {
-    loadEvents();
+    loadEvents(showLoader);
 }
 
-QCoro::Task<void> CalendarPageModel::loadEvents()
+QCoro::Task<void> CalendarPageModel::loadEvents(bool showLoader)
 {
     QPointer<CalendarPageModel> self(this);
     const QString team = activeTeamId();
-    if (!api() || team.isEmpty())
+    if (!api() || team.isEmpty() || m_teamPending)
         co_return;
     QStringList userIds;
     for (const TeamMemberUser &u : m_team) {
@@ -280,6 +293,7 @@ QCoro::Task<void> CalendarPageModel::loadEvents()
     }
     const CalendarRules::Window window = CalendarRules::requestWindow(visibleWindow());
     const Token token = beginLoad();
+    m_loaderLoad = showLoader ? token : 0;
     emit viewChanged();
     try {
         // Arguments of their exact types: none is converted at the call.
@@ -335,7 +349,7 @@ void CalendarPageModel::toggleMember(const QString &userId)
         m_selectedUserIds.insert(userId);
     }
     rebuildMembers();
-    startLoadEvents();
+    startLoadEvents(true);
 }
 
 void CalendarPageModel::selectAllMembers()
@@ -344,7 +358,7 @@ void CalendarPageModel::selectAllMembers()
     for (const TeamMemberUser &u : m_team)
         m_selectedUserIds.insert(u.id);
     rebuildMembers();
-    startLoadEvents();
+    startLoadEvents(true);
 }
 
 void CalendarPageModel::toggleSource(const QString &key)
@@ -575,7 +589,7 @@ void CalendarPageModel::setActionError(const QString &text)
 
 void CalendarPageModel::sync()
 {
-    if (m_syncing || !api())
+    if (!api())
         return;
     runSync();
 }
@@ -583,7 +597,7 @@ void CalendarPageModel::sync()
 QCoro::Task<void> CalendarPageModel::runSync()
 {
     QPointer<CalendarPageModel> self(this);
-    m_syncing = true;
+    ++m_syncs;
     emit actionStateChanged();
     try {
         co_await api()->calendar().calendarSync();
@@ -599,7 +613,7 @@ QCoro::Task<void> CalendarPageModel::runSync()
     }
     if (!self)
         co_return;
-    m_syncing = false;
+    --m_syncs;
     emit actionStateChanged();
 }
 

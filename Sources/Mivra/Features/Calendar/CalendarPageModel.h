@@ -50,7 +50,8 @@ class CalendarPageModel : public ScreenModel {
     Q_PROPERTY(CalendarFilterListModel *statusFilters READ statusFilters CONSTANT)
     Q_PROPERTY(bool hasActiveFilters READ hasActiveFilters NOTIFY viewChanged)
     Q_PROPERTY(bool hasEvents READ hasEvents NOTIFY viewChanged)
-    // The first load of the workspace runs (the board waits behind a spinner).
+    // Nothing is shown and the first load of the workspace, or a member switch, runs (the board
+    // waits behind a spinner).
     Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
     Q_PROPERTY(bool syncing READ syncing NOTIFY actionStateChanged)
     // The calendar whose scheduling link is fetched, or none.
@@ -100,8 +101,12 @@ public:
     CalendarFilterListModel *statusFilters() const { return m_statusFilters; }
     bool hasActiveFilters() const { return m_filters.isActive(); }
     bool hasEvents() const { return !m_index.events().isEmpty(); }
-    bool loading() const { return status() == Status::Loading && !hasEvents(); }
-    bool syncing() const { return m_syncing; }
+    bool loading() const
+    {
+        return !hasEvents() &&
+               (status() == Status::Loading || (m_loaderLoad != 0 && applies(m_loaderLoad)));
+    }
+    bool syncing() const { return m_syncs > 0; }
     Provider schedulingProvider() const { return m_schedulingProvider; }
     bool googleConnected() const;
     bool microsoftConnected() const;
@@ -150,11 +155,12 @@ protected:
 
 private:
     QCoro::Task<void> load();
-    QCoro::Task<void> loadEvents();
+    // `showLoader`: a member switch, whose load shows the spinner over an empty board.
+    QCoro::Task<void> loadEvents(bool showLoader = false);
     QCoro::Task<void> runSync();
     QCoro::Task<void> runSchedule(Provider provider);
     void schedule(Provider provider);
-    void startLoadEvents();
+    void startLoadEvents(bool showLoader = false);
     void reloadIfOutsideLoadedWindow();
     void applyEvents(QList<CalendarEvent> events, const CalendarRules::Window &window);
     void rebuildIndex();
@@ -181,11 +187,16 @@ private:
     QDateTime m_current;
     QDate m_selectedDay;
     QList<TeamMemberUser> m_team;
+    // The team's answer is awaited (by the load numbered `m_teamLoad`).
+    bool m_teamPending = false;
+    quint64 m_teamLoad = 0;
     QSet<QString> m_selectedUserIds;
     CalendarEventIndex::Filters m_filters;
     CalendarEventIndex m_index;
     std::optional<CalendarRules::Window> m_loadedWindow;
-    bool m_syncing = false;
+    int m_syncs = 0;              // resyncs running (a press during one starts another)
+    Token m_loaderLoad = 0;       // the member switch's load, while it runs
+    bool m_wasConfirming = false; // a record request ran at the last look
     Provider m_schedulingProvider = Provider::NoProvider;
     QString m_actionError;
 

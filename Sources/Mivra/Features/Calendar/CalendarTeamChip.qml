@@ -16,6 +16,15 @@ PointerButtonStyle {
     implicitWidth: 38
     implicitHeight: 38
     Accessible.name: root.name
+    // The disc, not its square, takes the click and the hover.
+    containmentMask: QtObject {
+        function contains(point: point): bool {
+            const r = Math.min(root.width, root.height) / 2
+            const dx = point.x - root.width / 2
+            const dy = point.y - root.height / 2
+            return dx * dx + dy * dy <= r * r
+        }
+    }
 
     contentItem: Item {
         scale: root.hovering ? 1.04 : 1

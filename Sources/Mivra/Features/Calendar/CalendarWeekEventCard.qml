@@ -44,7 +44,7 @@ PointerButtonStyle {
                 id: title
                 objectName: "weekCardTitle"
                 x: 19
-                width: parent.width - x - (marks.visible ? marks.width + 6 : 0)
+                width: parent.width - x - marks.width - 6
                 text: root.entry.title
                 // A word longer than a narrow column breaks inside the card, not over its edge.
                 wrapMode: Text.WrapAtWordBoundaryOrAnywhere
@@ -56,10 +56,12 @@ PointerButtonStyle {
             }
             Row {
                 id: marks
-                // A narrow column keeps the title and drops the marks.
-                visible: root.width >= 120
+                objectName: "weekCardMarks"
+                // Every card shows its marks; a narrow one draws them closer and the series mark
+                // without its capsule, leaving the title room.
+                readonly property bool narrow: root.width < 120
                 anchors.right: parent.right
-                spacing: 6
+                spacing: marks.narrow ? 3 : 6
 
                 // Only a private meeting has the badge (a week shows many cards).
                 Repeater {
@@ -73,7 +75,7 @@ PointerButtonStyle {
                 Repeater {
                     model: root.entry.recurring ? 1 : 0
                     delegate: RecurringBadge {
-                        capsule: true
+                        capsule: !marks.narrow
                         compact: true
                     }
                 }

@@ -13,8 +13,9 @@ Flickable {
 
     required property CalendarPageModel page
 
-    // Below this a card's title and time break into single letters.
-    readonly property real minimumColumnWidth: 128
+    // Below this a card (the column less its 10 margins) leaves its title too little room beside
+    // its marks, and the title and time break into single letters.
+    readonly property real minimumColumnWidth: 160
     readonly property real spacing: 10
     readonly property real columnWidth: Math.max(root.minimumColumnWidth,
                                                  (root.width - 6 * root.spacing) / 7)
@@ -33,17 +34,23 @@ Flickable {
     // The selected day's column, kept in view when it changes or the board's width does.
     property Item selectedColumn: null
 
+    // The least move that shows it, from where the board is (Monday first when it fits), never
+    // past either end; nothing before the board has its width.
     function showSelected() {
         const column = root.selectedColumn;
         if (!root.interactive || column === null) {
             root.contentX = 0;
             return;
         }
-        const end = root.contentWidth - root.width;
-        if (column.x < root.contentX)
-            root.contentX = Math.max(0, column.x - root.spacing);
-        else if (column.x + column.width > root.contentX + root.width)
-            root.contentX = Math.min(end, column.x + column.width + root.spacing - root.width);
+        if (root.width <= 0)
+            return;
+        const end = Math.max(0, root.contentWidth - root.width);
+        let x = Math.min(Math.max(0, root.contentX), end);
+        if (column.x < x)
+            x = column.x - root.spacing;
+        else if (column.x + column.width > x + root.width)
+            x = column.x + column.width + root.spacing - root.width;
+        root.contentX = Math.min(end, Math.max(0, x));
     }
     onWidthChanged: root.showSelected()
     onSelectedColumnChanged: root.showSelected()

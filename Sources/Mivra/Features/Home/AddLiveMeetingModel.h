@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 
 #include "API/Models/Workspace.h"
 
@@ -71,6 +72,13 @@ public:
     Q_ENUM(RosterStatus)
 
     explicit AddLiveMeetingModel(QObject *parent = nullptr);
+
+    // The example link's pause (3 s); tests may only shorten it.
+    int placeholderInterval() const { return m_placeholderTimer.interval(); }
+    void setPlaceholderInterval(int msecs)
+    {
+        m_placeholderTimer.setInterval(std::min(msecs, m_placeholderTimer.interval()));
+    }
 
     QString callAtText() const;
     void setCallAtText(const QString &text);

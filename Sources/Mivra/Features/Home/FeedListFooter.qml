@@ -44,9 +44,9 @@ Item {
         }
         MvText {
             objectName: "feedError"
-            // A first load's failure shows in place of the list, with "Retry".
+            // Below the list, or below the empty state of a feed that shows none.
             visible: root.home !== null && root.home.errorText !== ""
-                     && root.home.contentState === ContentState.List
+                     && root.home.contentState !== ContentState.Loading
             width: parent.width
             wrapMode: Text.WordWrap
             text: root.home !== null ? root.home.errorText : ""

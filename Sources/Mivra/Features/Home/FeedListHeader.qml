@@ -3,8 +3,9 @@ import Mivra.Kit
 import Mivra.Home
 import Mivra.Models
 
-// Above the feed's rows: the header with its count and chips, then the spinner of a first load,
-// its failure, or the empty state that fits (no match, nothing in the window, no meetings yet).
+// Above the feed's rows: the header with its count and chips, then the spinner of a first load or
+// the empty state that fits (no match, nothing in the window, no meetings yet); a failure shows
+// in the footer, below either.
 Item {
     id: root
 
@@ -33,13 +34,10 @@ Item {
             objectName: "feedStates"
             width: parent.width
             contentState: root.home !== null ? root.home.contentState : ContentState.Loading
-            errorText: root.home !== null ? root.home.errorText : ""
-            canRetry: root.home !== null && !root.home.loading
             noMatchIcon: root.searching ? "search" : "calendar-days"
             noMatchTitle: root.searching ? "No matches" : "No meetings found"
             noMatchMessage: root.home !== null ? root.home.emptyMessage : ""
             customEmpty: true
-            onRetryRequested: root.home.retry()
         }
         FeedEmptyState {
             objectName: "feedNoMeetings"

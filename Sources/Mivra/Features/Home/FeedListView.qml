@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Mivra.Contracts
 import Mivra.Kit
 import Mivra.Home
@@ -22,7 +21,6 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     reuseItems: true
     cacheBuffer: 600
-    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded; width: 6 }
     model: feed.home.feed
     // Made from their files: Qt 6.4 cannot create an inline header of a bound component.
     header: Qt.createComponent("FeedListHeader.qml")

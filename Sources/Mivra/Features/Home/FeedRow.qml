@@ -4,8 +4,9 @@ import Mivra.Kit
 import Mivra.Home
 
 // One entry of the feed: a day's heading, or a meeting with its speakers, title, facts and
-// preview; expanded, its summary lines and "Hide" instead of the preview. A click on the row
-// expands or collapses it, a click on the title opens the meeting.
+// preview; expanded, its summary lines and "Hide" instead of the preview. A click on the row's
+// header expands or collapses it (a click on the summary does nothing), a click on the title
+// opens the meeting.
 Item {
     id: root
 
@@ -62,20 +63,22 @@ Item {
         height: root.isDay ? 0 : header.height + (summary.visible ? summary.height + 26 : 0)
                               + (root.lastInDay ? 0 : 1)
 
+        // The header (not the summary below it) takes the hover, its grey and the toggle click.
         Rectangle {
-            anchors.fill: parent
-            anchors.bottomMargin: root.lastInDay ? 0 : 1
+            objectName: "rowHeaderBackground"
+            width: parent.width
+            height: header.height
             radius: 12
             color: root.expanded || hover.hovered ? MvPalette.gray50 : "transparent"
-        }
-        HoverHandler {
-            id: hover
-            cursorShape: Qt.PointingHandCursor
-        }
-        MouseArea {
-            objectName: "rowToggle"
-            anchors.fill: parent
-            onClicked: root.toggleRequested()
+            HoverHandler {
+                id: hover
+                cursorShape: Qt.PointingHandCursor
+            }
+            MouseArea {
+                objectName: "rowToggle"
+                anchors.fill: parent
+                onClicked: root.toggleRequested()
+            }
         }
 
         Row {
@@ -227,9 +230,13 @@ Item {
                     id: line
                     required property feedSummaryLine modelData
                     width: summary.width
-                    height: Math.max(22, body.implicitHeight)
+                    height: Math.max(emoji.y + emoji.height, body.implicitHeight)
+                    // On the first line's baseline of the text beside it.
                     MvText {
+                        id: emoji
+                        objectName: "summaryEmoji"
                         width: 20
+                        anchors.baseline: body.baseline
                         horizontalAlignment: Text.AlignHCenter
                         text: line.modelData.emoji
                         font.pixelSize: 16
@@ -244,7 +251,13 @@ Item {
                         wrapMode: Text.WordWrap
                         color: MvPalette.slate600
                         font.pixelSize: 14
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: lineMetrics.height + 5
                         text: line.modelData.html
+                    }
+                    FontMetrics {
+                        id: lineMetrics
+                        font.pixelSize: 14
                     }
                 }
             }

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 namespace HomeRules {
 
@@ -327,21 +329,31 @@ QList<UpcomingEntry> upcomingEntries(const QList<CalendarEvent> &events,
     return entries;
 }
 
-QString upcomingTime(const QDateTime &date)
+QString upcomingTime(const QDateTime &date, const QLocale &locale)
 {
-    // Weekday, hour and minutes with AM or PM; no day of month.
-    return QLocale().toString(date.toLocalTime(), QStringLiteral("ddd h:mm AP"));
+    // Weekday, then hour and minutes as the locale writes a short time (12 or 24 hours); no day
+    // of month.
+    // Some locales' short times carry seconds ("C": "HH:mm:ss"); the row shows none.
+    static const QRegularExpression seconds(QStringLiteral("[.:]?s+"));
+    const QString time = locale.timeFormat(QLocale::ShortFormat).remove(seconds);
+    const QDateTime local = date.toLocalTime();
+    return locale.toString(local, QStringLiteral("ddd")) + u' ' + locale.toString(local, time);
 }
 
-std::optional<QString> languageName(const QString &code)
+std::optional<QString> languageName(const QString &code, const QLocale &locale)
 {
     if (code.isEmpty())
         return std::nullopt;
     const QLocale language(code);
     if (language.language() == QLocale::C || language.language() == QLocale::AnyLanguage)
         return std::nullopt;
-    // Qt names a language in English whatever the system's language is.
-    const QString name = QLocale::languageToString(language.language());
+    // Qt 6.4 names a language only in English or in itself; ICU names it in the user's language.
+    icu::UnicodeString display;
+    icu::Locale(code.toLatin1().constData())
+        .getDisplayLanguage(icu::Locale(locale.name().toLatin1().constData()), display);
+    QString name(reinterpret_cast<const QChar *>(display.getBuffer()), display.length());
+    if (name.isEmpty() || name == code)
+        name = QLocale::languageToString(language.language());
     QStringList words = name.toLower().split(u' ', Qt::SkipEmptyParts);
     for (QString &word : words)
         word[0] = word[0].toUpper();

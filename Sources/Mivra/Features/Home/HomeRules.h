@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <optional>
 #include <variant>
@@ -104,10 +105,11 @@ QList<UpcomingEntry> upcomingEntries(const QList<CalendarEvent> &events,
                                      const QList<Review> &reviews, const QDateTime &now);
 constexpr int kShownUpcoming = 6;
 
-// "Mon 9:30 AM" in the local zone.
-QString upcomingTime(const QDateTime &date);
-// The locale's name for a language code, each word capitalized; none when it has no name.
-std::optional<QString> languageName(const QString &code);
+// "Mon 9:30 AM" (or "Mon 09:30", as the locale writes times) in the local zone.
+QString upcomingTime(const QDateTime &date, const QLocale &locale = QLocale());
+// The name of a language code in the locale's language, each word capitalized; none when the
+// code names no language.
+std::optional<QString> languageName(const QString &code, const QLocale &locale = QLocale());
 
 // ---- The recordings card
 

@@ -95,10 +95,10 @@ ContentState::Value MeetingsViewModel::currentContentState() const
     if (m_reviews.isEmpty() && !activeTeamId().isEmpty() &&
         (status() == Status::Loading || status() == Status::Idle))
         return ContentState::Loading;
+    // A failed load says so below the list or below the empty state (`errorText`): it never
+    // stands in for either.
     if (m_feed->meetingCount() > 0)
         return ContentState::List;
-    if (status() == Status::Error)
-        return ContentState::Error;
     return emptyKind() == EmptyKind::None ? ContentState::Empty : ContentState::NoMatch;
 }
 
@@ -372,6 +372,8 @@ QCoro::Task<void> MeetingsViewModel::refreshUpcoming()
 {
     const QString team = activeTeamId();
     if (team.isEmpty() || !api() || m_refreshingUpcoming || busy() || team != teamId()) {
+        // No poll now, but the 4-hour look-back moves on with the clock.
+        setUpcoming(m_upcomingReviews, m_upcomingEvents);
         scheduleRefresh();
         co_return;
     }
@@ -401,6 +403,9 @@ QCoro::Task<void> MeetingsViewModel::refreshUpcoming()
             m_upcomingLoaded = true;
             emit listsChanged();
         }
+    } else {
+        // The rail keeps what it shows, measured against the clock again.
+        setUpcoming(m_upcomingReviews, m_upcomingEvents);
     }
     scheduleRefresh();
 }

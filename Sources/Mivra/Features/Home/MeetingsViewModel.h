@@ -134,8 +134,8 @@ Q_SIGNALS:
 
 protected:
     void clearData() override;
-    // Loading while a workspace's first page loads; then its failure, the feed, no meetings at
-    // all, or nothing that the search or date window keeps.
+    // Loading while a workspace's first page loads; then the feed, no meetings at all, or nothing
+    // that the search or date window keeps. A failure is `errorText`, shown below whichever.
     ContentState::Value currentContentState() const override;
     void reload() override { refresh(); }
     void refreshTick() override { refreshUpcoming(); }

@@ -55,7 +55,7 @@ Column {
 
     Column {
         objectName: "upcomingEmpty"
-        visible: root.model.upcomingLoaded && root.model.upcomingCount === 0
+        visible: root.model.upcomingCount === 0
         width: root.width
         topPadding: 40
         bottomPadding: 40

@@ -79,9 +79,8 @@ UpcomingListModel::Row UpcomingListModel::rowFor(const UpcomingEntry &entry, boo
                                                                     event.reviewStatus);
         row.dotColor = Look::color(Look::Pelto::green);
         row.dotTip = QStringLiteral("mivra scheduled");
-        // A deleted meeting is no longer there to open: its event opens the details panel.
-        if (event.reviewStatus != QLatin1String("deleted"))
-            row.linkedUriId = event.reviewUriId.value_or(QString());
+        // An event that links a meeting opens it (a deleted one shows as such, with its restore).
+        row.linkedUriId = event.reviewUriId.value_or(QString());
         return row;
     }
     const Review &review = entry.review();

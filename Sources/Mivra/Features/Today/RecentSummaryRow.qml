@@ -25,8 +25,14 @@ PointerButtonStyle {
     topPadding: 20
     bottomPadding: 20
 
-    background: Rectangle {
-        color: root.hovering ? TodayStyle.panel : "transparent"
+    background: Item {
+        // Inside the card's border, not over it.
+        Rectangle {
+            anchors.fill: parent
+            anchors.leftMargin: 1
+            anchors.rightMargin: 1
+            color: root.hovering ? TodayStyle.panel : "transparent"
+        }
     }
     implicitHeight: body.implicitHeight + root.topPadding + root.bottomPadding
 
@@ -43,6 +49,8 @@ PointerButtonStyle {
             y: 1
             rightAligned: true
             bubbleLabels: true
+            // Each avatar's initials centred at 13, also where the next one covers it.
+            fitCoveredInitials: false
             counterColor: TodayStyle.secondary
             counterBorder: TodayStyle.border
             speakers: root.speakers

@@ -142,94 +142,114 @@ Item {
                 width: Math.min(implicitWidth, content.width - 280)
             }
         }
+        // Fades in as it slides down from the row above, in 0.15 s, and leaves the same way.
         Item {
+            id: editor
             objectName: "markEditor"
-            visible: root.model.pendingMark !== ""
+            readonly property bool open: root.model.pendingMark !== ""
+            // The time the editor shows, kept while it leaves.
+            property string mark: ""
+            property real shown: editor.open ? 1 : 0
+            Behavior on shown {
+                NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+            }
+            onOpenChanged: if (editor.open) editor.mark = root.model.pendingMark
+            Component.onCompleted: editor.mark = root.model.pendingMark
+            visible: editor.shown > 0
             width: parent.width
-            height: visible ? field.height : 0
+            height: field.height * editor.shown
+            opacity: editor.shown
+            clip: editor.shown < 1
 
-            Rectangle {
-                id: chip
-                anchors.verticalCenter: parent.verticalCenter
-                width: chipRow.implicitWidth + 16
-                height: chipRow.implicitHeight + 8
-                radius: height / 2
-                color: MvPalette.amber50
-                Row {
-                    id: chipRow
-                    anchors.centerIn: parent
-                    spacing: 5
-                    Lucide {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "bookmark"
-                        size: 11
-                        color: MvPalette.amber700
-                    }
-                    MvText {
-                        objectName: "markChip"
-                        text: root.model.pendingMark
-                        color: MvPalette.amber700
-                        font.pointSize: 11.5 * 0.75
-                        font.weight: Font.DemiBold
-                    }
-                }
-            }
-            Rectangle {
-                id: field
-                anchors.left: chip.right
-                anchors.leftMargin: 8
-                anchors.right: save.left
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                height: noteField.implicitHeight + 18
-                radius: 9
-                color: TodayStyle.panel
-                border.width: 1
-                border.color: TodayStyle.border
-                Basic.TextField {
-                    id: noteField
-                    objectName: "markField"
-                    anchors.fill: parent
-                    leftPadding: 12
-                    rightPadding: 12
-                    background: null
-                    font.pointSize: 13 * 0.75
-                    placeholderText: "What happened? Optional context for this moment"
-                    text: root.model.noteText
-                    onTextEdited: root.model.noteText = text
-                    onAccepted: root.model.saveMark()
-                    Keys.onEscapePressed: root.model.dismissMark()
-                }
-            }
-            MvPrimaryButton {
-                id: save
-                objectName: "saveMark"
-                anchors.right: close.left
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                title: "Save"
-                tint: Pelto.blue
-                onClicked: root.model.saveMark()
-            }
-            PointerButtonStyle {
-                id: close
-                objectName: "discardMark"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                width: 28
-                height: 28
-                onClicked: root.model.dismissMark()
-                contentItem: Item {
-                    Lucide {
+            Item {
+                // The row itself, moved up by what is not shown yet.
+                width: parent.width
+                height: field.height
+                y: -(1 - editor.shown) * field.height
+
+                Rectangle {
+                    id: chip
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: chipRow.implicitWidth + 16
+                    height: chipRow.implicitHeight + 8
+                    radius: height / 2
+                    color: MvPalette.amber50
+                    Row {
+                        id: chipRow
                         anchors.centerIn: parent
-                        name: "x"
-                        size: 13
-                        color: TodayStyle.secondary
+                        spacing: 5
+                        Lucide {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "bookmark"
+                            size: 11
+                            color: MvPalette.amber700
+                        }
+                        MvText {
+                            objectName: "markChip"
+                            text: editor.mark
+                            color: MvPalette.amber700
+                            font.pointSize: 11.5 * 0.75
+                            font.weight: Font.DemiBold
+                        }
                     }
                 }
-                MvToolTip {
-                    text: "Discard mark"
-                    visible: close.hovering
+                Rectangle {
+                    id: field
+                    anchors.left: chip.right
+                    anchors.leftMargin: 8
+                    anchors.right: save.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    height: noteField.implicitHeight + 18
+                    radius: 9
+                    color: TodayStyle.panel
+                    border.width: 1
+                    border.color: TodayStyle.border
+                    Basic.TextField {
+                        id: noteField
+                        objectName: "markField"
+                        anchors.fill: parent
+                        leftPadding: 12
+                        rightPadding: 12
+                        background: null
+                        font.pointSize: 13 * 0.75
+                        placeholderText: "What happened? Optional context for this moment"
+                        text: root.model.noteText
+                        onTextEdited: root.model.noteText = text
+                        onAccepted: root.model.saveMark()
+                        Keys.onEscapePressed: root.model.dismissMark()
+                    }
+                }
+                MvPrimaryButton {
+                    id: save
+                    objectName: "saveMark"
+                    anchors.right: close.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: "Save"
+                    tint: Pelto.blue
+                    onClicked: root.model.saveMark()
+                }
+                PointerButtonStyle {
+                    id: close
+                    objectName: "discardMark"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 28
+                    height: 28
+                    onClicked: root.model.dismissMark()
+                    contentItem: Item {
+                        Lucide {
+                            anchors.centerIn: parent
+                            name: "x"
+                            size: 13
+                            color: TodayStyle.secondary
+                        }
+                    }
+                    MvToolTip {
+                        text: "Discard mark"
+                        visible: close.hovering
+                    }
                 }
             }
         }

@@ -195,6 +195,7 @@ Item {
 
                     // ---- Agenda
                     Column {
+                        id: agendaSection
                         objectName: "agendaSection"
                         width: parent.width
                         spacing: 14
@@ -205,8 +206,10 @@ Item {
                             onLinkClicked: root.navigator.select(Section.Calendar)
                         }
                         TodaySurface {
+                            id: agendaSurface
                             width: parent.width
                             Column {
+                                id: agendaColumn
                                 width: parent.width
                                 TodaySkeleton {
                                     objectName: "agendaSkeleton"
@@ -221,47 +224,73 @@ Item {
                                     title: "No upcoming meeting"
                                     subtitle: "Your next scheduled meeting will appear here."
                                 }
-                                Repeater {
-                                    model: today.agenda
-                                    delegate: Column {
-                                        id: agendaEntry
-                                        required property int index
-                                        required property string eventId
-                                        required property string title
-                                        required property string timeText
-                                        required property string subText
-                                        required property bool isNext
-                                        required property bool isPast
-                                        required property string platform
-                                        required property bool recurring
-                                        required property int statusKind
-                                        required property string statusText
-                                        required property bool notetaker
-                                        required property bool hasMeeting
-                                        required property bool confirming
-                                        required property string failure
-                                        width: mainColumn.width
-                                        TodayDivider { visible: agendaEntry.index > 0 }
-                                        AgendaRow {
-                                            width: parent.width
-                                            eventId: agendaEntry.eventId
-                                            title: agendaEntry.title
-                                            timeText: agendaEntry.timeText
-                                            subText: agendaEntry.subText
-                                            isNext: agendaEntry.isNext
-                                            isPast: agendaEntry.isPast
-                                            platform: agendaEntry.platform
-                                            recurring: agendaEntry.recurring
-                                            statusKind: agendaEntry.statusKind
-                                            statusText: agendaEntry.statusText
-                                            notetaker: agendaEntry.notetaker
-                                            hasMeeting: agendaEntry.hasMeeting
-                                            confirming: agendaEntry.confirming
-                                            failure: agendaEntry.failure
-                                            onClicked: root.openEvent(agendaEntry.eventId, agendaEntry.hasMeeting)
-                                            onPrepare: root.openEvent(agendaEntry.eventId, true)
-                                            onRecordWithBot: today.actions.requestConfirmation(agendaEntry.eventId)
-                                            onRecordLocally: root.recordLocally(agendaEntry.eventId)
+                                // Only the rows inside the page's viewport are built: the list is as tall as
+                                // the viewport (at most) and follows it down the agenda's full height, so a
+                                // day of thousands of events costs what a screenful does.
+                                Item {
+                                    id: agendaRows
+                                    objectName: "agendaRows"
+                                    width: parent.width
+                                    visible: today.agenda.count > 0
+                                    height: visible ? agendaList.contentHeight : 0
+                                    // Where the rows start in the page's column.
+                                    readonly property real pageY: sections.y + mainColumn.y + agendaSection.y
+                                                                  + agendaSurface.y + agendaColumn.y + agendaRows.y
+
+                                    ListView {
+                                        id: agendaList
+                                        objectName: "agendaList"
+                                        width: parent.width
+                                        height: Math.min(agendaRows.height, scroller.height)
+                                        y: Math.max(0, Math.min(agendaRows.height - height,
+                                                                scroller.contentY - page.y - agendaRows.pageY))
+                                        // Follows the viewport; delayed, as placing rows moves the list's origin.
+                                        Binding on contentY {
+                                            value: agendaList.originY + agendaList.y
+                                            delayed: true
+                                        }
+                                        interactive: false
+                                        model: today.agenda
+                                        delegate: Column {
+                                            id: agendaEntry
+                                            required property int index
+                                            required property string eventId
+                                            required property string title
+                                            required property string timeText
+                                            required property string subText
+                                            required property bool isNext
+                                            required property bool isPast
+                                            required property string platform
+                                            required property bool recurring
+                                            required property int statusKind
+                                            required property string statusText
+                                            required property bool notetaker
+                                            required property bool hasMeeting
+                                            required property bool confirming
+                                            required property string failure
+                                            width: agendaList.width
+                                            TodayDivider { visible: agendaEntry.index > 0 }
+                                            AgendaRow {
+                                                width: parent.width
+                                                eventId: agendaEntry.eventId
+                                                title: agendaEntry.title
+                                                timeText: agendaEntry.timeText
+                                                subText: agendaEntry.subText
+                                                isNext: agendaEntry.isNext
+                                                isPast: agendaEntry.isPast
+                                                platform: agendaEntry.platform
+                                                recurring: agendaEntry.recurring
+                                                statusKind: agendaEntry.statusKind
+                                                statusText: agendaEntry.statusText
+                                                notetaker: agendaEntry.notetaker
+                                                hasMeeting: agendaEntry.hasMeeting
+                                                confirming: agendaEntry.confirming
+                                                failure: agendaEntry.failure
+                                                onClicked: root.openEvent(agendaEntry.eventId, agendaEntry.hasMeeting)
+                                                onPrepare: root.openEvent(agendaEntry.eventId, true)
+                                                onRecordWithBot: today.actions.requestConfirmation(agendaEntry.eventId)
+                                                onRecordLocally: root.recordLocally(agendaEntry.eventId)
+                                            }
                                         }
                                     }
                                 }

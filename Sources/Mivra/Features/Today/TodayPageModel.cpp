@@ -147,6 +147,8 @@ QString TodayPageModel::dateLine() const
 void TodayPageModel::clearData()
 {
     m_reviews.clear();
+    m_summaryReviews.clear();
+    m_processingReviews.clear();
     m_liveBotReviews.clear();
     m_actionItems.clear();
     m_events.clear();
@@ -194,21 +196,34 @@ QCoro::Task<void> TodayPageModel::refresh()
     const std::optional<QList<CalendarEvent>> eventList = co_await std::move(events);
     if (!self || !applies(token) || team != teamId())
         co_return;
-    if (failure) {
-        // The first load turns into the error screen; a refresh keeps what is shown.
+    if (failure && !m_loaded) {
+        // A first load that failed in part turns into the error screen, not half a dashboard.
         self->failLoad(token, failure);
         self->scheduleRefresh();
         co_return;
     }
-    m_reviews = summaryPage->reviews + processingPage->reviews;
-    m_liveBotReviews = livePage->reviews;
-    m_actionItems = *itemList;
-    m_events = *eventList;
+    // A refresh takes what arrived; what failed keeps what it showed.
+    if (summaryPage)
+        m_summaryReviews = summaryPage->reviews;
+    if (processingPage)
+        m_processingReviews = processingPage->reviews;
+    m_reviews = m_summaryReviews + m_processingReviews;
+    if (livePage)
+        m_liveBotReviews = livePage->reviews;
+    if (itemList)
+        m_actionItems = *itemList;
+    if (eventList)
+        m_events = *eventList;
     m_loaded = true;
     // A pending scope question closes when its event is gone.
     m_actions->setEvents(m_events);
     derive();
     finishLoad(token, false);
+    if (failure) {
+        // The dashboard is in place; the failed part is told as a failed refresh.
+        const Token told = beginLoad();
+        failLoad(told, failure);
+    }
     scheduleRefresh();
 }
 

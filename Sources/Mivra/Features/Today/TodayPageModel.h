@@ -9,7 +9,8 @@
 // Loads follow the screen model's rules: only the newest applies, a cancelled or superseded one
 // says nothing and leaves `loading` to the newer one, a workspace switch empties the lists before
 // the new workspace's requests go out, and a failed first load shows an error (with Retry)
-// rather than an empty dashboard; a failed refresh keeps what is shown.
+// rather than an empty dashboard; a refresh applies each of its five answers that arrived, and
+// what failed keeps what it showed (and the page says so).
 //
 // The event actions: sending the notetaker to an event (one request at a time; a recurring event
 // asks first for this meeting or the series), recording an event on this computer, and the
@@ -136,7 +137,9 @@ private:
     RowList<LiveBotRow> *m_liveBots;
     RowList<ProcessingRowData> *m_processing;
     RowList<RecentMeetingRow> *m_recent;
-    QList<Review> m_reviews;
+    QList<Review> m_reviews; // the finished meetings, then those processing
+    QList<Review> m_summaryReviews;
+    QList<Review> m_processingReviews;
     QList<Review> m_liveBotReviews;
     QList<ActionItem> m_actionItems;
     QList<CalendarEvent> m_events;

@@ -14,12 +14,19 @@ Item {
         anchors.fill: parent
         radius: 14
         color: TodayStyle.card
-        border.width: 1
-        border.color: TodayStyle.border
     }
     Item {
         id: body
         width: parent.width
         height: parent.height
+    }
+    // The border over the content: a hovered row's fill stops inside it.
+    Rectangle {
+        objectName: "surfaceBorder"
+        anchors.fill: parent
+        radius: 14
+        color: "transparent"
+        border.width: 1
+        border.color: TodayStyle.border
     }
 }

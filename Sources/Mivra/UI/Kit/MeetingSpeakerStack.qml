@@ -35,6 +35,8 @@ Item {
     property bool bubbleLabels: false
     // Long lists: avatars without pictures or labels are drawn as one picture, not an item each.
     property bool flat: false
+    // A covered avatar's initials keep to what shows of it; off, they stay centred at full size.
+    property bool fitCoveredInitials: true
 
     readonly property bool drawnAsOne: root.flat && !root.bubbleLabels && !root.anyPicture()
 
@@ -82,7 +84,7 @@ Item {
             ringWidth: root.ringWidth
             initialsPixelSize: root.initialsPixelSize
             // Every avatar but the top one lies partly under the next (or the counter).
-            uncovered: bubble.index < root.slots - 1 ? root.step : root.size
+            uncovered: root.fitCoveredInitials && bubble.index < root.slots - 1 ? root.step : root.size
             name: modelData.name
             initials: modelData.initials
             pictureUrl: modelData.pictureUrl

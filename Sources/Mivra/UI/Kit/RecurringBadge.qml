@@ -17,6 +17,10 @@ Rectangle {
     radius: height / 2
     color: root.capsule ? MvPalette.violet50 : "transparent"
 
+    // One element for assistive technology in either form, named as its tooltip.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: "Recurring meeting"
+
     Row {
         id: row
         anchors.centerIn: parent
@@ -31,6 +35,7 @@ Rectangle {
         MvText {
             anchors.verticalCenter: parent.verticalCenter
             visible: !root.compact
+            Accessible.ignored: true
             text: "Recurring"
             color: root.ink
             font.pointSize: 11.5 * 0.75
