@@ -18,9 +18,13 @@
 #include "SignInLink.h"
 #include "Tray/MenuBarController.h"
 #include "Tray/MenuBarModel.h"
+#include "UI/Kit/Logic/AvatarImageCache.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,6 +229,33 @@ private slots:
         QVERIFY(!QFile::exists(kept));
     }
 
+    // The services start in order: the recording automation after the background notifier,
+    // then the pending uploads, then the permissions gate's decision.
+    void launchStartsTheServicesInOrder()
+    {
+        const auto service = TestSupport::startLocalService();
+        QTemporaryDir dir;
+        UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+        Config::setAPIURL(defaults, service->baseUrl().toString());
+        App::Services services;
+        services.accountStore =
+            std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("accounts")));
+        services.openExternalUrl = [](const QUrl &) { return true; };
+        services.microphoneGranted = [] { return false; };
+        App app(defaults, services);
+        TestUploads uploads;
+        app.setUploads(&uploads);
+        std::optional<bool> uploadsRefreshedFirst, gateDecidedFirst;
+        app.launch([&] {
+            uploadsRefreshedFirst = uploads.refreshCount > 0;
+            gateDecidedFirst = app.chrome()->showPermissionsGate();
+        });
+        QCOMPARE(uploadsRefreshedFirst, std::optional(false));
+        QCOMPARE(gateDecidedFirst, std::optional(false));
+        QCOMPARE(uploads.refreshCount, 1);
+        QVERIFY(app.chrome()->showPermissionsGate());
+    }
+
     // A termination signal reaches the event loop (where the program quits as its Quit does)
     // instead of ending the process on the spot.
     void terminationSignalsReachTheEventLoop()
@@ -340,6 +371,61 @@ private slots:
         tray.trigger(QStringLiteral("stopRecording"));
         tray.trigger(QStringLiteral("discardRecording"));
         QCOMPARE(recorder.calls.mid(2), (QStringList{"stop", "discard"}));
+    }
+
+    // The tray's user row shows the initials until the user's picture arrives, then the picture.
+    void trayProfileRowShowsThePicture()
+    {
+        AppFixture f;
+        const QString picture = f.service->baseUrl()
+                                    .resolved(QUrl(QStringLiteral("/images/avatar/tray.png")))
+                                    .toString();
+        QJsonArray users = f.service->state().value(QStringLiteral("users")).toArray();
+        for (QJsonValueRef user : users) {
+            QJsonObject withPicture = user.toObject();
+            withPicture.insert(QStringLiteral("pictureUrl"), picture);
+            user = withPicture;
+        }
+        f.service->state().insert(QStringLiteral("users"), users);
+        f.signIn();
+        MenuBarController tray(f.app.get());
+        Kit::AvatarImageCache &cache = Kit::AvatarImageCache::shared();
+        cache.clear();
+        QSignalSpy loaded(&cache, &Kit::AvatarImageCache::loaded);
+        const QColor before = tray.profileImage().pixelColor(32, 6); // above the initials
+        QCOMPARE(before, QColor(0xE5, 0xE7, 0xEB));
+        QTRY_COMPARE(loaded.size(), 1);
+        const QColor after = tray.profileImage().pixelColor(32, 6);
+        QVERIFY2(after.blue() > 200 && after.red() < 100, qPrintable(after.name()));
+        // Outside the circle stays clear.
+        QCOMPARE(tray.profileImage().pixelColor(1, 1).alpha(), 0);
+    }
+
+    // "Check for Updates…" tells the user what it found.
+    void trayUpdateCheckSaysWhatItFound_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing newer") << 200 << "You're up to date.";
+        QTest::newRow("feed fails") << 503 << "Couldn't check for updates right now.";
+    }
+    void trayUpdateCheckSaysWhatItFound()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString version = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(QStringLiteral("9.9.9"));
+        const auto restore = qScopeGuard([&] { QCoreApplication::setApplicationVersion(version); });
+        AppFixture f;
+        f.service->override("GET", QStringLiteral("/desktop/linux/latest.json"),
+                            [status](const LocalService::Request &, LocalService::Reply &reply) {
+                                reply.send(status, "{\"version\":\"1.0.0\"}");
+                            });
+        MenuBarController tray(f.app.get());
+        QSignalSpy shown(&tray, &MenuBarController::noticeShown);
+        tray.trigger(QStringLiteral("checkForUpdates"));
+        QTRY_COMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).at(0).toString(), message);
     }
 
     void liveSnapshotsStayUntilBothFinalAssetsArrive()

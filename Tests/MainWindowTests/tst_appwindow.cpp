@@ -190,6 +190,33 @@ private slots:
 
     // Tab walks each main page's controls: each one it reaches in the page shows the focus ring,
     // whole and in view.
+    // Each showing of the main window, not only its first, lets the next request to reopen it
+    // through at once.
+    void everyShowingOfTheWindowLetsTheNextReopenThrough()
+    {
+        auto service = TestSupport::startLocalService();
+        Config::setAPIURL(service->baseUrl().toString());
+        App::Services services;
+        services.openExternalUrl = [](const QUrl &) { return true; };
+        App app(UserDefaults::standard(), services);
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickWindow *window = qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
+        QVERIFY(window);
+        int opened = 0;
+        app.focus()->setOpenMainWindow([&] {
+            ++opened;
+            window->show();
+        });
+        for (int round = 1; round <= 3; ++round) {
+            window->hide(); // closed to the tray
+            app.focus()->focusMainWindow(false);
+            QCOMPARE(opened, round);
+            QVERIFY(window->isVisible());
+        }
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
+    }
+
     void tabWalksThePagesControls_data()
     {
         QTest::addColumn<int>("section");

@@ -184,7 +184,7 @@ void App::requestQuit()
     });
 }
 
-void App::launch()
+void App::launch(const std::function<void()> &startAutomation)
 {
     if (m_launched)
         return;
@@ -203,6 +203,8 @@ void App::launch()
     m_auth->restore();
     m_detector->start();
     m_backgroundNotifier->start();
+    if (startAutomation)
+        startAutomation();
     if (m_uploads)
         m_uploads->refresh();
     const bool mic = m_services.microphoneGranted ? m_services.microphoneGranted() : true;

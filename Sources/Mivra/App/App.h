@@ -109,10 +109,11 @@ public:
     App(UserDefaults &defaults, Services services, QObject *parent = nullptr);
     ~App() override;
 
-    // Starts the services, once: lets the recording engine recover what a crashed run left (a
-    // microphone mute, lifted again at quit), notifications, the stored session, detection, the
-    // background notifier, the pending uploads, and decides on the permissions gate.
-    void launch();
+    // Starts the services, once, in this order: lets the recording engine recover what a crashed
+    // run left (a microphone mute, lifted again at quit), notifications, the stored session,
+    // detection, the background notifier, `startAutomation` (the recording automation, which the
+    // program builds outside), the pending uploads, and decides on the permissions gate.
+    void launch(const std::function<void()> &startAutomation = {});
     // Ctrl+J, Ctrl+K, Ctrl+comma and Ctrl+Q on the whole application (once the event loop runs).
     void installShortcuts();
 

@@ -145,8 +145,7 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
                 callAssistant->setRemoteSession(automation->remoteSession());
             });
     m_app->setCallAssistant(callAssistant);
-    m_app->launch();
-    m_automation->start();
+    m_app->launch([automation = m_automation] { automation->start(); });
     // A reply starts travelling only once the event loop runs, and the window's modules load
     // before that: start the requests made while launching (the stored session's check first)
     // now, so their answers come while the window loads.

@@ -3,6 +3,7 @@
 #include "App/App.h"
 #include "Auth/AuthManager.h"
 #include "MeetingDetection/MeetingDetector.h"
+#include "UI/Kit/Logic/AvatarImageCache.h"
 #include "Updates/UpdateMonitor.h"
 
 #include <QApplication>
@@ -16,14 +17,28 @@ using MenuBarModel::Entry;
 
 namespace {
 
-QIcon initialsIcon(const QString &initials)
+// The round picture of the user row, drawn at twice its 32 px: the picture scaled to fill the
+// circle, or the initials on a grey disc.
+QImage avatarImage(const QImage &picture, const QString &initials)
 {
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0xE5, 0xE7, 0xEB));
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setPen(Qt::NoPen);
+    if (!picture.isNull()) {
+        QPainterPath circle;
+        circle.addEllipse(image.rect());
+        p.setClipPath(circle);
+        const QImage scaled =
+            picture.scaled(image.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        p.drawImage(QPointF((image.width() - scaled.width()) / 2.0,
+                            (image.height() - scaled.height()) / 2.0),
+                    scaled);
+        return image;
+    }
+    p.setBrush(QColor(0xE5, 0xE7, 0xEB));
     p.drawEllipse(image.rect());
     QFont font = p.font();
     font.setPixelSize(24);
@@ -31,7 +46,7 @@ QIcon initialsIcon(const QString &initials)
     p.setFont(font);
     p.setPen(QColor(0x11, 0x18, 0x27));
     p.drawText(image.rect(), Qt::AlignCenter, initials);
-    return QIcon(QPixmap::fromImage(image));
+    return image;
 }
 
 QString initialsOf(const std::optional<AuthUser> &user)
@@ -90,9 +105,18 @@ MenuBarController::MenuBarController(App *app, QObject *parent) : QObject(parent
                 if (reason == QSystemTrayIcon::Trigger)
                     trigger(QStringLiteral("openMain"));
             });
-    if (m_app)
+    if (m_app) {
         connect(m_app->updateMonitor(), &UpdateMonitor::availableVersionChanged, this,
                 &MenuBarController::updateBadge);
+        connect(m_app->updateMonitor(), &UpdateMonitor::userCheckFinished, this,
+                &MenuBarController::showNotice);
+    }
+    // The user row shows the picture as soon as it arrives, in a menu already open too.
+    connect(&Kit::AvatarImageCache::shared(), &Kit::AvatarImageCache::loaded, this,
+            [this](const QUrl &url, const QImage &image) {
+                if (m_profile && !image.isNull() && url == pictureUrl())
+                    m_profile->setIcon(QIcon(QPixmap::fromImage(avatarImage(image, {}))));
+            });
     updateBadge();
     // The menu, and with it the widgets' style, is made only where a tray shows it.
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -117,6 +141,41 @@ void MenuBarController::makeMenu()
 MenuBarController::~MenuBarController()
 {
     delete m_menu;
+}
+
+void MenuBarController::showNotice(const QString &message)
+{
+    if (message.isEmpty())
+        return;
+    // Desktop trays show it as a notification beside the icon.
+    m_tray->showMessage(QStringLiteral("mivra"), message, QSystemTrayIcon::Information, 5000);
+    Q_EMIT noticeShown(message);
+}
+
+QUrl MenuBarController::pictureUrl() const
+{
+    if (!m_app)
+        return {};
+    const std::optional<AuthUser> &user = m_app->auth()->user();
+    if (!user || !user->pictureUrl)
+        return {};
+    const QUrl url(*user->pictureUrl, QUrl::StrictMode);
+    const bool web = url.isValid() && (url.scheme() == QLatin1String("https") ||
+                                       url.scheme() == QLatin1String("http"));
+    return web ? url : QUrl();
+}
+
+QImage MenuBarController::profileImage()
+{
+    const QUrl url = pictureUrl();
+    QImage picture;
+    if (!url.isEmpty()) {
+        Kit::AvatarImageCache &cache = Kit::AvatarImageCache::shared();
+        picture = cache.cached(url);
+        if (picture.isNull())
+            cache.load(url);
+    }
+    return avatarImage(picture, initialsOf(m_app ? m_app->auth()->user() : std::nullopt));
 }
 
 void MenuBarController::updateBadge()
@@ -195,8 +254,9 @@ void MenuBarController::rebuild()
             break;
         }
         case Entry::Kind::Profile: {
-            QAction *profile = m_menu->addAction(initialsIcon(initialsOf(m_app->auth()->user())),
+            QAction *profile = m_menu->addAction(QIcon(QPixmap::fromImage(profileImage())),
                                                  entry.text + QStringLiteral("  ") + s.userEmail);
+            m_profile = profile;
             connect(profile, &QAction::triggered, this,
                     [this] { trigger(QStringLiteral("openProfile")); });
             break;

@@ -6,8 +6,10 @@
 
 #include "Tray/MenuBarModel.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 class App;
 class QAction;
@@ -33,15 +35,26 @@ public:
 
     // The 18×18 icon: a rounded square with "mv" cut out, and a dot when `badged`.
     static QImage iconImage(bool badged, qreal scale = 1.0);
+    // The user row's round picture: the signed-in user's picture once it is loaded, else their
+    // initials on a grey disc ("?" signed out). Asks the picture cache for the picture.
+    QImage profileImage();
+
+Q_SIGNALS:
+    // A message for the user went to the tray (the outcome of "Check for Updates…").
+    void noticeShown(const QString &message);
 
 private:
     void makeMenu();
     void updateBadge();
     void refreshHeader();
+    void showNotice(const QString &message);
+    // The user's picture address, when it is a web address.
+    QUrl pictureUrl() const;
 
     QPointer<App> m_app;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_header = nullptr;
+    QPointer<QAction> m_profile;
     QTimer *m_clock = nullptr;
 };

@@ -115,4 +115,10 @@ Item {
         // A shown window lets the next request to reopen one through at once.
         App.focus.mainWindowAppeared()
     }
+    // So does each later showing (after the window was closed to the tray).
+    readonly property bool windowShown: root.Window.visibility !== Window.Hidden
+    onWindowShownChanged: {
+        if (root.windowShown)
+            App.focus.mainWindowAppeared()
+    }
 }
