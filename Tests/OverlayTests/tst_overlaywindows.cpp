@@ -180,6 +180,56 @@ private slots:
         overlay.hide();
     }
 
+    // The mark button's context menu: its one entry opens the note popup at the time then.
+    void theMarkButtonsMenuOpensTheNote()
+    {
+        auto store = defaults(QStringLiteral("menu.json"));
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        TestRecorder recorder;
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setElapsedSeconds(65);
+        overlay.show(OverlaySource::local(&recorder));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QQuickItem *mark = find(toolbar->contentItem(), QStringLiteral("markButton"));
+        QVERIFY(mark);
+        const QPoint centre =
+            mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint();
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+             QStringLiteral("click"), QStringLiteral("3")});
+        QTRY_VERIFY(overlay.toolbar()->markMenuOpen());
+        QVERIFY(!overlay.toolbar()->markPopupOpen());
+        QQuickWindow *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow())));
+        QQuickItem *entry = find(menu->contentItem(), QStringLiteral("addNoteEntry"));
+        QVERIFY(entry);
+        QCOMPARE(entry->property("contentItem").value<QQuickItem *>()->property("text"),
+                 QVariant(QStringLiteral("Add note…")));
+        recorder.setElapsedSeconds(70);
+        clickAt(entry->mapToGlobal(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+        QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
+        QVERIFY(!overlay.toolbar()->markMenuOpen());
+        QCOMPARE(overlay.toolbar()->markHeading(), QStringLiteral("Mark moment · 1:10"));
+        // The popup takes the keyboard from the menu; Escape closes it without a note.
+        QTRY_VERIFY(QGuiApplication::focusWindow() &&
+                    QGuiApplication::focusWindow()->title() == QStringLiteral("Mark moment"));
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
+        QCOMPARE(recorder.pendingNotes.size(), 0);
+
+        // Opened again, a click elsewhere closes it without a note.
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+             QStringLiteral("click"), QStringLiteral("3")});
+        QTRY_VERIFY(overlay.toolbar()->markMenuOpen());
+        QTRY_VERIFY(activeWindow() != m_call);
+        display->activate(m_call);
+        QTRY_VERIFY(!overlay.toolbar()->markMenuOpen());
+        QVERIFY(!overlay.toolbar()->markPopupOpen());
+        overlay.hide();
+    }
+
     void keepsInsideASmallScreen()
     {
         auto store = defaults(QStringLiteral("small.json"));
