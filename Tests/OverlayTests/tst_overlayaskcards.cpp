@@ -303,6 +303,18 @@ QJsonObject craftedAnswer(const QString &question)
                                 {u"updatedAt"_s, u"2026-12-14T01:00:00Z"_s}}}};
 }
 
+// From here on the service answers every question with the crafted answer.
+void answerWithCards()
+{
+    askCardsFixture->service->override(
+        "POST", u"/team/:teamId/assistant/ask"_s,
+        [](const LocalService::Request &request, LocalService::Reply &reply) {
+            const QString question =
+                QJsonDocument::fromJson(request.body).object().value(u"question"_s).toString();
+            reply.envelope(craftedAnswer(question));
+        });
+}
+
 // Every object so named under `root`: through the visual tree (a repeater's rows have no object
 // parent) and each item's own objects (tooltips).
 QList<QObject *> named(QObject *root, const QString &objectName)
@@ -381,14 +393,7 @@ void OverlayAskCardsTests::answersShowTheirPlainForm()
 void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
 {
     askCardsFixture->service->state() = seed;
-    // From here on this service answers every question with the crafted answer.
-    askCardsFixture->service->override(
-        "POST", u"/team/:teamId/assistant/ask"_s,
-        [](const LocalService::Request &request, LocalService::Reply &reply) {
-            const QString question =
-                QJsonDocument::fromJson(request.body).object().value(u"question"_s).toString();
-            reply.envelope(craftedAnswer(question));
-        });
+    answerWithCards();
     Call call({u"Priya Raman"_s, u"Ben Ortiz"_s, u"<b>Chen</b>"_s});
     QVERIFY(call.answered(u"Who spoke most with @Priya Raman and @<b>Chen</b> since "
                           u"https://app.example/dashboard/meeting/design-review-0301?"_s));
@@ -478,13 +483,7 @@ void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
 void OverlayAskCardsTests::aReaderWhoScrolledUpStays()
 {
     askCardsFixture->service->state() = seed;
-    askCardsFixture->service->override(
-        "POST", u"/team/:teamId/assistant/ask"_s,
-        [](const LocalService::Request &request, LocalService::Reply &reply) {
-            const QString question =
-                QJsonDocument::fromJson(request.body).object().value(u"question"_s).toString();
-            reply.envelope(craftedAnswer(question));
-        });
+    answerWithCards();
     Call call;
     QVERIFY(call.answered(u"What did we decide?"_s));
     QVERIFY(call.answered(u"Who owns it?"_s));

@@ -325,6 +325,15 @@ struct AssistedOverlay {
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
         overlay.setCallAssistant(&host);
     }
+    // The overlay shown for this machine's recording of a meeting; its assistant.
+    MeetingAssistantModel *recording()
+    {
+        recorder.setPhase(Phase::Recording);
+        recorder.meetingId = QStringLiteral("design-review-1");
+        host.setRecorder(&recorder);
+        overlay.show(OverlaySource::local(&recorder));
+        return overlay.assistant();
+    }
     QmlHarness qml;
     MeetingOverlayController overlay;
     CallAssistantHost host;
@@ -569,13 +578,9 @@ private slots:
         QFETCH(bool, expanded);
         QFETCH(bool, askOpenAfter);
         AssistedOverlay assisted(*fx);
-        auto &[qml, overlay, host, recorder] = assisted;
-        recorder.setPhase(Phase::Recording);
-        recorder.meetingId = QStringLiteral("design-review-1");
-        host.setRecorder(&recorder);
-        overlay.show(OverlaySource::local(&recorder));
-        MeetingAssistantModel *assistant = overlay.assistant();
+        MeetingAssistantModel *assistant = assisted.recording();
         QVERIFY(assistant);
+        MeetingOverlayController &overlay = assisted.overlay;
         OverlayToolbarModel *toolbar = overlay.toolbar();
         if (askOpen)
             assistant->ask()->open();
@@ -608,13 +613,9 @@ private slots:
         QFETCH(QString, action);
         QFETCH(bool, onAssistantTab);
         AssistedOverlay assisted(*fx);
-        auto &[qml, overlay, host, recorder] = assisted;
-        recorder.setPhase(Phase::Recording);
-        recorder.meetingId = QStringLiteral("design-review-1");
-        host.setRecorder(&recorder);
-        overlay.show(OverlaySource::local(&recorder));
-        MeetingAssistantModel *assistant = overlay.assistant();
+        MeetingAssistantModel *assistant = assisted.recording();
         QVERIFY(assistant);
+        MeetingOverlayController &overlay = assisted.overlay;
         OverlayToolbarModel *toolbar = overlay.toolbar();
         overlay.state()->setTab(onAssistantTab ? Tab::Assistant : Tab::Transcript);
         overlay.state()->setExpanded(true);

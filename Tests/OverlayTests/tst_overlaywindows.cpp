@@ -230,6 +230,43 @@ private slots:
         overlay.hide();
     }
 
+    // "Stop" from the pill: its tip goes with the recording and does not come back while the
+    // pill is laid out again and then taken down.
+    void theStopTipGoesWithTheRecording()
+    {
+        auto store = defaults(QStringLiteral("stop.json"));
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        TestRecorder recorder;
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setElapsedSeconds(3599);
+        overlay.show(OverlaySource::local(&recorder));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QQuickItem *stop = find(toolbar->contentItem(), QStringLiteral("stopButton"));
+        QVERIFY(stop);
+        const auto tipShown = [] {
+            for (QWindow *window : QGuiApplication::topLevelWindows())
+                if (window->flags().testFlag(Qt::ToolTip) && window->isVisible())
+                    return true;
+            return false;
+        };
+        const QPoint centre =
+            stop->mapToGlobal(QPointF(stop->width() / 2, stop->height() / 2)).toPoint();
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                        QString::number(centre.y())});
+        QTRY_VERIFY(tipShown());
+        clickAt(centre);
+        QTRY_COMPARE(recorder.phase(), Recorder::Phase::Stopping);
+        // The pill is laid out again while the recording is saved (its clock grows, as after an
+        // hour), then the automation takes it down.
+        recorder.setElapsedSeconds(3600);
+        QTest::qWait(900);
+        QVERIFY(!tipShown());
+        overlay.hide();
+        QTest::qWait(700);
+        QVERIFY(!tipShown());
+    }
+
     void keepsInsideASmallScreen()
     {
         auto store = defaults(QStringLiteral("small.json"));
