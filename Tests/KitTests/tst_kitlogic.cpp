@@ -3,6 +3,7 @@
 #include "Look/Colors.h"
 #include "Look/Tokens.h"
 #include "UI/Kit/Logic/AvatarStack.h"
+#include "UI/Kit/Logic/CardPlacement.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 #include "UI/Kit/Logic/TextHelpers.h"
@@ -538,6 +539,35 @@ private slots:
         QTEST(Kit::DownloadDialog::noFileNotice(k), "notice");
         QTEST(Kit::DownloadDialog::fileType(name.isNull() ? std::nullopt : std::optional(name), k),
               "fileType");
+    }
+
+    // A floating card (the meeting prompt, the notetaker's) sits in its own screen's free area:
+    // a second monitor's starts at the first one's width, a top panel moves it down.
+    void floatingCardOrigin_data()
+    {
+        QTest::addColumn<QRectF>("area");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<QPointF>("origin");
+        QTest::newRow("one screen")
+            << QRectF(0, 0, 1920, 1080) << QSizeF(340, 120) << QPointF(1556, 24);
+        QTest::newRow("the right one of two")
+            << QRectF(1920, 0, 1920, 1080) << QSizeF(340, 120) << QPointF(3476, 24);
+        QTest::newRow("the left one of two")
+            << QRectF(0, 0, 1920, 1080) << QSizeF(340, 120) << QPointF(1556, 24);
+        QTest::newRow("under a top panel")
+            << QRectF(0, 32, 1920, 1048) << QSizeF(340, 120) << QPointF(1556, 56);
+        QTest::newRow("a screen above another")
+            << QRectF(0, -900, 1440, 900) << QSizeF(340, 120) << QPointF(1076, -876);
+        QTest::newRow("wider than the free area: its left edge")
+            << QRectF(100, 0, 300, 600) << QSizeF(340, 120) << QPointF(100, 24);
+    }
+    void floatingCardOrigin()
+    {
+        QFETCH(QRectF, area);
+        QFETCH(QSizeF, size);
+        QFETCH(QPointF, origin);
+        QCOMPARE(Kit::floatingCardOrigin(area, size), origin);
+        QVERIFY(area.contains(QRectF(origin, size)) || size.width() > area.width());
     }
 };
 

@@ -264,6 +264,122 @@ Item {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // A popup's button toggles it: the second click closes it, though the press outside the
+    // popup (on the button) already closed it; a third opens it again. The same from the keyboard.
+    void aPopupsButtonTogglesIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("keyboard");
+        QTest::newRow("a popup closed by a press outside") << "button" << false;
+        QTest::newRow("the sheet menu") << "menu" << false;
+        QTest::newRow("the sheet menu from the keyboard") << "menu" << true;
+    }
+    void aPopupsButtonTogglesIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, keyboard);
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "popup-toggle", R"(
+Item {
+    PointerButtonStyle {
+        id: button
+        objectName: "button"; x: 12; y: 12; width: 80; height: 30
+        onClicked: toggle.toggle()
+        PopupToggle {
+            id: toggle
+            button: button
+            shown: popup.visible
+            onOpenRequested: popup.open()
+            onCloseRequested: popup.close()
+        }
+        Popup {
+            id: popup
+            objectName: "buttonPopup"
+            y: 34; width: 120; height: 60
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        }
+    }
+    SheetMenu {
+        objectName: "menu"; x: 150; y: 12; width: 120; shownText: "English"; current: "en"
+        options: [{value: "en", label: "English"}, {value: "de", label: "German"}]
+    }
+})",
+                                QSize(300, 200));
+        QVERIFY(root);
+        QQuickItem *button = find(root, name.toLatin1().constData());
+        QVERIFY(button);
+        // The popup shown: any popup of the window's overlay that is visible.
+        const auto shown = [root] {
+            const auto popups = root->window()->contentItem()->childItems();
+            for (QQuickItem *item : popups)
+                if (item->inherits("QQuickOverlay"))
+                    for (QQuickItem *popup : item->childItems())
+                        if (popup->isVisible())
+                            return true;
+            return false;
+        };
+        const auto press = [&] {
+            if (keyboard) {
+                button->forceActiveFocus(Qt::TabFocusReason);
+                QTest::keyClick(root->window(), Qt::Key_Space);
+            } else {
+                QmlHarness::click(button);
+            }
+        };
+        press();
+        QTRY_VERIFY(shown());
+        press();
+        QTRY_VERIFY(!shown());
+        // Not opened again a moment later either.
+        QTest::qWait(100);
+        QVERIFY(!shown());
+        press();
+        QTRY_VERIFY(shown());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // A press on a control puts its tip away, also one still waiting to come out, until the
+    // pointer leaves the control and comes back: it never covers what the control opened.
+    void aPressPutsTheTipAway()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "tooltip-press", R"(
+Item {
+    PointerButtonStyle {
+        id: button
+        objectName: "button"; x: 40; y: 60; width: 80; height: 30
+        MvToolTip {
+            objectName: "tip"
+            text: "Tag a person"
+            visible: button.hovering
+        }
+    }
+})",
+                                QSize(300, 200));
+        QVERIFY(root);
+        QQuickItem *button = find(root, "button");
+        QObject *tip = button->findChild<QObject *>(QStringLiteral("tip"));
+        QVERIFY(tip);
+        QmlHarness::hover(button);
+        QTRY_VERIFY(tip->property("opened").toBool());
+        QmlHarness::click(button);
+        QTRY_VERIFY(!tip->property("visible").toBool());
+        QTest::qWait(700);
+        QVERIFY(!tip->property("visible").toBool());
+
+        // Pressed before it came out: it stays in.
+        QmlHarness::hover(root, QPointF(250, 180));
+        QmlHarness::hover(button);
+        QmlHarness::click(button);
+        QTest::qWait(700);
+        QVERIFY(!tip->property("visible").toBool());
+        // Left and pointed at again: it comes out.
+        QmlHarness::hover(root, QPointF(250, 180));
+        QmlHarness::hover(button);
+        QTRY_VERIFY(tip->property("opened").toBool());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     // Tab to a control below the fold of a scrolling column scrolls it into view, ring and all.
     void tabBringsAControlIntoView()
     {

@@ -17,6 +17,7 @@ private slots:
     void questionMentionsBecomeChips();
     void sidebarWithCardsChipsAndTips();
     void answersShowTheirPlainForm();
+    void aReaderWhoScrolledUpStays();
     void springsPlayTheirCurves_data();
     void springsPlayTheirCurves();
 };

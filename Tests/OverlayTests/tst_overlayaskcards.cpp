@@ -303,6 +303,18 @@ QJsonObject craftedAnswer(const QString &question)
                                 {u"updatedAt"_s, u"2026-12-14T01:00:00Z"_s}}}};
 }
 
+// From here on the service answers every question with the crafted answer.
+void answerWithCards()
+{
+    askCardsFixture->service->override(
+        "POST", u"/team/:teamId/assistant/ask"_s,
+        [](const LocalService::Request &request, LocalService::Reply &reply) {
+            const QString question =
+                QJsonDocument::fromJson(request.body).object().value(u"question"_s).toString();
+            reply.envelope(craftedAnswer(question));
+        });
+}
+
 // Every object so named under `root`: through the visual tree (a repeater's rows have no object
 // parent) and each item's own objects (tooltips).
 QList<QObject *> named(QObject *root, const QString &objectName)
@@ -381,14 +393,7 @@ void OverlayAskCardsTests::answersShowTheirPlainForm()
 void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
 {
     askCardsFixture->service->state() = seed;
-    // From here on this service answers every question with the crafted answer.
-    askCardsFixture->service->override(
-        "POST", u"/team/:teamId/assistant/ask"_s,
-        [](const LocalService::Request &request, LocalService::Reply &reply) {
-            const QString question =
-                QJsonDocument::fromJson(request.body).object().value(u"question"_s).toString();
-            reply.envelope(craftedAnswer(question));
-        });
+    answerWithCards();
     Call call({u"Priya Raman"_s, u"Ben Ortiz"_s, u"<b>Chen</b>"_s});
     QVERIFY(call.answered(u"Who spoke most with @Priya Raman and @<b>Chen</b> since "
                           u"https://app.example/dashboard/meeting/design-review-0301?"_s));
@@ -470,6 +475,51 @@ void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
             view->window(),
             TestSupport::outputPath(QStringLiteral("overlay-ask-chips-%1.png")).arg(width)));
     }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// The conversation comes to its end for a new exchange (eased) and a new phase (at once), and for
+// nothing else: a reader who scrolled up stays where they are while what is shown grows.
+void OverlayAskCardsTests::aReaderWhoScrolledUpStays()
+{
+    askCardsFixture->service->state() = seed;
+    answerWithCards();
+    Call call;
+    QVERIFY(call.answered(u"What did we decide?"_s));
+    QVERIFY(call.answered(u"Who owns it?"_s));
+
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *view =
+        qml.loadItem(QUrl(u"qrc:/Mivra/Overlay/OverlayContentView.qml"_s),
+                     {{u"model"_s, QVariant::fromValue(&call.content)}}, QSize(700, 420));
+    QVERIFY(view);
+    QmlHarness::fillWindow(view);
+    QQuickItem *conversation = QmlHarness::find(view, u"askConversation"_s);
+    QVERIFY(conversation);
+    const auto end = [conversation] {
+        return std::max(0.0, conversation->property("contentHeight").toDouble() -
+                                 conversation->height());
+    };
+    const auto at = [conversation] { return conversation->property("contentY").toDouble(); };
+    // Opened with its exchanges: at their end.
+    QTRY_VERIFY(end() > 200);
+    QTRY_COMPARE(conversation->property("following").toInt(), 0);
+    QCOMPARE(at(), end());
+
+    // Scrolled up, an answer's item refused by the service grows the conversation: it stays.
+    conversation->setProperty("contentY", 0);
+    const double before = end();
+    call.ask()->toggleActionItem(u"ai_gone"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(call.ask()->failedItem(), u"ai_gone"_s, 10000);
+    QTRY_VERIFY(end() > before);
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QCOMPARE(at(), 0.0);
+
+    // A new exchange brings its end into view.
+    QVERIFY(call.answered(u"What is still open?"_s));
+    QTRY_COMPARE(conversation->property("following").toInt(), 0);
+    QTRY_COMPARE(at(), end());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -607,6 +607,15 @@ void OverlayAssistantTabTests::tabPictures()
     QTest::keyClick(window, 'k');
     QCOMPARE(assistant.tuning()->objective(), u"ok"_s);
 
+    // A card's kind icon has the kind's label as its tooltip.
+    assistant.feed()->bookmark(5);
+    QQuickItem *kind = nullptr;
+    QTRY_VERIFY((kind = QmlHarness::find(view, u"suggestionKind"_s)));
+    QObject *kindTip = kind->findChild<QObject *>(u"suggestionKindTip"_s);
+    QVERIFY(kindTip);
+    QVERIFY(!kindTip->property("text").toString().isEmpty());
+    QCOMPARE(kindTip->property("text"), kind->parentItem()->property("kindLabel"));
+
     // The Ask sidebar before a first question: the hint and the meeting's suggested questions.
     window->resize(980, 560);
     view->setSize(QSizeF(980, 560));

@@ -13,6 +13,7 @@
 #include "Features/Overlay/OverlayToolbarModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Live/RemoteLiveSession.h"
+#include "Preferences/UserDefaults.h"
 #include "QmlHarness.h"
 #include "RunSuites.h"
 #include "WindowFixture.h"
@@ -21,6 +22,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <optional>
@@ -111,35 +113,6 @@ private slots:
         QCOMPARE(OverlayLayoutRules::initialToolbarOrigin(
                      area, OverlayLayoutRules::topRightOf(frame), size),
                  origin);
-    }
-
-    // The notetaker card sits in its own screen's free area: a second monitor's starts at the
-    // first one's width, a top panel moves it down.
-    void promptCardOrigin_data()
-    {
-        QTest::addColumn<QRectF>("area");
-        QTest::addColumn<QSizeF>("size");
-        QTest::addColumn<QPointF>("origin");
-        QTest::newRow("one screen")
-            << QRectF(0, 0, 1920, 1080) << QSizeF(340, 120) << QPointF(1556, 24);
-        QTest::newRow("the right one of two")
-            << QRectF(1920, 0, 1920, 1080) << QSizeF(340, 120) << QPointF(3476, 24);
-        QTest::newRow("the left one of two")
-            << QRectF(0, 0, 1920, 1080) << QSizeF(340, 120) << QPointF(1556, 24);
-        QTest::newRow("under a top panel")
-            << QRectF(0, 32, 1920, 1048) << QSizeF(340, 120) << QPointF(1556, 56);
-        QTest::newRow("a screen above another")
-            << QRectF(0, -900, 1440, 900) << QSizeF(340, 120) << QPointF(1076, -876);
-        QTest::newRow("wider than the free area: its left edge")
-            << QRectF(100, 0, 300, 600) << QSizeF(340, 120) << QPointF(100, 24);
-    }
-    void promptCardOrigin()
-    {
-        QFETCH(QRectF, area);
-        QFETCH(QSizeF, size);
-        QFETCH(QPointF, origin);
-        QCOMPARE(OverlayLayoutRules::promptCardOrigin(area, size), origin);
-        QVERIFY(area.contains(QRectF(origin, size)) || size.width() > area.width());
     }
 
     void contentFrame_data()
@@ -352,6 +325,15 @@ struct AssistedOverlay {
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
         overlay.setCallAssistant(&host);
     }
+    // The overlay shown for this machine's recording of a meeting; its assistant.
+    MeetingAssistantModel *recording()
+    {
+        recorder.setPhase(Phase::Recording);
+        recorder.meetingId = QStringLiteral("design-review-1");
+        host.setRecorder(&recorder);
+        overlay.show(OverlaySource::local(&recorder));
+        return overlay.assistant();
+    }
     QmlHarness qml;
     MeetingOverlayController overlay;
     CallAssistantHost host;
@@ -422,6 +404,42 @@ private slots:
         overlay.hide();
         QVERIFY(!overlay.isShown());
         QVERIFY(!toolbar->isVisible() && !content->isVisible());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // Quitting with the overlay on screen (every window taken down first, then the program's
+    // objects go): the place kept is the one of the last hiding.
+    void quittingKeepsThePlaceOfTheLastHiding()
+    {
+        QTemporaryDir dir;
+        UserDefaults store(dir.filePath(QStringLiteral("defaults.json")));
+        const auto kept = [&store] {
+            return QPointF(store.number(QStringLiteral("overlay.topRightX")).value_or(-1),
+                           store.number(QStringLiteral("overlay.topRightY")).value_or(-1));
+        };
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QPointF hidden;
+        {
+            MeetingOverlayController overlay(fx->app->api(), fx->auth(), &qml.engine(), &store);
+            overlay.show(OverlaySource::detected(call(QStringLiteral("Zoom Meeting"))));
+            overlay.moveToolbar(QPointF(120, 90));
+            overlay.hide();
+            hidden = kept();
+            QCOMPARE(hidden,
+                     OverlayLayoutRules::topRightOf(QRectF(overlay.toolbarWindow()->geometry())));
+
+            overlay.show(OverlaySource::detected(call(QStringLiteral("Zoom Meeting"))));
+            overlay.moveToolbar(QPointF(300, 200));
+            overlay.toolbarWindow()->hide();
+            overlay.contentWindow()->hide();
+            overlay.hide();
+            QCOMPARE(kept(), hidden);
+
+            overlay.show(OverlaySource::detected(call(QStringLiteral("Zoom Meeting"))));
+            overlay.moveToolbar(QPointF(260, 150));
+        }
+        QCOMPARE(kept(), hidden);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
@@ -540,6 +558,89 @@ private slots:
         QCOMPARE(chip->scale(), 1.0);
         overlay.hide();
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // The Ask chip dismisses an open Ask only while the panel shows it; otherwise it opens the Ask
+    // (an open one left as it is) and the panel.
+    void theAskChipsRule_data()
+    {
+        QTest::addColumn<bool>("askOpen");
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<bool>("askOpenAfter");
+        QTest::newRow("closed, panel shown") << false << true << true;
+        QTest::newRow("closed, panel collapsed") << false << false << true;
+        QTest::newRow("open, panel shown: dismissed") << true << true << false;
+        QTest::newRow("open, panel collapsed: shown again") << true << false << true;
+    }
+    void theAskChipsRule()
+    {
+        QFETCH(bool, askOpen);
+        QFETCH(bool, expanded);
+        QFETCH(bool, askOpenAfter);
+        AssistedOverlay assisted(*fx);
+        MeetingAssistantModel *assistant = assisted.recording();
+        QVERIFY(assistant);
+        MeetingOverlayController &overlay = assisted.overlay;
+        OverlayToolbarModel *toolbar = overlay.toolbar();
+        if (askOpen)
+            assistant->ask()->open();
+        overlay.state()->setExpanded(expanded);
+        QCOMPARE(toolbar->askOpen(), askOpen);
+
+        toolbar->toggleAsk();
+        QCOMPARE(toolbar->askOpen(), askOpenAfter);
+        // The panel is never closed by the chip.
+        QVERIFY(overlay.state()->expanded());
+        overlay.hide();
+    }
+
+    // What marks the assistant's suggestions read (the badge goes), and what leaves them unread.
+    void theUnreadBadge_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("onAssistantTab");
+        QTest::addColumn<int>("unreadAfter");
+        QTest::addColumn<bool>("expandedAfter");
+        QTest::newRow("assistant chip: opens the tab") << "assistant chip" << false << 0 << true;
+        QTest::newRow("assistant chip on its open tab: collapses")
+            << "assistant chip" << true << 3 << false;
+        QTest::newRow("bubble") << "bubble" << false << 0 << true;
+        QTest::newRow("a text tab") << "transcript chip" << true << 3 << true;
+        QTest::newRow("the expand control") << "expand" << false << 3 << false;
+    }
+    void theUnreadBadge()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, onAssistantTab);
+        AssistedOverlay assisted(*fx);
+        MeetingAssistantModel *assistant = assisted.recording();
+        QVERIFY(assistant);
+        MeetingOverlayController &overlay = assisted.overlay;
+        OverlayToolbarModel *toolbar = overlay.toolbar();
+        overlay.state()->setTab(onAssistantTab ? Tab::Assistant : Tab::Transcript);
+        overlay.state()->setExpanded(true);
+        // Every new card counts, on the open tab too: no badge, then one per card.
+        QCOMPARE(toolbar->unreadCount(), 0);
+        for (const QString &question :
+             {QStringLiteral("Budget?"), QStringLiteral("Owner?"), QStringLiteral("Date?")})
+            assistant->feed()->addAnswer(question, QStringLiteral("Answered in the call."), {},
+                                         std::nullopt);
+        QCOMPARE(toolbar->unreadCount(), 3);
+
+        if (action == QLatin1String("assistant chip"))
+            toolbar->selectTab(Tab::Assistant);
+        else if (action == QLatin1String("bubble"))
+            toolbar->openAssistantTab();
+        else if (action == QLatin1String("transcript chip"))
+            toolbar->selectTab(Tab::Transcript);
+        else
+            toolbar->toggleExpanded();
+        QTEST(toolbar->unreadCount(), "unreadAfter");
+        QTEST(overlay.state()->expanded(), "expandedAfter");
+        // The shared defaults as the other tests expect them.
+        overlay.state()->setTab(Tab::Transcript);
+        overlay.state()->setExpanded(true);
+        overlay.hide();
     }
 
     void picturesOfThePill()

@@ -180,6 +180,93 @@ private slots:
         overlay.hide();
     }
 
+    // The mark button's context menu: its one entry opens the note popup at the time then.
+    void theMarkButtonsMenuOpensTheNote()
+    {
+        auto store = defaults(QStringLiteral("menu.json"));
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        TestRecorder recorder;
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setElapsedSeconds(65);
+        overlay.show(OverlaySource::local(&recorder));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QQuickItem *mark = find(toolbar->contentItem(), QStringLiteral("markButton"));
+        QVERIFY(mark);
+        const QPoint centre =
+            mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint();
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+             QStringLiteral("click"), QStringLiteral("3")});
+        QTRY_VERIFY(overlay.toolbar()->markMenuOpen());
+        QVERIFY(!overlay.toolbar()->markPopupOpen());
+        QQuickWindow *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow())));
+        QQuickItem *entry = find(menu->contentItem(), QStringLiteral("addNoteEntry"));
+        QVERIFY(entry);
+        QCOMPARE(entry->property("contentItem").value<QQuickItem *>()->property("text"),
+                 QVariant(QStringLiteral("Add note…")));
+        recorder.setElapsedSeconds(70);
+        clickAt(entry->mapToGlobal(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+        QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
+        QVERIFY(!overlay.toolbar()->markMenuOpen());
+        QCOMPARE(overlay.toolbar()->markHeading(), QStringLiteral("Mark moment · 1:10"));
+        // The popup takes the keyboard from the menu; Escape closes it without a note.
+        QTRY_VERIFY(QGuiApplication::focusWindow() &&
+                    QGuiApplication::focusWindow()->title() == QStringLiteral("Mark moment"));
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
+        QCOMPARE(recorder.pendingNotes.size(), 0);
+
+        // Opened again, a click elsewhere closes it without a note.
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+             QStringLiteral("click"), QStringLiteral("3")});
+        QTRY_VERIFY(overlay.toolbar()->markMenuOpen());
+        QTRY_VERIFY(activeWindow() != m_call);
+        display->activate(m_call);
+        QTRY_VERIFY(!overlay.toolbar()->markMenuOpen());
+        QVERIFY(!overlay.toolbar()->markPopupOpen());
+        overlay.hide();
+    }
+
+    // "Stop" from the pill: its tip goes with the recording and does not come back while the
+    // pill is laid out again and then taken down.
+    void theStopTipGoesWithTheRecording()
+    {
+        auto store = defaults(QStringLiteral("stop.json"));
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        TestRecorder recorder;
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setElapsedSeconds(3599);
+        overlay.show(OverlaySource::local(&recorder));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QQuickItem *stop = find(toolbar->contentItem(), QStringLiteral("stopButton"));
+        QVERIFY(stop);
+        const auto tipShown = [] {
+            for (QWindow *window : QGuiApplication::topLevelWindows())
+                if (window->flags().testFlag(Qt::ToolTip) && window->isVisible())
+                    return true;
+            return false;
+        };
+        const QPoint centre =
+            stop->mapToGlobal(QPointF(stop->width() / 2, stop->height() / 2)).toPoint();
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                        QString::number(centre.y())});
+        QTRY_VERIFY(tipShown());
+        clickAt(centre);
+        QTRY_COMPARE(recorder.phase(), Recorder::Phase::Stopping);
+        // The pill is laid out again while the recording is saved (its clock grows, as after an
+        // hour), then the automation takes it down.
+        recorder.setElapsedSeconds(3600);
+        QTest::qWait(900);
+        QVERIFY(!tipShown());
+        overlay.hide();
+        QTest::qWait(700);
+        QVERIFY(!tipShown());
+    }
+
     void keepsInsideASmallScreen()
     {
         auto store = defaults(QStringLiteral("small.json"));

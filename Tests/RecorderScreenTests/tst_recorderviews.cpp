@@ -338,7 +338,7 @@ private Q_SLOTS:
         SystemMicMute::unmute();
     }
 
-    void theMainWindowShowsTheRecorderPageAndTheMeetingPrompt()
+    void theMainWindowShowsTheRecorderPage()
     {
         WindowFixture fx;
         QmlHarness qml;
@@ -349,26 +349,6 @@ private Q_SLOTS:
         fx.app->navigator()->openRecorder();
         // The stand-in recorder is not the recording engine: the page waits.
         QTRY_VERIFY(shown(QmlHarness::find(window, QStringLiteral("recorderWaiting"))));
-
-        const auto promptWindow = [] {
-            QQuickWindow *prompt = nullptr;
-            for (QWindow *top : QGuiApplication::topLevelWindows())
-                if (top->objectName() == QLatin1String("meetingPromptWindow"))
-                    prompt = qobject_cast<QQuickWindow *>(top);
-            return prompt;
-        };
-        // The prompt's window is made when it first shows.
-        QVERIFY(!promptWindow());
-        Q_EMIT fx.app->callPrompt()->meetingPromptRequested(
-            DetectedMeeting{DetectedMeeting::Platform::slack, QStringLiteral("Huddle"),
-                            std::nullopt, false},
-            QString());
-        QTRY_VERIFY(promptWindow() && promptWindow()->isVisible());
-        QQuickWindow *prompt = promptWindow();
-        QCOMPARE(QmlHarness::find(prompt, QStringLiteral("promptTitle"))->property("text"),
-                 QVariant(QStringLiteral("Meeting started in Slack")));
-        QmlHarness::click(QmlHarness::find(prompt, QStringLiteral("promptCloseButton")));
-        QTRY_VERIFY(!prompt->isVisible());
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

@@ -11,11 +11,13 @@
 #include "Features/Overlay/BotOverlayPromptPanel.h"
 #include "Features/Overlay/MeetingOverlayController.h"
 #include "Features/Overlay/OverlayContentModel.h"
+#include "Features/Recorder/MeetingPromptPanel.h"
 #include "Notifications/AppNotifier.h"
 #include "Platform/Desktop/DBusNotificationCenter.h"
 #include "Platform/Desktop/KeyringTokenVault.h"
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/UrlSchemeHandler.h"
+#include "Platform/X11/WorkspacePin.h"
 #include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
 #include "Recorder/RecordingController.h"
@@ -25,6 +27,7 @@
 #include "Uploads/PendingUploadManager.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -44,6 +47,34 @@ bool openInBrowser(const QUrl &url)
     if (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
         return QDesktopServices::openUrl(url);
     return false;
+}
+
+// A floating card's window, made in `engine` when `panel` first shows a card: a top-level window
+// of its own, not the main window's (it shows while that is hidden or was never shown), kept on
+// every workspace like the overlay. The panel owns it.
+template <typename Panel>
+void makeCardWindowOnFirstShow(QQmlEngine &engine, Panel *panel, void (Panel::*changed)(),
+                               const QString &file)
+{
+    auto made = std::make_shared<QMetaObject::Connection>();
+    *made = QObject::connect(
+        panel, changed, panel, [panel, made, file, engine = QPointer<QQmlEngine>(&engine)] {
+            if (!engine || !panel->isShown())
+                return;
+            QObject::disconnect(*made);
+            QQmlComponent component(engine, QUrl(file));
+            QObject *object = component.createWithInitialProperties(
+                {{QStringLiteral("panel"), QVariant::fromValue(panel)}});
+            auto *window = qobject_cast<QWindow *>(object);
+            if (!window) {
+                qWarning() << "a floating card's window does not load:" << component.errorString();
+                delete object;
+                return;
+            }
+            QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+            object->setParent(panel);
+            PlatformX11::keepOnAllWorkspaces(window);
+        });
 }
 
 } // namespace
@@ -187,24 +218,16 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     overlay->content()->setNotesKeeper(m_app->notesKeeper());
     overlay->setCallAssistant(m_app->callAssistant());
     m_automation->setPresenter(overlay);
-    // The card that offers the live view of a notetaker meeting; shown while the offer stands.
-    // Its window (and the overlay's module) is made when the first offer comes.
+    // The floating cards: the meeting prompt of a detected call, and the card that offers the live
+    // view of a notetaker meeting (shown while the offer stands). Each window (and its module) is
+    // made when its first card comes.
+    auto *meetingPrompt = new MeetingPromptPanel(m_app);
+    meetingPrompt->setCallPrompt(m_app->callPrompt());
+    makeCardWindowOnFirstShow(engine, meetingPrompt, &MeetingPromptPanel::cardChanged,
+                              QStringLiteral("qrc:/Mivra/RecorderScreen/MeetingPromptWindow.qml"));
     auto *botPrompt = new BotOverlayPromptPanel(m_automation->botPrompt(), m_automation);
-    auto botPromptShown = std::make_shared<QMetaObject::Connection>();
-    *botPromptShown = connect(
-        botPrompt, &BotOverlayPromptPanel::changed, botPrompt,
-        [botPrompt, botPromptShown, engine = QPointer<QQmlEngine>(&engine)] {
-            if (!engine || !botPrompt->isShown())
-                return;
-            QObject::disconnect(*botPromptShown);
-            QQmlComponent component(
-                engine, QUrl(QStringLiteral("qrc:/Mivra/Overlay/BotOverlayPromptWindow.qml")));
-            if (QObject *window = component.createWithInitialProperties(
-                    {{QStringLiteral("panel"), QVariant::fromValue(botPrompt)}})) {
-                QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
-                window->setParent(botPrompt);
-            }
-        });
+    makeCardWindowOnFirstShow(engine, botPrompt, &BotOverlayPromptPanel::changed,
+                              QStringLiteral("qrc:/Mivra/Overlay/BotOverlayPromptWindow.qml"));
     QPointer<QQuickWindow> window = m_window;
     m_app->focus()->setOpenMainWindow([window] {
         if (!window)

@@ -37,14 +37,21 @@ Row {
         id: menuButton
         objectName: "rowMenu"
         padding: 6
-        onClicked: {
-            menuLoader.active = true;
-            (menuLoader.item as FeedRowMenu).open();
-        }
+        onClicked: menuToggle.toggle()
         contentItem: Lucide {
             name: "ellipsis"
             size: 14.5
             color: MvPalette.gray400
+        }
+        PopupToggle {
+            id: menuToggle
+            button: menuButton
+            shown: menuLoader.item ? (menuLoader.item as FeedRowMenu).visible : false
+            onOpenRequested: {
+                menuLoader.active = true;
+                (menuLoader.item as FeedRowMenu).open();
+            }
+            onCloseRequested: (menuLoader.item as FeedRowMenu).close()
         }
         Loader {
             id: menuLoader

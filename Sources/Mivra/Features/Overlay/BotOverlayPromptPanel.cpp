@@ -1,11 +1,5 @@
 #include "BotOverlayPromptPanel.h"
 
-#include "OverlayLayoutRules.h"
-
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWindow>
-
 #include "Automation/BotPromptOffer.h"
 
 BotOverlayPromptPanel::BotOverlayPromptPanel(BotPromptOffer *offer, QObject *parent)
@@ -54,15 +48,4 @@ void BotOverlayPromptPanel::close()
 {
     if (m_offer)
         m_offer->decline();
-}
-
-QPoint BotOverlayPromptPanel::placement(QWindow *window) const
-{
-    QScreen *screen =
-        window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!window || !screen)
-        return {};
-    const QPointF origin = OverlayLayoutRules::promptCardOrigin(QRectF(screen->availableGeometry()),
-                                                                QSizeF(window->size()));
-    return origin.toPoint();
 }

@@ -6,9 +6,7 @@
 // card at the top right again). Main thread only.
 
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
-#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 class BotPromptOffer;
@@ -32,10 +30,6 @@ public:
 
     // "mivra is joining this meeting", "mivra is waiting to join", else "… recording …".
     static QString statusLineFor(const QString &rawStatus);
-
-    // Where the card's window goes on a new offer: the top right of the free area of the screen
-    // it is on.
-    Q_INVOKABLE QPoint placement(QWindow *window) const;
 
     Q_INVOKABLE void accept();
     Q_INVOKABLE void close();

@@ -24,15 +24,6 @@ Q_LOGGING_CATEGORY(lcOverlay, "mivra.overlay")
 
 namespace {
 
-// The call may be on any workspace, so the overlay is on all of them. Asked at each showing: the
-// window manager reads the window's property when it maps it, and honours the request after.
-void pinToAllWorkspaces(QWindow *window)
-{
-    // On the toolkit's own connection, so the request follows the window's map.
-    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        PlatformX11::showOnAllWorkspaces(quint32(window->winId()), x11->connection());
-}
-
 const QString kTopRightX = QStringLiteral("overlay.topRightX");
 const QString kTopRightY = QStringLiteral("overlay.topRightY");
 const QString kModule = QStringLiteral("qrc:/Mivra/Overlay/");
@@ -100,7 +91,8 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
 
 MeetingOverlayController::~MeetingOverlayController()
 {
-    hide();
+    // The program ends: where the pill was when it was last hidden stays the place to open it.
+    takeDown(false);
     delete m_toolbarWindow.data();
     delete m_contentWindow.data();
     delete m_toolbarComponent;
@@ -136,6 +128,8 @@ QQuickWindow *MeetingOverlayController::makeWindow(QQmlComponent *&component, co
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
     window->installEventFilter(this);
+    // The call may be on any workspace, so the overlay is on all of them.
+    PlatformX11::keepOnAllWorkspaces(window);
     return window;
 }
 
@@ -178,19 +172,27 @@ void MeetingOverlayController::show(const OverlaySource &source)
     // owner says so with a new model).
     followAssistant();
     m_toolbarWindow->show();
-    pinToAllWorkspaces(m_toolbarWindow);
     updateContentVisibility();
 }
 
 void MeetingOverlayController::hide()
+{
+    // A pill already off the screen (quitting takes every window down first) keeps the place it
+    // had when it was last hidden.
+    takeDown(m_toolbarWindow && m_toolbarWindow->isVisible());
+}
+
+void MeetingOverlayController::takeDown(bool keepPlace)
 {
     m_state->clearNavigationRequest();
     if (!m_visible)
         return;
     m_visible = false;
     ++m_shown;
-    const QPointF corner = OverlayLayoutRules::topRightOf(QRectF(m_toolbarWindow->geometry()));
-    m_defaults.setValues({{kTopRightX, corner.x()}, {kTopRightY, corner.y()}});
+    if (keepPlace) {
+        const QPointF corner = OverlayLayoutRules::topRightOf(QRectF(m_toolbarWindow->geometry()));
+        m_defaults.setValues({{kTopRightX, corner.x()}, {kTopRightY, corner.y()}});
+    }
     for (const auto &link : std::as_const(m_links))
         disconnect(link);
     m_links.clear();
@@ -276,10 +278,7 @@ void MeetingOverlayController::updateContentVisibility()
         return;
     if (m_state->expanded()) {
         layoutContent();
-        const bool shown = m_contentWindow->isVisible();
         m_contentWindow->show();
-        if (!shown)
-            pinToAllWorkspaces(m_contentWindow);
     } else {
         m_contentWindow->hide();
     }

@@ -9,7 +9,8 @@
 // The automation shows the overlay for a call about once a second: the same call (by its key)
 // changes nothing, another one hides the old overlay first. Hiding saves where the toolbar's
 // top-right corner was ("overlay.topRightX"/"overlay.topRightY", screen pixels, origin top left);
-// the next show puts it there again, clamped into the screen's free area. The controller owns the
+// the next show puts it there again, clamped into the screen's free area. Quitting with the
+// overlay shown saves nothing: the place of the last hiding stays. The controller owns the
 // overlay's state and the toolbar's and the content panel's models. The call's assistant is the
 // program's one (`CallAssistant`): the overlay shows its model while it runs for the call shown
 // (this machine's recording once its meeting exists, or a call the notetaker records) and never
@@ -71,6 +72,8 @@ protected:
 
 private:
     QQmlEngine *engine();
+    // Hides the overlay; with `keepPlace`, the pill's corner is saved for the next show.
+    void takeDown(bool keepPlace);
     QQuickWindow *makeWindow(QQmlComponent *&component, const QString &file,
                              const QVariantMap &properties);
     std::optional<QRectF> freeArea() const;

@@ -34,10 +34,12 @@ Row {
         tips: root.tips
         onClicked: root.toolbar.mark()
 
-        // The context menu's one entry, "Add note…", opens the note popup.
-        TapHandler {
+        // The context menu, whose one entry "Add note…" opens the note popup. The secondary
+        // button's press is taken here, so it never counts as the button's click (a mark).
+        MouseArea {
+            anchors.fill: parent
             acceptedButtons: Qt.RightButton
-            onTapped: root.toolbar.openMarkPopup()
+            onClicked: root.toolbar.openMarkMenu()
         }
     }
 

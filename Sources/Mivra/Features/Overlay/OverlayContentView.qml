@@ -95,6 +95,8 @@ Item {
             visible: root.askProgress > 0
             model: root.model.ask
             displayed: root.displayed
+            // Inside the outline: the panel's radius less its 1 px margin.
+            cornerRadius: 15
         }
     }
 

@@ -28,14 +28,6 @@ QPointF initialToolbarOrigin(const QRectF &available, const std::optional<QPoint
     return clampToolbarOrigin(available, QPointF(topRight.x() - size.width(), topRight.y()), size);
 }
 
-QPointF promptCardOrigin(const QRectF &available, QSizeF size)
-{
-    return clampToolbarOrigin(available,
-                              QPointF(available.right() - size.width() - promptCardInset,
-                                      available.top() + promptCardInset),
-                              size);
-}
-
 QRectF contentFrame(const QRectF &toolbar, QSizeF size, const std::optional<QRectF> &available)
 {
     const double w = size.width(), h = size.height();

@@ -30,12 +30,6 @@ QPointF clampToolbarOrigin(const QRectF &available, QPointF origin, QSizeF size)
 // (`available` none) it is centred under the toolbar, unclamped.
 QRectF contentFrame(const QRectF &toolbar, QSizeF size, const std::optional<QRectF> &available);
 
-// The notetaker card's top-left corner on each new offer: 24 px inside the top-right corner of
-// its own screen's free area (`available`, in desktop coordinates: a screen right of another
-// starts at that one's width; a top panel moves the free area down), kept inside it.
-constexpr double promptCardInset = 24;
-QPointF promptCardOrigin(const QRectF &available, QSizeF size);
-
 // The corner stored for the next show: the toolbar frame's top-right.
 inline QPointF topRightOf(const QRectF &toolbar)
 {

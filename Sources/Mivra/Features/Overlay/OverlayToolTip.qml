@@ -45,8 +45,10 @@ Window {
         id: rest
         interval: 500
         onTriggered: {
-            // A hidden pill keeps its last hover: a tip it asks for then is not shown.
-            if (!tip.target || tip.text.length === 0 || tip.target.Window.visibility === Window.Hidden)
+            // A hidden pill keeps its last hover: a tip it asks for then is not shown; nor one
+            // whose control went away or is no longer pointed at when the rest ends.
+            if (!tip.target || tip.text.length === 0 || tip.target.Window.visibility === Window.Hidden
+                    || !tip.target.visible || tip.target.hovered === false)
                 return
             const at = tip.target.mapToGlobal(tip.target.width / 2, tip.target.height)
             // Kept on the pill's screen: the pill sits at its right edge by default.

@@ -118,6 +118,7 @@ void OverlayToolbarModel::clear()
     m_pendingNoteId.clear();
     m_keptNote.clear();
     m_markPopupOpen = false;
+    m_markMenuOpen = false;
     m_markSeconds = 0;
     m_markState = MarkState::Ready;
     emit sourceChanged();
@@ -293,6 +294,30 @@ void OverlayToolbarModel::openMarkPopup()
     m_markSeconds = std::max(0, r->elapsedSeconds());
     m_markPopupOpen = true;
     emit markChanged();
+}
+
+void OverlayToolbarModel::openMarkMenu()
+{
+    if (!recorder() || m_markMenuOpen)
+        return;
+    m_markMenuOpen = true;
+    emit markChanged();
+}
+
+void OverlayToolbarModel::closeMarkMenu()
+{
+    if (!m_markMenuOpen)
+        return;
+    m_markMenuOpen = false;
+    emit markChanged();
+}
+
+void OverlayToolbarModel::addNoteFromMenu()
+{
+    if (!m_markMenuOpen)
+        return;
+    closeMarkMenu();
+    openMarkPopup();
 }
 
 void OverlayToolbarModel::closeMarkPopup()

@@ -50,6 +50,8 @@ class OverlayToolbarModel : public QObject {
     Q_PROPERTY(MarkState markState READ markState NOTIFY markChanged)
     Q_PROPERTY(QString markToolTip READ markToolTip NOTIFY markChanged)
     Q_PROPERTY(bool markPopupOpen READ markPopupOpen NOTIFY markChanged)
+    // The mark button's context menu (its one entry "Add note…").
+    Q_PROPERTY(bool markMenuOpen READ markMenuOpen NOTIFY markChanged)
     Q_PROPERTY(QString markHeading READ markHeading NOTIFY markChanged)
 
 public:
@@ -105,6 +107,7 @@ public:
     MarkState markState() const { return m_markState; }
     QString markToolTip() const;
     bool markPopupOpen() const { return m_markPopupOpen; }
+    bool markMenuOpen() const { return m_markMenuOpen; }
     int markSeconds() const { return m_markSeconds; }
     QString markHeading() const;
     // The note written for a mark at `seconds` with the typed `text`.
@@ -125,6 +128,11 @@ public:
     // The call controls of this machine's recording.
     Q_INVOKABLE void mark();
     Q_INVOKABLE void openMarkPopup();
+    // The context menu: opened by a secondary click on the mark button, closed by a choice or a
+    // click elsewhere; "Add note…" opens the note popup at the recording's time then.
+    Q_INVOKABLE void openMarkMenu();
+    Q_INVOKABLE void closeMarkMenu();
+    Q_INVOKABLE void addNoteFromMenu();
     Q_INVOKABLE void closeMarkPopup();
     Q_INVOKABLE void saveMark(const QString &text);
     Q_INVOKABLE void toggleMute();
@@ -165,6 +173,7 @@ private:
 
     MarkState m_markState = MarkState::Ready;
     bool m_markPopupOpen = false;
+    bool m_markMenuOpen = false;
     int m_markSeconds = 0;
     QString m_pendingNoteId; // the note whose confirmation is awaited
     QString m_keptNote;      // a note nothing took, sent again by the next click

@@ -35,4 +35,8 @@ Window {
         toolbar: window.toolbar
         anchorItem: bar.markButton
     }
+    MarkMenu {
+        toolbar: window.toolbar
+        anchorItem: bar.markButton
+    }
 }

@@ -38,6 +38,8 @@ class MeetingPromptPanel : public QObject {
     Q_PROPERTY(CallPrompt *callPrompt READ callPrompt WRITE setCallPrompt NOTIFY callPromptChanged)
     Q_PROPERTY(bool shown READ isShown NOTIFY cardChanged)
     Q_PROPERTY(QString meetingId READ meetingId NOTIFY cardChanged)
+    // Changes with each card shown (the window goes to the top right again) and each closing.
+    Q_PROPERTY(int card READ card NOTIFY cardChanged)
     Q_PROPERTY(QString title READ title NOTIFY cardChanged)
     Q_PROPERTY(QString inviteTitle READ inviteTitle NOTIFY stateChanged)
     Q_PROPERTY(bool inviteEnabled READ inviteEnabled NOTIFY stateChanged)
@@ -72,6 +74,7 @@ public:
     Q_INVOKABLE void close();
 
     bool isShown() const { return m_meeting.has_value(); }
+    int card() const { return int(m_card); }
     QString meetingId() const { return m_meeting ? m_meeting->id() : QString(); }
     QString title() const;
     std::optional<BotMeetingStatus> botStatus() const { return m_botStatus; }

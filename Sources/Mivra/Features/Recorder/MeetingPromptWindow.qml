@@ -1,27 +1,23 @@
 import QtQuick
-import QtQuick.Window
+import Mivra.Kit
 import Mivra.RecorderScreen
 
-// The meeting prompt's floating window: frameless, above other windows, never taking the
-// keyboard from the call app, 24 px from the top-right corner of the screen's free area.
-Window {
+// The meeting prompt's floating window; each new card places it at the top right again.
+FloatingCardWindow {
     id: window
 
     required property MeetingPromptPanel panel
 
-    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
-           | Qt.WindowDoesNotAcceptFocus
-    color: "transparent"
-    width: card.width
-    height: card.implicitHeight
-    x: Screen.virtualX + Screen.desktopAvailableWidth - width - 24
-    y: Screen.virtualY + 24
-    visible: window.panel.shown
+    objectName: "meetingPromptWindow"
+    shown: window.panel.shown
+    card: window.panel.card
+    width: view.width
+    height: view.implicitHeight
 
     MeetingPromptView {
-        id: card
+        id: view
         objectName: "meetingPromptCard"
-        height: card.implicitHeight
+        height: view.implicitHeight
         panel: window.panel
     }
 }

@@ -1,5 +1,7 @@
 #include "WorkspacePin.h"
 
+#include <QGuiApplication>
+#include <QWindow>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -52,6 +54,21 @@ bool showOnAllWorkspaces(quint32 window, void *connection)
     xcb_ewmh_request_change_wm_desktop(&x.ewmh, x.screen, window, kAllWorkspaces,
                                        XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
     return xcb_flush(x.connection) > 0;
+}
+
+void keepOnAllWorkspaces(QWindow *window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!window || !x11)
+        return;
+    // Asked at each showing: the window manager reads the property when it maps the window, and
+    // honours the request after.
+    auto pin = [window, x11] {
+        if (window->isVisible())
+            showOnAllWorkspaces(quint32(window->winId()), x11->connection());
+    };
+    QObject::connect(window, &QWindow::visibleChanged, window, pin);
+    pin();
 }
 
 std::optional<quint32> workspaceOf(quint32 window)

@@ -1,12 +1,18 @@
 #pragma once
 
-// Keeping a window on every workspace of the desktop (EWMH), for the in-call overlay: the call
-// may be on any workspace, and the overlay follows the user there.
+// Keeping a window on every workspace of the desktop (EWMH), for the in-call overlay and the
+// floating cards: the call may be on any workspace, and they follow the user there.
 
 #include <QtGlobal>
 #include <optional>
 
+class QWindow;
+
 namespace PlatformX11 {
+
+// Keeps `window` on all workspaces each time it shows, on the toolkit's own connection (so the
+// request follows the window's map). Does nothing off X11.
+void keepOnAllWorkspaces(QWindow *window);
 
 // Asks the window manager to show the X window `window` on all workspaces: the window's
 // _NET_WM_DESKTOP property (read when the window is mapped) and the request to change it (for a

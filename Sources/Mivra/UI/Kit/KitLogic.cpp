@@ -2,12 +2,16 @@
 
 #include "Look/Colors.h"
 #include "UI/Kit/Logic/AvatarStack.h"
+#include "UI/Kit/Logic/CardPlacement.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 QString optionalText(const QVariant &value)
@@ -160,4 +164,14 @@ QString KitLogic::downloadNotice(const QString &kind) const
 {
     const std::optional<DownloadKind> k = downloadKindFromRawValue(kind);
     return k ? Kit::DownloadDialog::noFileNotice(*k) : QString();
+}
+
+QPoint KitLogic::floatingCardOrigin(QWindow *window) const
+{
+    QScreen *screen =
+        window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!window || !screen)
+        return {};
+    return Kit::floatingCardOrigin(QRectF(screen->availableGeometry()), QSizeF(window->size()))
+        .toPoint();
 }

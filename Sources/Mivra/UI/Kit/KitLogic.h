@@ -9,7 +9,9 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPoint>
 #include <QVariant>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 class KitLogic : public QObject {
@@ -50,6 +52,9 @@ public:
     Q_INVOKABLE QVariant seekSeconds(const QString &url) const;
     // Opens http/https links in the browser; anything else is refused.
     Q_INVOKABLE bool openExternal(const QString &url) const;
+
+    // Where a floating card's `window` goes: the top right of its own screen's free area.
+    Q_INVOKABLE QPoint floatingCardOrigin(QWindow *window) const;
 
     // The download dialog's tabs in order, and its text for a kind without a file.
     Q_INVOKABLE QList<Kit::Choice> downloadKinds() const;

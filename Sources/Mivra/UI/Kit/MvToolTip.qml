@@ -5,6 +5,8 @@ import Mivra.Kit
 // The kit's tooltip: a dark rounded label with a soft shadow, plain text on one line. It stands
 // above its control, or with `beside` to its right (centred on it), so in a narrow rail it never
 // covers the next row. Give it the control as parent: `MvToolTip { text: ...; visible: ... }`.
+// A press on the control puts it away until the pointer leaves and comes back, so it never
+// covers what the control opens (a menu, a panel beside it).
 T.ToolTip {
     id: root
 
@@ -23,6 +25,19 @@ T.ToolTip {
     margins: 6
     delay: 500
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
+
+    // A press on the control, even before the tip came out: watched from the control itself,
+    // without taking the press from it.
+    Component {
+        id: pressWatch
+        PointHandler {
+            id: watch
+            required property T.ToolTip tip
+            acceptedButtons: Qt.AllButtons
+            onActiveChanged: if (watch.active) watch.tip.close()
+        }
+    }
+    Component.onCompleted: if (root.parent) pressWatch.createObject(root.parent, { tip: root })
 
     contentItem: MvText {
         objectName: "toolTipText"

@@ -21,7 +21,15 @@ PointerButtonStyle {
     rightPadding: 14
     topPadding: 11
     bottomPadding: 11
-    onClicked: popup.open()
+    onClicked: popupToggle.toggle()
+
+    PopupToggle {
+        id: popupToggle
+        button: root
+        shown: popup.visible
+        onOpenRequested: popup.open()
+        onCloseRequested: popup.close()
+    }
 
     contentItem: Item {
         implicitHeight: 20

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Mivra.App
 import Mivra.Ask
-import Mivra.RecorderScreen
 import Mivra.Shell
 
 // The main window around the root view, which reads the application through the `App` singleton.
@@ -51,23 +50,6 @@ ApplicationWindow {
             dock: App.askDock as AskDockModel
         }
     }
-
-    // The floating card offered when a call is detected; its window is made when it first shows.
-    MeetingPromptPanel {
-        id: meetingPrompt
-        callPrompt: App.callPrompt
-        onShownChanged: window.makeMeetingPromptWindow()
-    }
-    Loader {
-        id: meetingPromptWindow
-    }
-    function makeMeetingPromptWindow() {
-        if (meetingPrompt.shown && meetingPromptWindow.status === Loader.Null)
-            meetingPromptWindow.setSource("qrc:/Mivra/RecorderScreen/MeetingPromptWindow.qml",
-                                          { objectName: "meetingPromptWindow",
-                                            panel: meetingPrompt })
-    }
-    Component.onCompleted: window.makeMeetingPromptWindow()
 
     // The separate settings window of the tray menu; made while shown.
     Loader {

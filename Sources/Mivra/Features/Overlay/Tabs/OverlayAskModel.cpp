@@ -135,6 +135,9 @@ void OverlayAskModel::ask(const QString &question)
 void OverlayAskModel::refresh()
 {
     const int rows = m_assistant ? int(m_assistant->ask()->history().size()) : 0;
+    const bool newRows = rows != m_rows;
+    const bool newPhase = phase() != m_phase;
+    m_phase = phase();
     beginResetModel();
     m_rows = rows;
     endResetModel();
@@ -144,6 +147,10 @@ void OverlayAskModel::refresh()
     const bool opening = open() && !m_wasOpen;
     m_wasOpen = open();
     emit askChanged();
+    if (newPhase)
+        emit phaseChanged();
+    if (newRows || newPhase)
+        emit followRequested(newRows);
     if (opening)
         m_assistant->ask()->refreshChips();
 }

@@ -129,6 +129,11 @@ Q_SIGNALS:
     void copiedChanged();
     void itemStatusChanged();
     void navigateRequested(double seconds);
+    // The phase changed (the ask opening or closing too).
+    void phaseChanged();
+    // The conversation's end should come into view: eased for a new or removed exchange, at once
+    // for a new phase. Nothing else (a longer question, an answer's cards) moves the view.
+    void followRequested(bool eased);
 
 private:
     void refresh();
@@ -138,6 +143,7 @@ private:
     QPointer<MeetingAssistantModel> m_assistant;
     OverlayChoiceList *m_chips;
     bool m_wasOpen = false;
+    Phase m_phase = Phase::Closed;
     int m_rows = 0;
     QString m_draft;
     QString m_copied;

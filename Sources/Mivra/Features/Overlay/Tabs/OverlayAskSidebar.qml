@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic as Basic
 import Mivra.Kit
 import Mivra.AskViews
@@ -8,28 +9,44 @@ import Mivra.Overlay
 // The overlay's Ask sidebar, 280 wide: the exchanges of this call (the question with the people
 // and meetings it named, the answer as plain text, its action items and talk time, its sources),
 // the current question in its phase, and the composer (tag a person, type, send).
-Rectangle {
+Item {
     id: root
 
     required property OverlayAskModel model
     // Whether the panel's window is shown: the listening dot and spinner rest while it is not.
     property bool displayed: true
+    // The radius of the panel's corners it stands in: its fill follows them on its right side.
+    property real cornerRadius: 0
 
     width: 280
-    color: Qt.rgba(1, 1, 1, 0.04)
 
-    // The caret goes to the composer whenever the ask waits for a question.
+    // The caret goes to the composer when the ask comes to wait for a question, and once more a
+    // moment later (the panel's window may take the keyboard only then); it is never taken away.
+    function idle(): bool {
+        return root.model.open && root.model.phase === OverlayAskModel.Idle;
+    }
     function focusComposerIfIdle() {
-        if (root.model.open && root.model.phase === OverlayAskModel.Idle)
-            draft.forceActiveFocus();
+        if (!root.idle())
+            return;
+        draft.forceActiveFocus();
+        focusAgain.restart();
+    }
+    Timer {
+        id: focusAgain
+        interval: 150
+        onTriggered: if (root.idle()) draft.forceActiveFocus()
     }
     onVisibleChanged: root.focusComposerIfIdle()
     Connections {
         target: root.model
-        function onAskChanged() {
+        function onPhaseChanged() {
             root.focusComposerIfIdle();
         }
+        function onFollowRequested(eased: bool) {
+            conversation.followToEnd(eased);
+        }
     }
+    Component.onCompleted: if (root.model.open) conversation.followToEnd(false)
 
     component IconButton: PointerButtonStyle {
         id: button
@@ -52,6 +69,19 @@ Rectangle {
         MvToolTip {
             text: button.help
             visible: button.hovering && button.help !== ""
+        }
+    }
+    // The fill, square on the left and rounded with the panel on the right.
+    Item {
+        anchors.fill: parent
+        clip: true
+        Rectangle {
+            objectName: "askSidebarFill"
+            x: -root.cornerRadius
+            width: parent.width + root.cornerRadius
+            height: parent.height
+            radius: root.cornerRadius
+            color: Qt.rgba(1, 1, 1, 0.04)
         }
     }
     Rectangle {
@@ -109,7 +139,46 @@ Rectangle {
         clip: true
         contentHeight: column.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
-        onContentHeightChanged: contentY = Math.max(0, contentHeight - height)
+
+        // The end comes into view for a new exchange (eased over 0.2 s) or a new phase (at once),
+        // followed while that change is laid out (until the second frame after it) unless the
+        // user scrolls meanwhile. Nothing else moves the view: a user who scrolled up stays.
+        property int following: 0 // frames left to follow the end; 0: not following
+        property bool eased: false
+        function followToEnd(eased: bool) {
+            conversation.eased = eased;
+            conversation.following = 2;
+            conversation.showEnd();
+        }
+        function showEnd() {
+            const end = Math.max(0, conversation.contentHeight - conversation.height);
+            if (conversation.eased) {
+                toEnd.to = end;
+                toEnd.restart();
+            } else {
+                toEnd.stop();
+                conversation.contentY = end;
+            }
+        }
+        onContentHeightChanged: if (conversation.following > 0) conversation.showEnd()
+        onMovementStarted: {
+            conversation.following = 0;
+            toEnd.stop();
+        }
+        Connections {
+            target: conversation.Window.window
+            enabled: conversation.following > 0
+            function onAfterAnimating() {
+                conversation.following -= 1;
+            }
+        }
+        NumberAnimation {
+            id: toEnd
+            target: conversation
+            property: "contentY"
+            duration: 200
+            easing.type: Easing.OutQuad
+        }
 
         Column {
             id: column
@@ -412,7 +481,15 @@ Rectangle {
             iconSize: 12
             help: "Tag a person"
             enabled: root.model.people.length > 0
-            onClicked: people.opened ? people.close() : people.open()
+            onClicked: peopleToggle.toggle()
+
+            PopupToggle {
+                id: peopleToggle
+                button: tagButton
+                shown: people.visible
+                onOpenRequested: people.open()
+                onCloseRequested: people.close()
+            }
 
             Basic.Popup {
                 id: people

@@ -111,11 +111,21 @@ Item {
                         width: body.width
                         spacing: 8
 
+                        // The kind's icon, its label as the tooltip.
                         Lucide {
+                            objectName: "suggestionKind"
                             y: 2
                             name: card.kindIcon
                             size: 12
                             color: OverlayTheme.textSecondary
+                            HoverHandler {
+                                id: kindHover
+                            }
+                            MvToolTip {
+                                objectName: "suggestionKindTip"
+                                text: card.kindLabel
+                                visible: kindHover.hovered
+                            }
                         }
                         Column {
                             width: card.width - 12 - 3 * 8 - 2 * 19
@@ -271,6 +281,7 @@ Item {
                 }
             }
             TextEdit {
+                id: errorText
                 objectName: "assistantError"
                 visible: root.model.errorText !== ""
                 width: parent.width
@@ -281,6 +292,14 @@ Item {
                 color: Qt.rgba(1, 0.3, 0.3, 0.85)
                 font.pixelSize: 11
                 wrapMode: TextEdit.Wrap
+                // At most four lines: a longer message is cut there.
+                clip: true
+                height: Math.min(implicitHeight, 4 * fontMetrics.lineSpacing
+                                                 + topPadding + bottomPadding)
+                FontMetrics {
+                    id: fontMetrics
+                    font: errorText.font
+                }
             }
         }
     }

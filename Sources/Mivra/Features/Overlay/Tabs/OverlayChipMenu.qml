@@ -29,7 +29,15 @@ PointerButtonStyle {
         font.weight: Font.Medium
         maximumLineCount: 1
     }
-    onClicked: menu.opened ? menu.close() : menu.open()
+    onClicked: menuToggle.toggle()
+
+    PopupToggle {
+        id: menuToggle
+        button: root
+        shown: menu.visible
+        onOpenRequested: menu.open()
+        onCloseRequested: menu.close()
+    }
 
     Basic.Popup {
         id: menu

@@ -140,19 +140,19 @@ Item {
             }
             Rectangle {
                 visible: !entry.heading && !entry.isAction
-                x: 4
                 y: 7
                 width: 4
                 height: 4
                 radius: 2
                 color: OverlayTheme.textMuted
             }
-            // The bullet and its owner as one run, escaped by the model.
+            // The bullet and its owner as one run, escaped by the model; 8 px after its marker.
             Text {
                 id: bulletText
+                objectName: "bulletText"
                 visible: !entry.heading
-                x: 20
-                width: parent.width - 20
+                x: entry.isAction ? 20 : 12
+                width: parent.width - x
                 textFormat: Text.RichText
                 text: entry.richText
                 color: OverlayTheme.textSecondary

@@ -19,7 +19,7 @@ Item {
         anchors.bottom: parent.bottom
         width: 25
         height: 25
-        onClicked: slider.opened ? slider.close() : slider.open()
+        onClicked: sliderToggle.toggle()
 
         // A circle with its left half filled.
         contentItem: Item {
@@ -51,6 +51,13 @@ Item {
             visible: opacityButton.hovering
         }
 
+        PopupToggle {
+            id: sliderToggle
+            button: opacityButton
+            shown: slider.visible
+            onOpenRequested: slider.open()
+            onCloseRequested: slider.close()
+        }
         Basic.Popup {
             id: slider
             objectName: "opacityPopup"

@@ -297,8 +297,22 @@ Item {
             follow.restart();
         }
         function onFocusRequested(row: int) {
+            // The row comes to the middle with a short eased scroll from where the list was.
+            const from = list.contentY;
             list.positionViewAtIndex(row, ListView.Center);
+            jump.to = list.contentY;
+            jump.from = from;
+            list.contentY = from;
+            jump.restart();
         }
+    }
+    NumberAnimation {
+        id: jump
+        objectName: "transcriptJump"
+        target: list
+        property: "contentY"
+        duration: 200
+        easing.type: Easing.InOutQuad
     }
 
     OverlayTabPlaceholder {

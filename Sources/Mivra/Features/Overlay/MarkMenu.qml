@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Window
+import Mivra.Kit
+import Mivra.Overlay
+
+// The mark button's context menu, a small window under the button with its one entry,
+// "Add note…", which opens the note popup. Like any menu it takes the keyboard while open; Escape
+// or a click elsewhere closes it.
+Window {
+    id: menu
+
+    required property OverlayToolbarModel toolbar
+    property Item anchorItem
+    property bool wasActive: false
+
+    function place() {
+        if (!menu.anchorItem)
+            return
+        const at = menu.anchorItem.mapToGlobal(0, menu.anchorItem.height)
+        menu.x = Math.round(at.x)
+        menu.y = Math.round(at.y + 4)
+    }
+
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+    color: "transparent"
+    title: "Mark moment menu"
+    width: card.implicitWidth
+    height: card.implicitHeight
+    visible: menu.toolbar.markMenuOpen
+    onVisibleChanged: {
+        menu.wasActive = false
+        if (!menu.visible) {
+            menu.toolbar.acceptKeys(menu, false)
+            return
+        }
+        menu.place()
+        menu.toolbar.acceptKeys(menu, true)
+        card.forceActiveFocus()
+    }
+    onActiveChanged: {
+        if (menu.active)
+            menu.wasActive = true
+        else if (menu.wasActive)
+            menu.toolbar.closeMarkMenu()
+    }
+
+    Rectangle {
+        id: card
+        objectName: "markMenu"
+        anchors.fill: parent
+        implicitWidth: entry.implicitWidth + 8
+        implicitHeight: entry.implicitHeight + 8
+        radius: 8
+        color: "#1F232C"
+        border.color: OverlayTheme.hairline
+        border.width: 1
+        focus: true
+        Keys.onEscapePressed: menu.toolbar.closeMarkMenu()
+
+        PointerButtonStyle {
+            id: entry
+            objectName: "addNoteEntry"
+            x: 4
+            y: 4
+            leftPadding: 10
+            rightPadding: 14
+            topPadding: 5
+            bottomPadding: 5
+            onClicked: menu.toolbar.addNoteFromMenu()
+            background: Rectangle {
+                radius: 5
+                color: entry.hovering ? OverlayTheme.field : "transparent"
+            }
+            contentItem: MvText {
+                text: "Add note…"
+                color: OverlayTheme.textPrimary
+                font.pixelSize: 12
+            }
+        }
+    }
+}

@@ -1,0 +1,176 @@
+// The program's floating cards (the meeting prompt of a detected call, the notetaker's card) as
+// real windows on a small X screen with a window manager: each is a window of its own that shows
+// and goes again whether the main window is shown or closed to the tray, sits at the top right of
+// its screen's free area, and stays on screen when the user switches workspace.
+
+#include "API/Models/Review.h"
+#include "App/App.h"
+#include "App/AppBootstrap.h"
+#include "App/CallPromptService.h"
+#include "Automation/BotPromptOffer.h"
+#include "Automation/RecordingAutomation.h"
+#include "LocalServiceFixture.h"
+#include "Platform/X11/WorkspacePin.h"
+#include "Preferences/Config.h"
+#include "QmlHarness.h"
+#include "XServer.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTest>
+
+using TestSupport::QmlHarness;
+
+// Named: the group's files are built as one (the overlay window tests have helpers of these names).
+namespace CardWindows {
+
+DesktopKit::XServer *display = nullptr;
+QString displayProblem;
+const QSize kScreen(900, 560);
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    return display->run(program, arguments).trimmed();
+}
+
+// Whether the X server draws the window: mapped, and so are the window manager's frames around
+// it (a window left on another workspace is mapped inside an unmapped frame).
+bool viewable(QWindow *window)
+{
+    return run(QStringLiteral("xwininfo"),
+               {QStringLiteral("-id"), QString::number(window->winId())})
+        .contains(QStringLiteral("Map State: IsViewable"));
+}
+
+QQuickWindow *topLevel(const QString &name)
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName() == name)
+            return qobject_cast<QQuickWindow *>(window);
+    }
+    return nullptr;
+}
+
+DetectedMeeting call()
+{
+    return {DetectedMeeting::Platform::zoom, QStringLiteral("Zoom Meeting"), std::nullopt, true};
+}
+
+Review notetakerMeeting()
+{
+    return Review::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("rv_9")},
+                                        {QStringLiteral("uriId"), QStringLiteral("m_9")},
+                                        {QStringLiteral("status"), QStringLiteral("in_call")},
+                                        {QStringLiteral("title"), QStringLiteral("Weekly sync")}});
+}
+
+// 24 px inside the top-right corner of the screen's free area.
+QPoint cardTopRight()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    return {area.right() - 24, area.top() + 24};
+}
+
+class CardWindowTests : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<LocalService::Server> m_service;
+
+private slots:
+    void initTestCase()
+    {
+        if (!display)
+            QSKIP(qPrintable(displayProblem));
+        m_service = TestSupport::startLocalService();
+        Config::setAPIURL(m_service->baseUrl().toString());
+        Config::setDashboardURL(m_service->baseUrl().toString());
+        // Two workspaces to switch between.
+        run(QStringLiteral("wmctrl"), {QStringLiteral("-n"), QStringLiteral("2")});
+        QTRY_COMPARE(run(QStringLiteral("wmctrl"), {QStringLiteral("-d")}).count(u'\n'), 1);
+    }
+
+    void theCardsShowWithTheMainWindowInTheTray()
+    {
+        AppBootstrap bootstrap;
+        bootstrap.setOpenExternalUrl([](const QUrl &) { return true; });
+        QQmlApplicationEngine engine;
+        QQuickWindow *main = bootstrap.start(engine, {});
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        CallPromptService *calls = bootstrap.app()->callPrompt();
+
+        // A prompt while the main window shows, closed by its button.
+        Q_EMIT calls->meetingPromptRequested(call(), QString());
+        QTRY_VERIFY(topLevel(QStringLiteral("meetingPromptWindow")));
+        QQuickWindow *prompt = topLevel(QStringLiteral("meetingPromptWindow"));
+        QVERIFY(!prompt->transientParent());
+        QTRY_VERIFY(viewable(prompt));
+        QTRY_COMPARE(prompt->geometry().topRight(), cardTopRight());
+        QTRY_COMPARE(PlatformX11::workspaceOf(quint32(prompt->winId())),
+                     std::optional<quint32>(0xFFFFFFFF));
+        QmlHarness::click(QmlHarness::find(prompt, QStringLiteral("promptCloseButton")));
+        QTRY_VERIFY(!viewable(prompt));
+
+        // The main window closed to the tray: the next prompts show, and go again when closed.
+        main->hide();
+        for (int round = 0; round < 2; ++round) {
+            Q_EMIT calls->meetingPromptRequested(call(), QString());
+            QTRY_VERIFY(viewable(prompt));
+            QmlHarness::click(QmlHarness::find(prompt, QStringLiteral("promptCloseButton")));
+            QTRY_VERIFY(!viewable(prompt));
+        }
+
+        // The notetaker's card too, and both stay when the user goes to another workspace.
+        Q_EMIT calls->meetingPromptRequested(call(), QString());
+        bootstrap.automation()->botPrompt()->show(notetakerMeeting(), {}, {});
+        QTRY_VERIFY(topLevel(QStringLiteral("botPromptWindow")));
+        QQuickWindow *card = topLevel(QStringLiteral("botPromptWindow"));
+        QVERIFY(!card->transientParent());
+        QTRY_VERIFY(viewable(card));
+        QTRY_COMPARE(card->geometry().topRight(), cardTopRight());
+        run(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("1")});
+        QTRY_VERIFY(run(QStringLiteral("wmctrl"), {QStringLiteral("-d")})
+                        .section(u'\n', 1, 1)
+                        .contains(QStringLiteral(" * ")));
+        QTest::qWait(200);
+        QVERIFY(viewable(card));
+        QVERIFY(viewable(prompt));
+        bootstrap.automation()->botPrompt()->dismiss();
+        QTRY_VERIFY(!viewable(card));
+        run(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")});
+    }
+};
+
+int cardWindowsMain(int argc, char **argv)
+{
+    // The display comes first: the application connects to it when it is made.
+    DesktopKit::XServer server;
+    if (server.start(&displayProblem, true,
+                     QStringLiteral("%1x%2").arg(kScreen.width()).arg(kScreen.height()))) {
+        display = &server;
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    int status = 0;
+    {
+        // The tray's menu is made of widgets.
+        QApplication app(argc, argv);
+        CardWindowTests tests;
+        status = QTest::qExec(&tests, argc, argv);
+        if (display)
+            display->closeAll(5000);
+    }
+    return status;
+}
+
+} // namespace CardWindows
+
+using CardWindows::cardWindowsMain;
+
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_PROGRAM(cardWindowsMain)
+
+#include "tst_cardwindows.moc"
