@@ -867,6 +867,46 @@ Item {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // A template icon is drawn in its tint, whatever the tint; a plain one keeps the file's own
+    // colours (the icon set strokes in black).
+    void iconsAreDrawnInTheirTint_data()
+    {
+        QTest::addColumn<bool>("isTemplate");
+        QTest::addColumn<QString>("tint");
+        QTest::addColumn<QColor>("drawn");
+        QTest::newRow("red template") << true << "red" << QColor(Qt::red);
+        QTest::newRow("blue template") << true << "#2563eb" << QColor(0x25, 0x63, 0xEB);
+        QTest::newRow("own colours") << false << "red" << QColor(Qt::black);
+    }
+    void iconsAreDrawnInTheirTint()
+    {
+        QFETCH(bool, isTemplate);
+        QFETCH(QString, tint);
+        QFETCH(QColor, drawn);
+        QmlHarness qml;
+        const QByteArray body =
+            QStringLiteral("Rectangle { width: 64; height: 64; color: \"white\"\n"
+                           "  Lucide { objectName: \"icon\"; x: 8; y: 8; name: \"square\"; "
+                           "size: 48; template: %1; color: \"%2\" } }")
+                .arg(isTemplate ? QStringLiteral("true") : QStringLiteral("false"), tint)
+                .toUtf8();
+        QQuickItem *root = load(qml, "icon-tint", body, QSize(64, 64));
+        QVERIFY(root);
+        const QImage image = root->window()->grabWindow();
+        // The most covered pixel of the stroke has the drawn colour itself.
+        QColor darkest = Qt::white;
+        for (int y = 8; y < 56; ++y)
+            for (int x = 8; x < 56; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.lightness() < darkest.lightness())
+                    darkest = pixel;
+            }
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
+        QVERIFY2(near(darkest.red(), drawn.red()) && near(darkest.green(), drawn.green()) &&
+                     near(darkest.blue(), drawn.blue()),
+                 qPrintable(darkest.name()));
+    }
+
     void iconFilesAreReadOncePerKey()
     {
         QmlHarness qml;

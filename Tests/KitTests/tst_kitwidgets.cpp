@@ -276,6 +276,14 @@ Rectangle {
         QTRY_COMPARE(root->property("toggled").toString(), QStringLiteral("a7"));
         const auto openButtons = findAll(root, QStringLiteral("openActionButton"));
         QVERIFY(openButtons[0]->isVisible());
+        // The badge follows the short text 6 apart and the open button the badge, wherever the
+        // row ends.
+        QQuickItem *text = findAll(root, QStringLiteral("bulletText")).first();
+        QQuickItem *badge = findAll(root, QStringLiteral("originalBubble")).first()->parentItem();
+        const auto sceneX = [](QQuickItem *item, qreal x) { return item->mapToScene({x, 0}).x(); };
+        QVERIFY2(text->width() < 300, qPrintable(QString::number(text->width())));
+        QCOMPARE(sceneX(badge, 0), sceneX(text, text->width()) + 6);
+        QCOMPARE(sceneX(openButtons[0], 0), sceneX(badge, badge->width()) + 6);
         QmlHarness::click(openButtons[0]);
         QTRY_COMPARE(root->property("opened").toString(), QStringLiteral("a7"));
         QQuickItem *bubble = findAll(root, QStringLiteral("originalBubble")).first();

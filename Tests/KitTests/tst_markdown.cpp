@@ -404,7 +404,35 @@ private slots:
         e.core.setText(QStringLiteral("zero\none\ntw"));
         QCOMPARE(e.state(), QStringLiteral("zero\none\ntw|"));
         QCOMPARE(edited.size(), 1);
-        QCOMPARE(mapLocation(3, QStringLiteral("abc"), QStringLiteral("a")), 1);
+    }
+
+    // A text merged from someone else's edit: the caret stays in its own line, at its place
+    // within what changed, never in a line that took the old one's number.
+    void remoteChangeKeepsTheCaretOnItsLine_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("lines inserted around")
+            << QStringLiteral("alpha\nbra|vo\ncharlie\ndelta")
+            << QStringLiteral("alpha\nNEW\nbravo\nCHANGED\ndelta")
+            << QStringLiteral("alpha\nNEW\nbra|vo\nCHANGED\ndelta");
+        QTest::newRow("its own line changed")
+            << QStringLiteral("one\ntwo|s\nthree") << QStringLiteral("one\ntwelve\nthree")
+            << QStringLiteral("one\ntwelve|\nthree");
+        QTest::newRow("tail shortened")
+            << QStringLiteral("abc|") << QStringLiteral("a") << QStringLiteral("a|");
+        QTest::newRow("its line deleted")
+            << QStringLiteral("a\nb|b\nc") << QStringLiteral("a\nc") << QStringLiteral("a\n|c");
+    }
+    void remoteChangeKeepsTheCaretOnItsLine()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, expected);
+        Editor e(before);
+        e.core.setText(after);
+        QCOMPARE(e.state(), expected);
     }
 
     void undoRedo()

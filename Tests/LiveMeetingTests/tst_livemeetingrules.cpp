@@ -98,6 +98,28 @@ private Q_SLOTS:
         QCOMPARE(titlePrefix(start), QStringLiteral("Tue, 04 Mar 2025 13:05 +00:00"));
     }
 
+    // The start under the title speaks the user's language and order.
+    void theStartIsShownInTheUsersLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("US English") << "en_US"
+                                    << "Tue, Mar 4, 2:05 PM";
+        QTest::newRow("British English") << "en_GB"
+                                         << "Tue, 4 Mar, 14:05";
+        QTest::newRow("German") << "de_DE"
+                                << "Di., 4 März, 14:05";
+    }
+    void theStartIsShownInTheUsersLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        const QDateTime start(QDate(2025, 3, 4), QTime(14, 5));
+        QString text = startedDate(start, QLocale(locale));
+        text.replace(QChar(0x202F), u' '); // newer locale data sets the day period apart narrowly
+        QCOMPARE(text, shown);
+    }
+
     void theStatusChipAgesTheLastUpdate_data()
     {
         QTest::addColumn<bool>("generating");

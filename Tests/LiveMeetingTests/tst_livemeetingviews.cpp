@@ -128,7 +128,7 @@ private Q_SLOTS:
             uriId,
             QJsonObject{
                 {QStringLiteral("overview"),
-                 QJsonArray{QStringLiteral("The launch budget is short by ten thousand."),
+                 QJsonArray{QStringLiteral("{{speaker: Priya Raman}} says the budget is short."),
                             QStringLiteral("Event spend may move to next quarter.")}},
                 {QStringLiteral("sections"),
                  QJsonArray{QJsonObject{
@@ -182,9 +182,20 @@ private Q_SLOTS:
         QCOMPARE(model->questions()->count(), 1);
         QCOMPARE(model->topics()->count(), 1);
         QVERIFY(shown(QmlHarness::find(view, QStringLiteral("autoUpdatingBanner"))));
-        QCOMPARE(model->actionItems()->count(), 1);
-        QCOMPARE(model->actionItems()->at(0).owner, QStringLiteral("Ben Ortiz"));
-        QVERIFY(shown(QmlHarness::find(view, QStringLiteral("liveActionItems"))));
+        // The summary is the kit's view, as on the meeting page: speakers named, the action
+        // bullets once more in the box, with their owner.
+        QQuickItem *summaryBody = QmlHarness::find(view, QStringLiteral("liveSummaryBody"));
+        QVERIFY(shown(summaryBody));
+        QCOMPARE(QmlHarness::find(summaryBody, QStringLiteral("overviewLine"))
+                     ->property("text")
+                     .toString(),
+                 QStringLiteral("Priya Raman says the budget is short."));
+        QQuickItem *actions = QmlHarness::find(summaryBody, QStringLiteral("summaryActionItems"));
+        QTRY_VERIFY(shown(actions));
+        QVERIFY(QmlHarness::find(actions, QStringLiteral("bulletText"))
+                    ->property("text")
+                    .toString()
+                    .contains(QStringLiteral("Ben Ortiz")));
         QVERIFY(QmlHarness::find(view, QStringLiteral("bannerSubtitle"))
                     ->property("text")
                     .toString()

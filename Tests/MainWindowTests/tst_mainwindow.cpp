@@ -588,6 +588,32 @@ private slots:
         verifyClean();
     }
 
+    // A meeting asked for by its id that cannot be opened says so until "OK".
+    void aMeetingThatCannotBeOpenedShowsTheAlert()
+    {
+        m_fixture = std::make_unique<WindowFixture>();
+        QQuickWindow *window = m_qml->loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
+        QVERIFY(window);
+        const auto found = [window](const char *name) {
+            return QmlHarness::find(window, QString::fromLatin1(name));
+        };
+        QTRY_VERIFY(found("sidebar"));
+        QVERIFY(!found("meetingUnavailableAlert"));
+        nav()->openMeetingId(QStringLiteral("no-such-meeting"));
+        QTRY_VERIFY_WITH_TIMEOUT(found("meetingUnavailableAlert"), 10000);
+        QCOMPARE(found("alertMessage")->property("text").toString(),
+                 QStringLiteral("Meeting unavailable"));
+        QCOMPARE(found("alertDetail")->property("text").toString(),
+                 QStringLiteral("This meeting may be private, deleted, or in another workspace."));
+        QVERIFY(QmlHarness::laidOut(window));
+        QVERIFY(
+            QmlHarness::grab(window, outputPath(QStringLiteral("window-meeting-unavailable.png"))));
+        QmlHarness::click(found("alertOkButton"));
+        QTRY_VERIFY(!found("meetingUnavailableAlert"));
+        QVERIFY(!app()->links()->unavailableShown());
+        QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warnings().join(u'\n')));
+    }
+
     void worksBeforeTheRecorderExists()
     {
         m_fixture = std::make_unique<WindowFixture>();

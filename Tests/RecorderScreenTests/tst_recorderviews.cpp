@@ -7,6 +7,7 @@
 #include "API/MeetingsApi.h"
 #include "BuildPaths.h"
 #include "Contracts/CallPrompt.h"
+#include "Contracts/Navigator.h"
 #include "Features/Recorder/MeetingPromptPanel.h"
 #include "Features/Recorder/RecorderPageModel.h"
 #include "QmlHarness.h"
@@ -307,9 +308,14 @@ private Q_SLOTS:
         QCOMPARE(fx.recorder->phase(), Phase::Idle);
         QTRY_VERIFY(shown(QmlHarness::find(page, QStringLiteral("recorderWaiting"))));
 
-        // Saved while the page is shown: the meeting page takes over at once, on the snapshot.
+        // Saved while the page is shown: the meeting page takes over at once, on the snapshot,
+        // without asking the service for the meeting first.
         LiveSnapshots snapshots;
         model->setProperty("snapshots", QVariant::fromValue(&snapshots));
+        Navigator navigator(nullptr);
+        model->setProperty("navigator", QVariant::fromValue(&navigator));
+        navigator.openRecorder();
+        QSignalSpy lookedUp(&navigator, &Navigator::meetingRequested);
         fx.recorder->start();
         QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Recording, 15000);
         // Some sound is in the recording before it stops.
@@ -318,6 +324,11 @@ private Q_SLOTS:
         fx.recorder->stop();
         QTRY_VERIFY_WITH_TIMEOUT(snapshots.count() == 1, 30000);
         QCOMPARE(fx.recorder->phase(), Phase::Idle);
+        const QString saved = snapshots.keptIds().value(0);
+        QCOMPARE(navigator.openedMeeting().uriId(), saved);
+        QCOMPARE(navigator.openedMeeting().title(), QStringLiteral("Design review"));
+        QVERIFY(!navigator.showRecorder());
+        QCOMPARE(lookedUp.size(), 0);
         QVERIFY(!QmlHarness::find(page, QStringLiteral("resultCard"))->isVisible());
 
         // A discarded recording stops the live feeds without a last look.

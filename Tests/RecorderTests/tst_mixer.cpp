@@ -113,27 +113,94 @@ private Q_SLOTS:
         QCOMPARE(RecordingSpeakers::initials(name), initials);
     }
 
-    void liveNotesGiveTheirActionBullets()
+    // Who a live line is shown as: the two sides' names, the local speaker in blue, the service's
+    // colour for a speaker it coloured (found by its code, or by its name whatever the spaces and
+    // case; grey when unreadable), else one palette colour the recording keeps for the name.
+    void speakerNamesAndColours_data()
     {
-        auto bullet = [](const QString &text, std::optional<QString> kind) {
-            LiveSummaryBullet b;
-            b.text = text;
-            if (kind)
-                b.metadata = LiveSummaryBulletMetadata{kind, std::nullopt, std::nullopt};
-            return b;
-        };
-        LiveSummaryContent content;
-        QVERIFY(RecorderViewHelpers::actionBullets(content).isEmpty());
-        LiveSummarySection one, two, empty;
-        one.bullets = QList<LiveSummaryBullet>{bullet("a", QStringLiteral("action")),
-                                               bullet("b", QStringLiteral("Action")),
-                                               bullet("c", std::nullopt)};
-        two.bullets = QList<LiveSummaryBullet>{bullet("d", QStringLiteral("action"))};
-        content.sections = QList<LiveSummarySection>{one, empty, two};
-        QStringList texts;
-        for (const LiveSummaryBullet &b : RecorderViewHelpers::actionBullets(content))
-            texts.append(*b.text);
-        QCOMPARE(texts, (QStringList{"a", "d"}));
+        QTest::addColumn<bool>("mic");
+        QTest::addColumn<bool>("system");
+        // The colour the service gave its speaker "spk_1", named "Ana Lima"; "-": no such speaker.
+        QTest::addColumn<QString>("serviceColour");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("remote");
+        QTest::addColumn<QString>("single"); // empty: both sides or none
+        QTest::addColumn<QString>("initials");
+        QTest::addColumn<QString>("colour"); // "palette": one of the fifteen, kept
+        QTest::newRow("local, both sides") << true << true << "-"
+                                           << "Me"
+                                           << "Speaker 2" << QString() << "M"
+                                           << "#2563eb";
+        QTest::newRow("microphone only") << true << false << "-"
+                                         << "Me"
+                                         << "Speaker 2"
+                                         << "Me"
+                                         << "M"
+                                         << "#2563eb";
+        QTest::newRow("system audio only") << false << true << "-"
+                                           << "Speaker 1"
+                                           << "Speaker 1"
+                                           << "Speaker 1"
+                                           << "S1"
+                                           << "palette";
+        QTest::newRow("service colour by name") << true << true << "#6CE9A6"
+                                                << " ana   LIMA "
+                                                << "Speaker 2" << QString() << "AL"
+                                                << "#6ce9a6";
+        QTest::newRow("service colour by code") << true << true << "7dd3fc"
+                                                << "spk_1"
+                                                << "Speaker 2" << QString() << "S"
+                                                << "#7dd3fc";
+        QTest::newRow("unreadable service colour") << true << true << "teal"
+                                                   << "Ana Lima"
+                                                   << "Speaker 2" << QString() << "AL"
+                                                   << "#64748b";
+        QTest::newRow("blank service colour") << true << true << "  "
+                                              << "Ana Lima"
+                                              << "Speaker 2" << QString() << "AL"
+                                              << "palette";
+    }
+    void speakerNamesAndColours()
+    {
+        QFETCH(bool, mic);
+        QFETCH(bool, system);
+        QFETCH(QString, serviceColour);
+        QFETCH(QString, name);
+        QFETCH(QString, remote);
+        QFETCH(QString, single);
+        QFETCH(QString, initials);
+        QFETCH(QString, colour);
+        RecordingController recorder(nullptr, nullptr);
+        recorder.setCaptureMic(mic);
+        recorder.setCaptureSystemAudio(system);
+        recorder.setRecordScreenVideo(false);
+        RecordingSpeakers *speakers = recorder.speakers();
+        if (serviceColour != QLatin1String("-")) {
+            ReviewSpeakerMeta meta;
+            meta.name = QStringLiteral("Ana Lima");
+            meta.color = serviceColour;
+            speakers->setLiveTranscript({}, {}, {{QStringLiteral("spk_1"), meta}});
+        }
+        QCOMPARE(speakers->localSpeakerName(), QStringLiteral("Me"));
+        QCOMPARE(speakers->remoteSpeakerName(), remote);
+        QCOMPARE(speakers->singleSourceSpeakerName().value_or(QString()), single);
+        const LiveSpeakerDisplay display = speakers->speakerDisplay(name);
+        QCOMPARE(display.name, name);
+        QCOMPARE(display.initials, initials);
+        QVERIFY(!display.pictureUrl);
+        const QColor shown = QColor::fromRgba(display.rgb);
+        if (colour == QLatin1String("palette")) {
+            static const QStringList palette{"#6ce9a6", "#f7b27a", "#bdb4fe", "#fec84b", "#fda29b",
+                                             "#c1f7ed", "#faa7e0", "#7dd3fc", "#a3e635", "#5eead4",
+                                             "#e879f9", "#fb7185", "#fcd34d", "#22d3ee", "#a78bfa"};
+            QVERIFY2(palette.contains(shown.name()), qPrintable(shown.name()));
+            // The name keeps its colour for the rest of the recording.
+            for (int i = 0; i < 5; ++i)
+                QCOMPARE(speakers->speakerColor(name), shown);
+        } else {
+            QCOMPARE(shown.name(), colour);
+        }
+        QCOMPARE(shown.alpha(), 255);
     }
 
     void failuresPointToTheirSettings()

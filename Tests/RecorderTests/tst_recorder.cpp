@@ -6,14 +6,18 @@
 
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/Media/ScreenRecorder.h"
+#include "Recorder/RecorderLiveFeeds.h"
 #include "RecorderFixture.h"
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/SystemMicMute.h"
+#include "WaitFor.h"
 #include "XServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -648,6 +652,158 @@ private Q_SLOTS:
         QCOMPARE(recorder().phase(), Phase::Idle);
         QVERIFY(!recorder().completedSnapshot());
         QCOMPARE(recorder().title(), QString());
+    }
+
+    // The meeting a recording makes: a blank title becomes "Meeting " and the date and time (the
+    // recorder's own title stays as typed), a blank link is left out, and a meeting the service
+    // attached the recording to is named by its own title, while the upload keeps the local one.
+    void theMeetingTakesTheTitleAndLink_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("callUrl");
+        QTest::addColumn<bool>("attached");
+        QTest::addColumn<QString>("sentTitle");   // empty: the default title
+        QTest::addColumn<QString>("sentCallUrl"); // empty: no "callUrl"
+        QTest::newRow("blank title and link")
+            << QStringLiteral(" \n\t ") << QStringLiteral("  ") << false << QString() << QString();
+        QTest::newRow("typed title and link")
+            << QStringLiteral("  Design review\n") << QStringLiteral(" https://meet.example.com/a ")
+            << false << QStringLiteral("Design review")
+            << QStringLiteral("https://meet.example.com/a");
+        QTest::newRow("attached to a scheduled meeting")
+            << QStringLiteral("Standup") << QString() << true << QStringLiteral("Standup")
+            << QString();
+    }
+    void theMeetingTakesTheTitleAndLink()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, callUrl);
+        QFETCH(bool, attached);
+        QFETCH(QString, sentTitle);
+        QFETCH(QString, sentCallUrl);
+        if (attached)
+            m_fx.service->override(
+                "POST", QStringLiteral("/team/:teamId/reviews/init"),
+                [](const LocalService::Request &, LocalService::Reply &reply) {
+                    reply.envelope(
+                        QJsonObject{{QStringLiteral("id"), QStringLiteral("rv_sched")},
+                                    {QStringLiteral("uriId"), QStringLiteral("m_sched")},
+                                    {QStringLiteral("attached"), true},
+                                    {QStringLiteral("title"), QStringLiteral("Weekly planning")}});
+                });
+        recorder().setTitle(title);
+        recorder().setCallUrl(callUrl);
+        QVERIFY(!startSilentRecording().isEmpty());
+
+        const QList<SeenRequest> inits = m_fx.requests("POST", QStringLiteral("/reviews/init"));
+        QCOMPARE(inits.size(), 1);
+        const QJsonObject body = QJsonDocument::fromJson(inits.first().body).object();
+        const QString sent = body.value(QStringLiteral("title")).toString();
+        if (sentTitle.isEmpty()) {
+            const QString day =
+                QLocale::system().toString(QDate::currentDate(), QStringLiteral("MMM d, yyyy"));
+            QVERIFY2(sent.startsWith(QStringLiteral("Meeting ") + day + QStringLiteral(", ")),
+                     qPrintable(sent));
+        } else {
+            QCOMPARE(sent, sentTitle);
+        }
+        QCOMPARE(body.contains(QStringLiteral("callUrl")), !sentCallUrl.isEmpty());
+        QCOMPARE(body.value(QStringLiteral("callUrl")).toString(), sentCallUrl);
+        const QList<SeenRequest> uploads = m_fx.requests("POST", QStringLiteral("/uploads/init"));
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(uploads.first().body)
+                     .object()
+                     .value(QStringLiteral("title"))
+                     .toString(),
+                 sent);
+        QCOMPARE(recorder().title(), title);
+        QCOMPARE(recorder().attachedToScheduledMeeting(), attached);
+        QCOMPARE(recorder().attachedMeetingTitle(),
+                 attached ? QStringLiteral("Weekly planning") : QString());
+    }
+
+    // The live transcript and notes poll on while the recording stops and uploads; once the
+    // service completed it they look once more, the transcript first, so a line the service
+    // finalized after the stop reaches the result. A refused completion stops the polls and keeps
+    // what was shown.
+    void theLiveFeedsFollowTheRecordingUntilItIsCompleted_data()
+    {
+        QTest::addColumn<bool>("completes");
+        QTest::newRow("completed") << true;
+        QTest::newRow("refused") << false;
+    }
+    void theLiveFeedsFollowTheRecordingUntilItIsCompleted()
+    {
+        QFETCH(bool, completes);
+        RecorderLiveFeeds *feeds = recorder().liveFeeds();
+        feeds->setPeriods({0.25, 250, 250});
+        const QString uriId = startSilentRecording();
+        QVERIFY(!uriId.isEmpty());
+        const auto setLines = [this, uriId](const QStringList &ids) {
+            QJsonArray segments;
+            for (const QString &id : ids)
+                segments.append(QJsonObject{{QStringLiteral("id"), id},
+                                            {QStringLiteral("start"), segments.size() * 2.0},
+                                            {QStringLiteral("end"), segments.size() * 2.0 + 2},
+                                            {QStringLiteral("text"), QStringLiteral("Words ") + id},
+                                            {QStringLiteral("speaker"), QStringLiteral("Ana")}});
+            QJsonObject transcripts =
+                m_fx.service->state().value(QStringLiteral("transcripts")).toObject();
+            transcripts.insert(uriId, QJsonObject{{QStringLiteral("segments"), segments}});
+            m_fx.service->state().insert(QStringLiteral("transcripts"), transcripts);
+        };
+        setLines({QStringLiteral("a")});
+        QTRY_COMPARE_WITH_TIMEOUT(feeds->transcription()->segmentCount(), 1, 10000);
+
+        // The completion waits until the test answers it.
+        auto held = std::make_shared<QList<LocalService::Reply>>();
+        auto heldAt = std::make_shared<qsizetype>(-1);
+        m_fx.service->override(
+            "POST",
+            QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId/complete-recording"),
+            [this, held, heldAt](const LocalService::Request &, LocalService::Reply &reply) {
+                *heldAt = m_fx.seen.size();
+                held->append(reply);
+            });
+        recorder().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(held->size(), 1, 15000);
+        QCOMPARE(recorder().phase(), Phase::Uploading);
+        // The service finalizes a line after the stop; the feeds are still polling.
+        setLines({QStringLiteral("a"), QStringLiteral("late")});
+        QTRY_COMPARE_WITH_TIMEOUT(feeds->transcription()->segmentCount(), 2, 10000);
+        QVERIFY(feeds->transcription()->isPolling());
+        const auto livePolls = [this](qsizetype from) {
+            QStringList found;
+            for (qsizetype i = from; i < m_fx.seen.size(); ++i)
+                for (const char *end : {"/live-transcript", "/live-summary"})
+                    if (m_fx.seen.at(i).path.endsWith(QLatin1String(end)))
+                        found.append(QLatin1String(end));
+            return found;
+        };
+
+        if (completes) {
+            setLines({QStringLiteral("a"), QStringLiteral("late"), QStringLiteral("last")});
+            const qsizetype answeredAt = m_fx.seen.size();
+            held->first().json(QJsonObject{{QStringLiteral("meetingId"), uriId}});
+            QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 15000);
+            QCOMPARE(feeds->transcription()->segmentCount(), 3);
+            QVERIFY(!feeds->transcription()->isPolling());
+            QCOMPARE(recorder().completedSnapshot()->transcript.size(), 3);
+            QCOMPARE(recorder().completedSnapshot()->transcript.last().segment.text,
+                     QStringLiteral("Words last"));
+            // One last look each, the transcript first; then nothing polls.
+            const QStringList last = livePolls(answeredAt);
+            QVERIFY2(last.size() >= 2, qPrintable(last.join(u' ')));
+            QCOMPARE(last.mid(last.size() - 2), (QStringList{"/live-transcript", "/live-summary"}));
+        } else {
+            held->first().error(400, QStringLiteral("refused"), QStringLiteral("Not this one"));
+            QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Failed, 15000);
+            QVERIFY(!feeds->transcription()->isPolling());
+            QCOMPARE(feeds->transcription()->segmentCount(), 2);
+        }
+        const qsizetype settled = m_fx.seen.size();
+        TestSupport::passTimer(300);
+        QCOMPARE(livePolls(settled), QStringList());
     }
 
     // With screen video on, the screen of an X display goes into a video beside the recording,

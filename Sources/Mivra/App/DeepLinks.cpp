@@ -108,8 +108,20 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId, quint64 generation)
             openMeetingTask(*canonical, generation);
         co_return;
     }
-    if (failed)
-        Q_EMIT meetingUnavailable(QStringLiteral("Meeting unavailable"),
-                                  QStringLiteral("This meeting may be private, deleted, or in "
-                                                 "another workspace."));
+    if (failed) {
+        m_unavailableMessage = QStringLiteral("Meeting unavailable");
+        m_unavailableDetail =
+            QStringLiteral("This meeting may be private, deleted, or in another workspace.");
+        Q_EMIT unavailableChanged();
+        Q_EMIT meetingUnavailable(m_unavailableMessage, m_unavailableDetail);
+    }
+}
+
+void DeepLinks::dismissUnavailable()
+{
+    if (m_unavailableMessage.isEmpty())
+        return;
+    m_unavailableMessage.clear();
+    m_unavailableDetail.clear();
+    Q_EMIT unavailableChanged();
 }

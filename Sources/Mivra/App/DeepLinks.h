@@ -21,6 +21,10 @@ class DeepLinks : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application's links are App.links.")
+    // The alert of a meeting that could not be opened, shown by the window while set.
+    Q_PROPERTY(bool unavailableShown READ unavailableShown NOTIFY unavailableChanged)
+    Q_PROPERTY(QString unavailableMessage READ unavailableMessage NOTIFY unavailableChanged)
+    Q_PROPERTY(QString unavailableDetail READ unavailableDetail NOTIFY unavailableChanged)
 public:
     DeepLinks(APIClient *api, AuthManager *auth, Navigator *navigator, WindowFocus *focus,
               QObject *parent = nullptr);
@@ -31,12 +35,19 @@ public:
     // Drops the open meeting (and its drawer) first, then opens `uriId`.
     Q_INVOKABLE void replaceOpenedMeeting(const QString &uriId);
 
+    bool unavailableShown() const { return !m_unavailableMessage.isEmpty(); }
+    QString unavailableMessage() const { return m_unavailableMessage; }
+    QString unavailableDetail() const { return m_unavailableDetail; }
+    // "OK" on the alert.
+    Q_INVOKABLE void dismissUnavailable();
+
     // For tests: the pause between looks for a workspace.
     void setOpenMeetingPollInterval(int ms) { m_pollMs = ms; }
 
 Q_SIGNALS:
     // The window shows a "Meeting unavailable" alert.
     void meetingUnavailable(const QString &message, const QString &detail);
+    void unavailableChanged();
 
 private:
     // `generation` is the opening it serves: only the newest opening shows its meeting.
@@ -48,4 +59,6 @@ private:
     QPointer<WindowFocus> m_focus;
     int m_pollMs = 250;
     quint64 m_generation = 0;
+    QString m_unavailableMessage;
+    QString m_unavailableDetail;
 };

@@ -85,6 +85,7 @@ void RecorderLiveFeeds::follow()
         m_runningTeam = teamId;
         m_runningMeeting = reviewUriId;
         m_finishingMeeting.clear();
+        m_stopping = false;
         m_transcription->start(m_api, teamId, reviewUriId, m_periods.transcriptSeconds);
         m_summary->start(m_api, teamId, reviewUriId);
         m_speakerStats->start(m_api, teamId, reviewUriId, m_periods.speakerStatsMs);
@@ -97,19 +98,41 @@ void RecorderLiveFeeds::follow()
     }
     if (m_runningMeeting.isEmpty())
         return;
-    const QString team = std::exchange(m_runningTeam, QString());
-    const QString meeting = std::exchange(m_runningMeeting, QString());
     if (phase == Phase::Stopping || phase == Phase::Uploading) {
-        // One last look at what the service heard, then the provisional lines become final. The
-        // statistics stay on show until the session is cleared.
-        m_finishingMeeting = meeting;
-        m_transcription->finish(m_api, team, meeting);
-        m_summary->finish(m_api, team, meeting);
+        // The service still finalizes lines and notes after the stop: the polls go on until the
+        // recorder finishes them.
+        m_stopping = true;
+        return;
+    }
+    m_runningTeam.clear();
+    m_runningMeeting.clear();
+    if (phase == Phase::Failed && std::exchange(m_stopping, false)) {
+        // The completion failed: what was shown stays.
+        m_transcription->stop();
+        m_summary->stop();
         m_speakerStats->stop();
         return;
     }
-    // Discarded, or the start failed.
+    // Discarded, the start failed, or completed without a meeting to look at.
+    m_stopping = false;
     m_transcription->cancel();
     m_summary->stop();
     m_speakerStats->reset();
+}
+
+QCoro::Task<> RecorderLiveFeeds::finish(QString teamId, QString reviewUriId)
+{
+    QPointer<RecorderLiveFeeds> self(this);
+    m_runningTeam.clear();
+    m_runningMeeting.clear();
+    m_stopping = false;
+    m_finishingMeeting = reviewUriId;
+    // The statistics stay on show until the session is cleared.
+    m_speakerStats->stop();
+    APIClient *api = m_api;
+    co_await m_transcription->finish(api, teamId, reviewUriId);
+    if (!self || self->m_finishingMeeting != reviewUriId)
+        co_return;
+    api = self->m_api;
+    co_await self->m_summary->finish(api, teamId, reviewUriId);
 }

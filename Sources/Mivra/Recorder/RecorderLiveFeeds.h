@@ -3,15 +3,19 @@
 // The live transcript, notes and speaker statistics of the recorder's recordings. One set per
 // recorder, its own (`RecordingController::liveFeeds`), so it outlives the screens that show it
 // (the models and their views are Mivra.LiveViews): the feeds start
-// when a recording's meeting exists, finish (one last poll, provisional lines made final) when it
-// stops, and are cancelled when it is discarded or fails to start. What they fetched stays until
-// the next recording starts (the speaker statistics until the recorder's session is cleared). The
-// recorder is handed the lines, speakers and notes as they change. Main thread only.
+// when a recording's meeting exists and keep polling while it stops and uploads (the service
+// still finalizes lines and notes then); the recorder finishes them (one last poll each, the
+// provisional lines made final) once the service completed the recording. They stop when the
+// completion fails, and are cancelled when the recording is discarded or fails to start. What
+// they fetched stays until the next recording starts (the speaker statistics until the
+// recorder's session is cleared). The recorder is handed the lines, speakers and notes as they
+// change. Main thread only.
 
 #include "API/APIClient.h"
 #include "UI/LiveViews/LiveSummaryModel.h"
 #include "UI/LiveViews/LiveTranscriptModel.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 
@@ -36,6 +40,9 @@ public:
     LiveSummaryModel *summary() const { return m_summary; }
     LiveSpeakerStatsModel *speakerStats() const { return m_speakerStats; }
     void setPeriods(const Periods &periods);
+    // The completed recording's last look: the statistics stop, then the transcript and then the
+    // notes poll once more, each awaited.
+    QCoro::Task<> finish(QString teamId, QString reviewUriId);
 
 private:
     void follow();
@@ -52,4 +59,6 @@ private:
     QString m_runningMeeting;
     // The meeting whose last look is under way after its stop.
     QString m_finishingMeeting;
+    // The running recording is stopping: a failure then stops the polls and keeps what is shown.
+    bool m_stopping = false;
 };

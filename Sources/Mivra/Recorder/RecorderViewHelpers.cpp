@@ -32,14 +32,4 @@ bool openPrivacySettings(const QString &message)
     return false;
 }
 
-QList<LiveSummaryBullet> actionBullets(const LiveSummaryContent &content)
-{
-    QList<LiveSummaryBullet> found;
-    for (const LiveSummarySection &section : content.sections.value_or(QList<LiveSummarySection>()))
-        for (const LiveSummaryBullet &bullet : section.bullets.value_or(QList<LiveSummaryBullet>()))
-            if (bullet.metadata && bullet.metadata->kind == QLatin1String("action"))
-                found.append(bullet);
-    return found;
-}
-
 } // namespace RecorderViewHelpers

@@ -1,9 +1,7 @@
 #pragma once
 
 // Small helpers of the recorder's views: the way from a recording failure to the settings that
-// fix it, and the action bullets of the live notes.
-
-#include "API/Models/LiveSummary.h"
+// fix it.
 
 #include <QList>
 #include <QString>
@@ -20,8 +18,5 @@ SettingsPane privacySettingsPane(const QString &message);
 // Opens the desktop's settings for that pane where a known settings program is installed; false
 // when there is none (the card then keeps its text as the help).
 bool openPrivacySettings(const QString &message);
-
-// Every bullet of kind "action" (exactly), sections and bullets in order.
-QList<LiveSummaryBullet> actionBullets(const LiveSummaryContent &content);
 
 } // namespace RecorderViewHelpers

@@ -200,7 +200,6 @@ private:
     void stopCaptures();
     QCoro::Task<bool> waitForServerRecording(quint64 generation, QString teamId,
                                              QString reviewUriId);
-    QCoro::Task<> fetchLiveContent(quint64 generation, QString teamId, QString reviewUriId);
     void markSideFile(bool completed, const QString &message);
     void finishFailed(const QString &message);
     void clearSession();

@@ -3,13 +3,13 @@
 // when the completion was cut off.
 
 #include "API/APIError.h"
-#include "API/LiveApi.h"
 #include "API/MeetingsApi.h"
 #include "API/UploadsApi.h"
 #include "Auth/AuthManager.h"
 #include "MivraUploadCompletion/UploadCompletionPolicy.h"
 #include "Recorder/RecorderDisk.h"
 #include "Recorder/RecorderErrors.h"
+#include "Recorder/RecorderLiveFeeds.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/CompletionErrors.h"
 #include "Recording/LiveAudioStreamer.h"
@@ -121,8 +121,14 @@ QCoro::Task<> RecordingController::stopSession(quint64 generation)
         co_return;
     }
 
-    if (teamId && reviewUriId)
-        co_await fetchLiveContent(generation, *teamId, *reviewUriId);
+    // The live transcript and notes polled on through the stop and the upload; now that the
+    // service completed the recording they look once more (the completed view shows what the
+    // service finalized after the stop), the transcript first.
+    if (teamId && reviewUriId) {
+        const QString team = *teamId;
+        const QString meeting = *reviewUriId;
+        co_await liveFeeds()->finish(team, meeting);
+    }
     if (stale())
         co_return;
     if (reviewUriId)
@@ -200,37 +206,4 @@ QCoro::Task<bool> RecordingController::waitForServerRecording(quint64 generation
         }
     }
     co_return false;
-}
-
-QCoro::Task<> RecordingController::fetchLiveContent(quint64 generation, QString teamId,
-                                                    QString reviewUriId)
-{
-    // The last live transcript and notes for the completed view; a failure leaves what was there.
-    QPointer<RecordingController> self(this);
-    QPointer<APIClient> api = m_api;
-    if (!api)
-        co_return;
-    try {
-        const LiveTranscriptData transcript =
-            co_await api->live().liveTranscript(teamId, reviewUriId, QString());
-        if (!self || !self->current(generation))
-            co_return;
-        const QList<LiveTranscriptSegmentData> interims = transcript.interimSegments.value_or(
-            transcript.interim ? QList<LiveTranscriptSegmentData>{*transcript.interim}
-                               : QList<LiveTranscriptSegmentData>());
-        RecordingSpeakers *speakers = self->m_speakers;
-        speakers->setLiveTranscript(transcript.segments, interims,
-                                    transcript.speakers.value_or(speakers->liveSpeakers()));
-    } catch (...) {
-    }
-    if (!self || !api)
-        co_return;
-    try {
-        const LiveSummaryData summary = co_await api->live().liveSummary(teamId, reviewUriId);
-        if (!self || !self->current(generation))
-            co_return;
-        if (summary.summary)
-            self->m_speakers->setLiveSummary(summary.summary);
-    } catch (...) {
-    }
 }

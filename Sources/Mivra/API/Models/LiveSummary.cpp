@@ -5,6 +5,10 @@
 #include "API/Models/JsonSpans.h"
 #include "API/Models/ModelHash.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -346,6 +350,22 @@ QByteArray LiveSummaryContent::toJson() const
     JsonWriter w;
     write(w);
     return w.bytes();
+}
+
+QVariantMap LiveSummaryContent::toViewMap() const
+{
+    QJsonObject content = QJsonDocument::fromJson(toJson()).object();
+    if (content.contains("sections"_L1)) {
+        QJsonArray sections;
+        for (const QJsonValue &value : content.value("sections"_L1).toArray()) {
+            QJsonObject section = value.toObject();
+            if (section.contains("time_range"_L1))
+                section.insert("timeRange"_L1, section.take("time_range"_L1));
+            sections.append(section);
+        }
+        content.insert("sections"_L1, sections);
+    }
+    return content.toVariantMap();
 }
 
 LiveSummaryData LiveSummaryData::fromJson(const QJsonValue &value)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 struct LiveSummaryTimestamp {
@@ -116,6 +117,9 @@ struct LiveSummaryContent {
     void write(JsonWriter &w) const;
     // Absent fields are left out; present empty lists are written.
     QByteArray toJson() const;
+    // What the summary views read: the JSON form as a map, each section's time range under
+    // "timeRange".
+    QVariantMap toViewMap() const;
 };
 
 struct LiveSummaryData {

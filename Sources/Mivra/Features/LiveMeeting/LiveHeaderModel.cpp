@@ -71,7 +71,7 @@ QString LiveHeaderModel::titleText() const
 
 QString LiveHeaderModel::startedText() const
 {
-    return QLocale::c().toString(start().toLocalTime(), u"ddd, MMM d, h:mm AP"_s);
+    return LiveMeetingRules::startedDate(start().toLocalTime(), QLocale::system());
 }
 
 bool LiveHeaderModel::hasAuthor() const

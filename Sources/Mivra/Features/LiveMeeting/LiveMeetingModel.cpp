@@ -26,11 +26,10 @@ LiveMeetingModel::LiveMeetingModel(QObject *parent)
     : QObject(parent), m_prep(new PrepNotesModel(this)), m_scope(new NotesScopeModel(this)),
       m_style(new LiveStylePicker(this)), m_transcript(new TranscriptGroupsModel(this)),
       m_header(new LiveHeaderModel(this)), m_folds(new LiveInsightFolds(this)),
-      m_listDevices(soundServerInputs), m_sections(new RowList<LiveSectionRow>(this)),
-      m_actionItems(new RowList<LiveActionRow>(this)),
-      m_questions(new RowList<LiveQuestionRow>(this)), m_topics(new RowList<LiveTopicRow>(this)),
-      m_heard(new RowList<HeardSpeakerRow>(this)), m_deviceRows(new RowList<InputDeviceRow>(this)),
-      m_mainTab(MeetingTab::Summary), m_leftFraction(LiveMeetingRules::defaultFraction)
+      m_listDevices(soundServerInputs), m_questions(new RowList<LiveQuestionRow>(this)),
+      m_topics(new RowList<LiveTopicRow>(this)), m_heard(new RowList<HeardSpeakerRow>(this)),
+      m_deviceRows(new RowList<InputDeviceRow>(this)), m_mainTab(MeetingTab::Summary),
+      m_leftFraction(LiveMeetingRules::defaultFraction)
 {
     m_scope->setPrep(m_prep);
     connect(this, &LiveMeetingModel::devicesChanged, this, &LiveMeetingModel::showDevices);
@@ -355,23 +354,11 @@ void LiveMeetingModel::refreshSummary()
         summary ? summary->content() : std::optional<LiveSummaryContent>();
     if (content) {
         next.hasContent = LiveSummaryModel::hasContent(content);
-        next.overview = content->overview.value_or(QStringList());
-        for (const LiveSummarySection &section :
-             content->sections.value_or(QList<LiveSummarySection>())) {
-            QStringList bullets;
-            for (const LiveSummaryBullet &bullet :
-                 section.bullets.value_or(QList<LiveSummaryBullet>())) {
-                const QString text = bullet.displayText();
-                if (text.isEmpty())
-                    continue;
-                bullets.append(text);
-                if (LiveMeetingRules::isActionBullet(bullet))
-                    next.actionItems.append({int(next.actionItems.size()), text,
-                                             LiveMeetingRules::actionOwner(bullet)});
-            }
-            next.sections.append(
-                {int(next.sections.size()), section.heading.value_or(QString()), bullets});
-        }
+        // What the summary body shows; the questions and topics are the insights'.
+        const QVariantMap all = content->toViewMap();
+        for (const QString key : {QStringLiteral("overview"), QStringLiteral("sections")})
+            if (all.contains(key))
+                next.content.insert(key, all.value(key));
         for (const LiveSummaryQuestion &q :
              content->questions.value_or(QList<LiveSummaryQuestion>()))
             next.questions.append({int(next.questions.size()), q.question.value_or(QString()),
@@ -381,13 +368,10 @@ void LiveMeetingModel::refreshSummary()
                                 t.description.value_or(QString())});
     }
     const bool body =
-        next.hasContent != m_shownSummary.hasContent || next.overview != m_shownSummary.overview ||
-        next.sections != m_shownSummary.sections || next.actionItems != m_shownSummary.actionItems;
+        next.hasContent != m_shownSummary.hasContent || next.content != m_shownSummary.content;
     const bool questions = next.questions != m_shownSummary.questions;
     const bool topics = next.topics != m_shownSummary.topics;
     m_shownSummary = std::move(next);
-    m_sections->setRows(m_shownSummary.sections);
-    m_actionItems->setRows(m_shownSummary.actionItems);
     m_questions->setRows(m_shownSummary.questions);
     m_topics->setRows(m_shownSummary.topics);
     if (body)

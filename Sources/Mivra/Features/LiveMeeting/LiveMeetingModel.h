@@ -81,11 +81,9 @@ class LiveMeetingModel : public QObject {
     // The summary tab and the insights. Each part signals only when what it shows changed: the
     // views rebuild their rows on a signal, and a rebuilt row loses the text selected in it.
     Q_PROPERTY(bool hasSummaryContent READ hasSummaryContent NOTIFY summaryChanged)
-    Q_PROPERTY(QStringList overview READ overview NOTIFY summaryChanged)
-    // The sections, the action bullets of all sections in order, the questions and the topics
-    // (`LiveMeetingRows.h`).
-    Q_PROPERTY(TypedListModel *sections READ sections CONSTANT)
-    Q_PROPERTY(TypedListModel *actionItems READ actionItems CONSTANT)
+    // The summary as the kit's summary views read it ({overview, sections}).
+    Q_PROPERTY(QVariantMap summaryContent READ summaryContent NOTIFY summaryChanged)
+    // The questions and the topics (`LiveMeetingRows.h`).
     Q_PROPERTY(TypedListModel *questions READ questions CONSTANT)
     Q_PROPERTY(TypedListModel *topics READ topics CONSTANT)
     Q_PROPERTY(bool hasSpeakerAnalytics READ hasSpeakerAnalytics NOTIFY speakersChanged)
@@ -146,9 +144,7 @@ public:
     int unsentNoteCount() const;
 
     bool hasSummaryContent() const { return m_shownSummary.hasContent; }
-    QStringList overview() const { return m_shownSummary.overview; }
-    RowList<LiveSectionRow> *sections() const { return m_sections; }
-    RowList<LiveActionRow> *actionItems() const { return m_actionItems; }
+    QVariantMap summaryContent() const { return m_shownSummary.content; }
     RowList<LiveQuestionRow> *questions() const { return m_questions; }
     RowList<LiveTopicRow> *topics() const { return m_topics; }
     bool hasSpeakerAnalytics() const { return m_shownSpeakers.analytics; }
@@ -230,9 +226,7 @@ private:
 
     struct ShownSummary {
         bool hasContent = false;
-        QStringList overview;
-        QList<LiveSectionRow> sections;
-        QList<LiveActionRow> actionItems;
+        QVariantMap content;
         QList<LiveQuestionRow> questions;
         QList<LiveTopicRow> topics;
     };
@@ -243,8 +237,6 @@ private:
         int lines = 0;
     };
     void showDevices();
-    RowList<LiveSectionRow> *m_sections;
-    RowList<LiveActionRow> *m_actionItems;
     RowList<LiveQuestionRow> *m_questions;
     RowList<LiveTopicRow> *m_topics;
     RowList<HeardSpeakerRow> *m_heard;

@@ -9,32 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-// A section of the live summary: its heading (empty: none) and its bullets.
-struct LiveSectionRow {
-    Q_GADGET
-    Q_PROPERTY(QString heading MEMBER heading)
-    Q_PROPERTY(QStringList bullets MEMBER bullets)
-public:
-    int position = 0;
-    QString heading;
-    QStringList bullets;
-    int key() const { return position; }
-    bool operator==(const LiveSectionRow &) const = default;
-};
-
-// An action bullet of the summary with its owner (empty: none).
-struct LiveActionRow {
-    Q_GADGET
-    Q_PROPERTY(QString text MEMBER text)
-    Q_PROPERTY(QString owner MEMBER owner)
-public:
-    int position = 0;
-    QString text;
-    QString owner;
-    int key() const { return position; }
-    bool operator==(const LiveActionRow &) const = default;
-};
-
 // A question of the summary and who asked it (empty: unknown).
 struct LiveQuestionRow {
     Q_GADGET

@@ -90,6 +90,17 @@ QString titlePrefix(const QDateTime &startedAt)
                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString startedDate(const QDateTime &local, const QLocale &locale)
+{
+    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype month = shortDate.indexOf(u'M');
+    const qsizetype day = shortDate.indexOf(u'd');
+    const bool monthFirst = month >= 0 && (day < 0 || month < day);
+    const QString date = locale.toString(local.date(), monthFirst ? QStringLiteral("ddd, MMM d")
+                                                                  : QStringLiteral("ddd, d MMM"));
+    return date + QStringLiteral(", ") + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
 QString aiStatusLabel(bool generating, const std::optional<QDateTime> &updatedAt,
                       const QDateTime &now)
 {
@@ -142,16 +153,6 @@ bool hasSpeakerAnalytics(const QList<SpeakerStat> &speakers)
         return some(s.wpm) || some(s.talkTimePercent) || some(s.totalWords) ||
                some(s.totalDuration);
     });
-}
-
-bool isActionBullet(const LiveSummaryBullet &bullet)
-{
-    return bullet.metadata && bullet.metadata->kind == QLatin1String("action");
-}
-
-QString actionOwner(const LiveSummaryBullet &bullet)
-{
-    return bullet.metadata ? bullet.metadata->owner.value_or(QString()).trimmed() : QString();
 }
 
 } // namespace LiveMeetingRules

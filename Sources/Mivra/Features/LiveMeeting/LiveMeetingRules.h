@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <optional>
 
-struct LiveSummaryBullet;
 struct SpeakerStat;
 struct TranscriptSegment;
 
@@ -44,6 +44,10 @@ double waveformBarHeight(double level, bool active, double seconds, int index);
 QString sessionTitle(const QString &attachedMeetingTitle, const QString &title);
 // "EEE, dd MMM yyyy HH:mm xxx" of the start in local time, fixed English.
 QString titlePrefix(const QDateTime &startedAt);
+// When the recording started, in `locale`: abbreviated weekday, then month and day in the order
+// the locale's short date puts them, then the locale's short time ("Tue, Mar 4, 2:05 PM" in US
+// English, "Tue, 4 Mar, 14:05" in British English).
+QString startedDate(const QDateTime &local, const QLocale &locale);
 // The status chip's text: "Updating…" while generating, "Live summary" before any update, then
 // "Updated just now" up to 9 s after it, else "Updated <duration> ago".
 QString aiStatusLabel(bool generating, const std::optional<QDateTime> &updatedAt,
@@ -62,11 +66,6 @@ QStringList heardSpeakers(const QList<TranscriptSegment> &segments,
 // Whether any speaker carries a number worth a statistics card: a line count alone does not, nor
 // do numbers that are all zero (a recording in which nobody spoke yet has no statistics).
 bool hasSpeakerAnalytics(const QList<SpeakerStat> &speakers);
-// Whether a summary bullet is an action item (its kind is "action"), and who owns it (trimmed;
-// empty when nobody does).
-bool isActionBullet(const LiveSummaryBullet &bullet);
-QString actionOwner(const LiveSummaryBullet &bullet);
-
 } // namespace LiveMeetingRules
 
 // QML's access to the waveform's rules.

@@ -4,8 +4,8 @@ import Mivra.Kit
 import Mivra.LiveMeeting
 
 // The Summary tab while recording: a card saying the summary keeps itself up to date above the
-// overview, the sections and the box of action items, or a waiting state until the summary has
-// something to show.
+// summary (the kit's view, as the meeting page shows it, with the box of action items), or a
+// waiting state until the summary has something to show.
 Column {
     id: root
 
@@ -126,69 +126,12 @@ Column {
         }
     }
 
-    Column {
+    // Its times show without links: nothing plays while recording.
+    SummaryContentView {
         objectName: "liveSummaryBody"
         visible: root.model.hasSummaryContent
         width: root.width
-        spacing: 24
-
-        Column {
-            width: root.width
-            visible: root.model.overview.length > 0
-            spacing: 8
-
-            Repeater {
-                model: root.model.hasSummaryContent ? root.model.overview : []
-                delegate: MvText {
-                    required property string modelData
-                    width: root.width
-                    text: "• " + modelData
-                    color: MvPalette.gray700
-                    font.pixelSize: 14
-                    lineHeight: 1.2
-                    wrapMode: Text.Wrap
-                }
-            }
-        }
-
-        Repeater {
-            model: root.model.hasSummaryContent ? root.model.sections : null
-            delegate: Column {
-                id: section
-                required property string heading
-                required property list<string> bullets
-                width: root.width
-                spacing: 6
-
-                MvText {
-                    width: section.width
-                    visible: section.heading !== ""
-                    text: section.heading
-                    color: MvPalette.gray900
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                    wrapMode: Text.Wrap
-                }
-                Repeater {
-                    model: section.bullets
-                    delegate: MvText {
-                        required property string modelData
-                        width: section.width
-                        leftPadding: 4
-                        text: "• " + modelData
-                        color: MvPalette.gray700
-                        font.pixelSize: 14
-                        wrapMode: Text.Wrap
-                    }
-                }
-            }
-        }
-
-        LiveActionItemsBox {
-            objectName: "liveActionItems"
-            width: root.width
-            visible: root.model.actionItems.count > 0
-            items: root.model.actionItems
-        }
+        content: root.model.summaryContent
+        showActionItems: true
     }
 }

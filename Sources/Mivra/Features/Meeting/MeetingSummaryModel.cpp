@@ -141,19 +141,7 @@ double MeetingSummaryModel::durationHint() const
 
 QVariantList MeetingSummaryModel::viewSections(const std::optional<LiveSummaryContent> &summary)
 {
-    if (!summary || !summary->sections)
-        return {};
-    // The service's form, with the time range under the name the views read.
-    const QJsonArray sections =
-        QJsonDocument::fromJson(summary->toJson()).object().value(u"sections"_s).toArray();
-    QVariantList out;
-    for (const QJsonValue &value : sections) {
-        QJsonObject section = value.toObject();
-        if (section.contains(u"time_range"_s))
-            section.insert(u"timeRange"_s, section.take(u"time_range"_s));
-        out.append(section.toVariantMap());
-    }
-    return out;
+    return summary ? summary->toViewMap().value(u"sections"_s).toList() : QVariantList();
 }
 
 // ---- Actions

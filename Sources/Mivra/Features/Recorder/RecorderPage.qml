@@ -57,28 +57,26 @@ Item {
                     model: root.model
                 }
 
-                Rectangle {
+                MvCardModifier {
                     objectName: "lastTranscriptCard"
                     Layout.fillWidth: true
-                    implicitHeight: 18 + 20 + 280 + 8
                     visible: root.model.transcript.hasFinalizedLines
-                    radius: 12
-                    color: "white"
-                    border.width: 1
-                    border.color: Pelto.border
+                    padding: 18
+                    cornerRadius: 12
 
-                    SectionLabel {
-                        x: 18
-                        y: 18
-                        text: "Last transcript"
-                        icon: "text-quote"
-                    }
-                    TranscriptGroupsView {
-                        x: 2
-                        y: 38
-                        width: parent.width - 4
-                        height: 280
-                        groups: root.model.transcript
+                    Column {
+                        width: parent.width
+                        spacing: 10
+
+                        SectionLabel {
+                            text: "Last transcript"
+                            icon: "text-quote"
+                        }
+                        TranscriptGroupsView {
+                            width: parent.width
+                            height: 280
+                            groups: root.model.transcript
+                        }
                     }
                 }
             }

@@ -1,5 +1,7 @@
 #include "RecorderPageModel.h"
 
+#include "API/Models/MeetingRecords.h"
+#include "API/Models/Review.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
 #include "Recorder/RecorderViewHelpers.h"
@@ -67,16 +69,26 @@ void RecorderPageModel::phaseChanged()
     const QString meeting = m_recorder->completedMeetingId();
     if (meeting.isEmpty())
         return; // the saved card stays, without "Open on web"
-    // Saved as a meeting: the meeting page takes over at once, on the snapshot when there is one.
+    // Saved as a meeting: the meeting page takes over at once, opened on the snapshot when there
+    // is one (the service may not list the meeting yet).
     const std::optional<LiveMeetingSnapshot> snapshot = m_recorder->completedSnapshot();
     m_recorder->reset();
-    QString open = meeting;
-    if (snapshot && !snapshot->reviewUriId.isEmpty() && m_snapshots) {
+    const bool onSnapshot = snapshot && !snapshot->reviewUriId.isEmpty();
+    if (onSnapshot && m_snapshots)
         m_snapshots->store(snapshot->reviewUriId, QVariant::fromValue(*snapshot));
-        open = snapshot->reviewUriId;
+    if (!m_navigator)
+        return;
+    if (onSnapshot) {
+        const Review review =
+            Review::fromLiveSnapshot(snapshot->reviewId, snapshot->reviewUriId, snapshot->title,
+                                     snapshot->recordingStartedAt);
+        m_navigator->open(MeetingRecords::of(review));
+        return;
     }
-    if (m_navigator)
-        m_navigator->openMeetingId(open);
+    // Only the id: the recorder page goes while the meeting is looked up.
+    if (m_navigator->showRecorder())
+        m_navigator->goBack();
+    m_navigator->openMeetingId(meeting);
 }
 
 RecorderPageModel::Content RecorderPageModel::content() const

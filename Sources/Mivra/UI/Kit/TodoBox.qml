@@ -1,4 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Shapes
 import Mivra.Kit
 
 // The check box painted over a to-do line's invisible box character; a click within 5 points of
@@ -24,13 +26,35 @@ Item {
         border.color: root.overlay ? Pelto.overlayMuted : MvPalette.slate300
     }
 
-    SvgIcon {
-        anchors.centerIn: parent
-        width: root.side * 0.8
-        height: root.side * 0.8
-        visible: root.done
-        name: "check"
-        color: "white"
+    // The check mark of a done to-do: a white stroke through three points of the box, built only
+    // while it shows (smoothed by multisampling where the scene is drawn with a GPU).
+    Repeater {
+        model: root.done ? 1 : 0
+        delegate: Shape {
+            objectName: "todoCheck"
+            width: root.side
+            height: root.side
+            layer.enabled: true
+            layer.samples: 4
+
+            ShapePath {
+                strokeColor: "white"
+                strokeWidth: 2
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                joinStyle: ShapePath.RoundJoin
+                startX: root.side * 0.27
+                startY: root.side * 0.52
+                PathLine {
+                    x: root.side * 0.41
+                    y: root.side * 0.66
+                }
+                PathLine {
+                    x: root.side * 0.75
+                    y: root.side * 0.31
+                }
+            }
+        }
     }
 
     MouseArea {

@@ -85,14 +85,13 @@ class LiveSpeakerStatsModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Speaker statistics belong to their recording.")
     Q_PROPERTY(int count READ count NOTIFY speakersChanged)
-    // The statistics as the speaker cards read them: {code, name, color, pictureUrl, wpm,
-    // talkTimePercent, totalWords, totalDuration}, absent values left out.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY speakersChanged)
 public:
     explicit LiveSpeakerStatsModel(QObject *parent = nullptr);
 
     const QList<SpeakerStat> &speakers() const { return m_speakers; }
     int count() const { return int(m_speakers.size()); }
+    // The statistics as the speaker cards read them: {code, name, color, pictureUrl, wpm,
+    // talkTimePercent, totalWords, totalDuration}, absent values left out.
     QVariantList cards() const;
     bool isPolling() const { return m_polling; }
 

@@ -66,10 +66,15 @@ void LiveTranscriptModel::start(APIClient *api, const QString &teamId, const QSt
     pollLoop(generation, api, teamId, reviewUriId, effectivePeriodMs(pollIntervalSeconds));
 }
 
-void LiveTranscriptModel::cancel()
+void LiveTranscriptModel::stop()
 {
     ++m_generation;
     setPolling(false);
+}
+
+void LiveTranscriptModel::cancel()
+{
+    stop();
     if (!m_interims.isEmpty()) {
         m_interims.clear();
         Q_EMIT interimsChanged();

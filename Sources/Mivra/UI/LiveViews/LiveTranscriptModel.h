@@ -5,9 +5,9 @@
 // cursor-based live transcript and merges every answer; views follow its change signals.
 //
 // `start` begins a fresh session (the first request asks after "0"); `finish` stops polling, asks
-// once more and promotes the provisional lines to finalized ones; `cancel` stops polling and keeps
-// the finalized lines. Each of the three begins a new generation: an answer that arrives for an
-// older one is dropped. Main thread only.
+// once more and promotes the provisional lines to finalized ones; `stop` stops polling and keeps
+// every line; `cancel` stops polling and keeps the finalized lines. Each begins a new generation:
+// an answer that arrives for an older one is dropped. Main thread only.
 
 #include "API/Models/LiveTranscript.h"
 #include "API/Models/ReviewStatus.h"
@@ -70,6 +70,8 @@ public:
                double pollIntervalSeconds);
     // Stops polling, polls once more and makes the provisional lines final.
     QCoro::Task<> finish(APIClient *api, QString teamId, QString reviewUriId);
+    // Stops polling; every line and the speakers stay.
+    void stop();
     // Stops polling; the finalized lines stay, the provisional lines and speakers go.
     Q_INVOKABLE void cancel();
 

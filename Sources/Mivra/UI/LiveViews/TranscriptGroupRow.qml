@@ -52,7 +52,7 @@ Column {
             visible: root.provisional
             text: "listening"
             color: MvPalette.slate400
-            font.pixelSize: 11
+            font.pointSize: 10.5 * 0.75
             font.weight: Font.Medium
         }
     }
@@ -66,8 +66,14 @@ Column {
         wrapMode: Text.Wrap
         color: MvPalette.gray700
         font.pixelSize: 14
+        // Line spacing 5 on top of the font's own line height.
         lineHeightMode: Text.FixedHeight
-        lineHeight: 19
+        lineHeight: bodyMetrics.height + 5
         opacity: root.provisional ? 0.75 : 1
+
+        FontMetrics {
+            id: bodyMetrics
+            font.pixelSize: 14
+        }
     }
 }

@@ -51,6 +51,19 @@ ApplicationWindow {
         }
     }
 
+    // A meeting asked for by its id (a link, a notification, a search hit) that cannot be opened.
+    Repeater {
+        model: App.links.unavailableShown ? 1 : 0
+        delegate: MessageAlert {
+            objectName: "meetingUnavailableAlert"
+            width: window.contentItem.width
+            height: window.contentItem.height
+            message: App.links.unavailableMessage
+            detail: App.links.unavailableDetail
+            onDismissed: App.links.dismissUnavailable()
+        }
+    }
+
     // The separate settings window of the tray menu; made while shown.
     Loader {
         objectName: "settingsWindowLoader"

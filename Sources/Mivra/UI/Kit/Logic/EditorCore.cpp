@@ -1,5 +1,7 @@
 #include "EditorCore.h"
 
+#include "MivraMeetingSettings/NotesTextMerge.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QScopedValueRollback>
 #include <QTextBlock>
@@ -27,42 +29,6 @@ std::optional<Command> commandFromName(const QString &name)
     };
     const auto it = names.constFind(name);
     return it == names.constEnd() ? std::nullopt : std::optional<Command>(*it);
-}
-
-int mapLocation(int location, const QString &oldText, const QString &newText)
-{
-    if (oldText == newText)
-        return location;
-    const QStringList oldLines = oldText.split(u'\n');
-    const QStringList newLines = newText.split(u'\n');
-    // Line and column of the location in the old text.
-    int line = 0;
-    int lineBegin = 0;
-    for (int i = 0; i < location && i < oldText.size(); ++i) {
-        if (oldText.at(i) == u'\n') {
-            ++line;
-            lineBegin = i + 1;
-        }
-    }
-    const int column = location - lineBegin;
-    // Lines before the first difference and after the last keep their place (shifted by the
-    // change in line count); a line inside the changed run keeps its index.
-    qsizetype prefix = 0;
-    while (prefix < oldLines.size() && prefix < newLines.size() &&
-           oldLines[prefix] == newLines[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < oldLines.size() - prefix && suffix < newLines.size() - prefix &&
-           oldLines[oldLines.size() - 1 - suffix] == newLines[newLines.size() - 1 - suffix])
-        ++suffix;
-    qsizetype newLine = line;
-    if (line >= oldLines.size() - suffix && line >= prefix)
-        newLine = line + (newLines.size() - oldLines.size());
-    newLine = std::clamp<qsizetype>(newLine, 0, newLines.size() - 1);
-    int position = 0;
-    for (qsizetype i = 0; i < newLine; ++i)
-        position += int(newLines[i].size()) + 1;
-    return position + std::min<int>(column, int(newLines[newLine].size()));
 }
 
 EditorCore::EditorCore(QTextDocument *document, QObject *parent)
@@ -272,8 +238,11 @@ void EditorCore::setText(const QString &text)
     m_dirtyFrom = m_dirtyTo = -1;
     updateBlockFormats(0, int(m_shadow.size()));
     const int length = int(m_shadow.size());
-    const int start = std::min(length, mapLocation(oldStart, old, m_shadow));
-    const int end = std::min(length, mapLocation(oldEnd, old, m_shadow));
+    // The caret stays on its line where that line is still there (the notes' own merge rule).
+    const int start =
+        int(std::min<qsizetype>(length, NotesTextMerge::mapLocation(oldStart, old, m_shadow)));
+    const int end =
+        int(std::min<qsizetype>(length, NotesTextMerge::mapLocation(oldEnd, old, m_shadow)));
     select(start, std::max(end, start));
 }
 

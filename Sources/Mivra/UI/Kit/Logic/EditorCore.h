@@ -19,9 +19,6 @@ namespace Kit::Markdown {
 enum class Command { Link, H2, Bullet, Todo, Quote, Code, Bold, Italic };
 std::optional<Command> commandFromName(const QString &name);
 
-// Carries a caret from one text to another by line and column (for a text replaced from outside).
-int mapLocation(int location, const QString &oldText, const QString &newText);
-
 class EditorCore : public QObject {
     Q_OBJECT
 public:

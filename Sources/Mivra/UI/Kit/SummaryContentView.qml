@@ -47,6 +47,7 @@ Column {
     }
 
     ActionItemsBox {
+        objectName: "summaryActionItems"
         width: root.width
         visible: root.showActionItems && root.actionBullets.length > 0
         actions: root.actionBullets

@@ -1,5 +1,5 @@
 import QtQuick
-import Mivra.Meeting
+import Mivra.Kit
 
 // The small coloured capsule that names a summary bullet's kind.
 Rectangle {

@@ -22,7 +22,7 @@ Item {
     signal seekRequested(var seconds)
     signal openActionRequested(var item)
 
-    // The trailing badge and button take their room from the text's width.
+    // The badge and the button follow the text 6 apart and take their room from its width.
     readonly property real trailing: (edited.visible ? edited.width + 6 : 0) + (open.visible ? open.width + 6 : 0)
 
     implicitHeight: Math.max(body.height, 20)
@@ -30,7 +30,8 @@ Item {
     Text {
         id: body
         objectName: "bulletText"
-        width: Math.max(0, root.width - root.trailing)
+        // As wide as its text, up to the row's width less the badge and button that follow it.
+        width: Math.min(implicitWidth, Math.max(0, root.width - root.trailing))
         textFormat: Text.RichText
         wrapMode: Text.Wrap
         text: KitLogic.bulletHtml(root.bullet, root.showOwner, root.durationHint, root.seekable)
@@ -72,7 +73,7 @@ Item {
 
     Item {
         id: open
-        x: root.width - width
+        x: body.width + 6 + (edited.visible ? edited.width + 6 : 0)
         y: 5
         visible: root.openable && root.actionItem !== null && !!root.actionItem.id
         width: childrenRect.width

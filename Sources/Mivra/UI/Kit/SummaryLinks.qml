@@ -1,7 +1,6 @@
 pragma Singleton
 import QtQuick
 import Mivra.Kit
-import Mivra.Meeting
 
 // What a click on a link in summary text does: a "mivra-seek" link seeks (and is swallowed when
 // seeking is off); a web link opens in the browser; anything else is ignored.

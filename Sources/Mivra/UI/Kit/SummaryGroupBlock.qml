@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
-import Mivra.Meeting
 
 // The bullets of one kind inside a summary section, labelled when the section has several kinds.
 Column {

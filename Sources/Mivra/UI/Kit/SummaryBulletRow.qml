@@ -1,5 +1,5 @@
 import QtQuick
-import Mivra.Meeting
+import Mivra.Kit
 
 // One bullet of a summary section: a check box (action bullets) or a coloured dot, then the
 // bullet's text, with a kind badge when the section has a single kind.
