@@ -83,7 +83,7 @@ QStringList withoutTrailingBlankLines(QStringList lines)
 
 bool isDecimalDigits(const QString &text)
 {
-    static const QRegularExpression digits = AssistantUnicode::pattern(QStringLiteral("^\\d+$"));
+    static const QRegularExpression digits = AssistantUnicode::pattern(QStringLiteral("^\\d+\\z"));
     return digits.match(text).hasMatch();
 }
 
@@ -195,7 +195,7 @@ QString render(const QList<AssistantSuggestionItem> &suggestions, const QStringL
 AssistantOpenItem splitAnchor(const QString &body)
 {
     static const QRegularExpression integer =
-        AssistantUnicode::pattern(QStringLiteral("^[+-]?\\d+$"));
+        AssistantUnicode::pattern(QStringLiteral("^[+-]?\\d+\\z"));
     const qsizetype at = body.lastIndexOf(anchorSeparator);
     if (at < 0)
         return {body, std::nullopt, std::nullopt};
