@@ -63,6 +63,19 @@ struct AppFixture {
         QTRY_VERIFY(app->auth()->isSignedIn());
     }
     int requests(const QString &line) const { return int(service->requestLog().count(line)); }
+    // Signed in, with a meeting's notes open as a page holds them (the real pause before a save).
+    std::unique_ptr<PrepNotesModel> signInWithNotesOpen(const QString &meeting)
+    {
+        signIn();
+        if (!QTest::qWaitFor([this] { return app->auth()->activeTeamId().has_value(); }, 5000))
+            return nullptr;
+        auto notes = std::make_unique<PrepNotesModel>();
+        notes->setApi(app->api());
+        notes->setAuth(app->auth());
+        notes->setKeeper(app->notesKeeper());
+        TestSupport::await(notes->load(meeting));
+        return notes->editable() ? std::move(notes) : nullptr;
+    }
     // The service's notes of a meeting as stored, read without a request.
     QByteArray storedNotes(const QString &uriId) const
     {
@@ -186,14 +199,8 @@ private slots:
         const QString typed = QStringLiteral("Typed the moment before quitting");
         AppFixture f;
         App &app = *f.app;
-        f.signIn();
-        QTRY_VERIFY(app.auth()->activeTeamId());
-        auto notes = std::make_unique<PrepNotesModel>(); // an open page's, with the real pause
-        notes->setApi(app.api());
-        notes->setAuth(app.auth());
-        notes->setKeeper(app.notesKeeper());
-        TestSupport::await(notes->load(meeting));
-        QVERIFY(notes->editable());
+        std::unique_ptr<PrepNotesModel> notes = f.signInWithNotesOpen(meeting);
+        QVERIFY(notes);
         notes->setText(typed);
         notes->requestSave();
         if (serviceAway)
@@ -240,14 +247,8 @@ private slots:
         const QString meeting = QStringLiteral("weekly-product-sync-0224");
         const QString typed = QStringLiteral("Typed while the service was away");
         AppFixture f;
-        f.signIn();
-        QTRY_VERIFY(f.app->auth()->activeTeamId());
-        auto notes = std::make_unique<PrepNotesModel>();
-        notes->setApi(f.app->api());
-        notes->setAuth(f.app->auth());
-        notes->setKeeper(f.app->notesKeeper());
-        TestSupport::await(notes->load(meeting));
-        QVERIFY(notes->editable());
+        std::unique_ptr<PrepNotesModel> notes = f.signInWithNotesOpen(meeting);
+        QVERIFY(notes);
         f.service->goAway();
         notes->setText(typed);
         notes->requestSave();
