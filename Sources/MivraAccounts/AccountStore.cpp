@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -94,51 +95,62 @@ QByteArray encodeAccountList(const AccountList &list)
             object.insert(QStringLiteral("picture"), *account.picture);
         if (account.lastTeamId)
             object.insert(QStringLiteral("lastTeamId"), *account.lastTeamId);
+        if (account.service)
+            object.insert(QStringLiteral("service"), *account.service);
         accounts.append(object);
     }
+    for (const QJsonValue &record : list.unreadRecords)
+        accounts.append(record);
     QJsonObject root{{QStringLiteral("accounts"), accounts}};
     if (list.activeUserId)
         root.insert(QStringLiteral("activeUserId"), *list.activeUserId);
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
+static std::optional<StoredAccount> decodeAccount(const QJsonValue &value)
+{
+    const QJsonObject object = value.toObject();
+    StoredAccount account;
+    QString status;
+    if (!value.isObject() || !requiredString(object, QStringLiteral("userId"), account.userId) ||
+        !requiredString(object, QStringLiteral("email"), account.email) ||
+        !requiredString(object, QStringLiteral("name"), account.name) ||
+        !requiredString(object, QStringLiteral("status"), status) ||
+        !optionalString(object, QStringLiteral("picture"), account.picture) ||
+        !optionalString(object, QStringLiteral("lastTeamId"), account.lastTeamId) ||
+        !optionalString(object, QStringLiteral("service"), account.service))
+        return std::nullopt;
+    const auto known = statusFromText(status);
+    if (!known)
+        return std::nullopt;
+    account.status = *known;
+    return account;
+}
+
 AccountList decodeAccountList(const QByteArray &json)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(json);
-    if (!document.isObject())
-        return {};
-    const QJsonObject root = document.object();
-    const QJsonValue accounts = root.value(QStringLiteral("accounts"));
-    if (!accounts.isArray())
-        return {};
     AccountList list;
-    if (!optionalString(root, QStringLiteral("activeUserId"), list.activeUserId))
-        return {};
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonValue accounts = document.object().value(QStringLiteral("accounts"));
+    if (!document.isObject() || !accounts.isArray()) {
+        list.unreadable = true;
+        return list;
+    }
+    // An active user of the wrong type names nobody; the accounts stay.
+    if (!optionalString(document.object(), QStringLiteral("activeUserId"), list.activeUserId))
+        list.activeUserId.reset();
     for (const QJsonValue &value : accounts.toArray()) {
-        if (!value.isObject())
-            return {};
-        const QJsonObject object = value.toObject();
-        StoredAccount account;
-        QString status;
-        if (!requiredString(object, QStringLiteral("userId"), account.userId) ||
-            !requiredString(object, QStringLiteral("email"), account.email) ||
-            !requiredString(object, QStringLiteral("name"), account.name) ||
-            !requiredString(object, QStringLiteral("status"), status) ||
-            !optionalString(object, QStringLiteral("picture"), account.picture) ||
-            !optionalString(object, QStringLiteral("lastTeamId"), account.lastTeamId))
-            return {};
-        const auto known = statusFromText(status);
-        if (!known)
-            return {};
-        account.status = *known;
-        list.accounts.append(account);
+        if (const std::optional<StoredAccount> account = decodeAccount(value))
+            list.accounts.append(*account);
+        else
+            list.unreadRecords.append(value);
     }
     return list;
 }
 
 bool isSafeFileId(const QString &id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9._-]+\\z"));
     return id != QLatin1String(".") && id != QLatin1String("..") && pattern.match(id).hasMatch();
 }
 
@@ -186,6 +198,43 @@ void FileTokenVault::removeStaleTemporaries(const QString &directory)
     }
 }
 
+QString FileTokenVault::unreadableAt(const QString &userId) const
+{
+    if (!isSafeFileId(userId))
+        return {};
+    const QString path = QDir(m_directory).filePath(QStringLiteral("session-%1.token").arg(userId));
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    QByteArray bytes;
+    if (readFileNoFollow(path, &bytes) && decodeToken(bytes))
+        return {};
+    return path;
+}
+
+QString describeListProblem(const AccountList &list, const QString &path, const QString &kept)
+{
+    if (list.unreadable && !kept.isEmpty())
+        return QStringLiteral("mivra could not read your saved accounts in %1. That file is kept "
+                              "as %2; sign in again.")
+            .arg(path, kept);
+    if (list.unreadable)
+        return QStringLiteral("mivra could not read your saved accounts in %1. The file is kept "
+                              "as it is; check that it belongs to you and can be read, then start "
+                              "mivra again, or sign in again.")
+            .arg(path);
+    if (list.unreadRecords.size() == 1)
+        return QStringLiteral("mivra could not read one of your saved accounts in %1. It is kept "
+                              "in the file; sign in to it again.")
+            .arg(path);
+    if (!list.unreadRecords.isEmpty())
+        return QStringLiteral("mivra could not read %1 of your saved accounts in %2. They are "
+                              "kept in the file; sign in to them again.")
+            .arg(list.unreadRecords.size())
+            .arg(path);
+    return {};
+}
+
 void FileTokenVault::remove(const QString &userId) const
 {
     if (!isSafeFileId(userId))
@@ -220,12 +269,23 @@ bool AccountStore::prepareDirectory() const
     return true;
 }
 
+QString AccountStore::listPath() const
+{
+    return QDir(m_directory).filePath(kListFile);
+}
+
 AccountList AccountStore::load() const
 {
-    QFile file(QDir(m_directory).filePath(kListFile));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = listPath();
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return {};
-    return decodeAccountList(file.readAll());
+    QByteArray bytes;
+    if (!readFileNoFollow(path, &bytes)) {
+        AccountList list;
+        list.unreadable = true;
+        return list;
+    }
+    return decodeAccountList(bytes);
 }
 
 std::optional<QString> AccountStore::token(const QString &userId) const
@@ -267,7 +327,14 @@ void AccountStore::upsert(const StoredAccount &account, const QString &token) co
     if (index >= 0 && list.accounts.at(index).userId != account.userId)
         m_vault->remove(list.accounts.at(index).userId);
     m_vault->write(account.userId, token);
-    persist(upsertAccount(list, account));
+    AccountList updated = upsertAccount(list, account);
+    // A record of this user that could not be read is replaced by the one just written.
+    for (qsizetype i = updated.unreadRecords.size() - 1; i >= 0; --i) {
+        if (updated.unreadRecords.at(i).toObject().value(QStringLiteral("userId")) ==
+            QJsonValue(account.userId))
+            updated.unreadRecords.removeAt(i);
+    }
+    persist(updated);
 }
 
 void AccountStore::setActive(const QString &userId) const
@@ -318,7 +385,26 @@ void AccountStore::persist(const AccountList &list) const
 {
     if (!ensurePrivateDirectory(m_directory))
         return;
-    writePrivateFile(QDir(m_directory).filePath(kListFile), encodeAccountList(list));
+    const QString path = listPath();
+    // A list file that could not be read is not written over: it moves aside, under a name of its
+    // own, for the user to mend or delete; nothing is written when it cannot be moved.
+    if (load().unreadable) {
+        const QDir dir(m_directory);
+        QString kept;
+        for (int n = 1; n < 1000; ++n) {
+            const QString name = n == 1 ? QStringLiteral("accounts-unreadable.json")
+                                        : QStringLiteral("accounts-unreadable-%1.json").arg(n);
+            if (!QFileInfo::exists(dir.filePath(name)) &&
+                !QFileInfo(dir.filePath(name)).isSymLink()) {
+                kept = dir.filePath(name);
+                break;
+            }
+        }
+        if (kept.isEmpty() || !QFile::rename(path, kept))
+            return;
+        m_keptList = kept;
+    }
+    writePrivateFile(path, encodeAccountList(list));
 }
 
 } // namespace MivraAccounts

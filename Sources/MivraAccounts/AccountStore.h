@@ -2,10 +2,13 @@
 
 // The accounts that signed in on this computer: "accounts.json" (the list and the active user) and
 // one "session-<userId>.token" file per account, all in one owner-only folder. Nothing is cached:
-// every operation reads the list afresh and writes it back whole. File errors are absorbed.
+// every operation reads the list afresh and writes it back whole. File errors are absorbed, but
+// nothing the store could not read is ever written over: a record it cannot read stays in the
+// list as it was, and a list file it cannot read at all is kept beside the new one.
 
 #include "MivraAccounts/PrivateFiles.h"
 
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -22,6 +25,8 @@ struct StoredAccount {
     std::optional<QString> picture;
     std::optional<QString> lastTeamId;
     AccountStatus status = AccountStatus::Active;
+    // The service address the session was issued by; none in lists written before it was kept.
+    std::optional<QString> service;
 
     bool operator==(const StoredAccount &) const = default;
 };
@@ -29,14 +34,20 @@ struct StoredAccount {
 struct AccountList {
     QList<StoredAccount> accounts;
     std::optional<QString> activeUserId;
+    // Records of the file that could not be read, as they were: writing the list puts them back.
+    QJsonArray unreadRecords;
+    // The list file is there but could not be read at all (no access, not JSON, not a list).
+    bool unreadable = false;
 
     QList<StoredAccount> usableAccounts() const;
     bool operator==(const AccountList &) const = default;
 };
 
-// The JSON form of the list file: compact, keys sorted, optional keys left out when absent.
+// The JSON form of the list file: compact, keys sorted, optional keys left out when absent; the
+// records that could not be read follow the others unchanged.
 QByteArray encodeAccountList(const AccountList &list);
-// Any breach of the format (missing key, unknown status, not JSON) reads as the empty list.
+// Each record is read alone: one that breaks the format (a missing key, an unknown status) is
+// skipped and kept in `unreadRecords`. A file that is not JSON or not a list reads as `unreadable`.
 AccountList decodeAccountList(const QByteArray &json);
 
 // Ids that may become part of a file name: [A-Za-z0-9._-]+, not "." or "..".
@@ -50,6 +61,12 @@ public:
     virtual std::optional<QString> read(const QString &userId) const = 0;
     virtual void write(const QString &userId, const QString &token) const = 0;
     virtual void remove(const QString &userId) const = 0;
+    // Where a token that is there but cannot be read is kept, for the user; empty otherwise.
+    virtual QString unreadableAt(const QString &userId) const
+    {
+        Q_UNUSED(userId);
+        return {};
+    }
 };
 
 class AccountStore {
@@ -65,8 +82,13 @@ public:
     // False when the folder cannot be made private.
     bool prepareDirectory() const;
 
+    QString listPath() const;
     AccountList load() const;
+    // Where the last write kept a list file it could not read (empty when none was kept).
+    QString keptUnreadableList() const { return m_keptList; }
     std::optional<QString> token(const QString &userId) const;
+    // The token file of `userId` when it is there but cannot be read; empty otherwise.
+    QString unreadableToken(const QString &userId) const { return m_vault->unreadableAt(userId); }
     std::optional<QString> legacyToken() const;
     void deleteLegacyToken() const;
 
@@ -84,6 +106,7 @@ private:
 
     QString m_directory;
     std::shared_ptr<TokenVault> m_vault;
+    mutable QString m_keptList;
 };
 
 // The file vault: "session-<userId>.token", 0600, in a 0700 folder; unsafe ids are never used.
@@ -97,6 +120,7 @@ public:
     std::optional<QString> read(const QString &userId) const override;
     void write(const QString &userId, const QString &token) const override;
     void remove(const QString &userId) const override;
+    QString unreadableAt(const QString &userId) const override;
 
 private:
     QString m_directory;
@@ -104,5 +128,9 @@ private:
 
 // Shared by both vaults and the legacy file: the bytes as UTF-8, trimmed; none when not UTF-8.
 std::optional<QString> decodeToken(const QByteArray &bytes);
+
+// What the user is told about a list read with `unreadable` set or records skipped (`path` is
+// the list file, `kept` where an unreadable one was moved); empty when the list read whole.
+QString describeListProblem(const AccountList &list, const QString &path, const QString &kept);
 
 } // namespace MivraAccounts

@@ -23,10 +23,10 @@ QString base(const QString &teamId, const QString &actionItemId)
 // The two internet date-time forms, with and without fractional seconds; nothing looser.
 std::optional<QDateTime> parseInternetDate(const QString &text)
 {
-    static const QRegularExpression withFraction(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}\\.\\d+(Z|[+-]\\d{2}:\\d{2})$"));
+    static const QRegularExpression withFraction(QStringLiteral(
+        "^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}\\.\\d+(Z|[+-]\\d{2}:\\d{2})\\z"));
     static const QRegularExpression withoutFraction(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(Z|[+-]\\d{2}:\\d{2})$"));
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(Z|[+-]\\d{2}:\\d{2})\\z"));
     if (!withFraction.match(text).hasMatch() && !withoutFraction.match(text).hasMatch())
         return std::nullopt;
     const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);

@@ -114,7 +114,7 @@ bool flexibleInteger(const QJsonObject &object, const QString &key, qint64 &out,
     QString string;
     if (!text(object, key, string, error))
         return false;
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+\\z"));
     if (decimal.match(string).hasMatch()) {
         bool ok = false;
         const qint64 parsed =

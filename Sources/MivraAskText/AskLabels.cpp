@@ -99,7 +99,7 @@ std::optional<QDateTime> parseISODate(const QString &text)
         return std::nullopt;
     // The two internet forms: "…T10:00:00.123Z" and "…T10:00:00Z" (or an offset).
     static const QRegularExpression internet(
-        u"^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?(Z|[+-]\\d{2}:\\d{2})$"_s);
+        u"^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?(Z|[+-]\\d{2}:\\d{2})\\z"_s);
     if (internet.match(text).hasMatch()) {
         const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
         if (parsed.isValid())

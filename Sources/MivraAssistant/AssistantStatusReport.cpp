@@ -156,7 +156,7 @@ QStringList withoutTrailingBlankLines(QStringList lines)
 
 bool isDecimalDigits(const QString &text)
 {
-    static const QRegularExpression digits = AssistantUnicode::pattern(QStringLiteral("^\\d+$"));
+    static const QRegularExpression digits = AssistantUnicode::pattern(QStringLiteral("^\\d+\\z"));
     return digits.match(text).hasMatch();
 }
 
@@ -268,7 +268,7 @@ QString render(const QList<AssistantSuggestionItem> &suggestions, const QStringL
 AssistantOpenItem splitAnchor(const QString &body)
 {
     static const QRegularExpression integer =
-        AssistantUnicode::pattern(QStringLiteral("^[+-]?\\d+$"));
+        AssistantUnicode::pattern(QStringLiteral("^[+-]?\\d+\\z"));
     const qsizetype at = body.lastIndexOf(anchorSeparator);
     if (at < 0)
         return {body, std::nullopt, std::nullopt};

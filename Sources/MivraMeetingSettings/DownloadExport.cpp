@@ -84,7 +84,7 @@ QString sanitizedTitle(const std::optional<QString> &title)
 
 QString exportExtension(const std::optional<QString> &originalName, DownloadKind kind)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]+$"));
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]+\\z"));
     if (originalName) {
         const QString component = originalName->section(QLatin1Char('/'), -1);
         const qsizetype dot = component.lastIndexOf(QLatin1Char('.'));

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -14,8 +16,8 @@ namespace {
 StoredAccount account(const QString &id, const QString &email,
                       AccountStatus status = AccountStatus::Active)
 {
-    return StoredAccount{id,           email,        QStringLiteral("Name ") + id,
-                         std::nullopt, std::nullopt, status};
+    return StoredAccount{
+        id, email, QStringLiteral("Name ") + id, std::nullopt, std::nullopt, status, std::nullopt};
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -92,20 +94,90 @@ private slots:
         QCOMPARE(decodeAccountList(encodeAccountList(list)), list);
     }
 
-    void malformedListsReadAsEmpty_data()
+    // One record of the wrong shape never takes the others with it: the intact account still
+    // signs in, the bad record is skipped, and every later write of the list carries it on as
+    // it was.
+    void aBadRecordIsSkippedAndKept_data()
     {
-        QTest::addColumn<QByteArray>("json");
-        QTest::newRow("unknown status") << QByteArray(
-            R"({"accounts":[{"userId":"u","email":"e","name":"n","status":"gone"}]})");
-        QTest::newRow("no name") << QByteArray(
-            R"({"accounts":[{"userId":"u","email":"e","status":"active"}]})");
-        QTest::newRow("no accounts") << QByteArray(R"({"activeUserId":"u"})");
-        QTest::newRow("not json") << QByteArray("{accounts");
+        QTest::addColumn<QByteArray>("bad");
+        QTest::newRow("unknown status")
+            << QByteArray(R"({"userId":"u9","email":"e","name":"n","status":"gone"})");
+        QTest::newRow("no name") << QByteArray(R"({"userId":"u9","email":"e","status":"active"})");
+        QTest::newRow("picture a number") << QByteArray(
+            R"({"userId":"u9","email":"e","name":"n","status":"active","picture":1})");
+        QTest::newRow("not an object") << QByteArray(R"("u9")");
     }
-    void malformedListsReadAsEmpty()
+    void aBadRecordIsSkippedAndKept()
     {
-        QFETCH(QByteArray, json);
-        QCOMPARE(decodeAccountList(json), AccountList{});
+        QFETCH(QByteArray, bad);
+        QVERIFY(QDir().mkpath(m_dir));
+        writeFile(
+            path(QStringLiteral("accounts.json")),
+            R"({"accounts":[)" + bad +
+                R"(,{"userId":"u1","email":"a@x","name":"A","status":"active"}],"activeUserId":"u1"})");
+        writeFile(path(QStringLiteral("session-u1.token")), "t1");
+        AccountStore store(m_dir);
+        AccountList list = store.load();
+        QCOMPARE(list.accounts.size(), 1);
+        QCOMPARE(list.accounts.at(0).userId, QStringLiteral("u1"));
+        QCOMPARE(*list.activeUserId, QStringLiteral("u1"));
+        QVERIFY(!list.unreadable);
+        QCOMPARE(list.unreadRecords.size(), 1);
+
+        // Every changing operation writes the list back with the record it could not read.
+        store.upsert(account(QStringLiteral("u2"), QStringLiteral("b@x")), QStringLiteral("t2"));
+        store.markNeedsLogin(QStringLiteral("u1"));
+        store.setActive(QStringLiteral("u2"));
+        store.remove(QStringLiteral("u1"));
+        list = store.load();
+        QCOMPARE(list.accounts.size(), 1);
+        QCOMPARE(list.accounts.at(0).userId, QStringLiteral("u2"));
+        QCOMPARE(list.unreadRecords, QJsonDocument::fromJson("[" + bad + "]").array());
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("accounts-unreadable.json"))));
+    }
+
+    // A list file that cannot be read at all reads as no accounts, and is never written over:
+    // the next write moves it aside under a name of its own.
+    void anUnreadableListIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("locked"); // no read permission
+        QTest::newRow("not json") << QByteArray("{accounts") << false;
+        QTest::newRow("no accounts") << QByteArray(R"({"activeUserId":"u"})") << false;
+        QTest::newRow("accounts not a list") << QByteArray(R"({"accounts":{}})") << false;
+        QTest::newRow("no read permission")
+            << QByteArray(
+                   R"({"accounts":[{"userId":"u1","email":"a@x","name":"A","status":"active"}]})")
+            << true;
+    }
+    void anUnreadableListIsKeptAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, locked);
+        if (locked && ::geteuid() == 0)
+            QSKIP("root reads any file");
+        QVERIFY(QDir().mkpath(m_dir));
+        const QString listFile = path(QStringLiteral("accounts.json"));
+        writeFile(listFile, bytes);
+        if (locked)
+            QVERIFY(QFile::setPermissions(listFile, QFileDevice::WriteOwner));
+        AccountStore store(m_dir);
+        AccountList list = store.load();
+        QVERIFY(list.unreadable);
+        QVERIFY(list.accounts.isEmpty());
+        QVERIFY(store.keptUnreadableList().isEmpty());
+
+        store.upsert(account(QStringLiteral("u2"), QStringLiteral("b@x")), QStringLiteral("t2"));
+        const QString kept = path(QStringLiteral("accounts-unreadable.json"));
+        QCOMPARE(store.keptUnreadableList(), kept);
+        QVERIFY(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        list = store.load();
+        QVERIFY(!list.unreadable);
+        QCOMPARE(list.accounts.size(), 1);
+        QCOMPARE(*list.activeUserId, QStringLiteral("u2"));
     }
 
     void nullOptionalsAndExtraKeysAreAccepted()
@@ -187,6 +259,7 @@ private slots:
         QTest::newRow("slash") << QStringLiteral("../../evil");
         QTest::newRow("empty") << QString();
         QTest::newRow("space") << QStringLiteral("a b");
+        QTest::newRow("line feed at the end") << QStringLiteral("abc\n");
     }
     void unsafeUserIdsNeverBecomeFileNames()
     {

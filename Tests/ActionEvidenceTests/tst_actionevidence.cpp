@@ -76,7 +76,7 @@ private slots:
         QTest::newRow("signs") << QByteArray("{\"limit\":\"+5\",\"offset\":\"-3\",\"total\":1}")
                                << "5/-3/1";
         const QString corrupt = "Expected an integer or numeric string";
-        for (const char *bad : {"5 ", "", "+", "5.0", "abc", "99999999999999999999"})
+        for (const char *bad : {"5 ", "", "+", "5.0", "abc", "99999999999999999999", "50\\n"})
             QTest::newRow(bad) << QByteArray("{\"limit\":\"") + bad + "\",\"offset\":0,\"total\":1}"
                                << corrupt;
         QTest::newRow("fraction") << QByteArray("{\"limit\":5.5,\"offset\":0,\"total\":1}")

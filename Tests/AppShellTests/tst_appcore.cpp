@@ -75,15 +75,35 @@ private slots:
         QVERIFY(!defaults.boolean(QStringLiteral("a")));
         QCOMPARE(defaults.boolean(QStringLiteral("b")), std::optional<bool>(true));
 
-        // A broken file reads as empty and is replaced whole on the next write.
-        UserDefaults broken(file(QStringLiteral("broken.json")));
+        QVERIFY(defaults.problem().isEmpty());
+    }
+
+    // A settings file that is there but cannot be read is never written over: the program runs
+    // on the built-in settings (the service's address too), keeps changes in memory and says
+    // which file to mend.
+    void unreadableDefaultsAreKeptAndNamed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not json") << QByteArray("{\"apiUrl\": \"https://api.example.org\",");
+        QTest::newRow("not an object") << QByteArray("[\"apiUrl\"]");
+        QTest::newRow("not text") << QByteArray("\xff\xfe\x00{");
+    }
+    void unreadableDefaultsAreKeptAndNamed()
+    {
+        QFETCH(QByteArray, bytes);
+        UserDefaults broken(file(QStringLiteral("broken-%1.json").arg(QTest::currentDataTag())));
         QFile f(broken.path());
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{not json");
+        f.write(bytes);
         f.close();
         QVERIFY(!broken.contains(QStringLiteral("x")));
+        QVERIFY2(broken.problem().contains(broken.path()), qPrintable(broken.problem()));
+        QCOMPARE(Config::apiURL(broken), QUrl(QString::fromLatin1(Config::kDefaultAPIURL)));
         broken.setValue(QStringLiteral("x"), false);
-        QCOMPARE(onDisk(broken.path()).value(QStringLiteral("x")), QJsonValue(false));
+        QCOMPARE(broken.boolean(QStringLiteral("x")), std::optional<bool>(false));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+        QVERIFY(!broken.problem().isEmpty());
     }
 
     void addresses_data()

@@ -67,6 +67,19 @@ struct AppFixture {
         QTRY_VERIFY(app->auth()->isSignedIn());
     }
     int requests(const QString &line) const { return int(service->requestLog().count(line)); }
+    // Signed in, with a meeting's notes open as a page holds them (the real pause before a save).
+    std::unique_ptr<PrepNotesModel> signInWithNotesOpen(const QString &meeting)
+    {
+        signIn();
+        if (!QTest::qWaitFor([this] { return app->auth()->activeTeamId().has_value(); }, 5000))
+            return nullptr;
+        auto notes = std::make_unique<PrepNotesModel>();
+        notes->setApi(app->api());
+        notes->setAuth(app->auth());
+        notes->setKeeper(app->notesKeeper());
+        TestSupport::await(notes->load(meeting));
+        return notes->editable() ? std::move(notes) : nullptr;
+    }
     // The service's notes of a meeting as stored, read without a request.
     QByteArray storedNotes(const QString &uriId) const
     {
@@ -190,14 +203,8 @@ private slots:
         const QString typed = QStringLiteral("Typed the moment before quitting");
         AppFixture f;
         App &app = *f.app;
-        f.signIn();
-        QTRY_VERIFY(app.auth()->activeTeamId());
-        auto notes = std::make_unique<PrepNotesModel>(); // an open page's, with the real pause
-        notes->setApi(app.api());
-        notes->setAuth(app.auth());
-        notes->setKeeper(app.notesKeeper());
-        TestSupport::await(notes->load(meeting));
-        QVERIFY(notes->editable());
+        std::unique_ptr<PrepNotesModel> notes = f.signInWithNotesOpen(meeting);
+        QVERIFY(notes);
         notes->setText(typed);
         notes->requestSave();
         if (serviceAway)
@@ -254,6 +261,57 @@ private slots:
         QCOMPARE(gateDecidedFirst, std::optional(false));
         QCOMPARE(uploads.refreshCount, 1);
         QVERIFY(app.chrome()->showPermissionsGate());
+    }
+
+    // Notes that could not be sent are on disk from the moment their save failed until the
+    // service confirmed them: a kill (no quit, nothing written at the end) loses none of them,
+    // whether they were typed during the outage or brought back from an earlier run.
+    void unsentNotesOutliveAKill_data()
+    {
+        QTest::addColumn<bool>("restoredFirst");
+        QTest::newRow("typed during an outage") << false;
+        QTest::newRow("brought back, then killed before the service returned") << true;
+    }
+    void unsentNotesOutliveAKill()
+    {
+        QFETCH(bool, restoredFirst);
+        const QString meeting = QStringLiteral("weekly-product-sync-0224");
+        const QString typed = QStringLiteral("Typed while the service was away");
+        AppFixture f;
+        std::unique_ptr<PrepNotesModel> notes = f.signInWithNotesOpen(meeting);
+        QVERIFY(notes);
+        f.service->goAway();
+        notes->setText(typed);
+        notes->requestSave();
+        const QString kept = f.app->unsentSaves()->filePath();
+        if (restoredFirst) {
+            // Quit with the service away, then start again while it still is.
+            QSignalSpy quit(f.app.get(), &App::quitRequested);
+            f.app->requestQuit();
+            QVERIFY(quit.size() == 1 || quit.wait(10000));
+            notes.reset();
+            f.start();
+            f.app->launch();
+            QTRY_COMPARE(f.app->notesKeeper()->count(), 1);
+        } else {
+            QSignalSpy ended(notes.get(), &PrepNotesModel::flushFinished);
+            QVERIFY(ended.wait(10000));
+            QCOMPARE(ended.first().first().toBool(), false);
+        }
+        QTRY_VERIFY(QFile::exists(kept));
+        QCOMPARE(QFileInfo(kept).permissions() & 0x0077, QFileDevice::Permissions());
+
+        // Killed: no quit runs; the next start finds the notes and sends them.
+        notes.reset();
+        f.app.reset();
+        QVERIFY(QFile::exists(kept));
+        QVERIFY(f.service->comeBack());
+        f.start();
+        f.app->launch();
+        QTRY_VERIFY(f.app->auth()->isSignedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(f.storedNotes(meeting).contains(typed.toUtf8()), 10000);
+        QTRY_COMPARE(f.app->notesKeeper()->count(), 0);
+        QTRY_VERIFY(!QFile::exists(kept));
     }
 
     // A termination signal reaches the event loop (where the program quits as its Quit does)

@@ -289,7 +289,7 @@ private slots:
         f.service->state().insert(QStringLiteral("users"), users);
         f.store->upsert({QStringLiteral("u_ana"), ana.value(QStringLiteral("email")).toString(),
                          QStringLiteral("Ana"), std::nullopt, QStringLiteral("tm_side"),
-                         AccountStatus::Active},
+                         AccountStatus::Active, std::nullopt},
                         QStringLiteral("demo-token"));
         f.auth.restore();
         QTRY_COMPARE(f.auth.state(), State::SignedIn);

@@ -103,6 +103,8 @@ private slots:
             << QStringLiteral("/opt/50%/mivra") << QStringLiteral("\"/opt/50%%/mivra\"");
         QTest::newRow("newline") << QStringLiteral("/tmp/a\nExec=/bin/evil/mivra")
                                  << QStringLiteral("\"/tmp/a\\nExec=/bin/evil/mivra\"");
+        QTest::newRow("newline at the end")
+            << QStringLiteral("/tmp/mivra\n") << QStringLiteral("\"/tmp/mivra\\n\"");
         QTest::newRow("tab") << QStringLiteral("/tmp/a\tb/mivra")
                              << QStringLiteral("\"/tmp/a\\tb/mivra\"");
         QTest::newRow("backslash")

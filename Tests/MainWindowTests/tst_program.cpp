@@ -50,7 +50,7 @@ private slots:
         MivraAccounts::AccountStore(accounts).upsert(
             {QStringLiteral("u_ana"), QStringLiteral("ana.ortiz@lumenlabs.example"),
              QStringLiteral("Ana Ortiz"), std::nullopt, QStringLiteral("tm_lumen"),
-             MivraAccounts::AccountStatus::Active},
+             MivraAccounts::AccountStatus::Active, std::nullopt},
             QStringLiteral("demo-token"));
         {
             AppBootstrap bootstrap;

@@ -232,6 +232,7 @@ private slots:
         QCOMPARE(exportExtension("Recording.MOV", DownloadKind::video), "mov");
         QCOMPARE(exportExtension("clip.mp4?x", DownloadKind::video), "mp4");
         QCOMPARE(exportExtension("noext", DownloadKind::audio), "m4a");
+        QCOMPARE(exportExtension("clip.mp4\n", DownloadKind::audio), "m4a");
         QCOMPARE(downloadKindFromRawValue("Video"), std::nullopt);
         QCOMPARE(label(DownloadKind::audio), "Audio");
     }

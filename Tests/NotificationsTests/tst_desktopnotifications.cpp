@@ -93,6 +93,51 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(displayed(), 0, 3000);
     }
 
+    // A timer's interval holds about 24 days of milliseconds: a reminder further off is waited
+    // for in steps, never handed whole to one timer (which wrapped: 30 days never came, 55 days
+    // came after 5.3).
+    void farOffRequestsWaitInSteps_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::newRow("2 days") << 2;
+        QTest::newRow("30 days") << 30;
+        QTest::newRow("55 days") << 55;
+        QTest::newRow("400 days") << 400;
+    }
+    void farOffRequestsWaitInSteps()
+    {
+        QFETCH(int, days);
+        const QString id = QStringLiteral("event-far");
+        QVERIFY(TestSupport::await(AppNotifier::shared().schedule(
+            id, QStringLiteral("Meeting in 5 minutes"), std::nullopt, QStringLiteral("10:00"),
+            QStringLiteral("EVENT_REMINDER"), {}, QDateTime::currentDateTimeUtc().addDays(days))));
+        QCOMPARE(m_center->pendingIds(), QStringList{id});
+        const auto wake = m_center->nextWakeIn(id);
+        m_center->removePending({id});
+        QVERIFY(wake);
+        // A coarse timer may come round up to 5 % of its interval later.
+        const auto limit = DBusNotificationCenter::maxStep + DBusNotificationCenter::maxStep / 20;
+        QVERIFY2(*wake > std::chrono::milliseconds(0) && *wake <= limit,
+                 qPrintable(QString::number(wake->count())));
+    }
+
+    // Each step is measured against the clock: a request several steps off is shown once its
+    // time came, not at the first step.
+    void stepsEndAtTheRequestsTime()
+    {
+        m_center->setMaxStep(std::chrono::milliseconds(40));
+        const QDateTime at = QDateTime::currentDateTimeUtc().addMSecs(400);
+        QVERIFY(TestSupport::await(AppNotifier::shared().schedule(
+            QStringLiteral("event-steps"), QStringLiteral("Meeting in 5 minutes"), std::nullopt,
+            QStringLiteral("10:00"), QStringLiteral("EVENT_REMINDER"), {}, at)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_center->pendingIds().isEmpty(), 5000);
+        QVERIFY(QDateTime::currentDateTimeUtc() >= at);
+        m_center->setMaxStep(DBusNotificationCenter::maxStep);
+        QTRY_COMPARE_WITH_TIMEOUT(displayed(), 1, 3000);
+        m_session->dunstctl({QStringLiteral("close-all")});
+        QTRY_COMPARE_WITH_TIMEOUT(displayed(), 0, 3000);
+    }
+
     void clickResponsesRouteByActionAndUserInfo_data()
     {
         QTest::addColumn<QString>("action");

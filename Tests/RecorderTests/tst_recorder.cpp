@@ -555,6 +555,49 @@ private Q_SLOTS:
         QVERIFY(patches.at(0).path.contains(*recorder().reviewUriId()));
     }
 
+    // A refusal the service would give again (the meeting gone, not this account's) ends the
+    // note's trips: it is kept among the refused ones with the reason. A failure of the service
+    // or a request to wait keeps it going.
+    void aNoteRefusedForGoodIsNotSentAgain_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("forGood");
+        QTest::newRow("another account's meeting") << 403 << true;
+        QTest::newRow("deleted meeting") << 404 << true;
+        QTest::newRow("gone") << 410 << true;
+        QTest::newRow("service failing") << 500 << false;
+        QTest::newRow("asked to wait") << 429 << false;
+    }
+    void aNoteRefusedForGoodIsNotSentAgain()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, forGood);
+        m_fx.service->override("PATCH", QStringLiteral("/team/:teamId/reviews/:uriId/notes"),
+                               [status](const LocalService::Request &, LocalService::Reply &reply) {
+                                   reply.error(status, QStringLiteral("refused"),
+                                               QStringLiteral("Meeting not found"));
+                               });
+        QVERIFY(!startSilentRecording().isEmpty());
+        QSignalSpy refused(recorder().notes(), &RecordingNotes::refused);
+        QVERIFY(!recorder().addNote(QStringLiteral("Follow up with legal")).isEmpty());
+        if (!forGood) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_fx.requests("PATCH", QStringLiteral("/notes")).size() >= 3,
+                                     10000);
+            QCOMPARE(recorder().notes()->unsentCount(), 1);
+            QCOMPARE(refused.size(), 0);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 1, 10000);
+        QCOMPARE(refused.first().at(1).toString(), QStringLiteral("Meeting not found"));
+        QCOMPARE(recorder().notes()->unsentCount(), 0);
+        QCOMPARE(recorder().notes()->refusedNotes(),
+                 QStringList{QStringLiteral("Follow up with legal")});
+        // Three retry pauses later, still the one try.
+        for (int i = 0; i < 3; ++i)
+            TestSupport::passTimer(recorder().timings().noteRetryMs);
+        QCOMPARE(m_fx.requests("PATCH", QStringLiteral("/notes")).size(), 1);
+    }
+
     void aCutOffCompletionWaitsForProof_data()
     {
         QTest::addColumn<int>("status");

@@ -172,7 +172,7 @@ private Q_SLOTS:
 
         for (const QString &id :
              {QStringLiteral(".."), QStringLiteral("../x"), QStringLiteral("a/b"),
-              QStringLiteral(""), QStringLiteral("a b")}) {
+              QStringLiteral(""), QStringLiteral("a b"), QStringLiteral("abc\n")}) {
             QVERIFY2(!LocalRecordingStore::isSafeId(id), qPrintable(id));
             QVERIFY(LocalRecordingStore::wavPath(id).isEmpty());
         }

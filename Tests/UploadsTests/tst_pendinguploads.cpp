@@ -221,6 +221,32 @@ private Q_SLOTS:
                      qPrintable(line));
     }
 
+    // A side file that cannot be read never hides its recording nor is written over: it moves
+    // aside as it was, the page says where, and the recording is listed again to upload.
+    void anUnreadableSideFileKeepsItsRecording()
+    {
+        UploadsFixture f;
+        const QString id = QStringLiteral("never-seen");
+        f.writeWav(id);
+        const QByteArray garbage("{\"reviewUriId\":\"never-seen\",\"status\":");
+        {
+            QFile side(LocalRecordingStore::metaPath(id));
+            QVERIFY(side.open(QIODevice::WriteOnly));
+            side.write(garbage);
+        }
+        QSignalSpy verified(f.manager.get(), &PendingUploadManager::verified);
+        f.manager->refresh();
+        QVERIFY(verified.wait(10000));
+        QCOMPARE(f.listed(), QStringList{id});
+        const QString kept =
+            LocalRecordingStore::folder() + QStringLiteral("/never-seen-unreadable.json");
+        QFile aside(kept);
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), garbage);
+        QVERIFY2(f.manager->problem().contains(kept), qPrintable(f.manager->problem()));
+        QCOMPARE(f.stored(id).status, Status::Failed);
+    }
+
     // The re-upload uses the stored meeting; only a meeting the service no longer has is
     // replaced by a new one. Any other failure keeps the recording pending without a new meeting.
     void reuploadMakesANewMeetingOnlyWhenTheOldOneIsGone_data()

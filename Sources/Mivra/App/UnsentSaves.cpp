@@ -9,6 +9,7 @@
 #include "Transcript/TranscriptSaveKeeper.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -130,6 +131,15 @@ UnsentSaves::UnsentSaves(Keepers keepers, APIClient *api, AuthManager *auth, QSt
             if (finishing() && !running())
                 settle();
         });
+    m_writeSoon = new QTimer(this);
+    m_writeSoon->setSingleShot(true);
+    m_writeSoon->setInterval(0);
+    connect(m_writeSoon, &QTimer::timeout, this, [this] { write(); });
+    const auto changed = [this] { m_writeSoon->start(); };
+    if (m_keepers.notes)
+        connect(m_keepers.notes, &NotesSaveKeeper::unsavedChanged, this, changed);
+    if (m_keepers.transcript)
+        connect(m_keepers.transcript, &TranscriptSaveKeeper::unsavedChanged, this, changed);
     if (m_auth) {
         connect(m_auth, &AuthManager::userChanged, this, &UnsentSaves::sendRestored);
         connect(m_auth, &AuthManager::activeTeamIdChanged, this, &UnsentSaves::sendRestored);
@@ -148,29 +158,39 @@ void UnsentSaves::restore()
     if (m_directory.isEmpty() || !QFile::exists(filePath()) ||
         !MivraAccounts::readFileNoFollow(filePath(), &bytes))
         return;
-    QFile::remove(filePath());
-    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
-    if (root.value(u"version"_s).toInt() != formatVersion)
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    const QJsonObject root = document.object();
+    if (!document.isObject() || root.value(u"version"_s).toInt() != formatVersion) {
+        // Not ours to read, and not ours to write over: it moves aside, as it is.
+        const QString aside =
+            QDir(m_directory)
+                .filePath(u"unsent-saves-unreadable-"_s +
+                          QString::number(QDateTime::currentSecsSinceEpoch()) + u".json"_s);
+        qCWarning(lcUnsentSaves) << "cannot read" << filePath() << "; kept as" << aside;
+        if (!QFile::rename(filePath(), aside))
+            m_directory.clear(); // nothing is written where it could not be kept
         return;
-    if (m_keepers.notes) {
-        for (const QJsonValue &value : root.value(u"notes"_s).toArray()) {
-            const QJsonObject object = value.toObject();
-            const Key key = keyOf(object);
-            if (!complete(key) || !key.kind.startsWith(u"notes:"_s))
-                continue;
-            m_keepers.notes->restore(
-                {key, object.value(u"base"_s).toString(), object.value(u"text"_s).toString()});
-        }
     }
-    if (m_keepers.transcript) {
-        for (const QJsonValue &value : root.value(u"transcript"_s).toArray()) {
-            const QJsonObject object = value.toObject();
-            const Key key = keyOf(object);
-            if (!complete(key))
-                continue;
-            m_keepers.transcript->restore({key, editsOf(object.value(u"edits"_s).toArray()),
-                                           object.value(u"errorText"_s).toString()});
+    for (const QJsonValue &value : root.value(u"notes"_s).toArray()) {
+        const QJsonObject object = value.toObject();
+        const Key key = keyOf(object);
+        if (!m_keepers.notes || !complete(key) || !key.kind.startsWith(u"notes:"_s) ||
+            !object.value(u"text"_s).isString()) {
+            m_unreadNotes.append(value);
+            continue;
         }
+        m_keepers.notes->restore(
+            {key, object.value(u"base"_s).toString(), object.value(u"text"_s).toString()});
+    }
+    for (const QJsonValue &value : root.value(u"transcript"_s).toArray()) {
+        const QJsonObject object = value.toObject();
+        const Key key = keyOf(object);
+        const QList<QList<SegmentOp>> edits = editsOf(object.value(u"edits"_s).toArray());
+        if (!m_keepers.transcript || !complete(key) || edits.isEmpty()) {
+            m_unreadTranscript.append(value);
+            continue;
+        }
+        m_keepers.transcript->restore({key, edits, object.value(u"errorText"_s).toString()});
     }
     sendRestored();
 }
@@ -249,7 +269,7 @@ bool UnsentSaves::write() const
 {
     if (m_directory.isEmpty())
         return false;
-    QJsonArray notes, transcript;
+    QJsonArray notes = m_unreadNotes, transcript = m_unreadTranscript;
     if (m_keepers.notes) {
         for (const NotesSaveKeeper::Stored &stored : m_keepers.notes->unsavedLines()) {
             QJsonObject object = keyJson(stored.key);

@@ -1,12 +1,16 @@
 #pragma once
 
-// What the user typed must not end with the program. Quitting sends every save still waiting at
-// once (notes documents open or kept, transcript edits, the running saves of the other keeper) and
-// waits a bounded time for them; what still could not be sent goes to an owner-only file in the
-// data folder. The next start puts it back into the keepers and sends it as soon as the same
-// account is signed in with the same workspace; until then (or when sending fails again) it
-// returns, as anything kept does, to that account's next showing of the same notes or transcript.
+// What the user typed must not end with the program. What could not be sent is in an owner-only
+// file in the data folder from the moment a save of it fails until the service confirmed it: the
+// file follows the keepers whenever a save ends, so a crash, a kill or a power loss loses nothing
+// that was typed before. Quitting sends every save still waiting at once (notes documents open or
+// kept, transcript edits, the running saves of the other keeper) and waits a bounded time for
+// them; what still could not be sent stays in the file. The next start puts it back into the
+// keepers and sends it as soon as the same account is signed in with the same workspace; until
+// then (or when sending fails again) it returns, as anything kept does, to that account's next
+// showing of the same notes or transcript.
 
+#include <QJsonArray>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -39,8 +43,8 @@ public:
 
     QString filePath() const;
     // Takes what an earlier run left into the keepers, once, and sends what belongs to the
-    // signed-in account (now and whenever the account or workspace changes). The file is removed:
-    // quitting writes again whatever is still unsent.
+    // signed-in account (now and whenever the account or workspace changes). The file stays until
+    // the keepers hold nothing unsent; entries it could not read are kept in it as they were.
     void restore();
 
     // Quitting: sends every waiting save now and calls `done` once none runs any more or the time
@@ -60,6 +64,11 @@ private:
     void sendRestored();
 
     Keepers m_keepers;
+    // Written on the next turn of the event loop, after every change a save's end brings.
+    QTimer *m_writeSoon = nullptr;
+    // Entries of the file this version cannot read: written back as they were.
+    QJsonArray m_unreadNotes;
+    QJsonArray m_unreadTranscript;
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;
     QString m_directory;

@@ -32,6 +32,12 @@ namespace {
 
 const QString kActiveTeamKey = QStringLiteral("activeTeamId");
 
+// One spelling of a service address, for comparing where a session came from.
+QString serviceKey(const QUrl &url)
+{
+    return url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments).toString();
+}
+
 // What the service says about a token, or the failure the request ended in.
 struct AuthInfoOutcome {
     std::optional<AuthInfoResponse> answer;
@@ -158,18 +164,71 @@ void AuthManager::publishAccounts()
 
 // ---- sign-in road ----
 
+void AuthManager::setProfileProblem(const QString &problem)
+{
+    if (m_profileProblem == problem)
+        return;
+    m_profileProblem = problem;
+    Q_EMIT profileProblemChanged();
+}
+
+bool AuthManager::issuedHere(const std::optional<QString> &service) const
+{
+    if (!m_defaults.problem().isEmpty() && !service)
+        return false;
+    return !service || serviceKey(QUrl(*service)) == serviceKey(Config::apiURL(m_defaults));
+}
+
+std::optional<QString> AuthManager::sendableToken(const MivraAccounts::AccountList &list,
+                                                  const QString &userId,
+                                                  QStringList *problems) const
+{
+    std::optional<QString> service;
+    for (const StoredAccount &account : list.accounts)
+        if (account.userId == userId)
+            service = account.service;
+    const std::optional<QString> token = m_store->token(userId);
+    if (!token) {
+        if (const QString file = m_store->unreadableToken(userId); !file.isEmpty() && problems)
+            problems->append(QStringLiteral("mivra could not read the saved sign-in in %1. "
+                                            "Check that the file belongs to you and can be read, "
+                                            "then start mivra again, or sign in again.")
+                                 .arg(file));
+        return std::nullopt;
+    }
+    if (issuedHere(service))
+        return token;
+    // The settings file's own message says what to do; another address needs a word of its own.
+    if (problems && m_defaults.problem().isEmpty())
+        problems->append(QStringLiteral("Your saved sign-in belongs to %1, but mivra is now set "
+                                        "to %2, so it is not sent there. Sign in again, or set "
+                                        "the service address back.")
+                             .arg(*service, Config::apiURL(m_defaults).toString()));
+    return std::nullopt;
+}
+
 void AuthManager::restore()
 {
     publishAccounts();
     const MivraAccounts::AccountList list = m_store->load();
+    QStringList problems;
+    if (const QString settings = m_defaults.problem(); !settings.isEmpty())
+        problems.append(settings);
+    if (const QString accounts = MivraAccounts::describeListProblem(list, m_store->listPath(),
+                                                                    m_store->keptUnreadableList());
+        !accounts.isEmpty())
+        problems.append(accounts);
     std::optional<QString> chosen;
     if (list.activeUserId)
-        chosen = m_store->token(*list.activeUserId);
-    if (!chosen)
+        chosen = sendableToken(list, *list.activeUserId, &problems);
+    if (!chosen && issuedHere(std::nullopt))
         chosen = m_store->legacyToken();
     if (!chosen)
         chosen = m_token;
+    setProfileProblem(problems.join(u'\n'));
     if (!chosen) {
+        if (!problems.isEmpty())
+            setLastError(problems.join(u'\n'));
         setState(State::SignedOut);
         return;
     }
@@ -266,6 +325,7 @@ void AuthManager::persistValidatedAccount(const AuthUser &user, const QString &t
     account.picture = user.pictureUrl;
     account.lastTeamId = lastTeamId;
     account.status = AccountStatus::Active;
+    account.service = serviceKey(Config::apiURL(m_defaults));
     if (m_store->legacyToken())
         m_store->migrateLegacySessionToken(account);
     m_store->upsert(account, token);
@@ -286,7 +346,8 @@ void AuthManager::switchAccount(const QString &userId)
     }
     if (m_user && m_user->id == userId)
         return;
-    const std::optional<QString> token = m_store->token(userId);
+    // A session another service issued, or one that cannot be read, takes a new sign-in here.
+    const std::optional<QString> token = sendableToken(list, userId, nullptr);
     if (!token) {
         beginAddAccount();
         return;
@@ -334,9 +395,11 @@ void AuthManager::activateNextUsableOrSignOut(ErrorOnSwitch error)
 {
     cancelPendingSessionWork();
     publishAccounts();
-    const QList<StoredAccount> usable = m_store->load().usableAccounts();
+    const MivraAccounts::AccountList list = m_store->load();
+    const QList<StoredAccount> usable = list.usableAccounts();
     if (!usable.isEmpty()) {
-        if (const std::optional<QString> token = m_store->token(usable.first().userId)) {
+        if (const std::optional<QString> token =
+                sendableToken(list, usable.first().userId, nullptr)) {
             m_store->setActive(usable.first().userId);
             m_token = token;
             if (error == ErrorOnSwitch::Clear)

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -44,6 +45,9 @@ class AuthManager : public QObject {
     Q_PROPERTY(ConnectedServices *passport READ connectedServices CONSTANT)
     Q_PROPERTY(QString activeTeamId READ activeTeamIdText NOTIFY activeTeamIdChanged)
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
+    // What of the stored profile could not be read (settings, accounts, a session), naming the
+    // file and what to do; empty when all of it reads.
+    Q_PROPERTY(QString profileProblem READ profileProblem NOTIFY profileProblemChanged)
     // The address of the browser sign-in that waits for its link back, for opening by hand when
     // no browser comes up; empty while none waits.
     Q_PROPERTY(QString signInLink READ signInLink NOTIFY signInLinkChanged)
@@ -75,6 +79,7 @@ public:
     const std::optional<QString> &activeTeamId() const { return m_activeTeamId; }
     std::optional<Team> activeTeam() const;
     const std::optional<QString> &lastError() const { return m_lastError; }
+    QString profileProblem() const { return m_profileProblem; }
     const QList<MivraAccounts::StoredAccount> &accounts() const { return m_accounts; }
     // The bearer token of the session, for the API client only; never shown or logged.
     std::optional<QString> token() const { return m_token; }
@@ -124,6 +129,7 @@ Q_SIGNALS:
     void teamsChanged();
     void activeTeamIdChanged();
     void lastErrorChanged();
+    void profileProblemChanged();
     void signInLinkChanged();
     // A sign-in link arrived: bring the main window forward (closing duplicates).
     void focusRequested();
@@ -136,6 +142,14 @@ private:
     std::optional<QString> resolveSelectedTeamId(const std::optional<QString> &preferred,
                                                  const std::optional<QString> &server,
                                                  const QList<Team> &teams) const;
+    // A stored session goes only to the service address that issued it: the address now in use
+    // must be the account's own, and must be known (the settings file read).
+    bool issuedHere(const std::optional<QString> &service) const;
+    // The stored token of `userId` when it may be sent now; otherwise none, and the reason is
+    // added to the profile's problems.
+    std::optional<QString> sendableToken(const MivraAccounts::AccountList &list,
+                                         const QString &userId, QStringList *problems) const;
+    void setProfileProblem(const QString &problem);
     void persistValidatedAccount(const AuthUser &user, const QString &token,
                                  const std::optional<QString> &lastTeamId);
     // The signed-in account, else the one the store has active.
@@ -176,6 +190,7 @@ private:
     std::optional<PassportFlags> m_passport;
     std::optional<QString> m_activeTeamId;
     std::optional<QString> m_lastError;
+    QString m_profileProblem;
     QList<MivraAccounts::StoredAccount> m_accounts;
     SignedInUser *m_userView;
     ConnectedServices *m_passportView;

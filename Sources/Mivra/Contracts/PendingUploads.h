@@ -14,10 +14,14 @@ class PendingUploads : public QObject {
     Q_PROPERTY(int count READ count NOTIFY changed)
     // The recording being retried; empty while none is.
     Q_PROPERTY(QString retryingId READ retryingId NOTIFY changed)
+    // What of the recordings folder could not be read (the folder, a side file), naming the file
+    // and what to do; empty when all of it reads.
+    Q_PROPERTY(QString problem READ problem NOTIFY changed)
 public:
     using QObject::QObject;
     virtual int count() const = 0;
     virtual QString retryingId() const = 0;
+    virtual QString problem() const { return {}; }
     Q_INVOKABLE virtual void refresh() = 0;
 
 Q_SIGNALS:

@@ -113,7 +113,7 @@ void AssistantChecks::reset()
 void AssistantChecks::restoreCursor(const std::optional<QString> &cursor)
 {
     m_serverCursor = cursor;
-    static const QRegularExpression digits(u"^\\d+$"_s);
+    static const QRegularExpression digits(u"^\\d+\\z"_s);
     if (m_cloud && m_serverCursor && digits.match(*m_serverCursor).hasMatch())
         m_cloud->setTranscriptCursor(*m_serverCursor);
 }

@@ -9,7 +9,10 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_LOGGING_CATEGORY(lcPrepNotes)
 
-NotesSaveKeeper::NotesSaveKeeper(QObject *parent) : SaveKeeperBase(parent) {}
+NotesSaveKeeper::NotesSaveKeeper(QObject *parent) : SaveKeeperBase(parent)
+{
+    connect(this, &SaveKeeperBase::countChanged, this, &NotesSaveKeeper::unsavedChanged);
+}
 
 SaveKeeperBase::Key NotesSaveKeeper::keyOf(const PrepNotesModel &notes, const QString &reviewId)
 {
@@ -35,8 +38,10 @@ int NotesSaveKeeper::keptUnsavedCount() const
 void NotesSaveKeeper::watch(PrepNotesModel *notes)
 {
     m_watched.removeAll(QPointer<PrepNotesModel>());
-    if (notes && !m_watched.contains(notes))
+    if (notes && !m_watched.contains(notes)) {
         m_watched.append(notes);
+        connect(notes, &PrepNotesModel::flushFinished, this, &NotesSaveKeeper::unsavedChanged);
+    }
 }
 
 void NotesSaveKeeper::saveAllForQuit()
@@ -131,7 +136,11 @@ void NotesSaveKeeper::keep(PrepNotesModel *notes)
     auto entry = std::make_unique<Entry>();
     entry->key = keyOf(*notes, *reviewId);
     add(std::move(entry), notes, true);
-    connect(notes, &PrepNotesModel::flushFinished, this, [this, notes] { passEnded(notes); });
+    connect(notes, &PrepNotesModel::flushFinished, this, [this, notes] {
+        passEnded(notes);
+        if (!m_watched.contains(notes))
+            Q_EMIT unsavedChanged();
+    });
     // Saves now instead of after the debounce; a pass under way ends first.
     notes->stopSaving();
     notes->flush(*reviewId);

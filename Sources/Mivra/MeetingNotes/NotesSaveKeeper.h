@@ -72,6 +72,9 @@ protected:
 Q_SIGNALS:
     // A pass started by `saveAllForQuit` ended.
     void quitSaveEnded();
+    // What `unsavedLines()` lists may have changed: a save pass of a document ended (saved or
+    // failed), or an entry came or went.
+    void unsavedChanged();
 
 private:
     // Lines restored from an earlier run (no document holds them).

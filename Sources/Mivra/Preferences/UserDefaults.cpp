@@ -27,21 +27,43 @@ void UserDefaults::loadLocked() const
     if (m_loaded)
         return;
     m_loaded = true;
+    m_unreadable = false;
     m_values = {};
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcDefaults) << "cannot read" << m_path << file.errorString();
+        m_unreadable = true;
+        return;
+    }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (!document.isObject()) {
-        qCWarning(lcDefaults) << "ignoring unreadable" << m_path << error.errorString();
+    if (file.error() != QFileDevice::NoError || !document.isObject()) {
+        qCWarning(lcDefaults) << "cannot read" << m_path << error.errorString();
+        m_unreadable = true;
         return;
     }
     m_values = document.object();
 }
 
+QString UserDefaults::problem() const
+{
+    QMutexLocker lock(&m_mutex);
+    loadLocked();
+    if (!m_unreadable)
+        return {};
+    return QStringLiteral("mivra could not read its settings file %1, so it runs on its built-in "
+                          "settings and keeps changes only until it quits. Mend the file or move "
+                          "it away, then start mivra again.")
+        .arg(m_path);
+}
+
 void UserDefaults::saveLocked() const
 {
+    // What the user had there stays until they mend or move it.
+    if (m_unreadable)
+        return;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -3,6 +3,8 @@
 // The application's user defaults: one JSON object in $XDG_CONFIG_HOME/mivra/defaults.json whose
 // values keep their JSON types (a switch stays a boolean, a count a number). Read once, kept in
 // memory, and written back whole, atomically, on every change. Safe to use from any thread.
+// A file that is there but cannot be read is never written over: the store then runs on its
+// built-in values, keeps changes in memory only and says so (`problem`).
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -34,6 +36,9 @@ public:
     // Forgets the memory and reads the file again (for tests and external edits).
     void reload();
 
+    // What is wrong with the file, for the user: empty while it reads (or is not there yet).
+    QString problem() const;
+
 Q_SIGNALS:
     void changed(const QString &key);
 
@@ -45,4 +50,5 @@ private:
     mutable QMutex m_mutex;
     mutable QJsonObject m_values;
     mutable bool m_loaded = false;
+    mutable bool m_unreadable = false;
 };

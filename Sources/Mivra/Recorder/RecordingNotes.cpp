@@ -1,10 +1,14 @@
 #include "Recorder/RecordingNotes.h"
 
+#include "API/APIError.h"
 #include "API/NotesApi.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QUuid>
+
+Q_DECLARE_LOGGING_CATEGORY(lcRecorder)
 
 RecordingNotes::RecordingNotes(APIClient *api, QObject *parent)
     : QObject(parent), m_api(api), m_retryTimer(new QTimer(this))
@@ -29,6 +33,7 @@ QString RecordingNotes::add(const QString &text, quint64 generation,
     note.patch.blockId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     note.patch.type = QStringLiteral("p");
     note.patch.html = html;
+    note.text = text;
     note.patch.sortOrder = double(QDateTime::currentMSecsSinceEpoch());
     const quint64 id = m_nextId++;
     m_notes.insert(id, note);
@@ -84,11 +89,17 @@ QCoro::Task<> RecordingNotes::sendTask(quint64 id)
     const Note note = m_notes.value(id);
     const QList<NotePatch> patches{note.patch};
     bool sent = false;
+    std::optional<QString> refusal;
     try {
         // The block id stays the same on every try, so a retry of a note that did arrive only
         // writes the same block again.
         co_await api->notes().patchNotes(*note.teamId, *note.reviewUriId, patches);
         sent = true;
+    } catch (const APIError &error) {
+        // A refusal the service would repeat (not a time-out, a pause asked for, or a failure
+        // of its own): sending again changes nothing.
+        if (error.status >= 400 && error.status < 500 && error.status != 408 && error.status != 429)
+            refusal = error.message;
     } catch (...) {
     }
     if (!self)
@@ -100,6 +111,16 @@ QCoro::Task<> RecordingNotes::sendTask(quint64 id)
         self->m_notes.erase(it);
         Q_EMIT self->unsentCountChanged();
         Q_EMIT self->sent(note.patch.blockId);
+        co_return;
+    }
+    if (refusal) {
+        qCWarning(lcRecorder).noquote()
+            << "a note was refused by the service and is not sent again:" << *refusal;
+        self->m_notes.erase(it);
+        self->m_refused.append(note.text);
+        Q_EMIT self->unsentCountChanged();
+        Q_EMIT self->refusedChanged();
+        Q_EMIT self->refused(note.patch.blockId, *refusal);
         co_return;
     }
     it->inFlight = false;

@@ -2,7 +2,9 @@
 
 // The notes typed while a recording runs, on their way to the meeting's notes: each waits for its
 // meeting while the meeting is still being created, is sent, and is sent again after a pause
-// until the service takes it. Owned by the recorder; main thread only.
+// until the service takes it. A note the service refuses for good (the meeting gone or not this
+// account's, a request it will never take) is not sent again: it leaves the queue and is kept,
+// with the service's reason, among the refused ones. Owned by the recorder; main thread only.
 
 #include "API/Models/Notes.h"
 
@@ -10,6 +12,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <optional>
 
 class APIClient;
@@ -19,11 +22,14 @@ class RecordingNotes : public QObject {
     Q_OBJECT
     // Notes that the service has not confirmed yet (waiting for the meeting, or to be retried).
     Q_PROPERTY(int unsentCount READ unsentCount NOTIFY unsentCountChanged)
+    // Notes the service refused for good, as typed, oldest first.
+    Q_PROPERTY(QStringList refusedNotes READ refusedNotes NOTIFY refusedChanged)
 
 public:
     RecordingNotes(APIClient *api, QObject *parent);
 
     int unsentCount() const { return int(m_notes.size()); }
+    QStringList refusedNotes() const { return m_refused; }
     // The pause before a note the service did not take is sent again.
     void setRetryMs(int ms) { m_retryMs = ms; }
 
@@ -42,6 +48,9 @@ Q_SIGNALS:
     void unsentCountChanged();
     // The service took the note `add` returned this id for.
     void sent(const QString &noteId);
+    // The service refused the note for good, saying `reason`.
+    void refused(const QString &noteId, const QString &reason);
+    void refusedChanged();
 
 private:
     struct Note {
@@ -49,6 +58,7 @@ private:
         std::optional<QString> teamId;
         std::optional<QString> reviewUriId;
         NotePatch patch;
+        QString text; // as typed
         bool inFlight = false;
     };
 
@@ -61,4 +71,5 @@ private:
     int m_retryMs = 5000;
     QMap<quint64, Note> m_notes; // by their own number, in the order they were added
     quint64 m_nextId = 0;
+    QStringList m_refused;
 };

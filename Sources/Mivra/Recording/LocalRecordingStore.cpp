@@ -62,7 +62,7 @@ namespace {
 std::optional<QDateTime> parseDate(const QString &text)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(Z|[+-]\\d{2}:\\d{2})$"));
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(Z|[+-]\\d{2}:\\d{2})\\z"));
     if (!pattern.match(text).hasMatch())
         return std::nullopt;
     const QDateTime date = QDateTime::fromString(text, Qt::ISODate);
@@ -148,7 +148,7 @@ QString folder()
 
 bool isSafeId(const QString &id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9._-]+\\z"));
     return id != QLatin1String(".") && id != QLatin1String("..") && pattern.match(id).hasMatch();
 }
 
@@ -186,6 +186,26 @@ std::optional<LocalRecordingMeta> loadMeta(const QString &id)
     if (!MivraAccounts::readFileNoFollow(path, &bytes))
         return std::nullopt;
     return LocalRecordingMeta::decode(bytes);
+}
+
+QString keepUnreadableMeta(const QString &id)
+{
+    const QString path = metaPath(id);
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if ((!info.exists() && !info.isSymLink()) || loadMeta(id))
+        return {};
+    const QDir dir = info.dir();
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? id + QStringLiteral("-unreadable.json")
+                                    : id + QStringLiteral("-unreadable-%1.json").arg(n);
+        const QFileInfo aside(dir.filePath(name));
+        if (aside.exists() || aside.isSymLink())
+            continue;
+        return QFile::rename(path, aside.filePath()) ? aside.filePath() : QString();
+    }
+    return {};
 }
 
 QList<LocalRecording> allRecordings()

@@ -65,6 +65,10 @@ QString screenMoviePath(const QString &reviewUriId);
 QList<LocalRecording> allRecordings();
 void save(const LocalRecordingMeta &meta);
 std::optional<LocalRecordingMeta> loadMeta(const QString &reviewUriId);
+// A side file that is there but cannot be read is moved aside, as it is, to
+// "<id>-unreadable.json" (or "-unreadable-2.json" …), so the recording can be taken up again
+// without writing over it. Returns where it went; empty when there was none or it could not move.
+QString keepUnreadableMeta(const QString &reviewUriId);
 void deleteMeta(const QString &reviewUriId);
 void deleteRecording(const QString &reviewUriId);
 

@@ -4,7 +4,10 @@
 
 using namespace Qt::StringLiterals;
 
-TranscriptSaveKeeper::TranscriptSaveKeeper(QObject *parent) : SaveKeeperBase(parent) {}
+TranscriptSaveKeeper::TranscriptSaveKeeper(QObject *parent) : SaveKeeperBase(parent)
+{
+    connect(this, &SaveKeeperBase::countChanged, this, &TranscriptSaveKeeper::unsavedChanged);
+}
 
 int TranscriptSaveKeeper::keptCount() const
 {
@@ -17,8 +20,11 @@ int TranscriptSaveKeeper::keptCount() const
 void TranscriptSaveKeeper::watch(TranscriptDocument *document)
 {
     m_watched.removeAll(QPointer<TranscriptDocument>());
-    if (document && !m_watched.contains(document))
+    if (document && !m_watched.contains(document)) {
         m_watched.append(document);
+        connect(document, &TranscriptDocument::savesChanged, this,
+                &TranscriptSaveKeeper::unsavedChanged);
+    }
 }
 
 bool TranscriptSaveKeeper::savesUnderWay() const
@@ -125,8 +131,10 @@ void TranscriptSaveKeeper::keep(TranscriptDocument *document)
     }
     add(std::move(entry), document, true);
     document->keepSavingOnly();
-    connect(document, &TranscriptDocument::savesChanged, this,
-            [this, document] { step(document); });
+    connect(document, &TranscriptDocument::savesChanged, this, [this, document] {
+        step(document);
+        Q_EMIT unsavedChanged();
+    });
 }
 
 void TranscriptSaveKeeper::step(TranscriptDocument *document)

@@ -77,6 +77,9 @@ public:
 Q_SIGNALS:
     // The saves of a closed view of this meeting ended: all saved, or kept for its next showing.
     void settled(const QString &teamId, const QString &reviewUriId);
+    // What `unsavedEdits()` lists may have changed: an edit of a document was made, saved or
+    // refused, or an entry came or went.
+    void unsavedChanged();
 
 protected:
     void timeUp(QObject *held) override;

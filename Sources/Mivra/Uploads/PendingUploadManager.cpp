@@ -6,6 +6,8 @@
 #include "Auth/AuthManager.h"
 #include "Recording/UploadPump.h"
 
+#include <QDir>
+#include <QStandardPaths>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -200,6 +202,33 @@ void PendingUploadManager::refresh()
     if (!candidates.isEmpty() && !m_reconciling && signedIn) {
         m_reconciling = true;
         reconcilePass(candidates);
+    }
+
+    if (LocalRecordingStore::folder().isEmpty()) {
+        const QString folder =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                .filePath(u"mivra/recordings"_s);
+        const QString problem =
+            u"mivra could not open its recordings folder %1: it must be a folder of yours that "
+            u"only you can open. Mend its owner or permissions, then start mivra again; nothing "
+            u"in it is touched until then."_s.arg(folder);
+        if (!m_problems.contains(problem)) {
+            m_problems.append(problem);
+            Q_EMIT changed();
+        }
+    }
+    // A side file that cannot be read moves aside as it is; its recording is then taken up as
+    // one without a side file, below, and listed again.
+    for (const LocalRecording &recording : LocalRecordingStore::allRecordings()) {
+        if (recording.meta || mayBeRecordingNow(recording))
+            continue;
+        if (const QString kept = LocalRecordingStore::keepUnreadableMeta(recording.reviewUriId);
+            !kept.isEmpty()) {
+            m_problems.append(
+                u"The details of the recording %1 could not be read. They are kept in %2, and "
+                u"the recording is listed here again to upload."_s.arg(recording.wavPath, kept));
+            Q_EMIT changed();
+        }
     }
 
     // WAV files without a side file; a name that cannot be a recording's id is left alone.

@@ -37,6 +37,7 @@ public:
     // PendingUploads
     int count() const override { return int(m_items.size()); }
     QString retryingId() const override { return m_retryingId; }
+    QString problem() const override { return m_problems.join(u'\n'); }
     // Lists the folder again and starts the background passes that are due.
     void refresh() override;
 
@@ -94,6 +95,7 @@ private:
     QPointer<Recorder> m_recorder;
     QList<LocalRecording> m_items;
     QStringList m_queue;
+    QStringList m_problems;
     QString m_retryingId;
     double m_retryProgress = 0;
     bool m_finalizing = false;

@@ -31,7 +31,7 @@ const QRegularExpression &meetingLink()
 
 bool isEmail(const QString &piece)
 {
-    static const QRegularExpression re(u"^[^\\s@]+@[^\\s@]+\\.[^\\s@]+$"_s);
+    static const QRegularExpression re(u"^[^\\s@]+@[^\\s@]+\\.[^\\s@]+\\z"_s);
     return re.match(piece).hasMatch();
 }
 

@@ -98,6 +98,16 @@ Item {
                     }
                 }
             }
+            // A folder or side file that could not be read: named, with what to do.
+            MvText {
+                objectName: "uploadsProblem"
+                visible: text !== ""
+                width: parent.width
+                text: pageModel.uploads ? pageModel.uploads.problem : ""
+                font.pixelSize: 13
+                color: Pelto.red
+                wrapMode: Text.Wrap
+            }
             MvContentStates {
                 objectName: "uploadStates"
                 width: parent.width

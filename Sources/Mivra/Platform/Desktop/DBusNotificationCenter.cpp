@@ -44,23 +44,41 @@ QCoro::Task<bool> DBusNotificationCenter::add(NotificationRequest request)
     if (request.deliverAt.isValid() && request.deliverAt > now) {
         auto timer = std::make_unique<QTimer>();
         timer->setSingleShot(true);
-        timer->setTimerType(Qt::VeryCoarseTimer);
-        timer->setInterval(std::chrono::milliseconds(now.msecsTo(request.deliverAt)));
-        connect(timer.get(), &QTimer::timeout, this, [this, id] {
-            auto found = m_pending.find(id);
-            if (found == m_pending.end())
-                return;
-            NotificationRequest due = std::move(found->second.request);
-            // The timer must outlive its own signal: drop it from the event loop, not from here.
-            found->second.timer.release()->deleteLater();
-            m_pending.erase(found);
-            deliver(std::move(due)); // reports a failure in the log itself
-        });
-        timer->start();
+        // Not the very coarse kind: it rounds to whole seconds, and a step under half a second
+        // would come round at once, again and again.
+        timer->setTimerType(Qt::CoarseTimer);
+        connect(timer.get(), &QTimer::timeout, this, [this, id] { wait(id); });
         m_pending.emplace(id, Pending{std::move(request), std::move(timer)});
+        wait(id);
         co_return true;
     }
     co_return co_await deliver(std::move(request));
+}
+
+void DBusNotificationCenter::wait(const QString &id)
+{
+    auto found = m_pending.find(id);
+    if (found == m_pending.end())
+        return;
+    const qint64 left = QDateTime::currentDateTimeUtc().msecsTo(found->second.request.deliverAt);
+    if (left > 0) {
+        // A coarse timer may fire a little early: the last step waits out what is left.
+        found->second.timer->start(std::min(std::chrono::milliseconds(left), m_maxStep));
+        return;
+    }
+    NotificationRequest due = std::move(found->second.request);
+    // The timer must outlive its own signal: drop it from the event loop, not from here.
+    found->second.timer.release()->deleteLater();
+    m_pending.erase(found);
+    deliver(std::move(due)); // reports a failure in the log itself
+}
+
+std::optional<std::chrono::milliseconds> DBusNotificationCenter::nextWakeIn(const QString &id) const
+{
+    const auto found = m_pending.find(id);
+    if (found == m_pending.end() || !found->second.timer->isActive())
+        return std::nullopt;
+    return std::chrono::milliseconds(found->second.timer->remainingTime());
 }
 
 QCoro::Task<bool> DBusNotificationCenter::deliver(NotificationRequest request)

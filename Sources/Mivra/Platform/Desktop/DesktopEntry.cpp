@@ -10,7 +10,7 @@ namespace Desktop {
 
 std::optional<QString> quotedExec(const QString &program)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+-]+$"));
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+-]+\\z"));
     if (program.isEmpty())
         return std::nullopt;
     if (plain.match(program).hasMatch())

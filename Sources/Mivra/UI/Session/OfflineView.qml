@@ -8,6 +8,9 @@ MonumentalScreen {
     id: root
 
     property bool settingsUnavailable: false
+    // What of the stored profile could not be read (the settings file: the address tried here
+    // may not be the user's service), with what to do.
+    property string problem: ""
 
     eyebrow: "Connection paused"
     headline: "No signal.\nStill yours."
@@ -17,6 +20,16 @@ MonumentalScreen {
 
     Column {
         spacing: 12
+
+        MvText {
+            objectName: "profileProblem"
+            visible: root.problem !== ""
+            width: 340
+            wrapMode: Text.WordWrap
+            text: root.problem
+            color: Pelto.red
+            font.pixelSize: 12
+        }
 
         PointerButtonStyle {
             objectName: "networkButton"

@@ -52,7 +52,8 @@ Item {
                 screenLoader.sourceComponent = root.offlineScreen
             else
                 screenLoader.setSource("qrc:/Mivra/Session/OfflineView.qml",
-                                       { objectName: "offlineScreen" })
+                                       { objectName: "offlineScreen",
+                                         problem: App.auth.profileProblem })
         } else {
             if (root.loginScreen)
                 screenLoader.sourceComponent = root.loginScreen

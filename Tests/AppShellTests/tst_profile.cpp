@@ -1,0 +1,158 @@
+// A profile that cannot be read whole: the settings file, the account list, a saved sign-in.
+// Nothing in it is lost or written over, the user is told which file and what to do, and a
+// saved session goes only to the service address that issued it.
+
+#include "SessionFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using MivraAccounts::AccountStatus;
+using MivraAccounts::StoredAccount;
+using State = AuthManager::State;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+StoredAccount ana(std::optional<QString> service)
+{
+    StoredAccount account;
+    account.userId = QStringLiteral("u_ana");
+    account.email = QStringLiteral("ana@lumen.example");
+    account.name = QStringLiteral("Ana Ortiz");
+    account.service = std::move(service);
+    return account;
+}
+
+} // namespace
+
+class ProfileTests : public QObject {
+    Q_OBJECT
+private slots:
+    // The settings file names the service; when it cannot be read the built-in address is the
+    // one in use, and a session another address issued must not travel there.
+    void aSessionGoesOnlyToTheAddressThatIssuedIt_data()
+    {
+        QTest::addColumn<QByteArray>("settings"); // empty: the fixture's own, readable
+        QTest::addColumn<QString>("issuer");      // empty: a list written before issuers were kept
+        QTest::addColumn<bool>("sent");
+        const QString builtIn = QString::fromLatin1(Config::kDefaultAPIURL);
+        const QByteArray garbage("{\"apiUrl\": \"http://127.0.0.1:4100\",");
+        QTest::newRow("unreadable settings, session of another address")
+            << garbage << QStringLiteral("http://127.0.0.1:4100") << false;
+        QTest::newRow("unreadable settings, session of unknown address")
+            << garbage << QString() << false;
+        QTest::newRow("unreadable settings, session of the built-in address")
+            << garbage << builtIn << true;
+        QTest::newRow("settings moved to another service")
+            << QByteArray("{\"apiUrl\": \"https://api.example.org\"}") << builtIn << false;
+        QTest::newRow("same address") << QByteArray() << builtIn << true;
+        QTest::newRow("old list, readable settings") << QByteArray() << QString() << true;
+    }
+    void aSessionGoesOnlyToTheAddressThatIssuedIt()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, issuer);
+        QFETCH(bool, sent);
+        SessionFixture f;
+        if (!settings.isEmpty()) {
+            writeFile(f.defaults.path(), settings);
+            f.defaults.reload();
+        }
+        f.store->upsert(ana(issuer.isEmpty() ? std::nullopt : std::optional<QString>(issuer)),
+                        QStringLiteral("demo-token"));
+        f.auth.restore();
+        if (sent) {
+            QCOMPARE(f.auth.state(), State::Validating);
+            QTRY_COMPARE(f.auth.state(), State::SignedIn);
+            return;
+        }
+        QCOMPARE(f.auth.state(), State::SignedOut);
+        QVERIFY(!f.auth.token());
+        const QString said = f.auth.lastError().value_or(QString());
+        if (settings.startsWith("{") && !settings.endsWith(","))
+            QVERIFY2(said.contains(QStringLiteral("https://api.example.org")), qPrintable(said));
+        else
+            QVERIFY2(said.contains(f.defaults.path()) &&
+                         f.auth.profileProblem().contains(f.defaults.path()),
+                     qPrintable(said));
+        // The session and the settings stay as they were, for the user to mend.
+        QCOMPARE(f.store->token(QStringLiteral("u_ana")),
+                 std::optional<QString>(QStringLiteral("demo-token")));
+        QCOMPARE(f.store->load().accounts.size(), 1);
+        QFile file(f.defaults.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), settings);
+    }
+
+    // One record of the wrong shape leaves the intact account signed in; the user hears which
+    // file, and the next sign-in writes the list back with the record it could not read.
+    void aBadAccountRecordKeepsTheOthers()
+    {
+        SessionFixture f;
+        const QString list = f.store->listPath();
+        const QByteArray bad(
+            "{\"userId\":\"u_ben\",\"email\":\"ben@lumen.example\",\"status\":\"active\"}");
+        writeFile(list,
+                  "{\"accounts\":[" + bad +
+                      ",{\"userId\":\"u_ana\",\"email\":\"ana@lumen.example\",\"name\":\"Ana\","
+                      "\"status\":\"active\"}],\"activeUserId\":\"u_ana\"}");
+        writeFile(QDir(f.store->directory()).filePath(QStringLiteral("session-u_ana.token")),
+                  "demo-token");
+        writeFile(QDir(f.store->directory()).filePath(QStringLiteral("session-u_ben.token")),
+                  "ben-token");
+        f.auth.restore();
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QCOMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        QVERIFY2(f.auth.profileProblem().contains(list), qPrintable(f.auth.profileProblem()));
+
+        // Written back (the sign-in stored its account) with the record it could not read.
+        const MivraAccounts::AccountList after = f.store->load();
+        QCOMPARE(after.accounts.size(), 1);
+        QCOMPARE(after.unreadRecords.size(), 1);
+        QCOMPARE(after.unreadRecords.first().toObject().value(QStringLiteral("userId")).toString(),
+                 QStringLiteral("u_ben"));
+        QCOMPARE(f.store->token(QStringLiteral("u_ben")),
+                 std::optional<QString>(QStringLiteral("ben-token")));
+    }
+
+    // A list or a saved sign-in that cannot be read shows the sign-in screen with a message that
+    // names the file; the file stays.
+    void unreadableAccountFilesAreNamed_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("account list not json")
+            << QStringLiteral("accounts.json") << QByteArray("{\"accounts\":[");
+        QTest::newRow("token not text")
+            << QStringLiteral("session-u_ana.token") << QByteArray("\xff\xfe");
+    }
+    void unreadableAccountFilesAreNamed()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        SessionFixture f;
+        f.store->upsert(ana(std::nullopt), QStringLiteral("demo-token"));
+        const QString path = QDir(f.store->directory()).filePath(file);
+        writeFile(path, bytes);
+        f.auth.restore();
+        QCOMPARE(f.auth.state(), State::SignedOut);
+        const QString said = f.auth.lastError().value_or(QString());
+        QVERIFY2(said.contains(path), qPrintable(said));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+    }
+};
+
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(ProfileTests, Core)
+#include "tst_profile.moc"
