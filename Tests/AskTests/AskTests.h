@@ -110,6 +110,7 @@ private Q_SLOTS:
     void panelPlacement();
     void panelsAndSharing();
     void composerGrowsAndSends();
+    void scopePillClearAndCardSpinner();
     void mentionChipsLook();
     void launcher();
 };

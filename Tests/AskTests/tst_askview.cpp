@@ -518,6 +518,54 @@ void AskViewTests::composerGrowsAndSends()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// The pill's "x" asks about the whole workspace and leaves the chooser as it was; an item whose
+// status change runs shows a spinner in its button's place, not over its icon.
+void AskViewTests::scopePillClearAndCardSpinner()
+{
+    WindowFixture fixture;
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    dock.setPrivacyDismissed(true);
+    dock.setOpen(true);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
+                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    QVERIFY(view);
+    view->setHeight(760);
+    dock.chooseScope(u"weekly-product-sync-0224"_s);
+    QTRY_COMPARE(dock.scopeTitle(), u"Weekly product sync"_s);
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    auto *composer = view->findChild<AskComposerController *>();
+    QVERIFY(composer);
+    QVERIFY(!composer->pickerOpen());
+    QQuickItem *clear = QmlHarness::find(view, u"askScopeClear"_s);
+    QVERIFY(clear && clear->isVisible());
+    QmlHarness::click(clear);
+    QTRY_VERIFY(!dock.hasScope());
+    QVERIFY(!composer->pickerOpen());
+    QVERIFY(!QmlHarness::find(view, u"askScopePicker"_s)->isVisible());
+
+    dock.chat()->turns()->setTurns({longTurn()});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QQuickItem *complete = QmlHarness::find(view, u"cardItemComplete"_s);
+    QVERIFY(complete);
+    QQuickItem *spinner = QmlHarness::find(complete, u"dockIconSpinner"_s);
+    QVERIFY(spinner && !spinner->isVisible());
+    QQuickItem *turn = complete;
+    while (turn && !turn->property("busyItem").isValid())
+        turn = turn->parentItem();
+    QVERIFY(turn);
+    turn->setProperty("busyItem", u"ai_01"_s);
+    QTRY_VERIFY(spinner->isVisible());
+    const QList<QQuickItem *> inside = complete->childItems();
+    for (QQuickItem *child : inside) {
+        if (child != spinner)
+            QVERIFY2(!child->isVisible(), child->metaObject()->className());
+    }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 void AskViewTests::mentionChipsLook()
 {
     // A mention is one chip in the composer and in the sent question: icon, title, a meeting's

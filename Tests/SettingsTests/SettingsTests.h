@@ -73,6 +73,7 @@ private slots:
     void tokenRowsKeepTheirPlace();
     void teamTabsWideAndNarrow();
     void phraseFieldCommitsAsTyped();
+    void inviteButtonWaitsForItsRequest();
     void settingsWindowSignedInAndOut();
     void formControlsReportEveryPress_data();
     void formControlsReportEveryPress();

@@ -372,6 +372,32 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// "Send invite" is disabled while its invitation is on its way, and takes clicks again after.
+void SettingsViewTests::inviteButtonWaitsForItsRequest()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Members);
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 900));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    QTRY_VERIFY(shown(page, QStringLiteral("inviteMemberButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("inviteMemberButton"))->isEnabled());
+    QmlHarness::click(shown(page, QStringLiteral("inviteMemberButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("inviteEmailField")));
+    QmlHarness::click(shown(page, QStringLiteral("inviteEmailField")));
+    typeInto(page->window(), QStringLiteral("jane@example.com"));
+    QQuickItem *send = shown(page, QStringLiteral("sendInviteButton"));
+    QVERIFY(send && send->isEnabled());
+    QmlHarness::click(send);
+    QVERIFY(!send->isEnabled());
+    QTRY_VERIFY(!shown(page, QStringLiteral("inviteEmailField")) || send->isEnabled());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 void SettingsViewTests::settingsWindowSignedInAndOut()
 {
     for (const bool signedIn : {true, false}) {

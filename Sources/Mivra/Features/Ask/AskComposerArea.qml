@@ -20,12 +20,19 @@ Column {
 
     spacing: 0
 
-    Rectangle {
+    // The note's top corners are round and its bottom edge flat, meeting the card's flat top.
+    Item {
+        objectName: "askPrivacyNote"
         visible: !root.dock.privacyDismissed
         width: root.width
         height: 40
-        color: MvPalette.blue50
-        radius: 0
+        clip: true
+        Rectangle {
+            width: parent.width
+            height: parent.height + radius
+            radius: 18
+            color: MvPalette.blue50
+        }
         Row {
             x: 16
             anchors.verticalCenter: parent.verticalCenter
@@ -49,13 +56,29 @@ Column {
             HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
     }
-    Rectangle {
+    // Round at the bottom; round at the top too unless the privacy note stands on it.
+    Item {
         id: card
+        readonly property bool flatTop: !root.dock.privacyDismissed
         width: root.width
         height: cardColumn.height + 18
-        radius: 18
-        color: "white"
-        border.color: MvPalette.gray200
+        clip: true
+
+        Rectangle {
+            objectName: "askComposerCard"
+            y: card.flatTop ? -radius : 0
+            width: parent.width
+            height: parent.height - y
+            radius: 18
+            color: "white"
+            border.color: MvPalette.gray200
+        }
+        Rectangle {
+            visible: card.flatTop
+            width: parent.width
+            height: 1
+            color: MvPalette.gray200
+        }
 
         Column {
             id: cardColumn
@@ -138,7 +161,14 @@ Column {
                             name: "x"
                             size: 12
                             color: MvPalette.gray400
-                            TapHandler { onTapped: root.composer.chooseScope("") }
+                            // Takes the press, so the pill under it does not open the chooser.
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: {
+                                    root.composer.chooseScope("")
+                                    area.forceActiveFocus()
+                                }
+                            }
                             HoverHandler { id: clearHover }
                             MvToolTip {
                                 objectName: "askScopeClearTip"

@@ -133,6 +133,7 @@ Column {
         MvPrimaryButton {
             objectName: "addContactSubmit"
             title: contacts.actionBusy ? "Adding…" : "Add contact"
+            enabled: !contacts.actionBusy
             onClicked: contacts.addContact(newName.text, newEmail.text)
         }
 

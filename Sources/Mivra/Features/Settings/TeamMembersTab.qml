@@ -164,6 +164,8 @@ Column {
             objectName: "sendInviteButton"
             anchors.verticalCenter: parent.verticalCenter
             title: members.actionBusy ? "Sending…" : "Send invite"
+            // One invitation at a time: the button waits for the one on its way.
+            enabled: !members.actionBusy
             onClicked: {
                 const email = inviteEmail.text.trim();
                 if (email !== "" && members.submitInvite(email))

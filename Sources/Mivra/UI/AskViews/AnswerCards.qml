@@ -182,22 +182,17 @@ Column {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 2
                             DockIconButton {
+                                objectName: "cardItemComplete"
                                 width: 28
                                 height: 28
                                 icon: row.modelData.isOpen ? "check" : "rotate-cw"
                                 label: row.modelData.isOpen ? "Complete" : "Reopen"
                                 enabledButton: root.busyId === ""
-                                opacity: 1
+                                busy: root.busyId === row.modelData.actionItemId
                                 onClicked: {
                                     root.setStatus(row.modelData.actionItemId,
                                                    row.modelData.isOpen ? "completed" : "open")
                                     root.toggle(row.modelData.actionItemId)
-                                }
-                                MvSpinner {
-                                    anchors.centerIn: parent
-                                    size: 14
-                                    visible: root.busyId === row.modelData.actionItemId
-                                    running: visible
                                 }
                             }
                             DockIconButton {
