@@ -5,8 +5,10 @@
 // client hung up. Unlike a flood from the local service it needs nothing from the client's
 // threads to keep going, so a client that is slow to look at what arrived is not protected by
 // the sender slowing down with it. `sent()` counts the body bytes the kernel accepted. With
-// `redirectFirst` the first request is sent on to the same address's "/flood" first. Only the
-// client's request (and its redirect) is served.
+// `redirects` the client is first sent on that many times within the same address ("/flood1",
+// "/flood2", ..., each answer keeping its connection open for the next request); with
+// `closeDelimited` the body has neither a length nor chunks and ends when the connection does.
+// Only the client's requests are served.
 
 #include <QByteArray>
 #include <QUrl>
@@ -23,15 +25,21 @@
 class FloodServer {
 public:
     FloodServer(int status, QByteArray contentType, QByteArray head, QByteArray chunk, qint64 limit,
-                bool redirectFirst = false)
-        : m_limit(limit), m_redirect(redirectFirst)
+                int redirects = 0, bool closeDelimited = false)
+        : m_limit(limit), m_redirects(redirects), m_closeDelimited(closeDelimited)
     {
         m_answerHead = "HTTP/1.1 " + QByteArray::number(status) +
                        " Flood\r\nContent-Type: " + contentType +
-                       "\r\nTransfer-Encoding: chunked\r\n\r\n";
-        if (!head.isEmpty())
-            m_first = QByteArray::number(head.size(), 16) + "\r\n" + head + "\r\n";
-        m_chunk = QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+                       (closeDelimited ? "\r\nConnection: close\r\n\r\n"
+                                       : "\r\nTransfer-Encoding: chunked\r\n\r\n");
+        if (closeDelimited) {
+            m_first = head;
+            m_chunk = chunk;
+        } else {
+            if (!head.isEmpty())
+                m_first = QByteArray::number(head.size(), 16) + "\r\n" + head + "\r\n";
+            m_chunk = QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        }
         m_chunkBody = chunk.size();
 
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -68,15 +76,14 @@ private:
             pollfd waiting{m_listen, POLLIN, 0};
             if (::poll(&waiting, 1, 50) <= 0)
                 continue;
-            const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0)
                 continue;
             m_client = client;
-            const bool redirecting = m_redirect;
-            serve(client);
+            const bool flooded = serve(client);
             m_client = -1; // the destructor may have shut it down meanwhile; still ours to close
             ::close(client);
-            if (!redirecting) {
+            if (flooded) {
                 // Nothing after the client's answer is served: with tests running side by side,
                 // another program may connect to this port after its own service on it went
                 // away, and what it read would be counted as the client's.
@@ -86,30 +93,42 @@ private:
         }
     }
 
-    void serve(int client)
+    // True once the flood was answered (whether or not the client took all of it); false when
+    // the connection ended before, after the redirects it was sent on.
+    bool serve(int client)
     {
-        // The request head (and whatever of its body came with it) is read and not looked at.
         QByteArray request;
         char buffer[4096];
-        while (!request.contains("\r\n\r\n") && !m_stop) {
-            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                return;
-            request.append(buffer, got);
-        }
-        if (std::exchange(m_redirect, false)) {
-            sendAll(client, "HTTP/1.1 302 Found\r\nLocation: /flood\r\nContent-Length: 0\r\n"
-                            "Connection: close\r\n\r\n");
-            return;
+        for (;;) {
+            // A request head (and whatever of its body came with it) is read and not looked at.
+            while (!request.contains("\r\n\r\n") && !m_stop) {
+                const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0)
+                    return false;
+                request.append(buffer, got);
+            }
+            if (m_stop)
+                return false;
+            request.remove(0, request.indexOf("\r\n\r\n") + 4);
+            if (m_redirects == 0)
+                break;
+            const QByteArray to = "/flood" + QByteArray::number(m_redirected + 1);
+            ++m_redirected;
+            --m_redirects;
+            sendAll(client, "HTTP/1.1 302 Found\r\nLocation: " + to +
+                                "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            return false;
         }
         if (!sendAll(client, m_answerHead) || !sendAll(client, m_first))
-            return;
+            return true;
         while (!m_stop && m_sent < m_limit) {
             if (!sendAll(client, m_chunk))
-                return;
+                return true;
             m_sent += m_chunkBody;
         }
-        sendAll(client, "0\r\n\r\n");
+        if (!m_closeDelimited)
+            sendAll(client, "0\r\n\r\n");
+        return true;
     }
 
     bool sendAll(int client, const QByteArray &bytes)
@@ -129,7 +148,9 @@ private:
     QByteArray m_chunk;
     qint64 m_chunkBody = 0;
     qint64 m_limit = 0;
-    bool m_redirect = false; // touched by the server's thread only, once it runs
+    int m_redirects = 0; // touched by the server's thread only, once it runs
+    int m_redirected = 0;
+    bool m_closeDelimited = false;
     int m_listen = -1;
     int m_port = 0;
     std::atomic<int> m_client{-1};

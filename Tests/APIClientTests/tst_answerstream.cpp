@@ -218,10 +218,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("json with 200")
             << 200 << QByteArray("application/json") << QByteArray("{\"answer\":\"x\"}")
-            << u"Request failed (200)"_s;
+            << u"The assistant answered in a form this version could not read: no event stream "
+               "(application/json)"_s;
         QTest::newRow("capital content type")
             << 200 << QByteArray("TEXT/EVENT-STREAM") << QByteArray("event: done\ndata: {}\n\n")
-            << u"Request failed (200)"_s;
+            << u"The assistant answered in a form this version could not read: no event stream "
+               "(TEXT/EVENT-STREAM)"_s;
         QTest::newRow("html 502") << 502 << QByteArray("text/html")
                                   << QByteArray("<html>Bad gateway</html>")
                                   << u"Request failed (502)"_s;

@@ -148,7 +148,8 @@ private slots:
     // A service that sends without pause, as fast as loopback takes it, while the client's own
     // threads are slow to look at what arrived: the client holds no more than its limit plus what
     // one read takes from the connection, whatever the request (one with a body is started a turn
-    // of the event loop later) and however busy the machine. `sent` also counts what the kernel
+    // of the event loop later), however often the service sends it on within its own address,
+    // however the body ends and however busy the machine. `sent` also counts what the kernel
     // holds on the way, as much as its socket buffers may grow to.
     void unpacedFloodIsStoppedNearTheLimit_data()
     {
@@ -157,30 +158,40 @@ private slots:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("chunk");
         QTest::addColumn<qint64>("limit");
-        QTest::addColumn<bool>("redirect");
+        QTest::addColumn<int>("redirects");
+        QTest::addColumn<bool>("closeDelimited");
         QTest::addColumn<bool>("busy");
         const QByteArray json = "application/json";
         const QByteArray events = "text/event-stream";
         const QByteArray line(MiB / 4, 'x');
+        const qint64 answer = ResponseLimits::answerBytes;
+        const qint64 eventLine = ResponseLimits::streamLineBytes;
         for (const bool busy : {false, true}) {
             const char *load = busy ? " busy" : "";
-            QTest::addRow("answer%s", load) << u"answer"_s << 200 << json << line
-                                            << ResponseLimits::answerBytes << false << busy;
+            QTest::addRow("answer%s", load)
+                << u"answer"_s << 200 << json << line << answer << 0 << false << busy;
             QTest::addRow("answer after a redirect%s", load)
-                << u"answer"_s << 200 << json << line << ResponseLimits::answerBytes << true
-                << busy;
+                << u"answer"_s << 200 << json << line << answer << 1 << false << busy;
+            QTest::addRow("answer after two redirects%s", load)
+                << u"answer"_s << 200 << json << line << answer << 2 << false << busy;
+            QTest::addRow("answer ended by closing%s", load)
+                << u"answer"_s << 200 << json << line << answer << 0 << true << busy;
+            QTest::addRow("answer ended by closing after two redirects%s", load)
+                << u"answer"_s << 200 << json << line << answer << 2 << true << busy;
             QTest::addRow("answer to a request with a body%s", load)
-                << u"posted answer"_s << 200 << json << line << ResponseLimits::answerBytes << false
-                << busy;
-            QTest::addRow("error page%s", load)
-                << u"answer"_s << 502 << QByteArray("text/html") << line
-                << ResponseLimits::answerBytes << false << busy;
+                << u"posted answer"_s << 200 << json << line << answer << 0 << false << busy;
+            QTest::addRow("answer to a request with a body after two redirects%s", load)
+                << u"posted answer"_s << 200 << json << line << answer << 2 << false << busy;
+            QTest::addRow("error page%s", load) << u"answer"_s << 502 << QByteArray("text/html")
+                                                << line << answer << 0 << false << busy;
             QTest::addRow("notes feed line%s", load)
-                << u"notes"_s << 200 << events << line << ResponseLimits::streamLineBytes << false
-                << busy;
+                << u"notes"_s << 200 << events << line << eventLine << 0 << false << busy;
+            QTest::addRow("notes feed line after two redirects%s", load)
+                << u"notes"_s << 200 << events << line << eventLine << 2 << false << busy;
             QTest::addRow("assistant answer line%s", load)
-                << u"assistant"_s << 200 << events << line << ResponseLimits::streamLineBytes
-                << false << busy;
+                << u"assistant"_s << 200 << events << line << eventLine << 0 << false << busy;
+            QTest::addRow("assistant answer line after two redirects%s", load)
+                << u"assistant"_s << 200 << events << line << eventLine << 2 << false << busy;
         }
     }
     void unpacedFloodIsStoppedNearTheLimit()
@@ -190,12 +201,13 @@ private slots:
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, chunk);
         QFETCH(qint64, limit);
-        QFETCH(bool, redirect);
+        QFETCH(int, redirects);
+        QFETCH(bool, closeDelimited);
         QFETCH(bool, busy);
         // The assistant's stream opens with an event whose text never ends.
         const QByteArray head =
             kind == u"assistant"_s ? "event: answer\ndata: {\"text\":\"" : QByteArray();
-        FloodServer flood(status, contentType, head, chunk, 512 * MiB, redirect);
+        FloodServer flood(status, contentType, head, chunk, 512 * MiB, redirects, closeDelimited);
         ClientFixture f;
         f.base = flood.baseUrl();
         std::optional<BusyThreads> load;

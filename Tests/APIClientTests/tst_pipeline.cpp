@@ -7,7 +7,9 @@
 #include "API/AccountApi.h"
 #include "API/ActionItemsApi.h"
 #include "API/AssistantApi.h"
+#include "API/MeetingsApi.h"
 #include "API/UploadsApi.h"
+#include "SessionAnswers.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -277,8 +279,8 @@ private slots:
         QVERIFY(error->isAuthFailure());
     }
 
-    // Screens never check for a refused session themselves: the client reports it, once per token,
-    // however many requests were under way.
+    // Screens never check for a refused session themselves: the client checks the session and
+    // reports its refusal once per token, however many requests were under way.
     void refusedSessionIsReportedOnce()
     {
         ClientFixture f;
@@ -289,21 +291,24 @@ private slots:
             f.client.actionItems().getActionItems(u"tm_lumen"_s);
         QVERIFY(f.error(std::move(first))->isAuthFailure());
         QVERIFY(f.error(std::move(second))->isAuthFailure());
-        QCOMPARE(rejected.size(), 1);
+        QTRY_COMPARE(rejected.size(), 1);
+        TestSupport::SessionAnswers answers(f.client.session());
         QVERIFY(f.error(f.client.account().getTeamDetail(u"tm_lumen"_s)));
+        QCoreApplication::processEvents();
+        QCOMPARE(answers.count(u"/auth/info"_s), 0); // a refused session is not asked about again
         QCOMPARE(rejected.size(), 1);
 
         // The next account's token is a new session: its refusal is reported again.
         f.token = u"stolen-too"_s;
         QVERIFY(f.error(f.client.account().getTeamDetail(u"tm_lumen"_s)));
-        QCOMPARE(rejected.size(), 2);
+        QTRY_COMPARE(rejected.size(), 2);
 
         // The streamed answer reads its refusal on its own road.
         f.token = u"stolen-three"_s;
         QVERIFY(f.error(f.client.assistant().assistantAskStream(u"tm_lumen"_s, std::nullopt, u"Q"_s,
                                                                 std::nullopt, {}, {}, {}))
                     ->isAuthFailure());
-        QCOMPARE(rejected.size(), 3);
+        QTRY_COMPARE(rejected.size(), 3);
     }
 
     void refusalsThatDoNotEndTheSession()
@@ -329,6 +334,47 @@ private slots:
         f.token = u"ben-token"_s;
         QVERIFY(f.error(std::move(slow))->isAuthFailure());
         QCOMPARE(rejected.size(), 0);
+    }
+
+    // An operation refused for the session while the session itself stands (a member asking for
+    // an admin's action) ends nothing: the caller has the operation's message. Once the service
+    // no longer knows the session, the next refusal ends it.
+    void refusedOperationEndsOnlyARefusedSession_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("answer read whole") << u"reprocess"_s;
+        QTest::newRow("event stream") << u"ask"_s;
+    }
+    void refusedOperationEndsOnlyARefusedSession()
+    {
+        QFETCH(QString, operation);
+        ClientFixture f;
+        QSignalSpy rejected(&f.client, &APIClient::sessionRejected);
+        const QByteArray refusal =
+            R"({"error":{"code":"auth_invalid_session","message":"Only admins may do this"}})";
+        f.answer("POST", u"/team/:t/reviews/:id/reprocess"_s, 403, refusal);
+        f.answer("POST", u"/team/:t/assistant/ask/stream"_s, 403, refusal);
+        auto attempt = [&f, &operation] {
+            if (operation == u"reprocess"_s)
+                return f.error(
+                    f.client.meetings().reprocessReview(team, u"weekly-product-sync-0303"_s));
+            return f.error(f.client.assistant().assistantAskStream(team, std::nullopt, u"Q"_s,
+                                                                   std::nullopt, {}, {}, {}));
+        };
+        TestSupport::SessionAnswers answers(f.client.session());
+        std::optional<APIError> refused = attempt();
+        QVERIFY(refused && refused->isAuthFailure());
+        QCOMPARE(refused->message, u"Only admins may do this"_s);
+        QTRY_COMPARE(answers.count(u"/auth/info"_s), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(rejected.size(), 0);
+
+        // The session ends on the service: the next refusal is checked and reported.
+        f.server->endSession(QString::fromLatin1(ClientFixture::kToken));
+        refused = attempt();
+        QVERIFY(refused && refused->isAuthFailure());
+        QTRY_COMPARE(rejected.size(), 1);
+        QCOMPARE(answers.count(u"/auth/info"_s), 2);
     }
 
     void baseUrlMustBeSafe_data()
@@ -497,6 +543,59 @@ private slots:
             f.error(f.client.data<Echo>(u"/away"_s, "POST", {}, QByteArray("{}")));
         QVERIFY(error);
         QCOMPARE(error->status, 307);
+    }
+
+    // Within the service's own address the client follows each hop itself, as a request of its
+    // own: the token goes along, a 307 or 308 sends the same method and body again, a "see
+    // other" (and a moved POST) asks with a GET; past the hop limit the request fails.
+    void hopsWithinTheOrigin_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("arrivedAs");
+        QTest::newRow("307 keeps a POST") << 307 << QByteArray("POST") << QByteArray("POST");
+        QTest::newRow("308 keeps a PATCH") << 308 << QByteArray("PATCH") << QByteArray("PATCH");
+        QTest::newRow("303 asks with GET") << 303 << QByteArray("POST") << QByteArray("GET");
+        QTest::newRow("302 turns a POST into GET")
+            << 302 << QByteArray("POST") << QByteArray("GET");
+        QTest::newRow("301 keeps a GET") << 301 << QByteArray("GET") << QByteArray("GET");
+    }
+    void hopsWithinTheOrigin()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, arrivedAs);
+        ClientFixture f;
+        f.server->override("*", u"/hop/:n"_s,
+                           [status](const LocalService::Request &r, LocalService::Reply &reply) {
+                               const int n = r.param(u"n"_s).toInt();
+                               if (n < 2) {
+                                   const QByteArray next = "/hop/" + QByteArray::number(n + 1);
+                                   reply.send(status, {}, "text/plain", {{"Location", next}});
+                               } else {
+                                   reply.envelope(3);
+                               }
+                           });
+        const QByteArray body = method == "GET" ? QByteArray() : QByteArray(R"({"a":1})");
+        const std::optional<QByteArray> sent =
+            body.isEmpty() ? std::nullopt : std::optional<QByteArray>(body);
+        QCOMPARE(f.run(f.client.data<Echo>(u"/hop/0"_s, method, {}, sent)).value.toInt(), 3);
+        QCOMPARE(f.hits, 3);
+        QCOMPARE(f.received.path, u"/hop/2"_s);
+        QCOMPARE(f.received.method, arrivedAs);
+        QCOMPARE(f.received.body, arrivedAs == "GET" ? QByteArray() : body);
+        QCOMPARE(f.received.header("authorization"), QByteArray("Bearer demo-token"));
+
+        f.server->override("GET", u"/loop"_s,
+                           [status](const LocalService::Request &, LocalService::Reply &reply) {
+                               reply.send(status, {}, "text/plain", {{"Location", "/loop"}});
+                           });
+        try {
+            f.run(f.client.data<Echo>(u"/loop"_s, "GET"));
+            QFAIL("an endless loop of redirects was followed to an answer");
+        } catch (const TransportError &error) {
+            QCOMPARE(error.error, QNetworkReply::TooManyRedirectsError);
+        }
     }
 };
 

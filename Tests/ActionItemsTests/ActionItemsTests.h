@@ -40,6 +40,7 @@ class ActionItemsModelTests : public QObject {
 private slots:
     void boardLoadsArrangesAndTakesTheLinks();
     void aCancelledFirstLoadEndsTheSpinner();
+    void aFailedFirstLoadNeverReadsAsNoItems();
     void refusedStatusChangeRollsBackOnlyItsItem();
     void editorCreatesAndAssignsMember();
     void editorClearsWithNullAndOmittedStaysUnchanged();

@@ -1,5 +1,6 @@
 #include "ActionItemsTests.h"
 
+#include "API/APIError.h"
 #include "API/ActionItemsApi.h"
 #include "Contracts/Navigator.h"
 #include "Features/ActionItems/ActionItemsPageModel.h"
@@ -240,6 +241,21 @@ void ActionItemsModelTests::aCancelledFirstLoadEndsTheSpinner()
     QTRY_VERIFY(!board.loading());
     QVERIFY(board.content() != ActionItemsPageModel::BoardContent::ShowSpinner);
     QCOMPARE(board.error(), QString()); // a cancelled load stays silent
+}
+
+// A first load that fails shows its error, and the board does not also say there are none.
+void ActionItemsModelTests::aFailedFirstLoadNeverReadsAsNoItems()
+{
+    WindowFixture f;
+    f.service->override("GET", QStringLiteral("/team/:teamId/action-items"),
+                        [](const Request &, Reply &reply) {
+                            reply.send(200, "{\"success\":true,\"data\":7}", "application/json");
+                        });
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading() && !board.error().isEmpty());
+    QCOMPARE(board.error(), unreadableAnswerText());
+    QCOMPARE(board.content(), ActionItemsPageModel::BoardContent::ShowFailure);
 }
 
 void ActionItemsModelTests::refusedStatusChangeRollsBackOnlyItsItem()

@@ -3,6 +3,7 @@
 
 #include "SessionFixture.h"
 
+#include "API/APIError.h"
 #include "API/AccountApi.h"
 #include "Await.h"
 #include "ListModelChecker.h"
@@ -404,6 +405,51 @@ private slots:
         QCOMPARE(*f.auth.activeTeamId(), QStringLiteral("tm_lumen")); // left as it was
     }
 
+    // A server error or an answer of the wrong shape at the session check keeps the token, and
+    // the check runs again by itself while the service errs: once the service answers again the
+    // session is back, with no restart and no network change. The user reads what happened in
+    // words, never the decoder's.
+    void sessionComesBackWhenTheServiceRecovers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("server error")
+            << 503 << QByteArray(R"({"error":{"code":"down","message":"Server is down"}})")
+            << QStringLiteral("Server is down");
+        QTest::newRow("cut-off answer")
+            << 200 << QByteArray(R"({"success":tr)") << unreadableAnswerText();
+        QTest::newRow("wrong shape")
+            << 200 << QByteArray(R"({"success":true,"session":7})") << unreadableAnswerText();
+    }
+    void sessionComesBackWhenTheServiceRecovers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        SessionFixture f;
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        f.service->override("POST", QStringLiteral("/auth/info"),
+                            [status, body](const LocalService::Request &, LocalService::Reply &r) {
+                                r.send(status, body, "application/json");
+                            });
+        f.auth.setRecheckInterval(50);
+        f.auth.restore(); // the next launch
+        QTRY_COMPARE(f.auth.state(), State::SignedOut);
+        QCOMPARE(f.auth.lastError(), std::optional<QString>(message));
+        QCOMPARE(f.auth.token(), std::optional<QString>(QStringLiteral("demo-token")));
+        // It keeps asking while the service errs.
+        QTRY_VERIFY(f.requests(QStringLiteral("POST /auth/info %1").arg(status)) >= 3);
+        QCOMPARE(f.auth.state(), State::SignedOut);
+
+        f.service->dropOverride("POST", QStringLiteral("/auth/info"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QCOMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        QCOMPARE(f.auth.lastError(), std::nullopt);
+        QCOMPARE(f.store->load().accounts[0].status, AccountStatus::Active);
+    }
+
     void lateAnswerForAnOldTokenChangesNothing()
     {
         SessionFixture f;
@@ -549,6 +595,7 @@ private slots:
         QTRY_COMPARE(f.auth.state(), State::SignedIn);
         f.signInWith(QStringLiteral("demo-token"));
         QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        f.service->endSession(QStringLiteral("demo-token"));
         f.service->override("GET", QStringLiteral("/team/:teamId"),
                             [](const LocalService::Request &request, LocalService::Reply &reply) {
                                 if (request.bearerToken() == "demo-token")
@@ -615,11 +662,22 @@ private slots:
         QCOMPARE(*f.auth.activeTeamId(), QStringLiteral("tm_lumen"));
         QCOMPARE(*f.defaults.string(QStringLiteral("activeTeamId")), QStringLiteral("tm_lumen"));
 
+        // Refused for the session while the session stands: shown like any other failure.
         f.service->override("PATCH", QStringLiteral("/user/active-team"),
                             [](const LocalService::Request &, LocalService::Reply &reply) {
                                 reply.error(403, QStringLiteral("auth_invalid_session"),
                                             QStringLiteral("bad"));
                             });
+        TestSupport::SessionAnswers answers(f.api.session());
+        f.auth.selectTeam(QStringLiteral("tm_a"));
+        QTRY_COMPARE(f.auth.lastError(), std::optional<QString>(QStringLiteral("bad")));
+        QCOMPARE(*f.auth.activeTeamId(), QStringLiteral("tm_lumen"));
+        QTRY_COMPARE(answers.count(QStringLiteral("/auth/info")), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.auth.state(), State::SignedIn);
+
+        // The session itself is refused: it ends.
+        f.service->endSession(QStringLiteral("demo-token"));
         f.auth.selectTeam(QStringLiteral("tm_a"));
         QTRY_COMPARE(f.auth.state(), State::SignedOut);
         QCOMPARE(f.store->load().accounts[0].status, AccountStatus::NeedsLogin);

@@ -409,6 +409,7 @@ private slots:
         QCOMPARE(m_fixture->requests(QStringLiteral("GET /calendar/generate-meet-url 200")), 1);
 
         // A rejected session reaches the account manager after the menu closed.
+        m_fixture->service->endSession(QStringLiteral("demo-token"));
         m_fixture->service->override("GET", QStringLiteral("/calendar/generate-meet-url"),
                                      [](const LocalService::Request &, LocalService::Reply &reply) {
                                          reply.error(403, QStringLiteral("auth_invalid_session"),

@@ -46,6 +46,7 @@ private slots:
 
     void rejectedSessionReachesTheAccountManagerAfterTheMenuClosed()
     {
+        m_fixture->service->endSession(QStringLiteral("demo-token"));
         m_fixture->service->override("GET", QStringLiteral("/calendar/generate-meet-url"),
                                      [](const LocalService::Request &, LocalService::Reply &reply) {
                                          reply.error(403, QStringLiteral("auth_invalid_session"),

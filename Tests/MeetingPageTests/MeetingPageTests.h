@@ -29,6 +29,8 @@ private Q_SLOTS:
     void leavingThePageMidLoadIsSafe();
     void freshPageKeepsStoredPreferences();
     void reprocessSendsOneRequestThenReloads();
+    void refusalsAreShownAndKeepTheSession_data();
+    void refusalsAreShownAndKeepTheSession();
     void takesThePendingSearchSeekOnceReady();
 };
 

@@ -9,6 +9,7 @@
 #include "LocalServiceFixture.h"
 #include "MediaRoutes.h"
 #include "RouteHelpers.h"
+#include "SessionAnswers.h"
 #include "WavFile.h"
 
 #include <QDir>
@@ -428,6 +429,48 @@ void DownloadsTests::reprocessSendsOneRequestThenReloads()
                              return line.startsWith(u"GET "_s) && line.endsWith(northwindMeeting);
                          }),
              qPrintable(seen.join(u", "_s)));
+    page.leave();
+}
+
+// A download's or a reprocess's refusal, for the session's sake too, shows its message like any
+// other failure; the session stands while the service still knows it.
+void DownloadsTests::refusalsAreShownAndKeepTheSession_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("download") << u"download"_s;
+    QTest::newRow("reprocess") << u"reprocess"_s;
+}
+
+void DownloadsTests::refusalsAreShownAndKeepTheSession()
+{
+    QFETCH(QString, action);
+    DownloadFixture f;
+    const auto refuse = [](const Request &, Reply &reply) {
+        reply.error(403, u"auth_invalid_session"_s, u"Only the meeting's owner may do this"_s);
+    };
+    f.server->override("POST", u"/download/:reviewUriId/verify"_s, refuse);
+    f.server->override("POST", u"/team/:teamId/reviews/:uriId/reprocess"_s, refuse);
+    QSignalSpy rejected(&f.api, &APIClient::sessionRejected);
+    TestSupport::SessionAnswers answers(f.api.session());
+    MeetingPageModel page;
+    page.setApi(&f.api);
+    page.setTeamId(lumenTeam);
+    page.open(
+        Review::fromJson(LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, northwindMeeting)
+                             .value_or(QJsonObject())));
+    QTRY_VERIFY_WITH_TIMEOUT(page.model()->hasDetail() && !page.model()->loading(), 20000);
+    QSignalSpy failed(&page, &MeetingPageModel::actionFailed);
+    if (action == u"download"_s)
+        QVERIFY(page.requestDownload(u"transcript"_s, f.destination));
+    else
+        page.reprocess();
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+    QCOMPARE(failed[0][0].toString(), u"Only the meeting's owner may do this"_s);
+    QCOMPARE(f.destinationBytes(), oldBytes);
+    // The session was asked about and stands.
+    QTRY_COMPARE(answers.count(u"/auth/info"_s), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(rejected.size(), 0);
     page.leave();
 }
 

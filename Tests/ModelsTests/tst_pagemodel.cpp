@@ -212,6 +212,9 @@ private slots:
                                 << false;
         QTest::newRow("other") << 5 << u"disk full"_s << false << false;
         QTest::newRow("unknown") << 6 << u"Unknown error"_s << false << false;
+        // What the decoder found is for the log, not for the user.
+        QTest::newRow("answer of the wrong shape") << 7 << unreadableAnswerText() << false << false;
+        QTest::newRow("answer without data") << 8 << unreadableAnswerText() << false << false;
     }
     void failuresReadAsTheUserSeesThem()
     {
@@ -232,6 +235,10 @@ private slots:
             std::make_exception_ptr(MergedReviewRedirectError(u"r_2"_s)),
             std::make_exception_ptr(std::runtime_error("disk full")),
             std::make_exception_ptr(42),
+            std::make_exception_ptr(APIError(200, u"decode_error"_s,
+                                             u"Failed to decode Envelope<Review>: at offset 12"_s)),
+            std::make_exception_ptr(
+                APIError(200, u"empty_data"_s, u"Empty response data for /team/x"_s)),
         };
         const FailureText text = describeFailure(failures[which]);
         QCOMPARE(text.message, message);

@@ -1,5 +1,6 @@
 #include "SettingsTests.h"
 
+#include "API/APIError.h"
 #include "Await.h"
 #include "Features/Settings/AccountFormModels.h"
 #include "Features/Settings/ApiTokensModel.h"
@@ -235,7 +236,9 @@ void AccountSettingsTests::badTokenRecordIsSkipped()
     model.setAuth(fixture.auth());
     model.setActive(true);
     QTRY_VERIFY(!model.tokenError().isEmpty());
+    QCOMPARE(model.tokenError(), unreadableAnswerText()); // the decoder's words go to the log
     QCOMPARE(model.count(), 0);
+    QVERIFY(!model.loaded()); // so the tab does not also say there are none
 
     fixture.service->override(
         "GET", QStringLiteral("/user/tokens"), [&token](const Request &, Reply &reply) {
@@ -251,6 +254,7 @@ void AccountSettingsTests::badTokenRecordIsSkipped()
                          QRegularExpression(QStringLiteral(R"(^skipped API token 3 of 4: )")));
     model.retry();
     QTRY_COMPARE(model.count(), 2);
+    QVERIFY(model.loaded());
     QCOMPARE(tokenNames(model), (QStringList{"Laptop", "CI"}));
     QCOMPARE(model.tokenError(), QString());
     // The tokens shown can still be revoked.

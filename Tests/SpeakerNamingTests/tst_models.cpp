@@ -130,8 +130,8 @@ void NamingModelsTests::refusedDismissalComesBack()
 
 void NamingModelsTests::expiredSessionSignsOut()
 {
-    // Every request of these views is watched by the client, which hands an expired session to
-    // the sign-in (AuthManager listens to `sessionRejected`).
+    // Every request of these views is watched by the client, which checks the session and hands
+    // an expired one to the sign-in (AuthManager listens to `sessionRejected`).
     for (const auto &[method, pattern] :
          QList<QPair<QByteArray, QString>>{{"POST", dismissPattern},
                                            {"POST", approvePattern},
@@ -144,6 +144,7 @@ void NamingModelsTests::expiredSessionSignsOut()
         f.server->override(method, pattern, [](const Request &, Reply &reply) {
             reply.error(403, u"auth_session_expired"_s, u"Your session expired"_s);
         });
+        f.server->endSession(u"demo-token"_s);
         QSignalSpy rejected(&f.api, &APIClient::sessionRejected);
         SpeakerSelectModel picker;
         picker.setDetail(&detail);

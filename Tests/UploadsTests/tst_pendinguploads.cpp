@@ -534,14 +534,17 @@ private Q_SLOTS:
         f.addRecording(UploadsFixture::meta(QStringLiteral("second"), Status::Failed), 44 + 32000,
                        day);
         auto calls = std::make_shared<int>(0);
+        LocalService::Server *service = f.service.get();
         f.service->override("POST", QStringLiteral("/team/:teamId/uploads/:u/file/:f"),
-                            [calls](const Request &, Reply &reply) {
-                                if ((*calls)++ == 0)
+                            [calls, service](const Request &, Reply &reply) {
+                                if ((*calls)++ == 0) {
                                     reply.error(413, QStringLiteral("too_large"),
                                                 QStringLiteral("Chunk too large"));
-                                else
+                                } else {
+                                    service->endSession(QStringLiteral("demo-token"));
                                     reply.error(403, QStringLiteral("auth_session_expired"),
                                                 QStringLiteral("Session expired"));
+                                }
                             });
         f.manager->refresh();
         QList<QString> order;

@@ -288,6 +288,17 @@ void Server::override(const QByteArray &method, const QString &pattern, Handler 
     m_routes.push_front({method, segmentsOf(pattern), std::move(handler)});
 }
 
+void Server::dropOverride(const QByteArray &method, const QString &pattern)
+{
+    const QStringList segments = segmentsOf(pattern);
+    for (auto it = m_routes.begin(); it != m_routes.end(); ++it) {
+        if (it->method == method && it->segments == segments) {
+            m_routes.erase(it);
+            return;
+        }
+    }
+}
+
 void Server::webSocket(const QString &pattern, SocketHandler handler)
 {
     m_socketRoutes.push_back({segmentsOf(pattern), std::move(handler)});
@@ -316,6 +327,13 @@ bool Server::comeBack()
     if (listeners.isEmpty() || m_port == 0)
         return false;
     return listeners.first()->listen(QHostAddress::LocalHost, m_port);
+}
+
+void Server::endSession(const QString &token)
+{
+    QJsonObject sessions = m_state.value(QStringLiteral("sessions")).toObject();
+    sessions.remove(token);
+    m_state.insert(QStringLiteral("sessions"), sessions);
 }
 
 QUrl Server::baseUrl() const

@@ -113,6 +113,8 @@ public:
     // Like route(), but ahead of every route installed so far: tests use it to make one path
     // misbehave (an HTML error page, a dropped connection) while the others stay faithful.
     void override(const QByteArray &method, const QString &pattern, Handler handler);
+    // Takes the newest override of `method pattern` away: what was there before answers again.
+    void dropOverride(const QByteArray &method, const QString &pattern);
     // Sees every request before its route answers (tests check what the client sent).
     void setObserver(std::function<void(const Request &)> observer)
     {
@@ -135,6 +137,9 @@ public:
 
     // The in-memory state: one JSON object whose top-level keys the route files own.
     QJsonObject &state() { return m_state; }
+    // Forgets an issued session, as when it expires: every request with `token`, the session
+    // check ("/auth/info") included, is refused from now on.
+    void endSession(const QString &token);
     // Binary contents (uploaded chunks, recordings) by key, kept beside the JSON state. The map
     // holds what this run received or has read back; putBlob() and blob() also keep them on disk
     // when there is a state file.

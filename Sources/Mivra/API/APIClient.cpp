@@ -91,8 +91,8 @@ APIClient::APIClient(BaseUrlProvider baseUrl, TokenProvider tokenProvider, QObje
       m_account(std::make_unique<AccountApi>(*this)), m_topics(std::make_unique<TopicsApi>(*this)),
       m_assistant(std::make_unique<AssistantApi>(*this))
 {
-    // Redirects are checked per hop by Transfer; the session never follows one on its own.
-    m_session->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Redirects are followed hop by hop by Transfer; the session never follows one on its own.
+    m_session->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 APIClient::~APIClient() = default;
@@ -183,7 +183,7 @@ QNetworkAccessManager *APIClient::streamSession()
 {
     if (!m_streamSession) {
         m_streamSession = new QNetworkAccessManager(this);
-        m_streamSession->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+        m_streamSession->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
     return m_streamSession;
 }
@@ -245,14 +245,43 @@ void APIClient::noteSessionRejection(const Request &request, const APIError &err
     if (!request.sessionToken || !error.isAuthFailure())
         return;
     const QByteArray sent = request.request.rawHeader("Authorization");
+    if (!isCurrentAuthorization(sent) || sent == m_rejectedAuthorization ||
+        m_checkedAuthorizations.contains(sent))
+        return;
+    // An operation may be refused to this user while the session itself stands (a member asking
+    // for an admin's action): the session is asked about once, and only its own refusal ends it.
+    m_checkedAuthorizations.insert(sent);
+    checkSession(sent);
+}
+
+bool APIClient::isCurrentAuthorization(const QByteArray &authorization) const
+{
     const std::optional<QString> current = currentToken();
     // An account switch or sign-in since the request left: the refusal is about a token that is
     // no longer in use.
-    if (sent.isEmpty() || !current || sent != "Bearer " + current->toUtf8())
-        return;
-    if (sent == m_rejectedAuthorization)
-        return;
-    m_rejectedAuthorization = sent;
+    return !authorization.isEmpty() && current && authorization == "Bearer " + current->toUtf8();
+}
+
+QCoro::Task<void> APIClient::checkSession(QByteArray authorization)
+{
+    QPointer<APIClient> self(this);
+    const QString token = QString::fromUtf8(authorization.mid(int(qstrlen("Bearer "))));
+    bool refused = false;
+    try {
+        const AuthInfoResponse info = co_await m_account->authInfo(token);
+        Q_UNUSED(info);
+    } catch (const APIError &error) {
+        refused = error.isAuthFailure();
+    } catch (...) {
+        // No answer about the session: it stands until the service says otherwise.
+    }
+    if (!self)
+        co_return;
+    m_checkedAuthorizations.remove(authorization);
+    if (!refused || !isCurrentAuthorization(authorization) ||
+        authorization == m_rejectedAuthorization)
+        co_return;
+    m_rejectedAuthorization = authorization;
     emit sessionRejected();
 }
 

@@ -41,6 +41,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <functional>
@@ -232,9 +233,12 @@ public:
     static QString demangle(const char *mangled);
 
 Q_SIGNALS:
-    // The service refused the signed-in session's token (see APIError::isAuthFailure). Sent once
-    // per token, whichever request saw it first, and only while the provider still hands out that
-    // token; the session check (`account().authInfo`), on a token of its own, tells its caller.
+    // The service refused the signed-in session's token (see APIError::isAuthFailure). An
+    // operation refused that way is followed by a check of the session itself
+    // (`account().authInfo`), and only the session's own refusal is sent: once per token, and only
+    // while the provider still hands out that token. An operation refused to this user while the
+    // session stands ends nothing; its caller shows the refusal's message. The session check,
+    // on a token of its own, tells its caller.
     void sessionRejected();
 
 public:
@@ -249,8 +253,9 @@ public:
     // section and a bullet at a time, and hands the heap it used back to the system.
     static QCoro::Task<LiveSummaryContent> decodeSummary(Answer answer,
                                                          std::optional<QString> envelopePath);
-    // Sends sessionRejected when an error refuses the provider's token for the first time: for an
-    // answer read outside send (an event stream), which send cannot see.
+    // Checks the session when an error refuses the provider's token, and sends sessionRejected
+    // when the service refuses the session too: for an answer read outside send (an event
+    // stream), which send cannot see.
     void noteSessionRejection(const Request &request, const APIError &error);
 
 private:
@@ -261,15 +266,18 @@ private:
     static bool isEnvelope(const QJsonValue &value);
     static APIError decodeError(qint64 status, const QString &typeName, const QString &description);
     static APIError emptyData(const QString &path);
-    // Sends sessionRejected when an answer refuses the provider's token for the first time.
+    // As above, for an answer read whole.
     void noteSessionRejection(const Request &request, const Answer &answer);
+    bool isCurrentAuthorization(const QByteArray &authorization) const;
+    QCoro::Task<void> checkSession(QByteArray authorization);
 
     mutable QMutex m_mutex; // guards the two providers, which other threads may swap
     TokenProvider m_tokenProvider;
     BaseUrlProvider m_baseUrl;
     QNetworkAccessManager *m_session = nullptr;
     QNetworkAccessManager *m_streamSession = nullptr;
-    QByteArray m_rejectedAuthorization; // the last "Authorization" the service refused
+    QByteArray m_rejectedAuthorization;       // the last "Authorization" the service refused
+    QSet<QByteArray> m_checkedAuthorizations; // sessions being asked about now
 
     std::unique_ptr<MeetingsApi> m_meetings;
     std::unique_ptr<LiveApi> m_live;

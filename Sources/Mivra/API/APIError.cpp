@@ -1,6 +1,9 @@
 #include "API/APIError.h"
 
+#include <QLoggingCategory>
 #include <limits>
+
+Q_LOGGING_CATEGORY(lcApiFailure, "mivra.api")
 
 std::optional<qint64> APIError::parseRetryAfter(const QByteArray &value, const QDateTime &now)
 {
@@ -46,12 +49,24 @@ TransportError::Kind TransportError::kindOf(QNetworkReply::NetworkError error)
     }
 }
 
+QString unreadableAnswerText()
+{
+    return QStringLiteral("The service sent an answer that could not be read. Please try again "
+                          "later.");
+}
+
 FailureText describeFailure(const std::exception_ptr &failure)
 {
     try {
         if (failure)
             std::rethrow_exception(failure);
     } catch (const APIError &e) {
+        // An answer of the wrong shape says where the decoder stopped: that is for the log; the
+        // user reads what happened.
+        if (e.code == QLatin1String("decode_error") || e.code == QLatin1String("empty_data")) {
+            qCWarning(lcApiFailure).noquote() << e.message;
+            return {unreadableAnswerText(), false, false};
+        }
         return {e.message, e.isAuthFailure(), false};
     } catch (const TransportError &e) {
         return {e.message, false, e.isCancelled()};

@@ -108,10 +108,14 @@ private:
 // Any failure a service operation may throw, as the user reads it.
 struct FailureText {
     QString message;
-    // The service refused the session (the API client has already reported it).
+    // The service refused the request for the session (the API client checks the session itself
+    // and ends it only when that is refused too).
     bool isAuthFailure = false;
     // We stopped the request ourselves: nothing to tell the user.
     bool isCancelled = false;
 };
-// The service's or the transfer's own message; "Unknown error" for anything unreadable.
+// The service's or the transfer's own message; "Unknown error" for anything unreadable. An answer
+// of the wrong shape ("decode_error", "empty_data") reads as unreadableAnswerText(); its detail
+// goes to the log.
 FailureText describeFailure(const std::exception_ptr &failure);
+QString unreadableAnswerText();

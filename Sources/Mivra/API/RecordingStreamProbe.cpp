@@ -33,26 +33,20 @@ namespace RecordingStream {
 
 namespace {
 
+// How far the network thread may read ahead of the probe, which wants a dozen bytes.
+constexpr qint64 probeReadAheadBytes = 64 * 1024;
+
 // Judges one probe as its answer arrives: the headers before any body, then every chunk, and
 // finishes exactly once.
 class PrefixDownload : public QObject {
     Q_OBJECT
 public:
-    PrefixDownload(QNetworkReply *reply) : m_reply(reply), m_address(reply->url())
+    PrefixDownload(QNetworkAccessManager *network, const QNetworkRequest &request)
+        : m_network(network), m_request(request), m_address(request.url())
     {
-        connect(reply, &QNetworkReply::metaDataChanged, this, &PrefixDownload::onResponse);
-        connect(reply, &QNetworkReply::readyRead, this, &PrefixDownload::onData);
-        connect(reply, &QNetworkReply::finished, this, &PrefixDownload::onCompleted);
-        connect(reply, &QNetworkReply::redirected, this, &PrefixDownload::onRedirected);
+        startHop();
     }
-    ~PrefixDownload() override
-    {
-        if (m_reply) {
-            m_reply->disconnect(this);
-            m_reply->abort();
-            m_reply->deleteLater();
-        }
-    }
+    ~PrefixDownload() override { dropReply(); }
 
     void cancelOn(RecordingProbeCancellation *cancellation)
     {
@@ -71,26 +65,54 @@ Q_SIGNALS:
     void finished();
 
 private:
+    // Each hop is a request of its own, so the bound on what the network thread reads ahead is
+    // in place before it reads anything of that hop.
+    void startHop()
+    {
+        m_request.setUrl(m_address);
+        m_reply = m_network->get(m_request);
+        m_reply->setReadBufferSize(probeReadAheadBytes);
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, &PrefixDownload::onResponse);
+        connect(m_reply, &QNetworkReply::readyRead, this, &PrefixDownload::onData);
+        connect(m_reply, &QNetworkReply::finished, this, &PrefixDownload::onCompleted);
+    }
+
+    void dropReply()
+    {
+        if (!m_reply)
+            return;
+        m_reply->disconnect(this);
+        m_reply->abort(); // stops a transfer that was refused or sent on before its body
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+
     // Each hop must meet the rule the service's own address meets (https, or http on this
     // computer); anything else ends the probe before a byte is asked of it.
-    void onRedirected(const QUrl &target)
+    bool followRedirect()
     {
-        if (m_finished)
-            return;
-        const QUrl next = m_reply->url().resolved(target);
-        if (!APIClient::isAllowedBaseUrl(next))
-            return fail(RecordingStreamError(RecordingStreamError::badServerResponse));
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray location = m_reply->rawHeader("Location");
+        if (status < 300 || status >= 400 || location.isEmpty())
+            return false;
+        const QUrl next = m_reply->url().resolved(QUrl::fromEncoded(location));
+        if (!APIClient::isAllowedBaseUrl(next) || ++m_hops > m_request.maximumRedirectsAllowed()) {
+            fail(RecordingStreamError(RecordingStreamError::badServerResponse));
+            return true;
+        }
+        dropReply();
         m_address = next;
-        Q_EMIT m_reply->redirectAllowed();
+        startHop();
+        return true;
     }
 
     void onResponse()
     {
         if (m_finished || m_checkedResponse)
             return;
+        if (followRedirect())
+            return;
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 300 && status < 400 && m_reply->hasRawHeader("Location"))
-            return; // a redirect's head: onRedirected() judges it, and the next head follows
         m_checkedResponse = true;
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         const bool lengthOk = length.isValid() && length.toLongLong() >= probeMinBytes &&
@@ -109,8 +131,6 @@ private:
         if (m_finished)
             return;
         const QByteArray chunk = m_reply->readAll();
-        if (!m_checkedResponse)
-            return; // a redirect's body: not the recording's bytes
         if (m_data.size() + chunk.size() > probeMaxBytes)
             return fail(RecordingStreamError(RecordingStreamError::badServerResponse));
         m_data.append(chunk);
@@ -122,9 +142,11 @@ private:
             return;
         if (m_reply->error() != QNetworkReply::NoError)
             return fail(RecordingStreamError(RecordingStreamError::transport, m_reply->error()));
+        const QNetworkReply *hop = m_reply;
         onData();
-        if (m_finished)
-            return;
+        if (m_finished || m_reply != hop)
+            return; // done, or sent on to the next hop
+
         if (!m_checkedResponse || m_data.size() < probeMinBytes || m_data.size() > probeMaxBytes)
             return fail(RecordingStreamError(RecordingStreamError::badServerResponse));
         finish();
@@ -142,16 +164,14 @@ private:
         if (m_finished)
             return;
         m_finished = true;
-        if (m_reply) {
-            m_reply->disconnect(this);
-            m_reply->abort(); // stops a transfer that was refused before its body
-            m_reply->deleteLater();
-            m_reply = nullptr;
-        }
+        dropReply();
         Q_EMIT finished();
     }
 
+    QPointer<QNetworkAccessManager> m_network;
+    QNetworkRequest m_request;
     QPointer<QNetworkReply> m_reply;
+    int m_hops = 0;
     QUrl m_address;
     QByteArray m_data;
     std::optional<RecordingStreamError> m_error;
@@ -174,8 +194,9 @@ QNetworkRequest probeRequest(const QUrl &url, int timeoutMs)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(timeoutMs);
     request.setRawHeader("Range", "bytes=0-11");
+    // Followed by the probe itself, hop by hop.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
+                         QNetworkRequest::ManualRedirectPolicy);
     return request;
 }
 
@@ -201,7 +222,7 @@ QCoro::Task<StreamProbe> probeStream(QUrl url, QNetworkAccessManager *network,
     const QUrl target = probeRequest(url, timeoutMs).url();
     if (!target.isValid() || target.isRelative())
         throw RecordingStreamError(RecordingStreamError::badServerResponse);
-    PrefixDownload download(network->get(probeRequest(url, timeoutMs)));
+    PrefixDownload download(network, probeRequest(url, timeoutMs));
     download.cancelOn(cancellation);
     if (!download.isFinished())
         co_await qCoro(&download, &PrefixDownload::finished);

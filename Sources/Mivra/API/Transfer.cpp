@@ -18,27 +18,9 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 
 Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &request,
                    QObject *parent)
-    : QObject(parent), m_origin(request.request.url()), m_maxBodyBytes(request.maxBodyBytes)
+    : QObject(parent), m_session(session), m_request(request), m_origin(request.request.url()),
+      m_maxBodyBytes(request.maxBodyBytes), m_readAhead(request.readAheadBytes)
 {
-    QNetworkRequest prepared = request.request;
-    prepared.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                          QNetworkRequest::UserVerifiedRedirectPolicy);
-    prepared.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                          QNetworkRequest::AlwaysNetwork);
-    // Over HTTP/2 Qt hands the service more room as soon as its network thread has the data,
-    // whether or not anyone read it, so nothing below could bound what a sender pushes at us.
-    prepared.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // Without a body no device is attached, so no content type is made up for it.
-    m_reply = request.body.isEmpty()
-                  ? session->sendCustomRequest(prepared, request.method)
-                  : session->sendCustomRequest(prepared, request.method, request.body);
-
-    // The network thread reads a body that arrives without a pause in one loop and hands it on
-    // only when the sender pauses; a read buffer stops that loop once this much waits unread, so
-    // the window's thread sees a limit passed before much more has come, however busy it is.
-    m_readAhead = request.readAheadBytes;
-    limitReadAhead(2);
-
     m_idle.setSingleShot(true);
     m_idle.setInterval(request.timeoutMs);
     m_lifetime.setSingleShot(true);
@@ -64,21 +46,63 @@ Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &req
     m_sinceProgress.start();
     m_idle.start();
     m_lifetime.start();
+    startHop();
+}
+
+void Transfer::startHop()
+{
+    if (!m_session) {
+        QMetaObject::invokeMethod(this, &Transfer::onFinished, Qt::QueuedConnection);
+        return; // the session went away between hops: the transfer ends as cancelled
+    }
+    QNetworkRequest prepared = m_request.request;
+    // Redirects are followed here, each hop a request of its own: a hop Qt followed by itself
+    // would read without the bound below, whatever was set on the reply.
+    prepared.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                          QNetworkRequest::ManualRedirectPolicy);
+    prepared.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                          QNetworkRequest::AlwaysNetwork);
+    // Over HTTP/2 Qt hands the service more room as soon as its network thread has the data,
+    // whether or not anyone read it, so nothing below could bound what a sender pushes at us.
+    prepared.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // Without a body no device is attached, so no content type is made up for it.
+    QNetworkAccessManager *session = m_session;
+    if (m_hops > 0) {
+        // A hop after a redirect goes out on a connection of its own: on one the last answer was
+        // closing, Qt sends the request again by itself, and that second try reads unbounded.
+        if (m_hopSession)
+            m_hopSession.release()->deleteLater(); // the last hop's reply may still be emitting
+        m_hopSession = std::make_unique<QNetworkAccessManager>();
+        m_hopSession->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        session = m_hopSession.get();
+    }
+    m_reply = m_request.body.isEmpty()
+                  ? session->sendCustomRequest(prepared, m_request.method)
+                  : session->sendCustomRequest(prepared, m_request.method, m_request.body);
+
+    // The network thread reads a body that arrives without a pause in one loop and hands it on
+    // only when the sender pauses; a read buffer stops that loop once this much waits unread, so
+    // the window's thread sees a limit passed before much more has come, however busy it is.
+    limitReadAhead(2);
 
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         progress();
-        if (!m_hasHead && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-            const int code = status();
-            if (code >= 300 && code < 400)
-                return; // a redirect's head; the next answer's head follows
-            m_hasHead = true;
-            emit headReceived();
-            if (!std::exchange(m_headOrFinished, true))
-                emit headOrFinished();
-        }
+        if (m_hasHead || m_redirect ||
+            !m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            return;
+        if (followRedirect())
+            return;
+        m_hasHead = true;
+        emit headReceived();
+        if (!std::exchange(m_headOrFinished, true))
+            emit headOrFinished();
     });
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
         progress();
+        if (m_redirect) {
+            dropRedirectBody();
+            return;
+        }
         if (m_collecting) {
             collect();
             return;
@@ -92,7 +116,6 @@ Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &req
     });
     connect(m_reply, &QNetworkReply::uploadProgress, this, &Transfer::progress);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &Transfer::progress);
-    connect(m_reply, &QNetworkReply::redirected, this, &Transfer::onRedirected);
     connect(m_reply, &QNetworkReply::finished, this, &Transfer::onFinished);
     // The session takes its replies with it: whoever waits hears of the end, not of nothing.
     connect(m_reply, &QObject::destroyed, this, &Transfer::onFinished);
@@ -106,6 +129,8 @@ Transfer::~Transfer()
             m_reply->abort();
         m_reply->deleteLater();
     }
+    if (m_hopSession)
+        m_hopSession.release()->deleteLater(); // takes the last reply with it
 }
 
 void Transfer::collectBody()
@@ -147,15 +172,20 @@ void Transfer::collect()
 void Transfer::limitReadAhead(int turns)
 {
     // Qt hands the size to its network thread only once the request was started there: at once
-    // for a request without a body, a turn of the event loop later for one with a body, and two
-    // turns after a redirect was allowed. Set before that, it never reaches it; so it is set now
-    // and again after each of the next turns.
+    // for a request without a body, a turn of the event loop later for one with a body. Set
+    // before that, it never reaches it; so it is set now and again after each of the next turns,
+    // on the hop it was set for.
     if (m_readAhead <= 0 || !m_reply)
         return;
     m_reply->setReadBufferSize(m_readAhead);
     if (turns > 0)
         QMetaObject::invokeMethod(
-            this, [this, turns] { limitReadAhead(turns - 1); }, Qt::QueuedConnection);
+            this,
+            [this, turns, hop = m_hops] {
+                if (hop == m_hops)
+                    limitReadAhead(turns - 1);
+            },
+            Qt::QueuedConnection);
 }
 
 void Transfer::progress()
@@ -170,22 +200,74 @@ bool Transfer::sameOrigin(const QUrl &a, const QUrl &b)
                b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-void Transfer::onRedirected(const QUrl &url)
+bool Transfer::followRedirect()
 {
-    const QUrl target = m_reply->url().resolved(url);
-    if (sameOrigin(target, m_origin)) {
-        emit m_reply->redirectAllowed();
-        limitReadAhead(2); // the next hop is another request on the network thread
-        return;
+    const int code = status();
+    const bool redirect = code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+    const QByteArray location = m_reply->rawHeader("Location");
+    if (!redirect || location.isEmpty())
+        return false;
+    const QUrl target = m_reply->url().resolved(QUrl::fromEncoded(location));
+    if (!target.isValid() || !sameOrigin(target, m_origin)) {
+        // Another origin: stop here. The caller may follow it itself without the token.
+        m_crossOrigin = target;
+        m_reply->abort();
+        return true;
     }
-    // Another origin: stop here. The caller may follow it itself without the token.
-    m_crossOrigin = target;
-    m_reply->abort();
+    if (++m_hops > m_request.request.maximumRedirectsAllowed()) {
+        m_tooManyRedirects = true;
+        m_reply->abort();
+        return true;
+    }
+    // The redirect's own body, if any, is read and dropped; its end starts the next hop, so a
+    // connection the service keeps open is left in order for the next request.
+    m_redirect = Redirect{target, code};
+    if (m_reply->isFinished())
+        nextHop();
+    return true;
+}
+
+void Transfer::dropRedirectBody()
+{
+    // A few bytes of text at most; past that the hop is stopped and the next one started.
+    constexpr qint64 redirectBodyBytes = 64 * 1024;
+    m_redirectBodyBytes += m_reply->skip(m_reply->bytesAvailable());
+    if (m_redirectBodyBytes > redirectBodyBytes)
+        nextHop();
+}
+
+void Transfer::nextHop()
+{
+    const Redirect redirect = *std::exchange(m_redirect, std::nullopt);
+    m_redirectBodyBytes = 0;
+    QNetworkReply *spent = m_reply;
+    spent->disconnect(this);
+    if (!spent->isFinished())
+        spent->abort();
+    spent->deleteLater();
+    // As browsers do: a "see other", or a moved POST, asks for the target with a GET.
+    if ((redirect.status == 303 && m_request.method != "HEAD") ||
+        ((redirect.status == 301 || redirect.status == 302) && m_request.method == "POST")) {
+        m_request.method = "GET";
+        m_request.body.clear();
+        m_request.request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+    }
+    m_request.request.setUrl(redirect.target);
+    startHop();
 }
 
 void Transfer::onFinished()
 {
     if (m_finished)
+        return;
+    if (m_redirect && m_reply && !m_timedOut) {
+        nextHop();
+        return;
+    }
+    // A redirect whose head was not seen before its end is followed all the same.
+    if (!m_hasHead && !m_timedOut && !m_crossOrigin && !m_tooManyRedirects && m_reply &&
+        m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+        followRedirect() && !m_crossOrigin && !m_tooManyRedirects)
         return;
     if (m_collecting)
         collect();
@@ -225,6 +307,10 @@ std::optional<TransportError> Transfer::transportError() const
                               QStringLiteral("The request timed out."));
     if (m_crossOrigin)
         return std::nullopt;
+    if (m_tooManyRedirects)
+        return TransportError(TransportError::kindOf(QNetworkReply::TooManyRedirectsError),
+                              QNetworkReply::TooManyRedirectsError,
+                              QStringLiteral("The service sent the request on too many times."));
     if (!m_reply)
         return TransportError(TransportError::Kind::Cancelled,
                               QNetworkReply::OperationCanceledError,

@@ -3,6 +3,7 @@
 // One HTTP exchange on a session, watched: a time-out when nothing moves for a while, a limit on
 // the whole transfer, a limit on the body held unread, and redirects followed only within the
 // same origin (a bearer token never travels to another host, and https never drops to http).
+// Each hop is a request of its own, started here with the same limits as the first.
 
 #include "API/APIClient.h"
 #include "API/APIError.h"
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 class Transfer : public QObject {
@@ -57,9 +59,25 @@ private:
     void collect();
     void limitReadAhead(int turns);
     void progress();
-    void onRedirected(const QUrl &url);
+    void startHop();
+    // At a redirect's head: ends the hop and starts the next one, or stops at another origin or
+    // past the hop limit. False for any other answer.
+    bool followRedirect();
+    void dropRedirectBody();
+    void nextHop();
     void onFinished();
 
+    QPointer<QNetworkAccessManager> m_session;
+    std::unique_ptr<QNetworkAccessManager> m_hopSession; // the session of a hop after a redirect
+    APIClient::Request m_request;                        // the current hop's
+    int m_hops = 0;
+    bool m_tooManyRedirects = false;
+    struct Redirect {
+        QUrl target;
+        int status = 0;
+    };
+    std::optional<Redirect> m_redirect; // the hop ends, then this one starts
+    qint64 m_redirectBodyBytes = 0;
     QPointer<QNetworkReply> m_reply;
     QTimer m_idle;
     QTimer m_lifetime;

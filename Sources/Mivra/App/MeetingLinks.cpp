@@ -31,7 +31,6 @@ QCoro::Task<> MeetingLinks::run(bool google, QString timeZone, quint64 generatio
 {
     QPointer<MeetingLinks> self(this);
     std::optional<QString> link;
-    bool rejected = false;
     if (m_api) {
         try {
             // g++ 12 miscompiles co_await inside a conditional expression: keep them apart.
@@ -39,10 +38,9 @@ QCoro::Task<> MeetingLinks::run(bool google, QString timeZone, quint64 generatio
                 link = co_await m_api->calendar().generateMeetURL(timeZone);
             else
                 link = co_await m_api->calendar().generateTeamsURL(timeZone);
-        } catch (const APIError &error) {
-            rejected = error.isAuthFailure();
         } catch (...) {
-            // Network and decoding failures end silently.
+            // Failures end silently; a refused session reaches the account manager through the
+            // API client, which checks the session itself.
         }
     }
     if (!self)
@@ -52,8 +50,6 @@ QCoro::Task<> MeetingLinks::run(bool google, QString timeZone, quint64 generatio
     const QUrl url(link.value_or(QString()));
     if (link && Kit::isWebLink(url))
         opened = m_opener && m_opener(url);
-    if (rejected && m_auth)
-        m_auth->sessionRejected();
     // A newer request (after a reset) keeps its own flag.
     if (generation == m_generation)
         setScheduling(false);

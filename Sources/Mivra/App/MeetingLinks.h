@@ -3,8 +3,8 @@
 // The record menu's new online meetings: asks the service for a new Google Meet or Microsoft
 // Teams link (GET "/calendar/generate-meet-url" or ".../generate-teams-url" with the system's
 // time zone) and opens it in the browser. The application owns it, so a request outlives the menu
-// that started it and a rejected session still reaches the account manager. One request at a
-// time; any other failure ends silently. Main thread only.
+// that started it. One request at a time; a failure ends silently (a refused session reaches the
+// account manager through the API client). Main thread only.
 
 #include <QCoro/QCoroTask>
 #include <QObject>

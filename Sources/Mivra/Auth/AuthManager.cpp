@@ -73,6 +73,9 @@ AuthManager::AuthManager(APIClient *api, UserDefaults &defaults,
     // Whatever request met the refusal, the session ends here once.
     if (api)
         connect(api, &APIClient::sessionRejected, this, &AuthManager::sessionRejected);
+    m_recheck.setSingleShot(true);
+    m_recheck.setInterval(recheckIntervalMs);
+    connect(&m_recheck, &QTimer::timeout, this, &AuthManager::recheck);
 }
 
 AuthManager::~AuthManager() = default;
@@ -233,9 +236,18 @@ void AuthManager::restore()
         return;
     }
     m_token = chosen;
+    m_recheck.stop();
     setLastError(std::nullopt);
     setState(State::Validating);
     validate(*chosen, std::nullopt);
+}
+
+void AuthManager::recheck()
+{
+    // Only while signed out on the same token: a sign-in, sign-out or switch since took over.
+    if (!m_token || m_state != State::SignedOut || m_browserSignInPending)
+        return;
+    validate(*m_token, std::nullopt);
 }
 
 QCoro::Task<void> AuthManager::validate(QString token, std::optional<QString> preferredTeamId)
@@ -280,10 +292,14 @@ QCoro::Task<void> AuthManager::validate(QString token, std::optional<QString> pr
         activateNextUsableOrSignOut(ErrorOnSwitch::Keep);
         co_return;
     }
-    // No network, a time-out or a server error: keep the token for the next restore().
+    // No network, a time-out, a server error or an unreadable answer: the token is kept for the
+    // next restore(), and the check runs again after a while, so the session comes back by itself
+    // once the service does (the network's return restores it sooner).
     setTeams({});
     setUser(std::nullopt);
     setState(State::SignedOut);
+    if (!failure.isCancelled)
+        m_recheck.start();
 }
 
 std::optional<QString> AuthManager::resolveSelectedTeamId(const std::optional<QString> &preferred,
@@ -505,9 +521,9 @@ QCoro::Task<void> AuthManager::confirmTeam(QString teamId, qint64 generation, bo
     }
     if (!afterDelay)
         co_return; // the confirmation after a validation reports nothing
+    // A refusal is shown like any other failure; the API client ends the session when the
+    // service refuses the session itself.
     const FailureText failure = describeFailure(error);
-    if (failure.isAuthFailure)
-        co_return; // the API client has reported the refused session
     setActiveTeamId(m_lastConfirmedTeamId);
     setLastError(failure.message);
 }

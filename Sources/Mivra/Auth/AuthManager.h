@@ -101,7 +101,8 @@ public:
     Q_INVOKABLE void switchAccount(const QString &userId);
     Q_INVOKABLE void signOut();
     // The service refused the session: the account must sign in again and the next usable one
-    // takes over. The API client reports every request's refusal here, once per token.
+    // takes over. The API client reports it here, once per token, when an operation was refused
+    // and the session check was refused too.
     Q_INVOKABLE void sessionRejected();
     QCoro::Task<bool> refreshSession();
 
@@ -122,6 +123,10 @@ public:
 
     // For tests: the delay before a team choice is sent.
     void setTeamSelectionDelay(int ms) { m_teamSelectionDelayMs = ms; }
+    // For tests: a shorter pause before a check of the stored session that failed without a
+    // refusal (a server error, an unreadable answer, no connection) runs again.
+    void setRecheckInterval(int ms) { m_recheck.setInterval(std::min(ms, recheckIntervalMs)); }
+    static constexpr int recheckIntervalMs = 10000;
 
 Q_SIGNALS:
     void stateChanged();
@@ -136,6 +141,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> validate(QString token, std::optional<QString> preferredTeamId);
+    // The stored session's check, again, while nothing else happened since it failed.
+    void recheck();
     QCoro::Task<void> confirmTeam(QString teamId, qint64 generation, bool afterDelay);
     QCoro::Task<void> runTeamWrite(std::shared_ptr<TeamWriteTail> previous,
                                    std::shared_ptr<TeamWriteTail> tail, TeamWrite operation);
@@ -213,5 +220,6 @@ private:
     qint64 m_teamSelectionGeneration = 0;
     std::optional<QString> m_lastConfirmedTeamId;
     int m_teamSelectionDelayMs = 150;
+    QTimer m_recheck;
     QHash<QString, std::shared_ptr<TeamWriteTail>> m_teamSettingsWriteTails;
 };

@@ -81,6 +81,8 @@ ActionItemsPageModel::BoardContent ActionItemsPageModel::content() const
 {
     if (m_loading && m_items.isEmpty())
         return BoardContent::ShowSpinner;
+    if (m_items.isEmpty() && !m_error.isEmpty())
+        return BoardContent::ShowFailure;
     return m_anyVisible ? BoardContent::ShowBoard : BoardContent::ShowEmpty;
 }
 
@@ -267,6 +269,7 @@ void ActionItemsPageModel::setError(const QString &error)
         return;
     m_error = error;
     emit errorChanged();
+    emit boardChanged(); // what the board shows follows
 }
 
 void ActionItemsPageModel::setLoading(bool loading)

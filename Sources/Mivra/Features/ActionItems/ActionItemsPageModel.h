@@ -76,8 +76,9 @@ public:
         ViewFilter
     };
     Q_ENUM(OpenFilter)
-    // Spinner: a first load runs. Empty: no item passes the filters. Board: the rows.
-    enum class BoardContent { ShowSpinner, ShowEmpty, ShowBoard };
+    // Spinner: a first load runs. Empty: no item passes the filters. Board: the rows. Failure:
+    // the load failed with no items to show; the error line says why, and nothing reads as "none".
+    enum class BoardContent { ShowSpinner, ShowEmpty, ShowBoard, ShowFailure };
     Q_ENUM(BoardContent)
 
     explicit ActionItemsPageModel(QObject *parent = nullptr);

@@ -83,7 +83,7 @@ void MeetingDownloads::report(quint64 request, const std::optional<RecordingSele
     if (!isCurrent(request, snapshot))
         return;
     const FailureText text = describeFailure(failure);
-    if (text.isCancelled || text.isAuthFailure)
+    if (text.isCancelled)
         return;
     Q_EMIT failed(text.message);
 }

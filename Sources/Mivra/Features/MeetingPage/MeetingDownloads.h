@@ -61,8 +61,8 @@ Q_SIGNALS:
     void downloadingChanged();
     // The file is in place at `destination`.
     void finished(const QString &destination);
-    // A current download failed; `message` is for the user. An expired session is not reported
-    // here: the API client's sessionRejected leads to the sign-in.
+    // A current download failed; `message` is for the user, a refusal's included (it never ends
+    // the session by itself).
     void failed(const QString &message);
 
 private:

@@ -616,8 +616,9 @@ QCoro::Task<void> MeetingPageModel::runReprocess(QString teamId, QString reviewU
     } catch (...) {
         if (!self)
             co_return;
+        // A refusal, for the session too, is reported like any other failure.
         const FailureText text = describeFailure(std::current_exception());
-        if (!text.isCancelled && !text.isAuthFailure)
+        if (!text.isCancelled)
             Q_EMIT actionFailed(text.message);
     }
     if (!self)

@@ -112,6 +112,7 @@ QCoro::Task<void> ApiTokensModel::load()
         if (!self || generation != m_loadGeneration)
             co_return;
         m_list->setTokens(std::move(tokens));
+        m_loaded = true;
         emit listChanged();
         clearError();
     } catch (...) {

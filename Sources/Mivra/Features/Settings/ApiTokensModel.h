@@ -37,6 +37,8 @@ class ApiTokensModel : public ScreenModel {
     QML_ELEMENT
     Q_PROPERTY(ApiTokenListModel *tokens READ tokens CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY listChanged)
+    // The list was read at least once: until then an empty one means nothing.
+    Q_PROPERTY(bool loaded READ loaded NOTIFY listChanged)
     Q_PROPERTY(QString newName READ newName WRITE setNewName NOTIFY formChanged)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY formChanged)
     Q_PROPERTY(bool creating READ creating NOTIFY formChanged)
@@ -60,6 +62,7 @@ public:
         emit linksChanged();
     }
     int count() const { return m_list->rowCount(); }
+    bool loaded() const { return m_loaded; }
     QString newName() const { return m_newName; }
     void setNewName(const QString &name);
     bool canCreate() const;
@@ -102,6 +105,7 @@ private:
     ApiTokenListModel *m_list;
     QString m_newName;
     bool m_creating = false;
+    bool m_loaded = false;
     std::optional<CreatedApiToken> m_fresh;
     bool m_copied = false;
     QString m_error;

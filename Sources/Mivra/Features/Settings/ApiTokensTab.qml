@@ -137,7 +137,7 @@ Column {
 
             MvText {
                 objectName: "noTokens"
-                visible: root.tokensModel.count === 0
+                visible: root.tokensModel.loaded && root.tokensModel.count === 0
                 text: "No active tokens."
                 color: Pelto.secondary
                 font.pixelSize: 13
