@@ -357,16 +357,22 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("expected");
-        const QStringList what{"date", "dateWithYear", "dateTime", "time", "weekdayTime",
-                               "weekdayDateTime", "language fr", "language pt-BR", "language zz",
-                               "language"};
+        const QStringList what{"date",        "dateWithYear",    "dateTime",    "time",
+                               "weekdayTime", "weekdayDateTime", "language fr", "language pt-BR",
+                               "language zz", "language"};
         const QStringList us{"Mar 4",   "Mar 4, 2025", "Mar 4, 2025, 2:05 PM",
                              "2:05 PM", "Tue 2:05 PM", "Tue, Mar 4, 2:05 PM",
                              "French",  "Portuguese",  "",
                              ""};
-        const QStringList de{"4. M\u00E4rz", "4. M\u00E4rz 2025", "4. M\u00E4rz 2025, 14:05",
-                             "14:05",       "Di. 14:05",        "Di., 4. M\u00E4rz, 14:05",
-                             "Franz\u00F6sisch", "Portugiesisch", "",
+        const QStringList de{"4. M\u00E4rz",
+                             "4. M\u00E4rz 2025",
+                             "4. M\u00E4rz 2025, 14:05",
+                             "14:05",
+                             "Di. 14:05",
+                             "Di., 4. M\u00E4rz, 14:05",
+                             "Franz\u00F6sisch",
+                             "Portugiesisch",
+                             "",
                              ""};
         for (qsizetype i = 0; i < what.size(); ++i) {
             QTest::addRow("en_US %s", qPrintable(what[i])) << "en_US" << what[i] << us[i];

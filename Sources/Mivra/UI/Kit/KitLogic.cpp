@@ -51,6 +51,17 @@ QString KitLogic::firstCharacter(const QString &text) const
     return Look::firstGrapheme(text);
 }
 
+QString KitLogic::nameInitials(const QString &name) const
+{
+    return Kit::nameInitials(name);
+}
+
+QColor KitLogic::meetingSpeakerColor(int index) const
+{
+    const QList<quint32> &palette = Kit::meetingsSpeakerStyle().palette;
+    return Look::color(palette[std::max(0, index) % palette.size()]);
+}
+
 Kit::InitialsFit KitLogic::fitInitials(qreal width, qreal firstWidth, qreal size, qreal uncovered,
                                        qreal ring) const
 {
