@@ -1,6 +1,7 @@
 #include "KitLogic.h"
 
 #include "Look/Colors.h"
+#include "Look/Tokens.h"
 #include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
 #include "UI/Kit/Logic/Links.h"
