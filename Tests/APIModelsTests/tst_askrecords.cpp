@@ -141,6 +141,13 @@ private slots:
         QCOMPARE(byMail->name, u"ann@x.io"_s);
         QCOMPARE(byMail->email, u"ann@x.io"_s);
         QVERIFY(!AskPerson::fromMember(u" "_s, {}, u""_s, {}));
+        // The other space separators go too (no-break, thin, ideographic), line breaks stay.
+        QCOMPARE(AskPerson::fromMember(u"\u00A0Ann\u2009"_s, u"\u3000Lee\u00A0"_s, {}, {})->name,
+                 u"Ann Lee"_s);
+        QCOMPARE(AskPerson::fromMember({}, {}, u"\u202FAnn@X.io\u00A0"_s, {})->email,
+                 u"ann@x.io"_s);
+        QVERIFY(!AskPerson::fromMember(u"\u00A0\u2003"_s, {}, {}, {}));
+        QCOMPARE(AskPerson::fromMember(u"Ann\n"_s, {}, {}, {})->name, u"Ann\n"_s);
     }
 
     void tickRequestAndResponse()

@@ -5,6 +5,7 @@
 #include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/CardPlacement.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
+#include "UI/Kit/Logic/LocaleDates.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 #include "ViewLogic/ServiceTime.h"
@@ -349,6 +350,61 @@ private slots:
             kinds({QVariantMap{{"metadata", QVariantMap{{"kind", QVariant::fromValue(nullptr)}}}}}),
             QStringList({"note:1"}));
         QVERIFY(Summary::groupBullets({}).isEmpty());
+    }
+
+    // Dates, times and language names follow the locale given: American English and German.
+    void localeTexts_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("expected");
+        const QStringList what{"date",        "dateWithYear",    "dateTime",    "time",
+                               "weekdayTime", "weekdayDateTime", "language fr", "language pt-BR",
+                               "language zz", "language"};
+        const QStringList us{"Mar 4",   "Mar 4, 2025", "Mar 4, 2025, 2:05 PM",
+                             "2:05 PM", "Tue 2:05 PM", "Tue, Mar 4, 2:05 PM",
+                             "French",  "Portuguese",  "",
+                             ""};
+        const QStringList de{"4. M\u00E4rz",
+                             "4. M\u00E4rz 2025",
+                             "4. M\u00E4rz 2025, 14:05",
+                             "14:05",
+                             "Di. 14:05",
+                             "Di., 4. M\u00E4rz, 14:05",
+                             "Franz\u00F6sisch",
+                             "Portugiesisch",
+                             "",
+                             ""};
+        for (qsizetype i = 0; i < what.size(); ++i) {
+            QTest::addRow("en_US %s", qPrintable(what[i])) << "en_US" << what[i] << us[i];
+            QTest::addRow("de_DE %s", qPrintable(what[i])) << "de_DE" << what[i] << de[i];
+        }
+    }
+    void localeTexts()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, what);
+        QFETCH(QString, expected);
+        const QLocale l(locale);
+        const QDateTime at(QDate(2025, 3, 4), QTime(14, 5, 59));
+        QString got;
+        if (what == "date")
+            got = Kit::abbreviatedDate(at.date(), false, l);
+        else if (what == "dateWithYear")
+            got = Kit::abbreviatedDate(at.date(), true, l);
+        else if (what == "dateTime")
+            got = Kit::abbreviatedDateTime(at, l);
+        else if (what == "time")
+            got = Kit::shortTime(at.time(), l);
+        else if (what == "weekdayTime")
+            got = Kit::weekdayTime(at, l);
+        else if (what == "weekdayDateTime")
+            got = Kit::weekdayDateTime(at, l);
+        else
+            got = Kit::languageName(what.mid(9), l);
+        // Some locales put a narrow no-break space before the am/pm marker.
+        got.replace(QChar(0x202F), u' ');
+        QCOMPARE(got, expected);
     }
 
     void times_data()

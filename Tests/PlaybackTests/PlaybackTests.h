@@ -61,4 +61,6 @@ private Q_SLOTS:
     void initTestCase();
     void barLoadsAndDraws();
     void timelineListsLanes();
+    void iconButtonsAreNamed_data();
+    void iconButtonsAreNamed();
 };

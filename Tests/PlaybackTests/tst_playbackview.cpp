@@ -157,3 +157,70 @@ void PlaybackViewTests::timelineListsLanes()
     QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     PlaybackPreferences().setSpeakerTimelineOpen(false);
 }
+
+namespace {
+// What assistive tools read for an item: the name on its Accessible attached object.
+QString accessibleName(const QObject *item)
+{
+    for (const QObject *child : item->children())
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+            return child->property("name").toString();
+    return {};
+}
+} // namespace
+
+// Buttons that show only an icon are named for assistive tools by their tooltip text: the kit's
+// controls (so every page gets it) and the playback bar's own buttons.
+void PlaybackViewTests::iconButtonsAreNamed_data()
+{
+    QTest::addColumn<QString>("kitControl"); // empty: the playback bar
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("kit icon button")
+        << u"PeltoIconButton { iconName: \"x\"; toolTipText: \"Close\" }"_s << QString()
+        << u"Close"_s;
+    QTest::newRow("rail button")
+        << u"InsightsRailButton { iconName: \"flag\"; tip: \"Findings\" }"_s << QString()
+        << u"Findings"_s;
+    QTest::newRow("folded rail item")
+        << u"FoldedRailItem { iconName: \"list\"; label: \"Transcript\" }"_s << QString()
+        << u"Transcript"_s;
+    QTest::newRow("a worded button keeps its words")
+        << u"PointerButtonStyle { text: \"Speakers\" }"_s << QString() << u"Speakers"_s;
+    QTest::newRow("back") << QString() << u"backButton"_s << u"Back 5 seconds (\u2190)"_s;
+    QTest::newRow("play") << QString() << u"playButton"_s << u"Play (Space)"_s;
+    QTest::newRow("forward") << QString() << u"forwardButton"_s << u"Forward 5 seconds (\u2192)"_s;
+    QTest::newRow("download") << QString() << u"downloadButton"_s << u"Download meeting"_s;
+    QTest::newRow("lane bar: who, from when to when")
+        << QString() << u"laneBar"_s << u"Ana Ruiz, 00:00 to 00:05"_s;
+}
+
+void PlaybackViewTests::iconButtonsAreNamed()
+{
+    QFETCH(QString, kitControl);
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    MeetingPlaybackModel model;
+    TestSupport::QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *item = nullptr;
+    if (!kitControl.isEmpty()) {
+        item = harness.loadItemFromData("import QtQuick\nimport Mivra.Kit\n" + kitControl.toUtf8(),
+                                        QSize(120, 60));
+    } else {
+        QQuickItem *bar = harness.loadItem(barUrl,
+                                           {{u"playback"_s, QVariant::fromValue(&model)},
+                                            {u"markers"_s, markers(4, 270)},
+                                            {u"speakerLanes"_s, lanes(2)},
+                                            {u"width"_s, 640}},
+                                           QSize(680, 300));
+        QVERIFY(bar);
+        if (button == u"laneBar"_s)
+            TestSupport::QmlHarness::click(TestSupport::QmlHarness::find(bar, u"speakersButton"_s));
+        item = TestSupport::QmlHarness::find(bar, button);
+    }
+    QVERIFY2(item, qPrintable(harness.warnings().join(u'\n')));
+    QCOMPARE(accessibleName(item), name);
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    PlaybackPreferences().setSpeakerTimelineOpen(false);
+}

@@ -128,13 +128,11 @@ void NamingRulesTests::pendingEditsAndMerge_data()
         << three << QStringList{u"13:0:  "_s, u"8:5:3"_s} << u"editText(c,3)"_s;
     QTest::newRow("whitespace typed around a segment is no edit")
         << three << QStringList{u"4:0: "_s, u"8:0:  "_s} << u""_s;
-    QTest::newRow("a cleared segment is sent empty")
-        << three << QStringList{u"4:3:"_s} << u"editText(b,)"_s;
-    QTest::newRow("the last segment cleared with its space")
-        << three << QStringList{u"7:6:"_s} << u"editText(c,)"_s;
-    QTest::newRow("all replaced: the first takes the new text, the others are cleared")
-        << three << QStringList{u"0:13:"_s, u"0:0:New"_s}
-        << u"editText(a,New);editText(b,);editText(c,)"_s;
+    QTest::newRow("a cleared segment sends nothing") << three << QStringList{u"4:3:"_s} << u""_s;
+    QTest::newRow("the last segment cleared with its space sends nothing")
+        << three << QStringList{u"7:6:"_s} << u""_s;
+    QTest::newRow("all replaced: the first takes the new text, the cleared ones keep theirs")
+        << three << QStringList{u"0:13:"_s, u"0:0:New"_s} << u"editText(a,New)"_s;
     QTest::newRow("a cleared segment typed into again")
         << three << QStringList{u"4:3:"_s, u"4:0:2"_s} << u"editText(b,2)"_s;
 }

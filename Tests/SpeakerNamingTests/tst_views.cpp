@@ -136,8 +136,8 @@ void settle(TranscriptDocument *document, QQuickWindow *window)
 } // namespace
 
 // Typed into as a user does: an edit, a split, a merge, an edit and a split in a block of two
-// segments, a cleared segment and a renamed speaker. Each shows at once; the transcript the
-// service keeps, read back as a new page would, is the one shown.
+// segments, a cleared segment that keeps its text and a renamed speaker. Each shows at once; the
+// transcript the service keeps, read back as a new page would, is the one shown.
 void NamingViewsTests::editingEndToEnd()
 {
     Fixture f;
@@ -211,27 +211,30 @@ void NamingViewsTests::editingEndToEnd()
              u"Well, "_s + third + u' ' + fourth.left(fourth.indexOf(u' ')));
     QCOMPARE(document->groups().at(3).text, fourth.mid(fourth.indexOf(u' ') + 1));
 
-    // 5. A block's whole text cleared: its segment is cleared, and the block goes.
-    const QString gone = document->groups().at(5).text;
+    // 5. A block's whole text cleared: a segment cannot be emptied by editing, so nothing is
+    // sent and the kept text shows again once the caret leaves.
+    const QString kept5 = document->groups().at(5).text;
     placeCaret(all(scene, u"segmentText"_s).at(5), 0);
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(window, Qt::Key_Delete);
     QCOMPARE(textOf(all(scene, u"segmentText"_s).at(5)), QString());
     scene->forceActiveFocus(); // leaves the block
+    QTRY_COMPARE(textOf(all(scene, u"segmentText"_s).at(5)), kept5);
     settle(document, scene->window());
-    QCOMPARE(document->groups().size(), 8);
-    for (const MeetingTranscriptGroup &g : document->groups())
-        QVERIFY(g.text != gone);
+    QCOMPARE(document->groups().size(), 9);
+    QCOMPARE(document->groups().at(5).text, kept5);
 
-    // Emptied, then a click into another block: the list is rebuilt without the emptied block,
-    // and the caret stays in the block clicked.
+    // Emptied, then a click into another block: the emptied block gets its text back, and the
+    // caret stays in the block clicked.
     const QString kept = document->groups().at(0).text;
+    const QString kept6 = document->groups().at(6).text;
     placeCaret(all(scene, u"segmentText"_s).at(6), 0);
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(window, Qt::Key_Delete);
     QmlHarness::click(all(scene, u"segmentText"_s).at(0), QPointF(4, 4));
+    QTRY_COMPARE(textOf(all(scene, u"segmentText"_s).at(6)), kept6);
     settle(document, scene->window());
-    QCOMPARE(document->groups().size(), 7);
+    QCOMPARE(document->groups().size(), 9);
     QTRY_VERIFY(all(scene, u"segmentText"_s).at(0)->hasActiveFocus());
     QCOMPARE(textOf(all(scene, u"segmentText"_s).at(0)), kept);
 

@@ -305,9 +305,9 @@ void TranscriptRulesTests::editOps_data()
               {"id":"p2","text":"cd ef","start":12,"end":20}]}})"_s
         << QList{op(u"editText"_s, u"p2"_s, u"cd ef"_s), op(u"split"_s, u"p2"_s, {}, 3, u"n1"_s)}
         << u"parts s1=[s1:ab@10-12,p2:cd@12-16.8,n1:ef@16.8-20] blocks  segments  cursor n1"_s;
-    QTest::newRow("edit text to blank clears the segment")
+    QTest::newRow("edit text to blank changes nothing")
         << one << QString() << QList{op(u"editText"_s, u"s1"_s, u" \n"_s)}
-        << u"parts s1=[s1:@10-20] blocks  segments  cursor -"_s;
+        << u"parts  blocks  segments  cursor -"_s;
     const QString three = uR"({"segments":[{"id":"a","text":"x"},{"id":"b","text":"y"},
                              {"id":"c","text":"z"}]})"_s;
     QTest::newRow("block edits without a layout start from one block per segment")

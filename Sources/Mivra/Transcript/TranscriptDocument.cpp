@@ -422,9 +422,13 @@ QCoro::Task<bool> TranscriptDocument::load(std::optional<QString> fileId)
     }
 }
 
-void TranscriptDocument::applyEdits(const QList<SegmentOp> &ops,
+void TranscriptDocument::applyEdits(QList<SegmentOp> ops,
                                     std::optional<TranscriptFocusTarget> focusAfter)
 {
+    // An operation never carries an empty text: a blank edit is no edit.
+    ops.removeIf([](const SegmentOp &op) {
+        return op.type == TranscriptOps::editText && (!op.text || op.text->trimmed().isEmpty());
+    });
     if (teamId().isEmpty() || ops.isEmpty() || !m_raw)
         return;
     const TranscriptOps::Result result = TranscriptOps::apply(m_shown, ops, m_raw->segments);

@@ -114,7 +114,7 @@ public:
     Q_INVOKABLE void reload();
 
     // Applies the operations at once and queues their save.
-    void applyEdits(const QList<SegmentOp> &ops, std::optional<TranscriptFocusTarget> focusAfter);
+    void applyEdits(QList<SegmentOp> ops, std::optional<TranscriptFocusTarget> focusAfter);
     Q_INVOKABLE void editText(const QString &segmentId, const QString &text);
     // Splits at `offset` UTF-16 code units; returns the new segment's id.
     Q_INVOKABLE QString splitSegment(const QString &segmentId, int offset);

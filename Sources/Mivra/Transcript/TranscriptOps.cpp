@@ -154,8 +154,10 @@ Result apply(const std::optional<ReviewFileMetadata> &metadata, const QList<Segm
             const auto at = map.find(op.segmentId);
             if (at == map.end() || !op.text)
                 continue;
-            // A blank text clears the segment: it stays in the transcript, shown nowhere.
+            // A segment cannot be emptied by editing: a blank text changes nothing.
             const QString text = op.text->trimmed();
+            if (text.isEmpty())
+                continue;
             Eff &e = *at;
             QList<ReviewSegmentPart> &list = parts[e.parentId];
             if (!list.isEmpty()) {

@@ -191,12 +191,19 @@ AssistantChatDetail AssistantChatDetail::fromJson(const QJsonValue &value)
     return d;
 }
 
+// Tabs and every Unicode space separator (no-break, thin, ideographic ...), but never a line break:
+// a name pasted with a trailing no-break space must not be offered as a different person.
+static bool isBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
 static QString trimSpacesAndTabs(const QString &s)
 {
     qsizetype b = 0, e = s.size();
-    while (b < e && (s[b] == u' ' || s[b] == u'\t'))
+    while (b < e && isBlank(s[b]))
         ++b;
-    while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t'))
+    while (e > b && isBlank(s[e - 1]))
         --e;
     return s.mid(b, e - b);
 }

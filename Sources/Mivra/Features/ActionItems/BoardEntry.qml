@@ -111,8 +111,8 @@ Item {
                     id: avatar
                     anchors.verticalCenter: parent.verticalCenter
                     readonly property bool stacked: root.speakers.length > 0
-                    width: avatar.stacked ? stack.implicitWidth : 36
-                    height: 36
+                    width: avatar.stacked ? stack.implicitWidth : 32
+                    height: 32
                     MeetingSpeakerStack {
                         id: stack
                         objectName: "groupSpeakers"
@@ -124,13 +124,14 @@ Item {
                         names: root.speakerNames
                     }
                     MeetingSpeakerBubble {
+                        objectName: "fallbackAvatar"
                         visible: !avatar.stacked
-                        width: 36
-                        height: 36
+                        width: 32
+                        height: 32
                         name: root.avatarLabel
-                        initials: root.avatarLabel.length > 0 ? root.avatarLabel.charAt(0).toUpperCase() : "?"
+                        initials: KitLogic.nameInitials(root.avatarLabel)
                         pictureUrl: avatar.stacked ? "" : root.avatarUrl
-                        tint: MvPalette.speaker
+                        tint: KitLogic.meetingSpeakerColor(0)
                     }
                 }
                 Column {

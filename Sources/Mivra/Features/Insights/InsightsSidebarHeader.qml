@@ -47,8 +47,10 @@ Item {
             color: toggle.hovering ? MvPalette.gray50 : "transparent"
         }
 
+        toolTipText: root.collapsed ? "Expand insights" : "Collapse insights"
+
         MvToolTip {
-            text: root.collapsed ? "Expand insights" : "Collapse insights"
+            text: toggle.toolTipText
             visible: toggle.hovering
             beside: root.collapsed
         }

@@ -137,7 +137,8 @@ Item {
                         height: 26
                         onClicked: root.playback.seek(root.playback.clock.currentTime - 5)
                         contentItem: SkipIcon { name: "rotate-ccw" }
-                        MvToolTip { text: "Back 5 seconds (\u2190)"; visible: backButton.hovered }
+                        toolTipText: "Back 5 seconds (\u2190)"
+                        MvToolTip { text: backButton.toolTipText; visible: backButton.hovered }
                     }
                     PointerButtonStyle {
                         id: playButton
@@ -163,11 +164,9 @@ Item {
                                 opacity: playButton.enabled ? 1 : 0.4
                             }
                         }
-                        MvToolTip {
-                            text: root.playback.state === MeetingPlaybackModel.Loading ? "Preparing playback\u2026"
-                                  : (root.playback.isPlaying ? "Pause (Space)" : "Play (Space)")
-                            visible: playButton.hovered
-                        }
+                        toolTipText: root.playback.state === MeetingPlaybackModel.Loading ? "Preparing playback\u2026"
+                                     : (root.playback.isPlaying ? "Pause (Space)" : "Play (Space)")
+                        MvToolTip { text: playButton.toolTipText; visible: playButton.hovered }
                     }
                     PointerButtonStyle {
                         id: forwardButton
@@ -177,7 +176,8 @@ Item {
                         height: 26
                         onClicked: root.playback.seek(root.playback.clock.currentTime + 5)
                         contentItem: SkipIcon { name: "rotate-cw" }
-                        MvToolTip { text: "Forward 5 seconds (\u2192)"; visible: forwardButton.hovered }
+                        toolTipText: "Forward 5 seconds (\u2192)"
+                        MvToolTip { text: forwardButton.toolTipText; visible: forwardButton.hovered }
                     }
                     PointerButtonStyle {
                         id: rateButton
@@ -248,7 +248,8 @@ Item {
                             size: 18
                             color: MvPalette.gray700
                         }
-                        MvToolTip { text: root.showVideo ? "Hide video" : "Show video"; visible: videoButton.hovered }
+                        toolTipText: root.showVideo ? "Hide video" : "Show video"
+                        MvToolTip { text: videoButton.toolTipText; visible: videoButton.hovered }
                     }
                     PointerButtonStyle {
                         id: downloadButton
@@ -268,7 +269,8 @@ Item {
                             size: 18
                             color: MvPalette.gray700
                         }
-                        MvToolTip { text: "Download meeting"; visible: downloadButton.hovered }
+                        toolTipText: "Download meeting"
+                        MvToolTip { text: downloadButton.toolTipText; visible: downloadButton.hovered }
                     }
                 }
             }

@@ -124,6 +124,12 @@ Column {
                                 width: Math.max(track.width * laneBar.ex - x, 3)
                                 height: 10
                                 z: laneBar.hovered ? 2 : 1
+                                // One button for assistive tools: who spoke, from when to when.
+                                Accessible.role: Accessible.Button
+                                Accessible.name: (lane.modelData.name ?? "") + ", "
+                                                 + PlaybackFormat.clock(laneBar.modelData.start) + " to "
+                                                 + PlaybackFormat.clock(laneBar.modelData.end)
+                                Accessible.onPressAction: root.bar.seekToMarker(laneBar.modelData.start)
 
                                 Rectangle {
                                     anchors.fill: parent

@@ -280,8 +280,15 @@ void SegmentEditorController::commit()
     }
     if (!m_loaded || m_text == m_sentText)
         return;
+    const QList<SegmentOp> ops = m_layout.pendingEdits(m_text);
+    if (ops.isEmpty()) {
+        // Nothing to save (a cleared segment, blanks around one): show the kept text again
+        // rather than a deletion that was never saved.
+        load();
+        return;
+    }
     m_sentText = m_text;
-    send(m_layout.pendingEdits(m_text), std::nullopt);
+    send(ops, std::nullopt);
 }
 
 void SegmentEditorController::send(const QList<SegmentOp> &ops,

@@ -99,7 +99,8 @@ QList<SegmentOp> SegmentLayout::pendingEdits(QStringView text) const
     for (qsizetype i = 0; i < m_slices.size(); ++i) {
         const Range r = clamped(i, text.size());
         const QString now = text.mid(r.start, r.length()).trimmed().toString();
-        if (now != m_slices[i].text.trimmed()) {
+        // A segment cannot be emptied by editing: a cleared one keeps its text.
+        if (!now.isEmpty() && now != m_slices[i].text.trimmed()) {
             SegmentOp edit = op(u"editText"_s, m_slices[i].id);
             edit.text = now;
             out.append(std::move(edit));

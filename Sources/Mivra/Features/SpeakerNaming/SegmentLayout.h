@@ -46,7 +46,7 @@ public:
     void contentsChange(int position, int removed, int added);
 
     // The segments whose text differs from the synced one (both trimmed), as "editText"
-    // operations; a cleared segment is sent with an empty text.
+    // operations; a cleared segment sends nothing and keeps its text.
     QList<SegmentOp> pendingEdits(QStringView text) const;
     // Return at `caret`: the pending edits followed by a segment split or a block split; empty
     // when the caret is at the block's very start or end, or at an edge of its first or last

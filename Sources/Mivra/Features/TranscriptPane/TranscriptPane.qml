@@ -137,8 +137,9 @@ Item {
                         color: paneState.editing ? MvPalette.blue600 : MvPalette.gray400
                     }
                     onClicked: paneState.toggleEditing()
+                    toolTipText: paneState.editing ? "Finish editing the transcript" : "Edit the transcript"
                     MvToolTip {
-                        text: paneState.editing ? "Finish editing the transcript" : "Edit the transcript"
+                        text: editButton.toolTipText
                         visible: editButton.hovering
                     }
                 }

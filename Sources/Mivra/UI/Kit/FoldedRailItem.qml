@@ -9,6 +9,7 @@ PointerButtonStyle {
     property string iconName
     property string label
     property bool active: false
+    toolTipText: root.label
 
     implicitWidth: 40
     implicitHeight: 40

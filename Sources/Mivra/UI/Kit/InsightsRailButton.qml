@@ -8,6 +8,7 @@ PointerButtonStyle {
 
     property string iconName
     property string tip
+    toolTipText: root.tip
 
     implicitWidth: 32
     implicitHeight: 32

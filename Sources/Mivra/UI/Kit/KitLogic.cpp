@@ -1,6 +1,7 @@
 #include "KitLogic.h"
 
 #include "Look/Colors.h"
+#include "Look/Tokens.h"
 #include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/CardPlacement.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
@@ -53,6 +54,17 @@ QString KitLogic::initialsFor(const QVariant &firstName, const QVariant &lastNam
 QString KitLogic::firstCharacter(const QString &text) const
 {
     return Look::firstGrapheme(text);
+}
+
+QString KitLogic::nameInitials(const QString &name) const
+{
+    return Kit::nameInitials(name);
+}
+
+QColor KitLogic::meetingSpeakerColor(int index) const
+{
+    const QList<quint32> &palette = Kit::meetingsSpeakerStyle().palette;
+    return Look::color(palette[std::max(0, index) % palette.size()]);
 }
 
 Kit::InitialsFit KitLogic::fitInitials(qreal width, qreal firstWidth, qreal size, qreal uncovered,

@@ -26,6 +26,10 @@ public:
     Q_INVOKABLE QString initialsFor(const QVariant &firstName, const QVariant &lastName,
                                     const QVariant &email) const;
     Q_INVOKABLE QString firstCharacter(const QString &text) const;
+    // A speaker bubble's initials for a name, and a meeting speaker's colour by position when the
+    // service sends none.
+    Q_INVOKABLE QString nameInitials(const QString &name) const;
+    Q_INVOKABLE QColor meetingSpeakerColor(int index) const;
     Q_INVOKABLE Kit::InitialsFit fitInitials(qreal width, qreal firstWidth, qreal size,
                                              qreal uncovered, qreal ring) const;
     Q_INVOKABLE QString formatDuration(qint64 seconds) const;

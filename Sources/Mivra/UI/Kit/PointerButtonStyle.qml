@@ -11,6 +11,12 @@ T.AbstractButton {
 
     readonly property bool hovering: control.hovered
     property real focusRadius: 6
+    // The name of a button whose face shows no words (its tooltip's text): what assistive tools
+    // read out for it.
+    property string toolTipText
+
+    Accessible.role: Accessible.Button
+    Accessible.name: control.toolTipText.length > 0 ? control.toolTipText : control.text
 
     hoverEnabled: true
     padding: 0

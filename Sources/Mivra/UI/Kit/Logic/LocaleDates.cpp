@@ -1,6 +1,8 @@
 #include "LocaleDates.h"
 
 #include <QRegularExpression>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,9 +43,47 @@ QString abbreviatedDate(const QDate &date, bool withYear, const QLocale &locale)
 
 QString abbreviatedDateTime(const QDateTime &at, const QLocale &locale)
 {
+    return abbreviatedDate(at.date(), true, locale) + u", "_s + shortTime(at.time(), locale);
+}
+
+QString shortTime(const QTime &time, const QLocale &locale)
+{
     static const QRegularExpression seconds(u"[:.]?s+"_s);
-    const QString time = locale.timeFormat(QLocale::ShortFormat).remove(seconds);
-    return abbreviatedDate(at.date(), true, locale) + u", "_s + locale.toString(at.time(), time);
+    const QString format = locale.timeFormat(QLocale::ShortFormat).remove(seconds);
+    return locale.toString(time, format);
+}
+
+QString weekdayTime(const QDateTime &at, const QLocale &locale)
+{
+    return locale.toString(at.date(), u"ddd"_s) + u' ' + shortTime(at.time(), locale);
+}
+
+QString weekdayDateTime(const QDateTime &at, const QLocale &locale)
+{
+    return locale.toString(at.date(), u"ddd"_s) + u", "_s +
+           abbreviatedDate(at.date(), false, locale) + u", "_s + shortTime(at.time(), locale);
+}
+
+QString languageName(const QString &code, const QLocale &locale)
+{
+    const QLocale language(code);
+    if (code.isEmpty() || language.language() == QLocale::C ||
+        language.language() == QLocale::AnyLanguage)
+        return {};
+    // Qt names a language only in English or in itself; ICU names it in the user's language.
+    icu::UnicodeString display;
+    const QByteArray codeName = code.toLatin1().replace('-', '_');
+    const QByteArray localeName = locale.name().toLatin1();
+    icu::Locale(codeName.constData())
+        .getDisplayLanguage(icu::Locale(localeName.constData()), display);
+    QString name(reinterpret_cast<const QChar *>(display.getBuffer()), display.length());
+    if (name.isEmpty() || name.compare(code, Qt::CaseInsensitive) == 0 ||
+        name.compare(QString::fromLatin1(codeName), Qt::CaseInsensitive) == 0)
+        name = QLocale::languageToString(language.language());
+    QStringList words = name.split(u' ', Qt::SkipEmptyParts);
+    for (QString &word : words)
+        word = locale.toUpper(word.left(1)) + word.mid(1);
+    return words.join(u' ');
 }
 
 } // namespace Kit

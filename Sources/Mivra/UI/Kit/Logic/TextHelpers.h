@@ -5,8 +5,8 @@
 
 namespace Kit {
 
-// Seconds as a clock: "m:ss" below one hour, else "h:mm:ss" (hours unbounded). Negative values
-// follow truncating arithmetic field by field.
+// Seconds as a clock: "m:ss" below one hour, else "h:mm:ss" (hours unbounded). A negative value
+// reads as "0:00".
 QString formatDuration(qint64 seconds);
 
 // Replaces the speaker placeholders the service puts into generated text ("{{speaker: Host}}")
