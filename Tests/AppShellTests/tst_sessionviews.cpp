@@ -6,6 +6,7 @@
 #include "Contracts/WindowChrome.h"
 #include "QmlHarness.h"
 #include "SessionFixture.h"
+#include "UI/Kit/Motion.h"
 #include "UI/Session/PermissionsGate.h"
 #include "UI/Session/SessionContext.h"
 
@@ -70,16 +71,40 @@ private slots:
         QCOMPARE(artwork->width(), 1.25 * glyph);
     }
 
+    // With the desktop's reduced motion on, the entrance is skipped: all in place from the start.
     void reducedMotionStartsAtTheEnd()
     {
+        Motion::setReduced(true);
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
         QQuickItem *screen =
             qml.loadItemFromData("import QtQuick\nimport Mivra.Session\nMonumentalScreen { "
-                                 "anchors.fill: parent; reduceMotion: true }");
+                                 "anchors.fill: parent }",
+                                 QSize(1000, 700));
+        Motion::setReduced(false);
         QVERIFY2(screen, qPrintable(qml.warnings().join(u'\n')));
-        QCOMPARE(QmlHarness::find(screen, QStringLiteral("textColumn"))->opacity(), 1.0);
-        QCOMPARE(QmlHarness::find(screen, QStringLiteral("artwork"))->opacity(), 1.0);
+        QQuickItem *column = QmlHarness::find(screen, QStringLiteral("textColumn"));
+        QQuickItem *artwork = QmlHarness::find(screen, QStringLiteral("artwork"));
+        QCOMPARE(column->opacity(), 1.0);
+        QCOMPARE(column->y(), 48.0);
+        QCOMPARE(artwork->opacity(), 1.0);
+        QCOMPARE(artwork->x(), 0.79 * 1000 - artwork->width() / 2);
+    }
+
+    // After the entrance a resize moves the artwork at once.
+    void resizeMovesTheArtworkAtOnce()
+    {
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *screen = qml.loadItemFromData(
+            "import QtQuick\nimport Mivra.Session\nMonumentalScreen { anchors.fill: parent }",
+            QSize(1000, 700));
+        QVERIFY2(screen, qPrintable(qml.warnings().join(u'\n')));
+        QQuickItem *artwork = QmlHarness::find(screen, QStringLiteral("artwork"));
+        QTRY_COMPARE(artwork->x(), 0.79 * 1000 - artwork->width() / 2);
+        screen->window()->resize(1300, 700);
+        QTRY_COMPARE(screen->width(), 1300.0);
+        QCOMPARE(artwork->x(), 0.79 * 1300 - artwork->width() / 2);
     }
 
     void loginScreenFollowsTheSignInRoad()
@@ -125,6 +150,9 @@ private slots:
         QCOMPARE(error->property("text").toString(),
                  QStringLiteral("Authorization link was missing a token."));
         QCOMPARE(button->mapToScene(QPointF(0, 0)), buttonAt);
+        QQuickItem *block = QmlHarness::find(login, QStringLiteral("signedOutBlock"));
+        QCOMPARE(error->mapToScene(QPointF(0, 0)).y(),
+                 block->mapToScene(QPointF(0, block->height())).y() + 12);
 
         // The browser's link back: "Signing in…" without any button, then signed in.
         f.auth.signInViaWebsite();
@@ -257,6 +285,10 @@ private slots:
         QQuickItem *screenRow = QmlHarness::find(card, QStringLiteral("screenRow"));
         QVERIFY(QmlHarness::find(micRow, QStringLiteral("grantButton"))->isVisible());
         QVERIFY(!QmlHarness::find(card, QStringLiteral("stuckHint"))->isVisible());
+        // The texts keep 36 from Grant: 12 either side of a space of at least 12.
+        QQuickItem *texts = QmlHarness::find(screenRow, QStringLiteral("rowTexts"));
+        QQuickItem *grant = QmlHarness::find(screenRow, QStringLiteral("grantButton"));
+        QCOMPARE(grant->x() - (texts->x() + texts->width()), 36.0);
 
         QmlHarness::click(QmlHarness::find(screenRow, QStringLiteral("grantButton")));
         QVERIFY(QmlHarness::find(card, QStringLiteral("stuckHint"))->isVisible());

@@ -1,6 +1,7 @@
 #include "API/Models/MeetingRecords.h"
 #include "BuildPaths.h"
 #include "QmlHarness.h"
+#include "UI/Session/PermissionsGate.h"
 #include "VisibleText.h"
 #include "WindowFixture.h"
 
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <algorithm>
+#include <functional>
 
 using TestSupport::QmlHarness;
 
@@ -96,9 +98,17 @@ class MainWindowTests : public QObject {
         QVERIFY2(found, qPrintable(QStringLiteral("no visible item reads ") + text));
         QmlHarness::click(found);
     }
+    std::function<void()> m_dismissalProbe;
     void verifyClean()
     {
         QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warnings().join(u'\n')));
+    }
+
+public slots:
+    void noteDismissal()
+    {
+        if (m_dismissalProbe)
+            m_dismissalProbe();
     }
 
 private slots:
@@ -165,6 +175,33 @@ private slots:
         QCOMPARE(corner, QPointF(1200 - 20, 780 - 20));
         QVERIFY(QmlHarness::grab(m_scene->window(),
                                  outputPath(QStringLiteral("main-window-wide.png"))));
+        verifyClean();
+    }
+
+    // A page that paints its whole area still shows the card's rounded top corners.
+    void pageIsClippedToTheCardsCorners()
+    {
+        QVERIFY(load());
+        QQmlComponent fill(&m_qml->engine());
+        fill.setData("import QtQuick\nRectangle { anchors.fill: parent; color: \"#ff0000\" }", {});
+        auto *paint = qobject_cast<QQuickItem *>(fill.create());
+        QVERIFY(paint);
+        paint->setParent(page());
+        paint->setParentItem(page());
+        QQuickItem *card = find(QStringLiteral("contentCard"));
+        const QPoint at = card->mapToScene({0, 0}).toPoint();
+        const int right = at.x() + int(card->width()) - 1;
+        frame();
+        const QImage shot = m_scene->window()->grabWindow();
+        const qreal scale = shot.devicePixelRatio();
+        const auto pixel = [&](int x, int y) { return shot.pixelColor(QPoint(x, y) * scale); };
+        const QColor chrome(QStringLiteral("#F5F6FD"));
+        QCOMPARE(pixel(at.x() + 1, at.y() + 1), chrome);
+        QCOMPARE(pixel(right - 1, at.y() + 1), chrome);
+        QCOMPARE(pixel(at.x() + 30, at.y() + 30), QColor(Qt::red));
+        QCOMPARE(pixel(right - 30, at.y() + 30).red(), 255);
+        QVERIFY(QmlHarness::grab(m_scene->window(),
+                                 outputPath(QStringLiteral("main-window-card-corners.png"))));
         verifyClean();
     }
 
@@ -613,6 +650,55 @@ private slots:
         QTRY_VERIFY(!found("meetingUnavailableAlert"));
         QVERIFY(!app()->links()->unavailableShown());
         QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warnings().join(u'\n')));
+    }
+
+    // The drawer closes with its own quicker slide and reports each dismissal only once the panel
+    // is out of the window, so its owner never removes it mid-slide.
+    void drawerReportsDismissalsAfterItsSlide()
+    {
+        QmlHarness &qml = *m_qml;
+        QQuickItem *drawer = qml.loadItemFromData(
+            "import QtQuick\nimport Mivra.Shell\nRightDrawer { anchors.fill: parent; "
+            "panelWidth: 300; content: Component { Item {} } }",
+            QSize(800, 600));
+        QVERIFY2(drawer, qPrintable(qml.warnings().join(u'\n')));
+        QQuickItem *panel = QmlHarness::find(drawer, QStringLiteral("drawerPanel"));
+        QQuickItem *backdrop = QmlHarness::find(drawer, QStringLiteral("drawerBackdrop"));
+        QTRY_COMPARE(panel->x(), 500.0);
+        QList<QPair<qreal, qreal>> atDismissal;
+        connect(drawer, SIGNAL(dismissed(QString)), this, SLOT(noteDismissal()));
+        m_dismissalProbe = [&] { atDismissal.append({panel->x(), backdrop->opacity()}); };
+        QMetaObject::invokeMethod(drawer, "dismiss");
+        QMetaObject::invokeMethod(drawer, "dismiss");
+        QVERIFY(atDismissal.isEmpty());
+        QTRY_COMPARE(atDismissal.size(), 2);
+        for (const auto &[x, opacity] : atDismissal) {
+            QCOMPARE(x, 800.0 + 40.0);
+            QCOMPARE(opacity, 0.0);
+        }
+        // A closed drawer's dismissal is reported at once.
+        QMetaObject::invokeMethod(drawer, "dismiss");
+        QCOMPARE(atDismissal.size(), 3);
+        m_dismissalProbe = nullptr;
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // The permissions card fades out as it fades in, taking no clicks while it goes.
+    void permissionsCardFadesOut()
+    {
+        PermissionsGate::setChecks([] { return false; }, [] { return false; });
+        QVERIFY(load());
+        chrome()->setShowPermissionsGate(true);
+        QQuickItem *layer = find(QStringLiteral("permissionsLayer"));
+        QTRY_VERIFY(layer->property("item").value<QQuickItem *>());
+        QTRY_COMPARE(layer->opacity(), 1.0);
+        chrome()->setShowPermissionsGate(false);
+        QVERIFY(layer->property("item").value<QQuickItem *>());
+        QVERIFY(!layer->isEnabled());
+        QTRY_VERIFY(layer->opacity() < 1.0);
+        QTRY_VERIFY(!layer->property("item").value<QQuickItem *>());
+        PermissionsGate::setChecks({}, {});
+        verifyClean();
     }
 
     void worksBeforeTheRecorderExists()

@@ -15,6 +15,7 @@
 #include "Notifications/AppNotifier.h"
 #include "Platform/Desktop/DBusNotificationCenter.h"
 #include "Platform/Desktop/KeyringTokenVault.h"
+#include "Platform/Desktop/ReducedMotion.h"
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/UrlSchemeHandler.h"
 #include "Platform/X11/WorkspacePin.h"
@@ -23,6 +24,7 @@
 #include "Recorder/RecordingController.h"
 #include "Tray/MenuBarController.h"
 #include "UI/Kit/Logic/Links.h"
+#include "UI/Kit/Motion.h"
 #include "UI/Session/PermissionsGate.h"
 #include "Uploads/PendingUploadManager.h"
 
@@ -124,6 +126,10 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
         DesktopPrefs::shared().setAuthorizationRequester(
             [] { AppNotifier::shared().requestAuthorization(); });
     }
+    // The desktop's wish for reduced motion, asked in the background; views start with motion.
+    auto *motion = new Desktop::ReducedMotion(QDBusConnection::sessionBus(), this);
+    connect(motion, &Desktop::ReducedMotion::reducedChanged, this, &Motion::setReduced);
+    motion->start();
 
     App::Services services;
     services.openExternalUrl = m_openExternalUrl;

@@ -14,8 +14,10 @@ Column {
 
     width: parent ? parent.width : implicitWidth
 
+    // Still while the desktop asks for reduced motion.
     SequentialAnimation on opacity {
-        running: root.visible
+        running: root.visible && !Motion.reduced
+        onRunningChanged: if (!running) root.opacity = 1
         loops: Animation.Infinite
         NumberAnimation { from: 1.0; to: 0.55; duration: 1100; easing.type: Easing.InOutQuad }
         NumberAnimation { from: 0.55; to: 1.0; duration: 1100; easing.type: Easing.InOutQuad }

@@ -33,6 +33,7 @@ MonumentalScreen {
             height: 112
 
             Column {
+                id: signedOutBlock
                 objectName: "signedOutBlock"
                 visible: root.authState !== AuthManager.WaitingForBrowser
                          && root.authState !== AuthManager.Validating
@@ -169,6 +170,7 @@ MonumentalScreen {
             }
 
             Row {
+                id: validatingBlock
                 objectName: "validatingBlock"
                 visible: root.authState === AuthManager.Validating
                 spacing: 9
@@ -186,8 +188,10 @@ MonumentalScreen {
         MvText {
             objectName: "errorText"
             visible: !!root.auth && root.auth.lastError !== ""
-            // Under the fixed box, or under the waiting block where the address makes it taller.
-            y: Math.max(authBody.height, waitingBlock.visible ? waitingBlock.height : 0) + 12
+            // 12 under the block shown; a long text runs below the fixed box.
+            y: (waitingBlock.visible ? waitingBlock.height
+                                     : validatingBlock.visible ? validatingBlock.height
+                                                               : signedOutBlock.height) + 12
             width: 340
             text: root.auth ? root.auth.lastError : ""
             color: Pelto.red

@@ -13,7 +13,8 @@ Item {
     property string detail
     property string footer
     property bool disconnected: false
-    property bool reduceMotion: false
+    // The desktop's wish for reduced motion: the entrance is then skipped.
+    property bool reduceMotion: Motion.reduced
     // The caller's controls, placed under the paragraph.
     default property alias actions: actionSlot.data
 
@@ -36,11 +37,13 @@ Item {
         objectName: "artwork"
         width: 1.25 * root.artSize
         height: root.artSize
-        x: 0.79 * root.width - width / 2 + (root.appeared ? 0 : 18)
+        // Only the entrance's shift animates: a resize moves the artwork at once.
+        property real shift: root.appeared ? 0 : 18
+        x: 0.79 * root.width - width / 2 + shift
         y: 0.25 * root.height - height / 2
         opacity: root.appeared ? 1 : 0
         Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: 600; easing.type: Easing.OutCubic } }
-        Behavior on x { enabled: !root.reduceMotion; NumberAnimation { duration: 600; easing.type: Easing.OutCubic } }
+        Behavior on shift { enabled: !root.reduceMotion; NumberAnimation { duration: 600; easing.type: Easing.OutCubic } }
 
         // The halo: a circle of 0.72 × the monogram size, blurred by 68.
         BlurredShape {
@@ -120,12 +123,13 @@ Item {
         id: column
         objectName: "textColumn"
         x: 56
-        y: 48 + (root.appeared ? 0 : 8)
+        property real shift: root.appeared ? 0 : 8
+        y: 48 + shift
         height: root.height - 48 - 28
         spacing: 0
         opacity: root.appeared ? 1 : 0
         Behavior on opacity { enabled: !root.reduceMotion; SequentialAnimation { PauseAnimation { duration: 100 } NumberAnimation { duration: 350; easing.type: Easing.OutCubic } } }
-        Behavior on y { enabled: !root.reduceMotion; SequentialAnimation { PauseAnimation { duration: 100 } NumberAnimation { duration: 350; easing.type: Easing.OutCubic } } }
+        Behavior on shift { enabled: !root.reduceMotion; SequentialAnimation { PauseAnimation { duration: 100 } NumberAnimation { duration: 350; easing.type: Easing.OutCubic } } }
 
         Row {
             MvText { text: "mivra"; color: Pelto.text; font.family: root.monogramFamily; font.bold: true; font.pixelSize: 22; font.letterSpacing: -1.4 }

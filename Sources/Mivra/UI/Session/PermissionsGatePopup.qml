@@ -66,9 +66,11 @@ Item {
                 text: "mivra needs two system permissions to capture calls and detect meetings. Nothing is recorded until you start or approve a recording."
                 color: Pelto.secondary
                 font.pixelSize: 13
+                // 2 between lines.
                 lineHeightMode: Text.FixedHeight
-                lineHeight: 19
+                lineHeight: lineGap.height + 2
                 wrapMode: Text.WordWrap
+                FontMetrics { id: lineGap; font.pixelSize: 13 }
             }
             Item { width: 1; height: 22 }
             PermissionRow {
@@ -98,7 +100,10 @@ Item {
                 text: "Enabled in system settings but still stuck here? mivra reads window titles through an X11 session and the other side's audio through the sound server: log in to an X11 (or XWayland) session with PulseAudio or PipeWire running, then relaunch mivra."
                 color: Pelto.amber
                 font.pixelSize: 11
+                lineHeightMode: Text.FixedHeight
+                lineHeight: hintGap.height + 2
                 wrapMode: Text.WordWrap
+                FontMetrics { id: hintGap; font.pixelSize: 11 }
             }
             MvText {
                 objectName: "settingsHelp"

@@ -5,7 +5,8 @@ import Mivra.Kit
 import Mivra.Shell
 
 // The light card right of the sidebar: the recording banner, the page the navigator asks for,
-// and the docked Ask column at its right edge. Top corners rounded, bottom corners square.
+// and the docked Ask column at its right edge. Top corners rounded, bottom corners square; the
+// page is clipped to them.
 Item {
     id: root
     property var askDockView: null
@@ -82,6 +83,47 @@ Item {
             anchors.bottom: parent.bottom
             view: root.askDockView
         }
+    }
+
+    // The page is clipped to the card's rounded top corners: over each corner, the chrome's
+    // colour outside the curve and the outline along it.
+    component Corner: Item {
+        id: corner
+        property real radius: 14
+        width: corner.radius
+        height: corner.radius
+        clip: true
+        // Its border's inner edge is the card's curve.
+        Rectangle {
+            readonly property real reach: 8
+            x: -reach
+            y: -reach
+            width: 2 * (corner.radius + reach)
+            height: width
+            radius: corner.radius + reach
+            color: "transparent"
+            border.width: reach
+            border.color: Pelto.chrome
+        }
+        Rectangle {
+            width: 2 * corner.radius
+            height: width
+            radius: corner.radius
+            color: "transparent"
+            border.width: 1
+            border.color: Pelto.border
+        }
+    }
+    Corner {
+        objectName: "cornerLeft"
+        radius: card.radius
+    }
+    Corner {
+        objectName: "cornerRight"
+        radius: card.radius
+        x: root.width - width
+        // Mirrored: the curve bends toward the right edge.
+        transform: Scale { origin.x: card.radius / 2; xScale: -1 }
     }
 
     function showPage() {

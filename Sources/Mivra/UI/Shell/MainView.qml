@@ -222,9 +222,11 @@ Item {
         objectName: "permissionsLayer"
         anchors.fill: parent
         z: 30
-        active: App.chrome.showPermissionsGate
+        // Fades in and out; kept until it has faded, taking no clicks meanwhile.
+        active: App.chrome.showPermissionsGate || opacity > 0
+        enabled: App.chrome.showPermissionsGate
         sourceComponent: root.permissionsPopup
-        opacity: status === Loader.Ready ? 1 : 0
+        opacity: App.chrome.showPermissionsGate && status === Loader.Ready ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
     }
 

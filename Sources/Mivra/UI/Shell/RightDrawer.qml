@@ -13,12 +13,46 @@ Item {
     // The panel's content; a `dismiss` property on it receives the drawer's dismiss action.
     // A component or the address of its file.
     required property var content
+    // True from the start of the opening until the start of the closing.
     property bool appeared: false
+    // How far open: 0 closed (backdrop clear, panel beyond the right edge), 1 open.
+    property real openness: 0
     signal dismissed(string identity)
 
+    // Each call is reported once the panel has slid out: the owner may remove the drawer then.
+    property int pendingDismissals: 0
     function dismiss() {
         root.appeared = false
-        closeTimer.restart()
+        root.pendingDismissals += 1
+        const wasOpening = opening.running
+        opening.stop()
+        if (root.openness === 0 && !wasOpening)
+            root.reportDismissals()
+        else if (!closing.running)
+            closing.start()
+    }
+    function reportDismissals() {
+        const count = root.pendingDismissals
+        root.pendingDismissals = 0
+        for (let i = 0; i < count; ++i)
+            root.dismissed(root.identity)
+    }
+    NumberAnimation {
+        id: opening
+        target: root
+        property: "openness"
+        to: 1
+        duration: 220
+        easing.type: Easing.OutQuad
+    }
+    NumberAnimation {
+        id: closing
+        target: root
+        property: "openness"
+        to: 0
+        duration: 180
+        easing.type: Easing.InQuad
+        onFinished: root.reportDismissals()
     }
 
     // Escape closes the drawer from wherever its focus is (a popup inside takes it first), so the
@@ -36,13 +70,7 @@ Item {
         objectName: "drawerBackdrop"
         anchors.fill: parent
         color: "black"
-        opacity: root.appeared ? 0.25 : 0
-        Behavior on opacity {
-            NumberAnimation {
-                duration: root.appeared ? 220 : 180
-                easing.type: root.appeared ? Easing.OutQuad : Easing.InQuad
-            }
-        }
+        opacity: 0.25 * root.openness
         MouseArea {
             anchors.fill: parent
             onClicked: root.dismiss()
@@ -55,13 +83,7 @@ Item {
         y: root.topInset
         width: root.panelWidth
         height: root.height - root.topInset
-        x: root.width - root.panelWidth + (root.appeared ? 0 : root.panelWidth + 40)
-        Behavior on x {
-            NumberAnimation {
-                duration: root.appeared ? 220 : 180
-                easing.type: root.appeared ? Easing.OutQuad : Easing.InQuad
-            }
-        }
+        x: root.width - root.panelWidth + (1 - root.openness) * (root.panelWidth + 40)
 
         // A shadow falling to the left, onto the backdrop.
         Rectangle {
@@ -90,18 +112,13 @@ Item {
         }
     }
 
-    Timer {
-        id: closeTimer
-        interval: 180
-        onTriggered: root.dismissed(root.identity)
-    }
-
     Component.onCompleted: {
         if (typeof root.content === "string")
             contentLoader.setSource(root.content)
         else
             contentLoader.sourceComponent = root.content
         root.appeared = true
+        opening.start()
         if (!root.holdsFocus())
             root.forceActiveFocus()
     }

@@ -12,12 +12,17 @@ Rectangle {
 
     color: Pelto.chrome
 
+    // Every change between the two looks blends over the sidebar's own 0.18 s.
+    component Fold: NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+
     Column {
         id: navGroup
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.leftMargin: root.collapsed ? 8 : 10
+        Behavior on anchors.leftMargin { Fold {} }
         anchors.rightMargin: root.collapsed ? 8 : 10
+        Behavior on anchors.rightMargin { Fold {} }
         y: 12
         spacing: 3
 
@@ -59,10 +64,13 @@ Rectangle {
         id: rule
         anchors.top: navGroup.bottom
         anchors.topMargin: root.collapsed ? 10 : 14
+        Behavior on anchors.topMargin { Fold {} }
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.leftMargin: root.collapsed ? 14 : 18
+        Behavior on anchors.leftMargin { Fold {} }
         anchors.rightMargin: root.collapsed ? 14 : 18
+        Behavior on anchors.rightMargin { Fold {} }
         height: 1
         color: "#F0F1F3"
     }
@@ -71,10 +79,13 @@ Rectangle {
         id: actionGroup
         anchors.top: rule.bottom
         anchors.topMargin: root.collapsed ? 10 : 14
+        Behavior on anchors.topMargin { Fold {} }
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.leftMargin: root.collapsed ? 8 : 10
+        Behavior on anchors.leftMargin { Fold {} }
         anchors.rightMargin: root.collapsed ? 8 : 10
+        Behavior on anchors.rightMargin { Fold {} }
         spacing: 3
 
         SidebarActionRow {
@@ -104,11 +115,14 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.leftMargin: root.collapsed ? 8 : 10
+        Behavior on anchors.leftMargin { Fold {} }
         anchors.rightMargin: root.collapsed ? 8 : 10
+        Behavior on anchors.rightMargin { Fold {} }
         anchors.bottomMargin: 12
         height: profile.height
         radius: 12
         color: root.collapsed ? "transparent" : "white"
+        Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.InOutQuad } }
         border.width: root.collapsed ? 0 : 1
         border.color: "#E8EAED"
 

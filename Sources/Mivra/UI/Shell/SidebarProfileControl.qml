@@ -14,6 +14,10 @@ Item {
 
     implicitHeight: root.collapsed ? 40 : expanded.implicitHeight + 16
     height: implicitHeight
+    // The rail and the full look blend into each other, as the sidebar's width does.
+    Behavior on implicitHeight {
+        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+    }
 
     // Collapsed: the avatar on a white square while the menu is open.
     Rectangle {
