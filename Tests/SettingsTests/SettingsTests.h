@@ -76,4 +76,6 @@ private slots:
     void settingsWindowSignedInAndOut();
     void formControlsReportEveryPress_data();
     void formControlsReportEveryPress();
+    void aSecondClickClosesThePopup_data();
+    void aSecondClickClosesThePopup();
 };
