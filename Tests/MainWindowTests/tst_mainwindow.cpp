@@ -421,6 +421,11 @@ private slots:
             QTest::keyClick(m_scene->window(), Qt::Key_Escape);
             QVERIFY(!chrome()->property("showRecordMenu").toBool());
         }
+        // The chevron toggles the menu.
+        QmlHarness::click(find(QStringLiteral("chevronPart")));
+        QVERIFY(chrome()->property("showRecordMenu").toBool());
+        QmlHarness::click(find(QStringLiteral("chevronPart")));
+        QVERIFY(!chrome()->property("showRecordMenu").toBool());
 
         chrome()->setProperty("showProfileMenu", true);
         QmlHarness::click(find(QStringLiteral("chevronPart")));

@@ -77,4 +77,6 @@ private slots:
     void settingsWindowSignedInAndOut();
     void formControlsReportEveryPress_data();
     void formControlsReportEveryPress();
+    void aSecondClickClosesThePopup_data();
+    void aSecondClickClosesThePopup();
 };

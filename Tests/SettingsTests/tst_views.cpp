@@ -480,3 +480,66 @@ void SettingsViewTests::formControlsReportEveryPress()
     }
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
+
+// A second click on a popup's button closes it, though the press on the button, outside the
+// popup, already closed it; a third opens it again. One row per button that opens a popup; the
+// views of other features are cheapest to load here, where every module is linked.
+void SettingsViewTests::aSecondClickClosesThePopup_data()
+{
+    QTest::addColumn<QByteArray>("control"); // the control, at 20,20 of a 600 by 500 window
+    QTest::addColumn<QString>("button");     // its button's name
+    QTest::addColumn<QString>("inside");     // an item shown only while its popup is
+    QTest::newRow("settings pull-down")
+        << QByteArray(R"(PillDropdown { objectName: "pill"; label: "Alpha" })") << "pill"
+        << "option-a";
+    const QByteArray suggestion = R"(SuggestionBannerRow {
+        width: 560; currentName: "Speaker 1"; proposedName: "Ada"; evidence: ""; busy: false
+        candidateIds: ["c1", "c2"]; candidateTitles: ["Ada", "Grace"]
+    })";
+    QTest::newRow("speaker suggestion's candidates") << suggestion << "candidateMenuButton"
+                                                     << "candidateItem";
+    QTest::newRow("live meeting's calendar")
+        << QByteArray(R"(CallAtField { width: 320; form: AddLiveMeetingModel {} })")
+        << "openCalendar"
+        << "callAtMonth";
+    QTest::newRow("search results' sort")
+        << QByteArray(R"(SortMenu { search: SearchOverlayModel {} })") << "sortTrigger"
+        << "sortDropDown";
+}
+
+void SettingsViewTests::aSecondClickClosesThePopup()
+{
+    QFETCH(QByteArray, control);
+    QFETCH(QString, button);
+    QFETCH(QString, inside);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *root = qml.loadItemFromData("import QtQuick\n"
+                                            "import Mivra.Settings\n"
+                                            "import Mivra.SpeakerNaming\n"
+                                            "import Mivra.Home\n"
+                                            "import Mivra.Search\n"
+                                            "Item { Item { x: 20; y: 20\n" +
+                                                control + "\n} }",
+                                            QSize(600, 500));
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    if (QQuickItem *pill = QmlHarness::find(root, QStringLiteral("pill")))
+        pill->setProperty("options", QVariant::fromValue(QList<Kit::Choice>{
+                                         {QStringLiteral("a"), QStringLiteral("Alpha")},
+                                         {QStringLiteral("b"), QStringLiteral("Beta")}}));
+    QVERIFY(QmlHarness::laidOut(root->window()));
+    QQuickItem *target = shown(root, button);
+    QVERIFY(target);
+    const auto open = [&] { return shown(root->window()->contentItem(), inside) != nullptr; };
+    QVERIFY(!open());
+    QmlHarness::click(target);
+    QTRY_VERIFY(open());
+    QmlHarness::click(target);
+    QTRY_VERIFY(!open());
+    // Not opened again a moment later either.
+    QTest::qWait(100);
+    QVERIFY(!open());
+    QmlHarness::click(target);
+    QTRY_VERIFY(open());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}

@@ -35,9 +35,16 @@ Rectangle {
             size: 15
             color: calendar.opened ? MvPalette.blue600 : MvPalette.gray400
         }
-        onClicked: {
-            root.form.showCallAtMonth()
-            calendar.open()
+        onClicked: calendarToggle.toggle()
+        PopupToggle {
+            id: calendarToggle
+            button: calendarButton
+            shown: calendar.visible
+            onOpenRequested: {
+                root.form.showCallAtMonth()
+                calendar.open()
+            }
+            onCloseRequested: calendar.close()
         }
     }
 

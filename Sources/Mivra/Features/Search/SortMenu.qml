@@ -16,7 +16,14 @@ Item {
     PointerButtonStyle {
         id: trigger
         objectName: "sortTrigger"
-        onClicked: root.search.sortOpen = !root.search.sortOpen
+        onClicked: sortToggle.toggle()
+        PopupToggle {
+            id: sortToggle
+            button: trigger
+            shown: root.search.sortOpen
+            onOpenRequested: root.search.sortOpen = true
+            onCloseRequested: root.search.sortOpen = false
+        }
         contentItem: Row {
             spacing: 6
             MvText {

@@ -19,7 +19,15 @@ PointerButtonStyle {
     topPadding: 7
     bottomPadding: 7
 
-    onClicked: menu.open()
+    onClicked: menuToggle.toggle()
+
+    PopupToggle {
+        id: menuToggle
+        button: root
+        shown: menu.visible
+        onOpenRequested: menu.open()
+        onCloseRequested: menu.close()
+    }
 
     contentItem: Row {
         spacing: 7

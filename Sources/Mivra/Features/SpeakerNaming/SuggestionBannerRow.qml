@@ -62,7 +62,14 @@ Item {
             objectName: "candidateMenuButton"
             visible: root.candidateIds.length > 0
             enabled: !root.anyBusy
-            onClicked: menu.open()
+            onClicked: menuToggle.toggle()
+            PopupToggle {
+                id: menuToggle
+                button: menuButton
+                shown: menu.visible
+                onOpenRequested: menu.open()
+                onCloseRequested: menu.close()
+            }
             contentItem: Row {
                 spacing: 4
                 MvText {

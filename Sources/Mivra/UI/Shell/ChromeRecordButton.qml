@@ -152,12 +152,20 @@ Item {
                 cursorShape: Qt.PointingHandCursor
             }
             MouseArea {
+                id: chevronArea
                 anchors.fill: parent
                 enabled: !root.active
-                onClicked: {
+                onClicked: recordMenuToggle.toggle()
+            }
+            PopupToggle {
+                id: recordMenuToggle
+                button: chevronArea
+                shown: App.chrome.showRecordMenu
+                onOpenRequested: {
                     App.chrome.showProfileMenu = false
-                    App.chrome.showRecordMenu = !App.chrome.showRecordMenu
+                    App.chrome.showRecordMenu = true
                 }
+                onCloseRequested: App.chrome.showRecordMenu = false
             }
         }
     }
