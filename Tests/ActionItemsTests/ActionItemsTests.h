@@ -33,6 +33,7 @@ private slots:
     void stamps_data();
     void stamps();
     void evidenceCard();
+    void speakerStacks();
 };
 
 class ActionItemsModelTests : public QObject {

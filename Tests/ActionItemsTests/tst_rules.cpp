@@ -529,3 +529,20 @@ void ActionItemsRulesTests::evidenceCard()
     QCOMPARE(remainingAfterSplit(2, 3), 0);
     QCOMPARE(remainingAfterSplit(5, 2), 3);
 }
+
+// A listed meeting shows its speakers, or the one "Speaker" placeholder when none is known.
+void ActionItemsRulesTests::speakerStacks()
+{
+    const std::optional<SpeakerStack> none = speakerStack(Review{});
+    QVERIFY(none);
+    QCOMPARE(none->speakers.size(), 1);
+    QCOMPARE(none->speakers.first().name, u"Speaker"_s);
+    QCOMPARE(none->hiddenCount, 0);
+
+    Review attended;
+    attended.attendees = QStringList{u"ana@example.com"_s, u"ben@example.com"_s};
+    const std::optional<SpeakerStack> two = speakerStack(attended);
+    QVERIFY(two);
+    QCOMPARE(two->speakers.size(), 2);
+    QVERIFY(!two->names.contains(u"Speaker"_s));
+}

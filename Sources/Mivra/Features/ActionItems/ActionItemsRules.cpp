@@ -291,8 +291,9 @@ std::optional<SpeakerStack> speakerStack(const Review &review)
     for (const ReviewSpeakerIdentity &identity : review.speakerIdentities())
         people.push_back({identity.id(), identity.name.value_or(u"Speaker"_s), identity.color,
                           identity.pictureUrl.value_or(QString()), std::nullopt});
+    // A meeting nobody is known to have spoken in shows the one "Speaker" placeholder.
     if (people.isEmpty())
-        return std::nullopt;
+        people.push_back({u"unknown"_s, u"Speaker"_s, {}, {}, {}});
     const Kit::AvatarStack stack = Kit::avatarStack(people, Kit::meetingsSpeakerStyle());
     return SpeakerStack{stack.shown, stack.hiddenCount, stack.names.join(u", "_s)};
 }

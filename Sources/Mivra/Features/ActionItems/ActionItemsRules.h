@@ -121,7 +121,7 @@ struct SpeakerStack {
     QString names;
     bool operator==(const SpeakerStack &) const = default;
 };
-// No speakers, no stack (the card keeps its one avatar).
+// The meeting's speakers; one "Speaker" placeholder when none is known.
 std::optional<SpeakerStack> speakerStack(const Review &review);
 
 struct Sections {

@@ -5,13 +5,12 @@
 #include "MivraMeetingDisplay/DayLabels.h"
 #include "MivraMeetingSettings/MeetingListLogic.h"
 #include "MivraModelText/ModelText.h"
+#include "UI/Kit/Logic/LocaleDates.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 namespace HomeRules {
 
@@ -333,31 +332,13 @@ QString upcomingTime(const QDateTime &date, const QLocale &locale)
 {
     // Weekday, then hour and minutes as the locale writes a short time (12 or 24 hours); no day
     // of month.
-    // Some locales' short times carry seconds ("C": "HH:mm:ss"); the row shows none.
-    static const QRegularExpression seconds(QStringLiteral("[.:]?s+"));
-    const QString time = locale.timeFormat(QLocale::ShortFormat).remove(seconds);
-    const QDateTime local = date.toLocalTime();
-    return locale.toString(local, QStringLiteral("ddd")) + u' ' + locale.toString(local, time);
+    return Kit::weekdayTime(date.toLocalTime(), locale);
 }
 
 std::optional<QString> languageName(const QString &code, const QLocale &locale)
 {
-    if (code.isEmpty())
-        return std::nullopt;
-    const QLocale language(code);
-    if (language.language() == QLocale::C || language.language() == QLocale::AnyLanguage)
-        return std::nullopt;
-    // Qt 6.4 names a language only in English or in itself; ICU names it in the user's language.
-    icu::UnicodeString display;
-    icu::Locale(code.toLatin1().constData())
-        .getDisplayLanguage(icu::Locale(locale.name().toLatin1().constData()), display);
-    QString name(reinterpret_cast<const QChar *>(display.getBuffer()), display.length());
-    if (name.isEmpty() || name == code)
-        name = QLocale::languageToString(language.language());
-    QStringList words = name.toLower().split(u' ', Qt::SkipEmptyParts);
-    for (QString &word : words)
-        word[0] = word[0].toUpper();
-    return words.join(u' ');
+    const QString name = Kit::languageName(code, locale);
+    return name.isEmpty() ? std::nullopt : std::optional(name);
 }
 
 // ---- The recordings card
