@@ -196,7 +196,7 @@ void NotetakerOfferTests::aReplacedOfferKeepsItsOwnTime()
     int declinedB = 0;
     offer.setTimeoutMs(50);
     offer.show(reviews.at(0), {}, [&] { ++declinedA; });
-    offer.setTimeoutMs(600000);
+    offer.setTimeoutMs(BotPromptOffer::timeoutMs);
     offer.show(reviews.at(1), {}, [&] { ++declinedB; });
     TestSupport::passTimer(100); // the first offer's time is up: it is about an offer that is gone
     QCOMPARE(offer.promptedReviewId().value_or(QString()), QStringLiteral("b"));

@@ -236,12 +236,20 @@ private slots:
         QCOMPARE(toolbar.markState(), Mark::Marked);
         QTRY_COMPARE(toolbar.markState(), Mark::Ready);
 
-        // Dismissed: nothing written, no tick.
+        QVERIFY(toolbar.markDraft().isEmpty());
+
+        // Dismissed: nothing written, no tick; what was typed waits for the next opening.
         toolbar.openMarkPopup();
+        toolbar.setMarkDraft(QStringLiteral("budget owner"));
         toolbar.closeMarkPopup();
         toolbar.saveMark(QStringLiteral("late"));
         QVERIFY(recorder.pendingNotes.isEmpty());
         QCOMPARE(toolbar.markState(), Mark::Ready);
+        toolbar.openMarkPopup();
+        QCOMPARE(toolbar.markDraft(), QStringLiteral("budget owner"));
+        toolbar.saveMark(toolbar.markDraft());
+        QCOMPARE(recorder.pendingNotes.size(), 1);
+        QVERIFY(toolbar.markDraft().isEmpty());
     }
 
     void aNoteWaitingForTheMeetingTicksAtOnce()

@@ -10,6 +10,7 @@
 #include "API/Models/Review.h"
 
 #include <QObject>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -39,8 +40,8 @@ public:
     // Raised by every new offer (the card places itself afresh for each).
     quint64 showId() const { return m_showId; }
 
-    // For tests: how long an unanswered offer stays.
-    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // For tests: how long an unanswered offer stays, never longer than its real time.
+    void setTimeoutMs(int ms) { m_timeoutMs = std::clamp(ms, 0, int(timeoutMs)); }
 
 Q_SIGNALS:
     void changed();

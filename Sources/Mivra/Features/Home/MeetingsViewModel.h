@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 
 class MeetingsViewModel : public ScreenModel {
     Q_OBJECT
@@ -88,8 +89,8 @@ public:
     const QList<CalendarEvent> &upcomingEvents() const { return m_upcomingEvents; }
     // Pins the clock (tests, benchmarks); invalid: the real one.
     void setNow(const QDateTime &now) { m_fixedNow = now; }
-    // The pause between the end of one load and the next upcoming refresh (5 s).
-    void setPollInterval(int msecs) { setRefreshInterval(msecs); }
+    // The pause between the end of one load and the next upcoming refresh (5 s; tests shorten it).
+    void setPollInterval(int msecs) { setRefreshInterval(std::min(msecs, refreshInterval())); }
 
     // Everything for the active workspace; a second call while one loads the same one does nothing.
     QCoro::Task<void> refresh();

@@ -5,7 +5,7 @@ import Mivra.Overlay
 
 // The note for a marked moment, in a small window under the mark button: the mark's time, an
 // optional note and "Mark". It takes the keyboard while open (the user types into it); Escape or
-// a click elsewhere closes it without a note. Each opening starts with an empty field.
+// a click elsewhere closes it without a note, keeping what was typed for the next opening.
 Window {
     id: popup
 
@@ -37,7 +37,7 @@ Window {
             popup.toolbar.acceptKeys(popup, false)
             return
         }
-        field.text = ""
+        field.text = popup.toolbar.markDraft
         popup.place()
         popup.toolbar.acceptKeys(popup, true)
         field.forceActiveFocus()
@@ -84,6 +84,7 @@ Window {
                     selectionColor: OverlayTheme.highlight
                     font.pixelSize: 13
                     clip: true
+                    onTextEdited: popup.toolbar.markDraft = field.text
                     onAccepted: popup.save()
                     Keys.onEscapePressed: popup.toolbar.closeMarkPopup()
 

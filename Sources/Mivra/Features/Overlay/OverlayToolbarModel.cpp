@@ -120,6 +120,7 @@ void OverlayToolbarModel::clear()
     m_markPopupOpen = false;
     m_markMenuOpen = false;
     m_markSeconds = 0;
+    setMarkDraft(QString());
     m_markState = MarkState::Ready;
     emit sourceChanged();
     emit markChanged();
@@ -328,11 +329,20 @@ void OverlayToolbarModel::closeMarkPopup()
     emit markChanged();
 }
 
+void OverlayToolbarModel::setMarkDraft(const QString &text)
+{
+    if (text == m_markDraft)
+        return;
+    m_markDraft = text;
+    emit markDraftChanged();
+}
+
 void OverlayToolbarModel::saveMark(const QString &text)
 {
     if (!m_markPopupOpen)
         return;
     const QString note = markNote(m_markSeconds, text);
+    setMarkDraft(QString());
     closeMarkPopup();
     sendNote(note);
 }

@@ -50,6 +50,10 @@ class OverlayToolbarModel : public QObject {
     Q_PROPERTY(MarkState markState READ markState NOTIFY markChanged)
     Q_PROPERTY(QString markToolTip READ markToolTip NOTIFY markChanged)
     Q_PROPERTY(bool markPopupOpen READ markPopupOpen NOTIFY markChanged)
+    // What the user typed into the note popup: kept when the popup closes without "Mark" (a click
+    // back into the call), shown again at its next opening, dropped once sent or when the call
+    // ends.
+    Q_PROPERTY(QString markDraft READ markDraft WRITE setMarkDraft NOTIFY markDraftChanged)
     // The mark button's context menu (its one entry "Add note…").
     Q_PROPERTY(bool markMenuOpen READ markMenuOpen NOTIFY markChanged)
     Q_PROPERTY(QString markHeading READ markHeading NOTIFY markChanged)
@@ -107,6 +111,8 @@ public:
     MarkState markState() const { return m_markState; }
     QString markToolTip() const;
     bool markPopupOpen() const { return m_markPopupOpen; }
+    QString markDraft() const { return m_markDraft; }
+    void setMarkDraft(const QString &text);
     bool markMenuOpen() const { return m_markMenuOpen; }
     int markSeconds() const { return m_markSeconds; }
     QString markHeading() const;
@@ -144,6 +150,7 @@ public:
     Q_INVOKABLE void acceptKeys(QWindow *window, bool accept);
 
 Q_SIGNALS:
+    void markDraftChanged();
     void displayedChanged();
     void sourceChanged();
     void assistantChanged();
@@ -173,6 +180,7 @@ private:
 
     MarkState m_markState = MarkState::Ready;
     bool m_markPopupOpen = false;
+    QString m_markDraft;
     bool m_markMenuOpen = false;
     int m_markSeconds = 0;
     QString m_pendingNoteId; // the note whose confirmation is awaited

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -58,8 +59,9 @@ public:
 
     CallPrompt *callPrompt() const { return m_callPrompt; }
     void setCallPrompt(CallPrompt *prompt);
-    // How long an untouched card stays (30 s; tests shorten it).
-    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // How long an untouched card stays (30 s; tests shorten it, never lengthen it).
+    static constexpr int timeoutMs = 30000;
+    void setTimeoutMs(int ms) { m_timeoutMs = std::clamp(ms, 0, timeoutMs); }
 
     void show(const DetectedMeeting &meeting, std::optional<BotMeetingStatus> botStatus,
               InviteAction onInviteBot, Action onRecord, Action onDismiss);
@@ -104,6 +106,6 @@ private:
     bool m_inviting = false;
     QString m_errorMessage;
     quint64 m_card = 0; // the card shown; a new one makes older answers and timeouts stale
-    int m_timeoutMs = 30000;
+    int m_timeoutMs = timeoutMs;
     QTimer *m_timeout;
 };

@@ -139,6 +139,7 @@ Item {
         clip: true
         contentHeight: column.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
+        Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
 
         // The end comes into view for a new exchange (eased over 0.2 s) or a new phase (at once),
         // followed while that change is laid out (until the second frame after it) unless the
