@@ -536,13 +536,14 @@ void ActionItemsRulesTests::speakerStacks()
     const std::optional<SpeakerStack> none = speakerStack(Review{});
     QVERIFY(none);
     QCOMPARE(none->speakers.size(), 1);
-    QCOMPARE(none->speakers.first().name, u"Speaker"_s);
+    QCOMPARE(none->speakers.first().name, QStringLiteral("Speaker"));
     QCOMPARE(none->hiddenCount, 0);
 
     Review attended;
-    attended.attendees = QStringList{u"ana@example.com"_s, u"ben@example.com"_s};
+    attended.attendees =
+        QStringList{QStringLiteral("ana@example.com"), QStringLiteral("ben@example.com")};
     const std::optional<SpeakerStack> two = speakerStack(attended);
     QVERIFY(two);
     QCOMPARE(two->speakers.size(), 2);
-    QVERIFY(!two->names.contains(u"Speaker"_s));
+    QVERIFY(!two->names.contains(QStringLiteral("Speaker")));
 }

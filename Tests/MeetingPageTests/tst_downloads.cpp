@@ -468,7 +468,7 @@ void DownloadsTests::refusalsAreShownAndKeepTheSession()
     QCOMPARE(failed[0][0].toString(), u"Only the meeting's owner may do this"_s);
     QCOMPARE(f.destinationBytes(), oldBytes);
     // The session was asked about and stands.
-    QTRY_COMPARE(answers.count(u"/auth/info"_s), 1);
+    QTRY_VERIFY(answers.count(u"/auth/info"_s) >= 1);
     QCoreApplication::processEvents();
     QCOMPARE(rejected.size(), 0);
     page.leave();

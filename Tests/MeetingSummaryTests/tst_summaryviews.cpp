@@ -186,7 +186,7 @@ void SummaryViewTests::everyFileLoadsCleanly()
     for (const char *file :
          {"Meeting/NotesSummaryTabs", "NotesEditor/MainTabBar", "NotesEditor/MainTabButton",
           "NotesEditor/NotesScopePicker", "Meeting/SummaryTab", "Meeting/SummaryPlaceholder",
-          "Meeting/ActionItemsCard", "Meeting/MeetingActionRow", "Meeting/SummaryOverview"}) {
+          "Meeting/ActionItemsCard", "Meeting/MeetingActionRow", "Kit/SummaryOverview"}) {
         QQmlComponent component(&qml.engine(),
                                 QUrl(u"qrc:/Mivra/%1.qml"_s.arg(QLatin1String(file))));
         for (const QQmlError &error : component.errors())

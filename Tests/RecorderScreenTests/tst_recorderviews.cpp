@@ -316,6 +316,7 @@ private Q_SLOTS:
         model->setProperty("navigator", QVariant::fromValue(&navigator));
         navigator.openRecorder();
         QSignalSpy lookedUp(&navigator, &Navigator::meetingRequested);
+        fx.recorder->setTitle(QStringLiteral("Design review"));
         fx.recorder->start();
         QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Recording, 15000);
         // Some sound is in the recording before it stops.

@@ -242,7 +242,7 @@ Column {
                     text: modelData
                     tone: SuggestionTone.FollowUp
                     maxWidth: root.width
-                    disabled: root.dock.chat.pending
+                    disabled: !root.dock || root.dock.chat.pending
                     onClicked: root.dock.chat.sendQuestion(modelData)
                 }
             }
