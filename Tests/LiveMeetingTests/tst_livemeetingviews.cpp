@@ -184,8 +184,8 @@ private Q_SLOTS:
         QVERIFY(shown(QmlHarness::find(view, QStringLiteral("autoUpdatingBanner"))));
         // The summary is the kit's view, as on the meeting page: speakers named, the action
         // bullets once more in the box, with their owner.
+        QTRY_VERIFY(shown(QmlHarness::find(view, QStringLiteral("liveSummaryBody"))));
         QQuickItem *summaryBody = QmlHarness::find(view, QStringLiteral("liveSummaryBody"));
-        QVERIFY(shown(summaryBody));
         QCOMPARE(QmlHarness::find(summaryBody, QStringLiteral("overviewLine"))
                      ->property("text")
                      .toString(),

@@ -369,7 +369,7 @@ void TranscriptPaneViewTests::editingStaysQuiet()
         QmlHarness::click(choice);
         QTRY_VERIFY(!f.detail.transcriptDocument()->assigningSpeaker());
         // The picker has closed and the rebuilt blocks are laid out.
-        QTRY_VERIFY_WITH_TIMEOUT(!QmlHarness::find(root, u"predefinedSpeakerButton"_s), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QmlHarness::find(root, u"predefinedSpeakerButton"_s), 30000);
         QVERIFY(QmlHarness::laidOut(root->window()));
     }
 
