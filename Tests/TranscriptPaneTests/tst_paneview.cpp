@@ -360,16 +360,24 @@ void TranscriptPaneViewTests::editingStaysQuiet()
     model->clearQuery();
     QTRY_COMPARE(editorList->property("count").toInt(), model->groupCount());
 
-    // A block's speaker moved to another speaker through the picker, twice.
+    // A block's speaker moved to another speaker through the picker, twice. The picker's rows
+    // settle once the contact search it starts on opening has answered: a click before then may
+    // land where a row was.
+    QSignalSpy assigned(f.detail.transcriptDocument(), &TranscriptDocument::speakersAssigned);
+    QObject *picker =
+        QmlHarness::find(root, u"speakerPicker"_s)->property("picker").value<QObject *>();
+    QVERIFY(picker);
     for (int i = 0; i < 2; ++i) {
         QmlHarness::click(QmlHarness::find(editorList, u"speakerChip"_s));
-        QTRY_VERIFY(QmlHarness::find(root, u"predefinedSpeakerButton"_s));
-        QQuickItem *choice = QmlHarness::find(root, u"predefinedSpeakerButton"_s);
-        QVERIFY(choice);
-        QmlHarness::click(choice);
-        QTRY_VERIFY(!f.detail.transcriptDocument()->assigningSpeaker());
+        QTRY_VERIFY(picker->property("open").toBool() &&
+                    !picker->property("searchingContacts").toBool() &&
+                    QmlHarness::find(root, u"predefinedSpeakerButton"_s));
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        QmlHarness::click(QmlHarness::find(root, u"predefinedSpeakerButton"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(assigned.size(), i + 1, 15000);
+        QVERIFY(!f.detail.transcriptDocument()->assigningSpeaker());
         // The picker has closed and the rebuilt blocks are laid out.
-        QTRY_VERIFY_WITH_TIMEOUT(!QmlHarness::find(root, u"predefinedSpeakerButton"_s), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QmlHarness::find(root, u"predefinedSpeakerButton"_s), 15000);
         QVERIFY(QmlHarness::laidOut(root->window()));
     }
 
