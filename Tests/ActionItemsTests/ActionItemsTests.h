@@ -68,6 +68,7 @@ private slots:
     void headerStaysAboveTheRows_data();
     void headerStaysAboveTheRows();
     void aHugeTextIsCutInItsRow();
+    void markupInATextShowsAsTyped();
     void editorWithEvidence();
     void editorKeepsTheAssigneeInView();
     void unsavedEditWithRetry();

@@ -229,6 +229,37 @@ void ActionItemsViewTests::aHugeTextIsCutInItsRow()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// A row's text is laid out as rich text (its time follows the last word): what the service sent
+// shows as typed, markup and all, never as formatting or a link.
+void ActionItemsViewTests::markupInATextShowsAsTyped()
+{
+    WindowFixture fixture;
+    QJsonObject item = *LocalService::find(*fixture.service, QStringLiteral("actionItems"),
+                                           QStringLiteral("id"), QStringLiteral("ai_18"));
+    const QString typed = QStringLiteral("<b>Ship</b> & <a href=\"https://x.test\">it</a>");
+    item.insert(QStringLiteral("text"), typed);
+    LocalService::put(*fixture.service, QStringLiteral("actionItems"), item);
+    QmlHarness qml;
+    QQuickItem *page = loadPage(qml, fixture, QSize(1100, 860));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    ActionItemsPageModel *board = boardOf(page);
+    QTRY_VERIFY(!board->loading() && board->items().size() > 0);
+    board->setMeetingFilter(
+        board->rows()
+            ->data(board->rows()->index(board->rows()->rowOf(QStringLiteral("ai_18"))),
+                   ActionItemBoardRows::GroupIdRole)
+            .toString());
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = QmlHarness::find(page, QStringLiteral("boardRow-ai_18"))));
+    QQuickItem *label = QmlHarness::find(row, QStringLiteral("rowLabel"));
+    QVERIFY(label);
+    const QString markup = label->property("text").toString();
+    QVERIFY2(markup.contains(typed.toHtmlEscaped()), qPrintable(markup));
+    QVERIFY(!markup.contains(QStringLiteral("<b>Ship")));
+    QVERIFY(!markup.contains(QStringLiteral("<a href")));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 void ActionItemsViewTests::editorWithEvidence()
 {
     WindowFixture fixture;
