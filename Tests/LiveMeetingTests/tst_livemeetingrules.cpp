@@ -109,6 +109,8 @@ private Q_SLOTS:
                                          << "Tue, 4 Mar, 14:05";
         QTest::newRow("German") << "de_DE"
                                 << "Di., 4 März, 14:05";
+        QTest::newRow("C: no seconds") << "C"
+                                       << "Tue, 4 Mar, 14:05";
     }
     void theStartIsShownInTheUsersLocale()
     {

@@ -3,6 +3,7 @@
 #include "API/Models/LiveSummary.h"
 #include "API/Models/Speakers.h"
 #include "UI/Kit/Logic/Links.h"
+#include "UI/Kit/Logic/LocaleDates.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 #include "UI/LiveViews/LiveTranscriptModel.h"
 
@@ -98,7 +99,7 @@ QString startedDate(const QDateTime &local, const QLocale &locale)
     const bool monthFirst = month >= 0 && (day < 0 || month < day);
     const QString date = locale.toString(local.date(), monthFirst ? QStringLiteral("ddd, MMM d")
                                                                   : QStringLiteral("ddd, d MMM"));
-    return date + QStringLiteral(", ") + locale.toString(local.time(), QLocale::ShortFormat);
+    return date + QStringLiteral(", ") + Kit::shortTime(local.time(), locale);
 }
 
 QString aiStatusLabel(bool generating, const std::optional<QDateTime> &updatedAt,
