@@ -270,11 +270,14 @@ private Q_SLOTS:
 
         await(streamer.finish());
         QTRY_VERIFY_WITH_TIMEOUT(
-            !m_server->pipeline().liveEntry(review.uriId).value(u"streaming"_s).toBool(), 20000);
+            !m_server->pipeline().liveEntry(review.uriId).value(u"streaming"_s).toBool(), 60000);
         QCOMPARE(await(m_api->live().liveSummary(team, review.uriId)).status, u"ready"_s);
         QVERIFY(!liveTranscript(review.uriId).interim);
     }
 
+    // The service recognises the streamed speech as fast as a processor allows: on a machine
+    // busy with other work that takes several times the speech's length, so the waits for it are
+    // long (they end as soon as it is done).
     void completedRecordingBecomesReady_data()
     {
         QTest::addColumn<bool>("recognition");
@@ -301,7 +304,7 @@ private Q_SLOTS:
             stream(review.uriId, *samples);
             QTRY_VERIFY_WITH_TIMEOUT(
                 !m_server->pipeline().liveEntry(review.uriId).value(u"streaming"_s).toBool(),
-                20000);
+                60000);
             heardLive = joined(liveTranscript(review.uriId).segments);
         }
         if (!recognition) {
