@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import Mivra.App
@@ -58,8 +56,8 @@ ApplicationWindow {
         model: App.links.unavailableShown ? 1 : 0
         delegate: MessageAlert {
             objectName: "meetingUnavailableAlert"
-            width: window.contentItem.width
-            height: window.contentItem.height
+            // The window's content item, where the repeater places it.
+            anchors.fill: parent
             message: App.links.unavailableMessage
             detail: App.links.unavailableDetail
             onDismissed: App.links.dismissUnavailable()
