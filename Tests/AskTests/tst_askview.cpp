@@ -38,6 +38,27 @@ using TestSupport::QmlHarness;
 
 namespace {
 
+// The program's dock, open with its privacy note dismissed, and its view at 400 x 760.
+struct DockView {
+    AskDockModel dock;
+    QmlHarness qml;
+    QQuickItem *view = nullptr;
+
+    explicit DockView(WindowFixture &fixture)
+        : dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+               fixture.app->linkOpener(), fixture.defaults)
+    {
+        fixture.app->setAskDock(&dock);
+        dock.setPrivacyDismissed(true);
+        dock.setOpen(true);
+        qml.engine().addImportPath(u"qrc:/"_s);
+        view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
+                            {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+        if (view)
+            view->setHeight(760);
+    }
+};
+
 QString output(const QString &name)
 {
     return TestSupport::outputPath(name);
@@ -204,17 +225,11 @@ void AskViewTests::serviceTextIsNeverMarkup()
                 {u"chips"_s, QJsonArray{QJsonObject{{u"label"_s, image(u"chip.png"_s)},
                                                     {u"question"_s, u"What now?"_s}}}}});
         });
-    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
-                      fixture.app->linkOpener(), fixture.defaults);
-    fixture.app->setAskDock(&dock);
-    dock.setPrivacyDismissed(true);
-    dock.setOpen(true);
-    QmlHarness qml;
-    qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
-                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    DockView shown(fixture);
+    AskDockModel &dock = shown.dock;
+    QmlHarness &qml = shown.qml;
+    QQuickItem *view = shown.view;
     QVERIFY(view);
-    view->setHeight(760);
     QTRY_VERIFY(!dock.context()->chipLabels().isEmpty());
     QVERIFY(QmlHarness::laidOut(view->window()));
     QVERIFY(QmlHarness::grab(view->window(), output(u"ask-markup-chips.png"_s)));
@@ -253,17 +268,10 @@ void AskViewTests::conversationScrolling()
     // A chat shown afresh starts at its first turn; a further question scrolls to the end over a
     // moment, not at once.
     WindowFixture fixture;
-    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
-                      fixture.app->linkOpener(), fixture.defaults);
-    fixture.app->setAskDock(&dock);
-    dock.setPrivacyDismissed(true);
-    dock.setOpen(true);
-    QmlHarness qml;
-    qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
-                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    DockView shown(fixture);
+    AskDockModel &dock = shown.dock;
+    QQuickItem *view = shown.view;
     QVERIFY(view);
-    view->setHeight(760);
     QList<AskTurn> turns;
     for (int i = 0; i < 4; ++i) {
         AskTurn turn = longTurn();
@@ -748,17 +756,11 @@ void AskViewTests::conversationFollowsTheAnswersEnd()
                 stream->close();
             });
         });
-    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
-                      fixture.app->linkOpener(), fixture.defaults);
-    fixture.app->setAskDock(&dock);
-    dock.setPrivacyDismissed(true);
-    dock.setOpen(true);
-    QmlHarness qml;
-    qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
-                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    DockView shown(fixture);
+    AskDockModel &dock = shown.dock;
+    QmlHarness &qml = shown.qml;
+    QQuickItem *view = shown.view;
     QVERIFY(view);
-    view->setHeight(760);
     QQuickItem *list = QmlHarness::find(view, u"askTurns"_s);
     QVERIFY(list);
     dock.chat()->sendQuestion(u"What did we decide?"_s);

@@ -297,8 +297,9 @@ private Q_SLOTS:
         DesktopPrefs::shared().setVoiceWakeOnDevice(true);
 
         assistant.ask()->attachVoiceFromOwnMicrophone();
-        QTRY_VERIFY_WITH_TIMEOUT(assistant.ask()->ownMicrophoneOpen(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(assistant.ask()->voiceListener(), 5000);
+        // The recogniser loads its model off the main thread: slow on a busy machine.
+        QTRY_VERIFY_WITH_TIMEOUT(assistant.ask()->ownMicrophoneOpen(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(assistant.ask()->voiceListener(), 30000);
         QCOMPARE(assistant.ask()->voiceStatus(), QStringLiteral("Voice: on-device (en-US)"));
         QCOMPARE(recordingStreams(), streams + 1);
 

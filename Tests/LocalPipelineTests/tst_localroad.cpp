@@ -107,7 +107,11 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(heardRoadWords(heardLive()) >= 2, 40000);
         QCOMPARE(recorder().phase(), Phase::Recording);
-        QVERIFY(mic->waitForFinished(30000));
+        // The speech may have ended while the transcript was awaited (the events that ran meanwhile
+        // saw the player exit), and waiting on a finished process reports failure.
+        QVERIFY(mic->state() == QProcess::NotRunning || mic->waitForFinished(30000));
+        QCOMPARE(mic->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(mic->exitCode(), 0);
         // The last sentence's pause: a second and a half recorded after the speech.
         const QString path = LocalRecordingStore::wavPath(uriId);
         const qint64 atEnd = QFileInfo(path).size();

@@ -16,8 +16,18 @@
 #include <malloc.h>
 #endif
 #include <functional>
+#include <time.h>
 
 namespace TestSupport {
+
+// This thread's processor time in ms: what a step cost apart from time the thread waited for a
+// processor (on a loaded machine the wall-clock worst case is mostly that wait).
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // VmRSS of this process (or of process `pid`) in KiB; 0 when it cannot be read.
 inline qint64 residentKiB(qint64 pid = 0)

@@ -35,7 +35,7 @@ public:
         MivraAccounts::AccountStore store(m_dir.filePath(QStringLiteral("data/mivra")));
         store.upsert({QStringLiteral("u_ana"), QStringLiteral("ana.ortiz@lumenlabs.example"),
                       QStringLiteral("Ana Ortiz"), std::nullopt, QStringLiteral("tm_lumen"),
-                      MivraAccounts::AccountStatus::Active},
+                      MivraAccounts::AccountStatus::Active, std::nullopt},
                      QStringLiteral("demo-token"));
 
         env = QProcessEnvironment::systemEnvironment();

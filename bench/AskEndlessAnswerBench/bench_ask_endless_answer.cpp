@@ -9,6 +9,7 @@
 // the dock adds < 25 points to that share, the longest stall < 50 ms.
 
 #include "API/AssistantApi.h"
+#include "BenchMeasures.h"
 #include "Features/Ask/AskDockModel.h"
 #include "QmlHarness.h"
 #include "WaitFor.h"
@@ -25,7 +26,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -36,14 +36,6 @@ namespace {
 
 constexpr int kEveryMs = 4;
 constexpr int kStreamMs = 8000;
-
-// This thread's processor time, in nanoseconds.
-qint64 threadNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
 
 QByteArray answerEvent(const QString &text)
 {
@@ -57,7 +49,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     WindowFixture fixture;
     // The service's own work on this thread: left out of what the window spends.
-    qint64 serviceNs = 0;
+    double serviceCpuMs = 0;
     qint64 serviceStallMs = 0;
     int events = 0;
     qsizetype lastBytes = 0;
@@ -70,7 +62,7 @@ int main(int argc, char **argv)
             auto text = std::make_shared<QString>();
             writer->setInterval(kEveryMs);
             QObject::connect(writer, &QTimer::timeout, stream, [&, stream, writer, text] {
-                const qint64 started = threadNs();
+                const double started = TestSupport::threadCpuMs();
                 QElapsedTimer wall;
                 wall.start();
                 *text += u"Point %1 of the plan, the call set it and Ana owns it. "_s.arg(events);
@@ -87,7 +79,7 @@ int main(int argc, char **argv)
                                   "done");
                     stream->close();
                 }
-                serviceNs += threadNs() - started;
+                serviceCpuMs += TestSupport::threadCpuMs() - started;
                 serviceStallMs += wall.elapsed();
             });
             streaming.start();
@@ -138,15 +130,16 @@ int main(int argc, char **argv)
         frames.setInterval(16);
         QObject::connect(&frames, &QTimer::timeout, window, &QQuickWindow::requestUpdate);
         events = 0;
-        serviceNs = 0;
+        serviceCpuMs = 0;
         serviceStallMs = 0;
-        const qint64 cpuBefore = threadNs();
+        const double cpuBefore = TestSupport::threadCpuMs();
         heartbeat.start();
         frames.start();
         start();
         run.finished = TestSupport::waitFor(finished, kStreamMs + 60000);
         run.wallMs = clock.elapsed();
-        run.busy = 100.0 * double(threadNs() - cpuBefore - serviceNs) / 1e6 / double(run.wallMs);
+        run.busy =
+            100.0 * (TestSupport::threadCpuMs() - cpuBefore - serviceCpuMs) / double(run.wallMs);
         return run;
     };
 

@@ -28,7 +28,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -65,15 +64,6 @@ void spin(int ms)
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// The main thread's processor time in ms: what a step cost apart from time the thread waited for
-// a processor (on a loaded machine the wall-clock worst case is mostly that wait).
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Counts delegates a list view creates: items that join its content item for the first time.
@@ -153,11 +143,11 @@ int main(int argc, char **argv)
             const int length = n <= word.size() ? n : word.size() * 2 - n;
             inserts = removes = changes = 0;
             QElapsedTimer timer;
-            const double cpuBefore = threadCpuMs();
+            const double cpuBefore = TestSupport::threadCpuMs();
             timer.start();
             model->setSearchQuery(word.left(length));
             keystrokes.push_back(timer.nsecsElapsed() / 1e6);
-            keystrokeCpu.push_back(threadCpuMs() - cpuBefore);
+            keystrokeCpu.push_back(TestSupport::threadCpuMs() - cpuBefore);
             timer.restart();
             QMetaObject::invokeMethod(feedList, "forceLayout");
             layouts.push_back(timer.nsecsElapsed() / 1e6);

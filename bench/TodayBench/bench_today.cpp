@@ -23,8 +23,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <ctime>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -51,13 +49,6 @@ QJsonArray benchEvents(const QDateTime &now)
                         {u"user"_s, QJsonObject{{u"id"_s, u"u_ana"_s}}}});
     }
     return events;
-}
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 // Runs the event loop for `ms` (waiting, not spinning).
@@ -121,11 +112,12 @@ int main(int argc, char **argv)
     constexpr int restMs = 10000;
     int frames = 0;
     QObject::connect(&window, &QQuickWindow::afterRendering, &app, [&] { ++frames; });
-    const double cpuStart = threadCpuMs();
+    const double cpuStart = TestSupport::threadCpuMs();
     QElapsedTimer rest;
     rest.start();
     settle(restMs);
-    const double share = 100.0 * (threadCpuMs() - cpuStart) / (rest.nsecsElapsed() / 1e6);
+    const double share =
+        100.0 * (TestSupport::threadCpuMs() - cpuStart) / (rest.nsecsElapsed() / 1e6);
 
     const auto mb = [](qint64 kib) { return QString::number(kib / 1024.0, 'f', 1); };
     QTextStream(stdout) << "TodayBench: " << rows << " agenda rows of " << kEvents

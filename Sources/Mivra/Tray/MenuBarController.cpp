@@ -4,6 +4,7 @@
 #include "Auth/AuthManager.h"
 #include "MeetingDetection/MeetingDetector.h"
 #include "UI/Kit/Logic/AvatarImageCache.h"
+#include "UI/Kit/Logic/Links.h"
 #include "Updates/UpdateMonitor.h"
 
 #include <QApplication>
@@ -160,9 +161,7 @@ QUrl MenuBarController::pictureUrl() const
     if (!user || !user->pictureUrl)
         return {};
     const QUrl url(*user->pictureUrl, QUrl::StrictMode);
-    const bool web = url.isValid() && (url.scheme() == QLatin1String("https") ||
-                                       url.scheme() == QLatin1String("http"));
-    return web ? url : QUrl();
+    return Kit::isWebLink(url) ? url : QUrl();
 }
 
 QImage MenuBarController::profileImage()

@@ -242,7 +242,9 @@ Column {
                     text: modelData
                     tone: SuggestionTone.FollowUp
                     maxWidth: root.width
-                    disabled: !root.dock || root.dock.chat.pending
+                    // A chip of a turn being taken down may still see the chat change: its turn
+                    // is gone by then.
+                    disabled: !root || !root.dock || root.dock.chat.pending
                     onClicked: root.dock.chat.sendQuestion(modelData)
                 }
             }

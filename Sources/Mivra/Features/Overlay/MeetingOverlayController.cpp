@@ -363,6 +363,15 @@ void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
     if (!m_typing.contains(window))
         m_typing.append(window);
     window->requestActivate();
+    // The window manager may read the request before the window's new "takes the keyboard"
+    // hint (or before a window just shown is mapped) and refuse it: it is asked again a little
+    // later while the window still wants the keyboard and has not got it.
+    QPointer<QWindow> asked(window);
+    for (int attempt = 1; attempt <= 3; ++attempt)
+        QTimer::singleShot(attempt * 150, this, [this, asked] {
+            if (asked && asked->isVisible() && !asked->isActive() && m_typing.contains(asked))
+                asked->requestActivate();
+        });
 }
 
 void MeetingOverlayController::releaseKeyboard(QWindow *except)
