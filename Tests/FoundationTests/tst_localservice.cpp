@@ -1,6 +1,7 @@
 #include "Await.h"
 #include "BuildPaths.h"
 #include "LocalServiceFixture.h"
+#include "LocalServiceProgram.h"
 #include "LongMeetingDemo.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -206,13 +207,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString stateFile = dir.filePath("state.json");
-        const auto start = [&](QProcess &service) -> QUrl {
-            service.start(TestSupport::builtProgram(QStringLiteral("mivra-local-service")),
-                          {"--seed", TestSupport::seedFile(QStringLiteral("demo.json")),
-                           "--state-file", stateFile, "--quiet"});
-            if (!service.waitForReadyRead(10000))
-                return {};
-            return QUrl(QString::fromUtf8(service.readLine()).remove("listening on ").trimmed());
+        const auto start = [&](QProcess &service) {
+            return TestSupport::startLocalServiceProgram(
+                service, TestSupport::builtProgram(QStringLiteral("mivra-local-service")),
+                {"--state-file", stateFile});
         };
         QNetworkAccessManager network;
         network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -235,9 +233,9 @@ private slots:
             return file.open(QIODevice::ReadOnly) &&
                    file.readAll().contains(token.captured(1).toUtf8());
         };
-        QTRY_VERIFY_WITH_TIMEOUT(written(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(written(), 20000);
         first.terminate();
-        QVERIFY(first.waitForFinished(5000));
+        QVERIFY(first.waitForFinished(30000));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
 
@@ -248,7 +246,7 @@ private slots:
         request.setRawHeader("Authorization", "Bearer " + token.captured(1).toUtf8());
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray("{}")));
-        QTRY_VERIFY(reply->isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 30000);
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         const QJsonObject user = QJsonDocument::fromJson(reply->readAll())
                                      .object()

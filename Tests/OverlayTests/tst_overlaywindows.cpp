@@ -223,7 +223,10 @@ private slots:
             {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
              QStringLiteral("click"), QStringLiteral("3")});
         QTRY_VERIFY(overlay.toolbar()->markMenuOpen());
-        QTRY_VERIFY(activeWindow() != m_call);
+        // The user clicks elsewhere once the menu has the keyboard (before that, the call losing
+        // it says nothing: the window manager may not have given it to the menu yet).
+        QTRY_VERIFY(QGuiApplication::focusWindow() &&
+                    QGuiApplication::focusWindow()->title() == QStringLiteral("Mark moment menu"));
         display->activate(m_call);
         QTRY_VERIFY(!overlay.toolbar()->markMenuOpen());
         QVERIFY(!overlay.toolbar()->markPopupOpen());

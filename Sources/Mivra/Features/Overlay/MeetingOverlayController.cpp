@@ -365,13 +365,24 @@ void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
     window->requestActivate();
     // The window manager may read the request before the window's new "takes the keyboard"
     // hint (or before a window just shown is mapped) and refuse it: it is asked again a little
-    // later while the window still wants the keyboard and has not got it.
+    // later, until the window has had the keyboard once (after that, a window taking it is the
+    // user's choice) or no longer wants it.
+    auto *retry = new QTimer(this);
+    retry->setInterval(150);
     QPointer<QWindow> asked(window);
-    for (int attempt = 1; attempt <= 3; ++attempt)
-        QTimer::singleShot(attempt * 150, this, [this, asked] {
-            if (asked && asked->isVisible() && !asked->isActive() && m_typing.contains(asked))
-                asked->requestActivate();
-        });
+    connect(window, &QWindow::activeChanged, retry, [retry, asked] {
+        if (asked && asked->isActive())
+            retry->deleteLater();
+    });
+    connect(retry, &QTimer::timeout, this, [this, retry, asked, left = 3]() mutable {
+        if (--left < 0 || !asked || asked->isActive() || !asked->isVisible() ||
+            !m_typing.contains(asked)) {
+            retry->deleteLater();
+            return;
+        }
+        asked->requestActivate();
+    });
+    retry->start();
 }
 
 void MeetingOverlayController::releaseKeyboard(QWindow *except)
