@@ -20,6 +20,8 @@ private slots:
     void sectionsAndToggles();
     void rowTexts_data();
     void rowTexts();
+    void assigneeInitials_data();
+    void assigneeInitials();
     void prefill_data();
     void prefill();
     void memberContact_data();
