@@ -56,6 +56,8 @@ private slots:
     void aStatusChangeMovesItsRow_data();
     void aStatusChangeMovesItsRow();
     void contactSearchKeepsOnlyTheNewestQuery();
+    void aFailedContactSearchLooksEmpty_data();
+    void aFailedContactSearchLooksEmpty();
     void evidenceSplitsIntoANewItem();
     void splitDoneEvenWhenTheReadBackFails();
     void staleSplitReloadsAndAsksForReview();
@@ -73,6 +75,8 @@ private slots:
     void markupInATextShowsAsTyped();
     void editorWithEvidence();
     void editorKeepsTheAssigneeInView();
+    void contactResultsScrollPastFour_data();
+    void contactResultsScrollPastFour();
     void unsavedEditWithRetry();
     void menusAndSheetsTakeEscapeFirst();
 };
