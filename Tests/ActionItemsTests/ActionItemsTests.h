@@ -20,6 +20,8 @@ private slots:
     void sectionsAndToggles();
     void rowTexts_data();
     void rowTexts();
+    void assigneeInitials_data();
+    void assigneeInitials();
     void prefill_data();
     void prefill();
     void memberContact_data();
@@ -54,6 +56,8 @@ private slots:
     void aStatusChangeMovesItsRow_data();
     void aStatusChangeMovesItsRow();
     void contactSearchKeepsOnlyTheNewestQuery();
+    void aFailedContactSearchLooksEmpty_data();
+    void aFailedContactSearchLooksEmpty();
     void evidenceSplitsIntoANewItem();
     void splitDoneEvenWhenTheReadBackFails();
     void staleSplitReloadsAndAsksForReview();
@@ -71,6 +75,8 @@ private slots:
     void markupInATextShowsAsTyped();
     void editorWithEvidence();
     void editorKeepsTheAssigneeInView();
+    void contactResultsScrollPastFour_data();
+    void contactResultsScrollPastFour();
     void unsavedEditWithRetry();
     void menusAndSheetsTakeEscapeFirst();
 };

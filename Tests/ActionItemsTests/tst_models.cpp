@@ -2,6 +2,7 @@
 
 #include "API/APIError.h"
 #include "API/ActionItemsApi.h"
+#include "ClientIdle.h"
 #include "Contracts/Navigator.h"
 #include "Features/ActionItems/ActionItemsPageModel.h"
 #include "ListModelChecker.h"
@@ -757,6 +758,46 @@ void ActionItemsModelTests::contactSearchKeepsOnlyTheNewestQuery()
     QVERIFY(!editor->noContactsFound()); // a contact is chosen
     editor->clearContact();
     QVERIFY(editor->noContactsFound());
+}
+
+void ActionItemsModelTests::aFailedContactSearchLooksEmpty_data()
+{
+    QTest::addColumn<int>("status"); // the service's refusal; 0: no workspace, so no request
+    QTest::newRow("service error") << 500;
+    QTest::newRow("authorization failure") << 403;
+    QTest::newRow("no workspace") << 0;
+}
+
+// A search that fails, a refused one included, reads as one that found nobody: no results, no
+// progress row, "No contacts found.", no message and no sign-out. Without a workspace nothing is
+// asked.
+void ActionItemsModelTests::aFailedContactSearchLooksEmpty()
+{
+    QFETCH(int, status);
+    WindowFixture f;
+    int searches = 0;
+    f.service->setObserver([&](const Request &request) {
+        if (request.path.endsWith(QStringLiteral("/contacts/search")))
+            ++searches;
+    });
+    f.service->override("GET", QStringLiteral("/team/:teamId/contacts/search"),
+                        [status](const LocalService::Request &, LocalService::Reply &reply) {
+                            reply.error(status, QStringLiteral("refused"),
+                                        QStringLiteral("Not for you"));
+                        });
+    QTRY_VERIFY(f.auth()->isSignedIn());
+    ActionItemEditorModel editor(f.app->api(), status ? f.auth() : nullptr, nullptr, std::nullopt,
+                                 QString());
+    editor.setAssigneeMode(ActionItemEditorModel::AssigneeMode::Contact);
+    editor.setContactQuery(QStringLiteral("priya"));
+    QVERIFY(editor.searching());
+    QTRY_VERIFY(!editor.searching());
+    QCOMPARE(editor.contactResults()->count(), 0);
+    QVERIFY(editor.noContactsFound());
+    QCOMPARE(searches, status ? 1 : 0);
+    // The session stays: the refusal was the search's, not the session's.
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.app->api()->session()), 15000);
+    QVERIFY(f.auth()->isSignedIn());
 }
 
 void ActionItemsModelTests::evidenceSplitsIntoANewItem()

@@ -309,6 +309,30 @@ void ActionItemsRulesTests::rowTexts()
         QCOMPARE(*got, label);
 }
 
+void ActionItemsRulesTests::assigneeInitials_data()
+{
+    QTest::addColumn<QJsonObject>("json");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("nobody") << QJsonObject{} << "U";
+    QTest::newRow("contact with only an e-mail")
+        << QJsonObject{{"assigneeContact", contact("c1", {}, "zoe@x.example")}} << "Z";
+    QTest::newRow("a label") << QJsonObject{{"assigneeLabel", "design team"}} << "D";
+    // The first character as a reader sees it, never half of one.
+    QTest::newRow("starts with an emoji")
+        << QJsonObject{{"assigneeLabel", QStringLiteral("\U0001F680 Launch crew")}}
+        << QStringLiteral("\U0001F680");
+    QTest::newRow("accent written apart")
+        << QJsonObject{{"assigneeContact", contact("c2", QStringLiteral("e\u0301lise"))}}
+        << QStringLiteral("E\u0301");
+}
+
+void ActionItemsRulesTests::assigneeInitials()
+{
+    QFETCH(QJsonObject, json);
+    QFETCH(QString, initials);
+    QCOMPARE(ActionItemsRules::assigneeInitials(item("t", "open", json)), initials);
+}
+
 void ActionItemsRulesTests::prefill_data()
 {
     QTest::addColumn<QJsonObject>("json");

@@ -7,6 +7,7 @@
 #include "UI/Kit/Logic/TextHelpers.h"
 #include "WindowFixture.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -404,6 +405,50 @@ void ActionItemsViewTests::editorKeepsTheAssigneeInView()
     failure = easesBack("results cleared", [&] { editor->setContactQuery(QString()); });
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(!editor->searching());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void ActionItemsViewTests::contactResultsScrollPastFour_data()
+{
+    QTest::addColumn<int>("found");
+    QTest::newRow("four") << 4;
+    QTest::newRow("five") << 5;
+}
+
+// The contact results show their scroll indicators only past four results.
+void ActionItemsViewTests::contactResultsScrollPastFour()
+{
+    QFETCH(int, found);
+    WindowFixture fixture;
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/contacts/search"),
+        [found](const LocalService::Request &, LocalService::Reply &reply) {
+            QJsonArray contacts;
+            for (int i = 0; i < found; ++i)
+                contacts.append(QJsonObject{
+                    {QStringLiteral("id"), QStringLiteral("ct_%1").arg(i)},
+                    {QStringLiteral("displayName"), QStringLiteral("Contact %1").arg(i)},
+                    {QStringLiteral("email"), QStringLiteral("c%1@example.com").arg(i)}});
+            reply.envelope(contacts);
+        });
+    QmlHarness qml;
+    QQuickItem *page = loadPage(qml, fixture, QSize(1000, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    ActionItemsPageModel *board = boardOf(page);
+    QTRY_VERIFY(!board->loading());
+    board->openCreate(QString());
+    QTRY_VERIFY(board->editor() && !board->editor()->loading());
+    ActionItemEditorModel *editor = board->editor();
+    editor->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Contact);
+    editor->setContactQuery(QStringLiteral("contact"));
+    QTRY_VERIFY(!editor->searching() && editor->contactResults()->rowCount() == found);
+    QQuickItem *results = nullptr;
+    QTRY_VERIFY((results = QmlHarness::find(page, QStringLiteral("contactResults"))) &&
+                results->isVisible());
+    QQuickItem *bar = QmlHarness::find(page, QStringLiteral("contactResultsBar"));
+    QVERIFY(bar);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QCOMPARE(bar->isVisible() && bar->opacity() > 0, found > 4);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -67,5 +67,6 @@ private slots:
     void meetingPanelWideAndNarrow();
     void eventPanelAndScopeQuestion();
     void linkRecordingDialog();
+    void linkResultsScrollPastTheirHeight();
     void windowOpensThePanelForItsTarget();
 };

@@ -214,6 +214,48 @@ void MeetingPanelViewTests::linkRecordingDialog()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// Many meetings found: the results list stops at 180 and scrolls, with its scroll bar.
+void MeetingPanelViewTests::linkResultsScrollPastTheirHeight()
+{
+    WindowFixture fixture;
+    fixture.service->override(
+        "GET", u"/team/:teamId/reviews/search"_s,
+        [](const LocalService::Request &, LocalService::Reply &reply) {
+            QJsonArray found;
+            for (int i = 0; i < 12; ++i)
+                found.append(QJsonObject{{u"id"_s, u"h%1"_s.arg(i)},
+                                         {u"review_uri_id"_s, u"found-meeting-%1"_s.arg(i)},
+                                         {u"review_title"_s, u"Found meeting %1"_s.arg(i)}});
+            reply.envelope(found);
+        });
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *panel =
+        openPanel(fixture, qml, MeetingPanelTarget::make(u"weekly-product-sync-0303"_s, {}, {}),
+                  QSize(560, 900));
+    QVERIFY(panel);
+    MeetingDetailsPanelModel *model = modelOf(panel);
+    QTRY_VERIFY(!model->loading() && !model->busy());
+    model->setTab(MeetingDetailsPanelModel::Tab::Settings);
+    QTRY_VERIFY(shown(panel, u"linkRecordingButton"_s));
+    QmlHarness::click(shown(panel, u"linkRecordingButton"_s));
+    QQuickItem *dialog = nullptr;
+    QTRY_VERIFY((dialog = shown(panel, u"linkRecordingDialog"_s)));
+    QTRY_VERIFY(shown(dialog, u"linkSearch"_s)->hasActiveFocus());
+    for (const char c : QByteArray("Found"))
+        QTest::keyClick(panel->window(), c);
+    QQuickItem *results = nullptr;
+    QTRY_VERIFY((results = shown(dialog, u"linkResults"_s)));
+    QTRY_COMPARE(results->property("count").toInt(), 12);
+    QVERIFY(QmlHarness::laidOut(panel->window()));
+    QCOMPARE(results->height(), 180.0);
+    QQuickItem *bar = QmlHarness::find(results, u"linkResultsBar"_s);
+    QVERIFY(bar);
+    QVERIFY(bar->property("size").toReal() < 1);
+    QVERIFY(QmlHarness::grab(panel->window(), output(u"link-recording-many-results.png"_s)));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 void MeetingPanelViewTests::windowOpensThePanelForItsTarget()
 {
     WindowFixture fixture;

@@ -10,6 +10,7 @@
 #include "RecorderFixture.h"
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/SystemMicMute.h"
+#include "UI/Kit/Logic/LocaleDates.h"
 #include "WaitFor.h"
 #include "XServer.h"
 
@@ -736,17 +737,27 @@ private Q_SLOTS:
                 });
         recorder().setTitle(title);
         recorder().setCallUrl(callUrl);
-        QVERIFY(!startSilentRecording().isEmpty());
+        // The default title is written as the user's locale writes dates and times.
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const auto restoreLocale =
+            qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+        QLocale::setDefault(german);
+        const QDateTime before = QDateTime::currentDateTime();
+        const QString uriId = startSilentRecording();
+        QVERIFY(!uriId.isEmpty());
+        const QDateTime after = QDateTime::currentDateTime();
 
         const QList<SeenRequest> inits = m_fx.requests("POST", QStringLiteral("/reviews/init"));
         QCOMPARE(inits.size(), 1);
         const QJsonObject body = QJsonDocument::fromJson(inits.first().body).object();
         const QString sent = body.value(QStringLiteral("title")).toString();
         if (sentTitle.isEmpty()) {
-            const QString day =
-                QLocale::system().toString(QDate::currentDate(), QStringLiteral("MMM d, yyyy"));
-            QVERIFY2(sent.startsWith(QStringLiteral("Meeting ") + day + QStringLiteral(", ")),
-                     qPrintable(sent));
+            // "Meeting 5. März 2025, 14:05": the date in the locale's order, no seconds.
+            const QStringList expected{
+                QStringLiteral("Meeting ") + Kit::abbreviatedDateTime(before, german),
+                QStringLiteral("Meeting ") + Kit::abbreviatedDateTime(after, german)};
+            QVERIFY2(expected.contains(sent), qPrintable(sent + QStringLiteral(" / ") +
+                                                         expected.join(QStringLiteral(" | "))));
         } else {
             QCOMPARE(sent, sentTitle);
         }
@@ -759,6 +770,9 @@ private Q_SLOTS:
                      .value(QStringLiteral("title"))
                      .toString(),
                  sent);
+        const std::optional<LocalRecordingMeta> meta = LocalRecordingStore::loadMeta(uriId);
+        QVERIFY(meta);
+        QCOMPARE(meta->title, sent);
         QCOMPARE(recorder().title(), title);
         QCOMPARE(recorder().attachedToScheduledMeeting(), attached);
         QCOMPARE(recorder().attachedMeetingTitle(),

@@ -1,6 +1,7 @@
 #include "ActionItemsRules.h"
 
 #include "API/Models/JsonWriter.h"
+#include "Look/Colors.h"
 #include "Transcript/MeetingTime.h"
 #include "UI/Kit/Logic/AvatarStack.h"
 
@@ -364,7 +365,7 @@ std::optional<QString> timestampLabel(const ActionItem &item)
 QString assigneeInitials(const ActionItem &item)
 {
     const QString name = item.assigneeName().value_or(u"Unassigned"_s);
-    return name.left(1).toUpper();
+    return Look::firstGrapheme(name).toUpper();
 }
 
 QString rawValue(AssigneeMode mode)

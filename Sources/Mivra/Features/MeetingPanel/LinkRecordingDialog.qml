@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Mivra.Kit
 import Mivra.MeetingPanel
 
@@ -146,7 +147,13 @@ Item {
                 height: Math.min(180, contentHeight)
                 clip: true
                 spacing: 2
+                boundsBehavior: Flickable.StopAtBounds
                 model: link.matches
+                // Past its 180 the list scrolls, with its scroll bar.
+                Basic.ScrollBar.vertical: Basic.ScrollBar {
+                    objectName: "linkResultsBar"
+                    policy: Basic.ScrollBar.AsNeeded
+                }
                 delegate: PointerButtonStyle {
                     id: match
                     required property string uriId
