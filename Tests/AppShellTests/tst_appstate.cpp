@@ -233,7 +233,7 @@ private slots:
         QTRY_VERIFY(f.app->auth()->isSignedIn());
         QTRY_VERIFY_WITH_TIMEOUT(f.storedNotes(meeting).contains(typed.toUtf8()), 10000);
         QTRY_COMPARE(f.app->notesKeeper()->count(), 0);
-        QVERIFY(!QFile::exists(kept));
+        QTRY_VERIFY(!QFile::exists(kept)); // written again at the next turn of events
     }
 
     // The services start in order: the recording automation after the background notifier,
