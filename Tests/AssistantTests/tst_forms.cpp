@@ -203,6 +203,21 @@ private slots:
                                                            << "the deck sends fine" << false;
         QTest::newRow("unanchored in order") << "budget review moved"
                                              << "the budget review moved today" << true;
+        QTest::newRow("unanchored out of order") << "moved budget review"
+                                                 << "the budget review moved today" << false;
+        // Statements about people line up in order: the claim's second statement may not match a
+        // source statement before the one its first statement matched.
+        QTest::newRow("statements in order")
+            << "Sam will review the plan, Priya will send the deck"
+            << "Sam will review the plan, Priya will send the deck today" << true;
+        QTest::newRow("statements out of order")
+            << "Sam will review the plan, Priya will send the deck"
+            << "Priya will send the deck, Sam will review the plan" << false;
+        // The verb is the first word after the person that is neither a negation nor a modal.
+        QTest::newRow("negated verb") << "Priya will not send the deck"
+                                      << "Priya will not send the deck on time" << true;
+        QTest::newRow("negated other verb") << "Priya will not send the deck"
+                                            << "Priya will not review the send deck" << false;
         // A word whose first letter is two UTF-16 units still finds its same-root partner.
         QTest::newRow("first letter outside the basic plane")
             << QStringLiteral("budget \U0001D4B6review moved") << "the budget review moved today"

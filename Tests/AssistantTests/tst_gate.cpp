@@ -168,6 +168,71 @@ private slots:
                                                false));
     }
 
+    // A direct ask of the user: not spoken by the user, shaped as an ask, and naming the user
+    // (or any ask, where unnamed asks count).
+    void directAsks_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("name"); // empty: the user's name is unknown
+        QTest::addColumn<bool>("allowUnnamed");
+        QTest::addColumn<bool>("asked");
+        const QString dana = user;
+        QTest::newRow("named question")
+            << "Sam - Dana, are the deck numbers final?" << dana << false << true;
+        QTest::newRow("named statement")
+            << "Sam - Dana, the deck numbers are final." << dana << false << false;
+        QTest::newRow("spoken by the user")
+            << "Dana - Dana, are the deck numbers final?" << dana << false << false;
+        QTest::newRow("unnamed") << "Sam - Are the deck numbers final?" << dana << false << false;
+        QTest::newRow("unnamed allowed")
+            << "Sam - Are the deck numbers final?" << dana << true << true;
+        QTest::newRow("no user name")
+            << "Sam - Dana, are the deck numbers final?" << QString() << false << false;
+        QTest::newRow("no user name, unnamed allowed")
+            << "Sam - Dana, are the deck numbers final?" << QString() << true << true;
+    }
+    void directAsks()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, name);
+        const std::optional<QString> userName =
+            name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+        QFETCH(bool, allowUnnamed);
+        QFETCH(bool, asked);
+        QCOMPARE(
+            Policy::hasDirectMatchingAsk(window, {"Final deck numbers"}, userName, allowUnnamed),
+            asked);
+        // The ask must share two content words with a source.
+        QVERIFY(!Policy::hasDirectMatchingAsk(window, {"Final budget"}, userName, allowUnnamed));
+        QVERIFY(!Policy::hasDirectMatchingAsk(window, {}, userName, allowUnnamed));
+    }
+
+    // How much of an "asked" card the ask must share: its one content word, or three of four.
+    void askedOverlap_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("one word shared") << "Asked of you: budget?"
+                                         << "Sam - Dana, budget?" << true;
+        QTest::newRow("one word missing") << "Asked of you: budget?"
+                                          << "Sam - Dana, timeline?" << false;
+        QTest::newRow("three of four") << "Asked of you: can we ship the pricing deck Friday?"
+                                       << "Sam - Dana, can we ship the pricing deck today?" << true;
+        QTest::newRow("two of four") << "Asked of you: can we ship the pricing deck Friday?"
+                                     << "Sam - Dana, can we ship the deck today?" << false;
+        QTest::newRow("lead after a clause")
+            << "During the demo, you were asked whether we ship on Friday"
+            << "Sam - Dana, can we ship on Friday?" << true;
+    }
+    void askedOverlap()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, window);
+        QFETCH(bool, allowed);
+        QCOMPARE(Policy::askedIsDirectedAtUser(card, window, user, false), allowed);
+    }
+
     void responseRule()
     {
         const QString window = QStringLiteral("Priya - Dana, what pricing discount does Acme get?");
@@ -213,6 +278,9 @@ private slots:
                                                       {"Don't mention layoffs", "never", false}};
         QCOMPARE(intents, expected);
         QVERIFY(Policy::personalIntents({}).isEmpty());
+        // Each reading starts outside any section.
+        QCOMPARE(Policy::personalIntents({"Budget for Q3"}),
+                 (QList<AssistantPersonalIntent>{{"Budget for Q3", "", false}}));
     }
 
     void restatements()
@@ -273,6 +341,55 @@ private slots:
                                              {"The launch depends on the vendor API."},
                                              std::nullopt));
         QVERIFY(Policy::observationGrounded("", {}, std::nullopt));
+    }
+
+    // Observations that join two sources: a conflict between two anchored times, and a blocker
+    // cleared by something completed.
+    void combinedObservations_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<bool>("grounded");
+        const QString conflict =
+            QStringLiteral("The design review at 3 conflicts with the launch call at 4");
+        QTest::newRow("conflict of anchored times")
+            << conflict
+            << QStringList{"The design review is at 3 today", "The launch call is at 4 today"}
+            << true;
+        QTest::newRow("conflict of equal times")
+            << QStringLiteral("The design review at 3 conflicts with the launch call at 3")
+            << QStringList{"The design review is at 3 today", "The launch call is at 3 today"}
+            << false;
+        QTest::newRow("conflict with one side unanchored")
+            << conflict << QStringList{"The design review is at 3 today"} << false;
+        QTest::newRow("conflict without times")
+            << QStringLiteral("The design review conflicts with the launch call")
+            << QStringList{"The design review is today", "The launch call is today"} << false;
+        const QStringList blocked{"Legal approved the contract.",
+                                  "The launch is blocked by the legal contract."};
+        QTest::newRow("blocker cleared")
+            << QStringLiteral("Legal approved the contract, clearing the launch blocker") << blocked
+            << true;
+        QTest::newRow("blocker cleared by nothing completed")
+            << QStringLiteral("Legal reviewed the contract, clearing the launch blocker")
+            << QStringList{"Legal reviewed the contract.",
+                           "The launch is blocked by the legal contract."}
+            << false;
+        QTest::newRow("no blocked source")
+            << QStringLiteral("Legal approved the contract, clearing the launch blocker")
+            << QStringList{"Legal approved the contract.", "The launch waits for the contract."}
+            << false;
+        QTest::newRow("blocked source about something else")
+            << QStringLiteral("Legal approved the contract, clearing the launch blocker")
+            << QStringList{"Legal approved the contract.", "The launch is blocked by hiring."}
+            << false;
+    }
+    void combinedObservations()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, sources);
+        QFETCH(bool, grounded);
+        QCOMPARE(Policy::observationGrounded(text, sources, std::nullopt), grounded);
     }
 
     void commitments()

@@ -346,6 +346,10 @@ private slots:
                  QStringList({"note:1", "Alpha:1", "zeta:1"}));
         QCOMPARE(kinds({bullet("action"), bullet("Action"), bullet("")}),
                  QStringList({"action:1", ":1", "Action:1"}));
+        // Unknown kinds go by code point: a letter past the basic plane comes after U+FF21.
+        const QString astral = QStringLiteral("\U0001D400x");
+        const QString wide = QStringLiteral("\uFF21x");
+        QCOMPARE(kinds({bullet(astral), bullet(wide)}), QStringList({wide + ":1", astral + ":1"}));
         QCOMPARE(
             kinds({QVariantMap{{"metadata", QVariantMap{{"kind", QVariant::fromValue(nullptr)}}}}}),
             QStringList({"note:1"}));

@@ -212,6 +212,37 @@ Rectangle {
                 visibleLabels << label->property("text").toString();
         }
         QCOMPARE(visibleLabels, QStringList({"DECISION", "ACTION", "RISK"}));
+        QmlHarness::grab(root->window(),
+                         TestSupport::outputPath(QStringLiteral("kit-summary.png")));
+        // A row's text part (a kind badge or the text) follows its marker 10 apart: a 6-wide dot
+        // or a 16-wide check box.
+        const auto rowOf = [&](const QString &words) -> QQuickItem * {
+            for (QQuickItem *text : findAll(summary, QStringLiteral("bulletText")))
+                if (text->property("text").toString().contains(words))
+                    return text;
+            return nullptr;
+        };
+        const auto visibleChild = [](QQuickItem *row, const QString &name) -> QQuickItem * {
+            for (QQuickItem *child : row->childItems())
+                if (child->objectName() == name && child->isVisible())
+                    return child;
+            return nullptr;
+        };
+        for (const QString &words : {QStringLiteral("plan B"), QStringLiteral("legal")}) {
+            QQuickItem *text = rowOf(words);
+            QVERIFY2(text, qPrintable(words));
+            QQuickItem *row = text->parentItem()->parentItem();
+            QQuickItem *dot = visibleChild(row, QStringLiteral("bulletDot"));
+            QVERIFY(dot);
+            QQuickItem *badge = visibleChild(row, QStringLiteral("bulletKindBadge"));
+            QQuickItem *first = badge ? badge : text;
+            QCOMPARE(first->mapToScene({0, 0}).x(), dot->mapToScene({0, 0}).x() + 16);
+        }
+        QQuickItem *actionText = rowOf(QStringLiteral("Send the deck"));
+        QQuickItem *box =
+            visibleChild(actionText->parentItem()->parentItem(), QStringLiteral("bulletCheckbox"));
+        QVERIFY(box);
+        QCOMPARE(actionText->mapToScene({0, 0}).x(), box->mapToScene({0, 0}).x() + 26);
         // The single-kind section shows kind badges instead of a label.
         QVERIFY(!findAll(summary, QStringLiteral("bulletKindBadge")).isEmpty());
         const auto headings = findAll(summary, QStringLiteral("sectionHeading"));

@@ -372,6 +372,17 @@ private Q_SLOTS:
         QTest::newRow("unjudged goes through the policy")
             << card({{u"importance"_s, u"high"_s}}) << QStringList() << QStringList()
             << QStringList();
+        // The summary the rules read is the service's, never the session's own.
+        const QString sized = u"Who signs off the 40 percent vendor contract budget?"_s;
+        const QJsonObject sizedCard{
+            {u"kind"_s, u"question"_s}, {u"text"_s, sized}, {u"importance"_s, u"high"_s}};
+        QTest::newRow("the service's summary carries the number")
+            << QJsonObject{{u"suggestions"_s, QJsonArray{sizedCard}},
+                           {u"summary"_s, u"The vendor contract budget grows by 40 percent."_s}}
+            << QStringList{sized} << QStringList() << QStringList();
+        QTest::newRow("without the service's summary nothing carries it")
+            << QJsonObject{{u"suggestions"_s, QJsonArray{sizedCard}}} << QStringList()
+            << QStringList() << QStringList();
     }
     void theCloudAnswerMapsOntoTheOutput()
     {
@@ -384,6 +395,7 @@ private Q_SLOTS:
                       AssistantPrepPriority::Balanced};
         input.transcriptWindow =
             u"Priya Raman: we fixed the launch date plan and the budget review numbers"_s;
+        input.summary = u"The vendor contract budget grows by 40 percent."_s;
         const AssistantTickOutput output = CloudBrain::outputOf(
             AssistantTickResponse::fromJson(response), input, u"Priya Raman"_s);
         QStringList shown;

@@ -9,6 +9,7 @@
 #include "Auth/AuthManager.h"
 #include "Await.h"
 #include "Live/AssistantDiag.h"
+#include "Live/CloudBrain.h"
 #include "Live/MeetingAssistantModel.h"
 #include "LocalServiceFixture.h"
 #include "MeetingNotes/PrepNotesModel.h"
@@ -174,6 +175,81 @@ private Q_SLOTS:
         auth.reset();
         api.reset();
         service.reset();
+    }
+
+    // The service brain alone: what one tick sends, and what it keeps of each answer (the
+    // cursor until a new one comes, the catching-up flag, the judged segments); a failed tick
+    // keeps everything.
+    void theCloudBrainKeepsWhatTheServiceSaid()
+    {
+        QList<QJsonObject> answers{
+            QJsonObject{
+                {u"cursor"_s, u"c1"_s},
+                {u"catchingUp"_s, true},
+                {u"segments"_s, QJsonArray{QJsonObject{{u"speaker"_s, u"Priya Raman"_s},
+                                                       {u"text"_s, u"The launch slips a week."_s},
+                                                       {u"startMs"_s, 1500}},
+                                           QJsonObject{{u"speaker"_s, u"Ben Ortiz"_s},
+                                                       {u"text"_s, u""_s},
+                                                       {u"startMs"_s, 2500}},
+                                           QJsonObject{{u"speaker"_s, u"Ben Ortiz"_s}},
+                                           QJsonObject{{u"speaker"_s, u"Ben Ortiz"_s},
+                                                       {u"text"_s, u"Finance agrees."_s}}}}},
+            QJsonObject{{u"catchingUp"_s, QJsonValue()}}, QJsonObject{{u"cursor"_s, u"c2"_s}}};
+        bool failNext = false;
+        service->override("POST", u"/team/:teamId/reviews/:uriId/assistant/tick"_s,
+                          [&](const LocalService::Request &, LocalService::Reply &reply) {
+                              if (failNext)
+                                  reply.error(500, u"internal"_s, u"Try again"_s);
+                              else
+                                  reply.envelope(answers.takeFirst());
+                          });
+        CloudBrain brain(api.get(), team(), meeting, u"Dana"_s);
+        AssistantTickInput input;
+        input.contextBrief = QString(3000, u'b');
+        for (int i = 0; i < 10; ++i)
+            input.responsibilityTopics << (i == 1 ? QString(150, u't') : u"topic %1"_s.arg(i));
+        input.allowedKinds = AssistantKindSet(allCases<AssistantSuggestionKind>().cbegin(),
+                                              allCases<AssistantSuggestionKind>().cend());
+
+        await(brain.tick(input));
+        QCOMPARE(ticks, QStringList{u"-"_s});
+        const QJsonObject body = bodiesTo(u"/assistant/tick"_s).last();
+        QCOMPARE(sent.last().path, u"/team/%1/reviews/%2/assistant/tick"_s.arg(team(), meeting));
+        QCOMPARE(body.value(u"contextBrief"_s).toString(), QString(2500, u'b'));
+        QCOMPARE(body.value(u"responsibilityTopics"_s).toArray().size(), 8);
+        QCOMPARE(body.value(u"responsibilityTopics"_s).toArray().at(1).toString(),
+                 QString(120, u't'));
+        QCOMPARE(body.value(u"disabledKinds"_s).toArray(), QJsonArray()); // every kind allowed
+        QCOMPARE(brain.transcriptCursor(), std::optional<QString>(u"c1"_s));
+        QVERIFY(brain.catchingUp());
+        // Segments without text go; one without a start has none.
+        QCOMPARE(brain.lastSegments().size(), 2);
+        QCOMPARE(brain.lastSegments().at(0).speaker, std::optional<QString>(u"Priya Raman"_s));
+        QCOMPARE(brain.lastSegments().at(0).startSeconds, std::optional<double>(1.5));
+        QCOMPARE(brain.lastSegments().at(1).text, u"Finance agrees."_s);
+        QCOMPARE(brain.lastSegments().at(1).startSeconds, std::optional<double>());
+
+        // No cursor in the answer keeps the last; null is not catching up; no segments, none.
+        await(brain.tick(input));
+        QCOMPARE(ticks.last(), u"c1"_s);
+        QCOMPARE(brain.transcriptCursor(), std::optional<QString>(u"c1"_s));
+        QVERIFY(!brain.catchingUp());
+        QVERIFY(brain.lastSegments().isEmpty());
+
+        // A failed tick changes nothing.
+        await(brain.tick(input));
+        QCOMPARE(brain.transcriptCursor(), std::optional<QString>(u"c2"_s));
+        failNext = true;
+        bool threw = false;
+        try {
+            await(brain.tick(input));
+        } catch (...) {
+            threw = true;
+        }
+        QVERIFY(threw);
+        QCOMPARE(ticks.last(), u"c2"_s);
+        QCOMPARE(brain.transcriptCursor(), std::optional<QString>(u"c2"_s));
     }
 
     void theTickCycleFollowsTheTranscript()

@@ -2,6 +2,7 @@
 
 #include "App/App.h"
 #include "Auth/AuthManager.h"
+#include "Look/Colors.h"
 #include "MeetingDetection/MeetingDetector.h"
 #include "UI/Kit/Logic/AvatarImageCache.h"
 #include "UI/Kit/Logic/Links.h"
@@ -54,11 +55,8 @@ QString initialsOf(const std::optional<AuthUser> &user)
 {
     if (!user)
         return QStringLiteral("?");
-    QString initials =
-        user->firstName.value_or(QString()).left(1) + user->lastName.value_or(QString()).left(1);
-    if (initials.isEmpty())
-        initials = user->email.left(1);
-    return initials.isEmpty() ? QStringLiteral("?") : initials.toUpper();
+    return Look::initialsFor(user->firstName.value_or(QString()),
+                             user->lastName.value_or(QString()), user->email);
 }
 
 } // namespace

@@ -24,6 +24,9 @@ Item {
     signal toggleActionRequested(var item)
     signal openActionRequested(var item)
 
+    // The text part follows the marker 10 apart: a 16-wide check box or a 6-wide dot.
+    readonly property real textX: (root.isAction ? 16 : 6) + 10
+
     implicitHeight: Math.max(bulletText.implicitHeight, 20)
 
     SummaryCheckbox {
@@ -39,7 +42,6 @@ Item {
     Rectangle {
         objectName: "bulletDot"
         visible: !root.isAction
-        x: 5
         y: 10
         width: 6
         height: 6
@@ -50,7 +52,7 @@ Item {
     SummaryKindBadge {
         id: kindBadge
         objectName: "bulletKindBadge"
-        x: 26
+        x: root.textX
         y: 2
         visible: !root.several
         kind: root.kind
@@ -58,7 +60,7 @@ Item {
 
     SummaryBulletText {
         id: bulletText
-        x: 26 + (kindBadge.visible ? kindBadge.width + 8 : 0)
+        x: root.textX + (kindBadge.visible ? kindBadge.width + 8 : 0)
         width: root.width - x
         bullet: root.bullet
         showOwner: root.isAction

@@ -171,9 +171,13 @@ QList<QPair<QString, QVariantList>> groupBullets(const QVariantList &bullets)
             groups.push_back({kind, byKind.take(kind)});
     }
     QStringList rest = byKind.keys();
-    // QString's operator< compares UTF-16 units; for the kinds the service sends that is the
-    // code-point order (surrogates aside).
-    std::sort(rest.begin(), rest.end());
+    // By code point: UTF-16 units would put a character past the basic plane (a surrogate pair)
+    // before U+E000-U+FFFF.
+    std::sort(rest.begin(), rest.end(), [](const QString &a, const QString &b) {
+        const QList<uint> ua = a.toUcs4();
+        const QList<uint> ub = b.toUcs4();
+        return std::lexicographical_compare(ua.cbegin(), ua.cend(), ub.cbegin(), ub.cend());
+    });
     for (const QString &kind : rest)
         groups.push_back({kind, byKind.value(kind)});
     return groups;
