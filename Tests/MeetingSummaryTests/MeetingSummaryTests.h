@@ -13,6 +13,8 @@ private Q_SLOTS:
     void editedOriginalTexts();
     void actionLook_data();
     void actionLook();
+    void findingsAboveNotes_data();
+    void findingsAboveNotes();
     void saveStatusText_data();
     void saveStatusText();
     void sectionsReachTheViewsAsTheServiceWroteThem();

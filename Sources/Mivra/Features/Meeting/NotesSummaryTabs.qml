@@ -48,6 +48,7 @@ Column {
         detail: root.detail
         playback: root.playback
         navigator: root.navigator
+        prep: root.prep
         onSeekRequested: seconds => root.seekRequested(seconds)
     }
 
@@ -96,7 +97,7 @@ Column {
         Item {
             id: notesFindingsBannerSlot
             objectName: "notesFindingsBannerSlot"
-            visible: notesModel.scope === NotesScope.Personal && summaryModel.hasFindings
+            visible: summaryModel.showNotesFindings
             width: root.width
             height: childrenRect.height
         }
