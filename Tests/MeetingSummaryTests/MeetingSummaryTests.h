@@ -43,5 +43,6 @@ private Q_SLOTS:
     void rowCheckBoxTogglesThroughTheService();
     void notesTabShowsStatusAndScope();
     void placeholdersOfUnfinishedMeetings();
+    void sectionsAreBuiltAsTheyScrollIntoView();
     void oversizedSummaryIsCutAndSaysSo();
 };

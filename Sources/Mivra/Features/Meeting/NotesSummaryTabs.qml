@@ -24,6 +24,9 @@ Column {
     required property PrepNotesModel prep
     property RecordingPlayer playback: null
     property int tab: MeetingTab.Summary
+    // The scrolling view the tabs lie in: the summary's sections are built as they near its
+    // visible area.
+    property Flickable viewport: null
     // Where the action items board opens.
     required property Navigator navigator
     // Where the page puts the other modules' views: the summary tab's (see SummaryTab) and, on
@@ -86,6 +89,7 @@ Column {
         width: root.width
         visible: !summaryModel.loading && root.tab === MeetingTab.Summary
         summary: summaryModel
+        viewport: root.viewport
     }
 
     Column {
