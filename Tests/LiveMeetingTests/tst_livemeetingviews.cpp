@@ -312,6 +312,20 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(fx.recorder->elapsedSeconds() >= 1, 10000); // the clock moves
         picture(view, QStringLiteral("summary-wide"));
+        // The live summary's and the upload's chips end the details row at its trailing edge:
+        // on the author's line when the column has room, else on a line of their own.
+        QQuickItem *meta = QmlHarness::find(view, QStringLiteral("liveMeta"));
+        QQuickItem *statusChips = QmlHarness::find(view, QStringLiteral("liveStatusChips"));
+        const auto chipsAtTheEnd = [meta, statusChips] {
+            return QmlHarness::laidOut(meta->window()) &&
+                   statusChips->x() + statusChips->width() == meta->width() && statusChips->x() > 0;
+        };
+        QVERIFY(chipsAtTheEnd());
+        resize(view, QSize(1900, 820));
+        QTRY_VERIFY(chipsAtTheEnd() && statusChips->y() == 0.0);
+        QCOMPARE(meta->height(), 26.0);
+        picture(view, QStringLiteral("header-wide"));
+        resize(view, QSize(1360, 820));
 
         // The control bar reaches the recorder.
         QmlHarness::click(QmlHarness::find(view, QStringLiteral("muteButton")));
@@ -373,6 +387,7 @@ private Q_SLOTS:
         model->prep()->setEditableText(QStringLiteral("Budget: ask finance about Q3"));
         resize(view, QSize(900, 760));
         model->folds()->setCollapsed(true);
+        QTRY_VERIFY(chipsAtTheEnd() && statusChips->y() > 0);
         picture(view, QStringLiteral("notes-narrow"));
         model->folds()->setCollapsed(false);
         QVERIFY2(qml->warnings().isEmpty(), qPrintable(qml->warnings().join(u'\n')));
