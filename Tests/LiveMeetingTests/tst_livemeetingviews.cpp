@@ -14,11 +14,13 @@
 #include "QmlHarness.h"
 #include "Recorder/RecorderLiveFeeds.h"
 #include "Recording/SystemMicMute.h"
+#include "UI/Kit/Motion.h"
 #include "UI/NotesEditor/MeetingTab.h"
 
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -84,6 +86,47 @@ private Q_SLOTS:
     {
         if (m_sound)
             m_pulse.stop();
+    }
+
+    // While it syncs the upload cloud bobs and fades together (down and opaque, up and at 0.72);
+    // synced, it settles still and opaque. Reduced motion keeps it still throughout.
+    void theSyncIconBobsUntilSyncedAndFollowsReducedMotion()
+    {
+        const auto motionBack = qScopeGuard([] { Motion::setReduced(false); });
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *chip = qml.loadItemFromData(
+            "import QtQuick\nimport Mivra.LiveMeeting\nRecordingSyncChip { x: 20; y: 20 }",
+            QSize(200, 80));
+        QVERIFY2(chip, qPrintable(qml.warnings().join(u'\n')));
+        QQuickItem *icon = QmlHarness::find(chip, QStringLiteral("syncIcon"));
+        QVERIFY(icon);
+        const auto lift = [icon] { return icon->property("lift").toDouble(); };
+        QTRY_VERIFY(icon->opacity() < 0.75 && lift() < -1.1);
+        QTRY_VERIFY(icon->opacity() > 0.97 && lift() > 1.1);
+        QVERIFY(icon->opacity() >= 0.72);
+
+        chip->setProperty("synced", true);
+        QTRY_VERIFY(icon->opacity() == 1.0 && lift() == 0.0);
+        QCOMPARE(QmlHarness::find(chip, QStringLiteral("syncText"))->property("text").toString(),
+                 QStringLiteral("Synced"));
+        picture(chip, QStringLiteral("sync-synced"));
+
+        // Syncing again bobs again; reduced motion stops it at once, at rest.
+        chip->setProperty("synced", false);
+        QTRY_VERIFY(icon->opacity() < 0.9);
+        picture(chip, QStringLiteral("sync-syncing"));
+        Motion::setReduced(true);
+        QCOMPARE(icon->opacity(), 1.0);
+        QCOMPARE(lift(), 0.0);
+        QVERIFY(!icon->property("bobbing").toBool());
+        chip->setProperty("synced", true);
+        chip->setProperty("synced", false);
+        QVERIFY(!icon->property("bobbing").toBool());
+        QCOMPARE(icon->opacity(), 1.0);
+        Motion::setReduced(false);
+        QTRY_VERIFY(icon->opacity() < 0.9);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
     void theScreenRunsARecording()
@@ -269,6 +312,20 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(fx.recorder->elapsedSeconds() >= 1, 10000); // the clock moves
         picture(view, QStringLiteral("summary-wide"));
+        // The live summary's and the upload's chips end the details row at its trailing edge:
+        // on the author's line when the column has room, else on a line of their own.
+        QQuickItem *meta = QmlHarness::find(view, QStringLiteral("liveMeta"));
+        QQuickItem *statusChips = QmlHarness::find(view, QStringLiteral("liveStatusChips"));
+        const auto chipsAtTheEnd = [meta, statusChips] {
+            return QmlHarness::laidOut(meta->window()) &&
+                   statusChips->x() + statusChips->width() == meta->width() && statusChips->x() > 0;
+        };
+        QVERIFY(chipsAtTheEnd());
+        resize(view, QSize(1900, 820));
+        QTRY_VERIFY(chipsAtTheEnd() && statusChips->y() == 0.0);
+        QCOMPARE(meta->height(), 26.0);
+        picture(view, QStringLiteral("header-wide"));
+        resize(view, QSize(1360, 820));
 
         // The control bar reaches the recorder.
         QmlHarness::click(QmlHarness::find(view, QStringLiteral("muteButton")));
@@ -330,6 +387,7 @@ private Q_SLOTS:
         model->prep()->setEditableText(QStringLiteral("Budget: ask finance about Q3"));
         resize(view, QSize(900, 760));
         model->folds()->setCollapsed(true);
+        QTRY_VERIFY(chipsAtTheEnd() && statusChips->y() > 0);
         picture(view, QStringLiteral("notes-narrow"));
         model->folds()->setCollapsed(false);
         QVERIFY2(qml->warnings().isEmpty(), qPrintable(qml->warnings().join(u'\n')));

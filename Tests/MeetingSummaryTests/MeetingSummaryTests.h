@@ -13,6 +13,8 @@ private Q_SLOTS:
     void editedOriginalTexts();
     void actionLook_data();
     void actionLook();
+    void findingsAboveNotes_data();
+    void findingsAboveNotes();
     void saveStatusText_data();
     void saveStatusText();
     void sectionsReachTheViewsAsTheServiceWroteThem();
@@ -41,5 +43,6 @@ private Q_SLOTS:
     void rowCheckBoxTogglesThroughTheService();
     void notesTabShowsStatusAndScope();
     void placeholdersOfUnfinishedMeetings();
+    void sectionsAreBuiltAsTheyScrollIntoView();
     void oversizedSummaryIsCutAndSaysSo();
 };

@@ -1,6 +1,7 @@
 // The summary tab's rules without a window: which blocks show in each model state, the
 // placeholder's wording by the first matching rule, the original texts of hand-edited items, an
-// item's look, the notes' save status, the sections in the views' form, and the card's rows.
+// item's look, when the findings show above the notes, the notes' save status, the sections in
+// the views' form, and the card's rows.
 
 #include "MeetingSummaryTests.h"
 
@@ -21,6 +22,7 @@ using namespace SummaryTabRules;
 
 Q_DECLARE_METATYPE(SummaryTabRules::FinalSummaryState)
 Q_DECLARE_METATYPE(ReviewStatus)
+Q_DECLARE_METATYPE(NotesScope)
 
 namespace {
 
@@ -209,6 +211,24 @@ void SummaryRulesTests::actionLook()
     QFETCH(QString, status);
     QFETCH(int, look);
     QCOMPARE(int(SummaryTabRules::actionLook(status)), look);
+}
+
+void SummaryRulesTests::findingsAboveNotes_data()
+{
+    QTest::addColumn<NotesScope>("scope");
+    QTest::addColumn<int>("findings");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("personal notes of a meeting with findings") << NotesScope::personal << 2 << true;
+    QTest::newRow("personal notes, no findings") << NotesScope::personal << 0 << false;
+    QTest::newRow("shared notes keep the user's findings out") << NotesScope::shared << 2 << false;
+}
+
+void SummaryRulesTests::findingsAboveNotes()
+{
+    QFETCH(NotesScope, scope);
+    QFETCH(int, findings);
+    QFETCH(bool, shown);
+    QCOMPARE(SummaryTabRules::findingsAboveNotes(scope, findings), shown);
 }
 
 void SummaryRulesTests::saveStatusText_data()

@@ -17,11 +17,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using TestSupport::QmlHarness;
@@ -122,6 +124,8 @@ Rectangle {
     property real paneWidth: 600
     property var seeks: []
     Flickable {
+        id: flick
+        objectName: "scroll"
         anchors.fill: parent
         contentHeight: tabs.height + 48
         NotesSummaryTabs {
@@ -129,6 +133,7 @@ Rectangle {
             objectName: "tabs"
             x: 40; y: 24
             width: scene.paneWidth
+            viewport: flick
             detail: testDetail
             prep: testPrep
             navigator: testNavigator
@@ -387,6 +392,83 @@ void SummaryViewTests::placeholdersOfUnfinishedMeetings()
     f.resize(QSize(1400, 900), 900);
     QVERIFY(f.grab(u"summary-regenerating-wide.png"_s));
     f.detail.stop();
+    QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
+}
+
+// A long summary's sections are built as they scroll near the view, by position: far below, a
+// section is only a place until the view comes to it; a new summary reuses what was built.
+void SummaryViewTests::sectionsAreBuiltAsTheyScrollIntoView()
+{
+    ViewFixture f;
+    const auto putSections = [&f](const QString &lastHeading) {
+        QJsonObject summaries = f.window.service->state().value(u"summaries"_s).toObject();
+        QJsonObject summary = summaries.value(weeklySync).toObject();
+        QJsonArray sections;
+        for (int i = 0; i < 40; ++i) {
+            QJsonArray bullets;
+            for (int b = 0; b < 3; ++b)
+                bullets.append(QJsonObject{
+                    {u"text"_s,
+                     u"Point %1 of topic %2, agreed after a short discussion"_s.arg(b).arg(i)},
+                    {u"metadata"_s, QJsonObject{{u"kind"_s, u"decision"_s}}}});
+            sections.append(
+                QJsonObject{{u"heading"_s, i == 39 ? lastHeading : u"Topic %1"_s.arg(i)},
+                            {u"time_range"_s, QJsonObject{{u"start"_s, u"%1:00"_s.arg(i)}}},
+                            {u"bullets"_s, bullets}});
+        }
+        summary.insert(u"sections"_s, sections);
+        summaries.insert(weeklySync, summary);
+        f.window.service->state().insert(u"summaries"_s, summaries);
+    };
+    putSections(u"Wrap-up"_s);
+    f.detail.setReview(f.reviewOf(weeklySync));
+    TestSupport::await(f.detail.loader()->load());
+    QVERIFY2(f.load(QSize(1400, 900), 900), qPrintable(f.qml.warnings().join(u'\n')));
+    QVERIFY(QmlHarness::laidOut(f.scene->window()));
+
+    QQuickItem *sections = f.find(u"summarySections"_s);
+    QList<QQuickItem *> places = findAll(sections, u"summarySectionHolder"_s);
+    std::sort(places.begin(), places.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->property("index").toInt() < b->property("index").toInt();
+    });
+    QCOMPARE(places.size(), 40);
+    const auto built = [](QQuickItem *place) {
+        return !findAll(place, u"sectionHeading"_s).isEmpty();
+    };
+    QTRY_VERIFY(built(places.first()));
+    QVERIFY(!built(places.last()));
+    QVERIFY(!built(places[25]));
+    // Unbuilt places still give the column about its length, so the view can scroll there.
+    QVERIFY(sections->height() > 3 * 900);
+    const qsizetype firstBuilt = findAll(sections, u"sectionHeading"_s).size();
+    QVERIFY2(firstBuilt < 20, qPrintable(QString::number(firstBuilt)));
+
+    // Scrolled to the end, the last sections are built; those passed over are not.
+    QQuickItem *scroll = QmlHarness::find(f.scene, u"scroll"_s);
+    const auto toEnd = [scroll] {
+        scroll->setProperty("contentY",
+                            scroll->property("contentHeight").toDouble() - scroll->height());
+    };
+    QTRY_VERIFY((toEnd(), built(places.last())));
+    QVERIFY(!built(places[15]));
+    QQuickItem *lastHeading = findAll(places.last(), u"sectionHeading"_s).first();
+    QVERIFY(lastHeading->property("text").toString().contains(u"Wrap-up"_s));
+    QVERIFY(f.grab(u"summary-sections-end-wide.png"_s));
+    // A time link in a section built late seeks like any other.
+    QMetaObject::invokeMethod(lastHeading, "linkActivated",
+                              Q_ARG(QString, u"mivra-seek://2340.0"_s));
+    QCOMPARE(f.scene->property("seeks").toList().value(0).toDouble(), 2340.0);
+
+    // A new summary with as many sections keeps the built views and shows the new text.
+    QPointer<QQuickItem> lastView = lastHeading;
+    putSections(u"Next steps"_s);
+    TestSupport::await(f.detail.loader()->load());
+    QTRY_VERIFY(lastView && lastView->property("text").toString().contains(u"Next steps"_s));
+    QVERIFY(!built(places[15]));
+
+    f.resize(QSize(980, 700), 560);
+    QTRY_VERIFY((toEnd(), built(places.last())));
+    QVERIFY(f.grab(u"summary-sections-end-narrow.png"_s));
     QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
 }
 

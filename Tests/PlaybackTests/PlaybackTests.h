@@ -9,6 +9,8 @@ private Q_SLOTS:
     void clockText();
     void timelineDuration_data();
     void timelineDuration();
+    void seekLine_data();
+    void seekLine();
     void laneColor_data();
     void laneColor();
     void keys_data();

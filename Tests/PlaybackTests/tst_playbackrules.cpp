@@ -65,6 +65,76 @@ void PlaybackRulesTests::timelineDuration()
     QCOMPARE(PlaybackFormat::timelineDuration(playback, asMaps), expected);
 }
 
+// The seek line on a line `width` wide of a recording `duration` long: the progress, where a
+// release at `pointer` seeks, and where a marker's dot and highlight lie.
+void PlaybackRulesTests::seekLine_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("time");
+    QTest::addColumn<bool>("dragging");
+    QTest::addColumn<double>("dragFraction");
+    QTest::addColumn<double>("pointer");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<double>("seekTo");
+    QTest::addColumn<bool>("markers");
+    QTest::addColumn<double>("dotX");
+    QTest::addColumn<double>("highlightWidth");
+
+    QTest::newRow("the clock's share; a click seeks where it lands")
+        << 200.0 << 100.0 << 25.0 << false << 0.0 << 50.0 << 10.0 << 20.0 << 0.25 << 25.0 << true
+        << 13.0 << 20.0;
+    QTest::newRow("a drag shows the pointer, not the clock")
+        << 200.0 << 100.0 << 25.0 << true << 0.8 << 160.0 << 10.0 << 20.0 << 0.8 << 80.0 << true
+        << 13.0 << 20.0;
+    QTest::newRow("past the start pins to 0") << 200.0 << 100.0 << -3.0 << false << 0.0 << -30.0
+                                              << 10.0 << 20.0 << 0.0 << 0.0 << true << 13.0 << 20.0;
+    QTest::newRow("past the end pins to the whole length")
+        << 200.0 << 100.0 << 150.0 << false << 0.0 << 260.0 << 10.0 << 20.0 << 1.0 << 100.0 << true
+        << 13.0 << 20.0;
+    QTest::newRow("unknown length: no progress, no markers, a release seeks to 0")
+        << 200.0 << 0.0 << 25.0 << false << 0.0 << 50.0 << 10.0 << 20.0 << 0.0 << 0.0 << false
+        << -7.0 << 3.0;
+    QTest::newRow("a marker at 0 hangs half outside the line")
+        << 200.0 << 100.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << true << -7.0
+        << 3.0;
+    QTest::newRow("start and end on one point: a 3-point highlight")
+        << 200.0 << 100.0 << 50.0 << false << 0.0 << 100.0 << 50.0 << 50.0 << 0.5 << 50.0 << true
+        << 93.0 << 3.0;
+    QTest::newRow("a marker running past the end stops at the line's end")
+        << 200.0 << 100.0 << 95.0 << false << 0.0 << 100.0 << 90.0 << 130.0 << 0.95 << 50.0 << true
+        << 173.0 << 20.0;
+    QTest::newRow("a line not laid out yet counts as 1 wide")
+        << 0.0 << 100.0 << 50.0 << false << 0.0 << 0.5 << 50.0 << 100.0 << 0.5 << 50.0 << true
+        << -6.5 << 3.0;
+}
+
+void PlaybackRulesTests::seekLine()
+{
+    QFETCH(double, width);
+    QFETCH(double, duration);
+    QFETCH(double, time);
+    QFETCH(bool, dragging);
+    QFETCH(double, dragFraction);
+    QFETCH(double, pointer);
+    QFETCH(double, start);
+    QFETCH(double, end);
+    QFETCH(double, progress);
+    QFETCH(double, seekTo);
+    QFETCH(bool, markers);
+    QFETCH(double, dotX);
+    QFETCH(double, highlightWidth);
+    QCOMPARE(PlaybackBarRules::progressFraction(dragging, dragFraction, time, duration), progress);
+    QCOMPARE(PlaybackBarRules::fractionAt(pointer, width) * duration, seekTo);
+    QCOMPARE(PlaybackBarRules::markersShown(duration), markers);
+    const SeekMarkerPlace place = PlaybackBarRules::markerPlace(start, end, duration, width);
+    QCOMPARE(place.dotX, dotX);
+    QCOMPARE(place.highlightX, dotX + 7);
+    QCOMPARE(place.highlightWidth, highlightWidth);
+}
+
 void PlaybackRulesTests::laneColor_data()
 {
     QTest::addColumn<QString>("hex");

@@ -51,94 +51,111 @@ Column {
         }
     }
 
-    // Who records, since when, the recording's state and how it began, then the live summary's
-    // and the upload's state; in a narrow column the row wraps.
-    Flow {
+    // Who records, since when, the recording's state and how it began, then, at the trailing edge,
+    // the live summary's and the upload's state. In a column too narrow for one line the leading
+    // part wraps and the state chips take a line of their own, still at the trailing edge.
+    Item {
         id: meta
+        objectName: "liveMeta"
         width: root.width
-        spacing: 8
+        readonly property real leadWidth: who.width + 8 + recordingState.width
+        readonly property bool oneLine: meta.leadWidth + 8 + status.width <= meta.width
+        height: meta.oneLine ? 26 : lead.height + 8 + status.height
 
-        Row {
-            height: 26
+        Flow {
+            id: lead
+            width: meta.oneLine ? meta.leadWidth : meta.width
             spacing: 8
 
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 24
-                height: 24
-                radius: 6
-                color: MvPalette.gray300
-                clip: true
+            Row {
+                id: who
+                height: 26
+                spacing: 8
 
-                MvText {
-                    anchors.centerIn: parent
-                    text: root.model.header.authorInitials
-                    color: "white"
-                    font.pixelSize: 10
-                    font.weight: Font.DemiBold
-                }
-                CachedImage {
-                    anchors.fill: parent
-                    visible: root.model.header.authorPictureUrl !== ""
-                    crop: true
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 24
+                    height: 24
                     radius: 6
-                    url: root.model.header.authorPictureUrl
+                    color: MvPalette.gray300
+                    clip: true
+
+                    MvText {
+                        anchors.centerIn: parent
+                        text: root.model.header.authorInitials
+                        color: "white"
+                        font.pixelSize: 10
+                        font.weight: Font.DemiBold
+                    }
+                    CachedImage {
+                        anchors.fill: parent
+                        visible: root.model.header.authorPictureUrl !== ""
+                        crop: true
+                        radius: 6
+                        url: root.model.header.authorPictureUrl
+                    }
+                }
+                MvText {
+                    objectName: "liveAuthor"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model.header.authorName
+                    color: MvPalette.gray600
+                    font.pixelSize: 14
+                }
+                MvText {
+                    objectName: "liveStarted"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model.header.startedText
+                    color: MvPalette.gray500
+                    font.pixelSize: 12
                 }
             }
-            MvText {
-                objectName: "liveAuthor"
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.model.header.authorName
-                color: MvPalette.gray600
-                font.pixelSize: 14
-            }
-            MvText {
-                objectName: "liveStarted"
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.model.header.startedText
-                color: MvPalette.gray500
-                font.pixelSize: 12
+
+            Row {
+                id: recordingState
+                height: 26
+                spacing: 8
+
+                LiveStateBadge {
+                    anchors.verticalCenter: parent.verticalCenter
+                    paused: root.model.isPaused
+                    saving: root.model.saving
+                }
+                LiveHeaderChip {
+                    objectName: "scheduledChip"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.model.header.scheduled
+                    iconName: "calendar-days"
+                    text: "Scheduled"
+                    foreground: MvPalette.blue700
+                    background: MvPalette.blue50
+                    outline: MvPalette.blue100
+                }
+                LiveHeaderChip {
+                    objectName: "callChip"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.model.header.joinedFromCall
+                    iconName: "video"
+                    text: "Joined from call"
+                    foreground: MvPalette.amber700
+                    background: MvPalette.amber50
+                    outline: MvPalette.amber200
+                }
             }
         }
 
         Row {
-            height: 26
-            spacing: 8
-
-            LiveStateBadge {
-                anchors.verticalCenter: parent.verticalCenter
-                paused: root.model.isPaused
-                saving: root.model.saving
-            }
-            LiveHeaderChip {
-                objectName: "scheduledChip"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.model.header.scheduled
-                iconName: "calendar-days"
-                text: "Scheduled"
-                foreground: MvPalette.blue700
-                background: MvPalette.blue50
-                outline: MvPalette.blue100
-            }
-            LiveHeaderChip {
-                objectName: "callChip"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.model.header.joinedFromCall
-                iconName: "video"
-                text: "Joined from call"
-                foreground: MvPalette.amber700
-                background: MvPalette.amber50
-                outline: MvPalette.amber200
-            }
-        }
-
-        Row {
+            id: status
+            objectName: "liveStatusChips"
+            x: meta.width - status.width
+            y: meta.oneLine ? 0 : lead.height + 8
             height: 26
             spacing: 8
 
             Rectangle {
                 id: aiChip
                 objectName: "aiStatusChip"
+                anchors.verticalCenter: parent.verticalCenter
                 width: aiRow.width + 20
                 height: aiRow.height + 10
                 radius: height / 2

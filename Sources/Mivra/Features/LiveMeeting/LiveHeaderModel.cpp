@@ -71,7 +71,7 @@ QString LiveHeaderModel::titleText() const
 
 QString LiveHeaderModel::startedText() const
 {
-    return LiveMeetingRules::startedDate(start().toLocalTime(), QLocale::system());
+    return LiveMeetingRules::startedDate(start().toLocalTime(), QLocale());
 }
 
 bool LiveHeaderModel::hasAuthor() const

@@ -1,8 +1,8 @@
 import QtQuick
 import Mivra.Kit
 
-// Whether the upload has caught up with the recording: "Syncing" with a bobbing upload cloud
-// while it lags, "Synced" with a still cloud once 99.5 % of what was written is uploaded.
+// Whether the upload has caught up with the recording: "Syncing" with a bobbing, fading upload
+// cloud while it lags, "Synced" with a still cloud once 99.5 % of what was written is uploaded.
 Rectangle {
     id: root
     objectName: "syncChip"
@@ -20,6 +20,9 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 6
 
+        // While it syncs the cloud bobs 1.3 up and down and fades between 0.72 and full, 0.57 s
+        // each way; once synced it settles, still and opaque, within 0.15 s. With reduced motion
+        // it stays still and opaque throughout.
         Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 14
@@ -27,17 +30,46 @@ Rectangle {
 
             Lucide {
                 id: cloud
+                objectName: "syncIcon"
                 anchors.centerIn: parent
+                anchors.verticalCenterOffset: cloud.lift
                 name: root.synced ? "cloud-check" : "cloud-upload"
                 size: 12
                 color: root.ink
 
-                SequentialAnimation on anchors.verticalCenterOffset {
-                    running: !root.synced && root.visible
+                // Down when positive.
+                property real lift: 0
+                readonly property bool bobbing: !root.synced && root.visible && !Motion.reduced
+
+                onBobbingChanged: {
+                    settle.stop();
+                    if (cloud.bobbing)
+                        return;
+                    if (Motion.reduced || !root.visible) {
+                        cloud.lift = 0;
+                        cloud.opacity = 1;
+                    } else {
+                        settle.restart();
+                    }
+                }
+
+                SequentialAnimation {
+                    running: cloud.bobbing
                     loops: Animation.Infinite
-                    NumberAnimation { from: -1.3; to: 1.3; duration: 570; easing.type: Easing.InOutQuad }
-                    NumberAnimation { from: 1.3; to: -1.3; duration: 570; easing.type: Easing.InOutQuad }
-                    onRunningChanged: if (!running) cloud.anchors.verticalCenterOffset = 0
+
+                    ParallelAnimation {
+                        NumberAnimation { target: cloud; property: "lift"; from: -1.3; to: 1.3; duration: 570; easing.type: Easing.InOutQuad }
+                        NumberAnimation { target: cloud; property: "opacity"; from: 0.72; to: 1; duration: 570; easing.type: Easing.InOutQuad }
+                    }
+                    ParallelAnimation {
+                        NumberAnimation { target: cloud; property: "lift"; from: 1.3; to: -1.3; duration: 570; easing.type: Easing.InOutQuad }
+                        NumberAnimation { target: cloud; property: "opacity"; from: 1; to: 0.72; duration: 570; easing.type: Easing.InOutQuad }
+                    }
+                }
+                ParallelAnimation {
+                    id: settle
+                    NumberAnimation { target: cloud; property: "lift"; to: 0; duration: 150; easing.type: Easing.OutQuad }
+                    NumberAnimation { target: cloud; property: "opacity"; to: 1; duration: 150; easing.type: Easing.OutQuad }
                 }
             }
         }

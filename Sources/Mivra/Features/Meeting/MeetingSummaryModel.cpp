@@ -59,6 +59,19 @@ void MeetingSummaryModel::setNavigator(Navigator *navigator)
     Q_EMIT navigatorChanged();
 }
 
+void MeetingSummaryModel::setPrep(PrepNotesModel *prep)
+{
+    if (prep == m_prep)
+        return;
+    if (m_prep)
+        disconnect(m_prep, nullptr, this, nullptr);
+    m_prep = prep;
+    if (prep)
+        connect(prep, &PrepNotesModel::scopeChanged, this, &MeetingSummaryModel::changed);
+    Q_EMIT prepChanged();
+    Q_EMIT changed();
+}
+
 // ---- What shows
 
 bool MeetingSummaryModel::loading() const
@@ -110,6 +123,13 @@ bool MeetingSummaryModel::hasSpeakerSuggestions() const
 bool MeetingSummaryModel::hasFindings() const
 {
     return m_detail && !m_detail->assistantFindings().isEmpty();
+}
+
+bool MeetingSummaryModel::showNotesFindings() const
+{
+    return m_prep && m_detail &&
+           SummaryTabRules::findingsAboveNotes(m_prep->scope(),
+                                               m_detail->assistantFindings().size());
 }
 
 QVariant MeetingSummaryModel::recordingsReview() const

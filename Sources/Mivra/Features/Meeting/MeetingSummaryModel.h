@@ -14,6 +14,7 @@
 #include "Contracts/RecordingPlayer.h"
 #include "MeetingActionRows.h"
 #include "MeetingDetail/MeetingDetailModel.h"
+#include "MeetingNotes/PrepNotesModel.h"
 #include "SummaryTabRules.h"
 
 #include <QCoro/QCoroTask>
@@ -29,6 +30,8 @@ class MeetingSummaryModel : public QObject {
     // Time links seek it when it is ready; its length reads the summary's times.
     Q_PROPERTY(RecordingPlayer *playback READ playback WRITE setPlayback NOTIFY playbackChanged)
     Q_PROPERTY(Navigator *navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
+    // The notes document beside the summary: its scope decides the findings above the notes.
+    Q_PROPERTY(PrepNotesModel *prep READ prep WRITE setPrep NOTIFY prepChanged)
 
     Q_PROPERTY(QString reviewUriId READ reviewUriId NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -43,6 +46,8 @@ class MeetingSummaryModel : public QObject {
     Q_PROPERTY(bool placeholderBusy READ placeholderBusy NOTIFY changed)
     Q_PROPERTY(bool hasSpeakerSuggestions READ hasSpeakerSuggestions NOTIFY changed)
     Q_PROPERTY(bool hasFindings READ hasFindings NOTIFY changed)
+    // The findings banner above the notes (the personal notes of a meeting with findings).
+    Q_PROPERTY(bool showNotesFindings READ showNotesFindings NOTIFY changed)
     // The meeting as a `Review` whose captures are the loaded detail's (else the opened one's),
     // for the recordings card.
     Q_PROPERTY(QVariant recordingsReview READ recordingsReview NOTIFY changed)
@@ -65,6 +70,8 @@ public:
     void setPlayback(RecordingPlayer *playback);
     Navigator *navigator() const { return m_navigator; }
     void setNavigator(Navigator *navigator);
+    PrepNotesModel *prep() const { return m_prep; }
+    void setPrep(PrepNotesModel *prep);
 
     QString reviewUriId() const { return m_detail ? m_detail->review().uriId : QString(); }
     bool loading() const;
@@ -79,6 +86,7 @@ public:
     bool placeholderBusy() const { return m_placeholder.busy; }
     bool hasSpeakerSuggestions() const;
     bool hasFindings() const;
+    bool showNotesFindings() const;
     QVariant recordingsReview() const;
     QStringList overview() const;
     QVariantList sections() const { return m_sections; }
@@ -107,6 +115,7 @@ Q_SIGNALS:
     void detailChanged();
     void playbackChanged();
     void navigatorChanged();
+    void prepChanged();
     void changed();
     void summaryChanged();
     void durationHintChanged();
@@ -123,6 +132,7 @@ private:
     QPointer<MeetingDetailModel> m_detail;
     QPointer<RecordingPlayer> m_playback;
     QPointer<Navigator> m_navigator;
+    QPointer<PrepNotesModel> m_prep;
     MeetingActionRows *m_rows;
     SummaryTabRules::Blocks m_blocks;
     SummaryTabRules::Placeholder m_placeholder;

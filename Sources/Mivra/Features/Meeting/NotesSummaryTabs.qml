@@ -24,6 +24,9 @@ Column {
     required property PrepNotesModel prep
     property RecordingPlayer playback: null
     property int tab: MeetingTab.Summary
+    // The scrolling view the tabs lie in: the summary's sections are built as they near its
+    // visible area.
+    property Flickable viewport: null
     // Where the action items board opens.
     required property Navigator navigator
     // Where the page puts the other modules' views: the summary tab's (see SummaryTab) and, on
@@ -48,6 +51,7 @@ Column {
         detail: root.detail
         playback: root.playback
         navigator: root.navigator
+        prep: root.prep
         onSeekRequested: seconds => root.seekRequested(seconds)
     }
 
@@ -85,6 +89,7 @@ Column {
         width: root.width
         visible: !summaryModel.loading && root.tab === MeetingTab.Summary
         summary: summaryModel
+        viewport: root.viewport
     }
 
     Column {
@@ -96,7 +101,7 @@ Column {
         Item {
             id: notesFindingsBannerSlot
             objectName: "notesFindingsBannerSlot"
-            visible: notesModel.scope === NotesScope.Personal && summaryModel.hasFindings
+            visible: summaryModel.showNotesFindings
             width: root.width
             height: childrenRect.height
         }

@@ -10,11 +10,15 @@ import Mivra.Meeting
 //
 // The banners, the strips and the recordings card are other modules' views: the page puts them
 // into the `...Slot` items (each shows only under its own condition and is as tall as what it
-// holds; one holding nothing of height takes no room). `summary.recordingsReview` is what the recordings card lists.
+// holds; one holding nothing of height takes no room). `summary.recordingsReview` is what the
+// recordings card lists.
 Column {
     id: root
 
     required property MeetingSummaryModel summary
+    // The scrolling view the tab lies in: sections far below its visible area are built only as
+    // they scroll near it. Without one every section is built at once.
+    property Flickable viewport: null
     readonly property Item suggestionsBannerSlot: suggestionsBannerSlot
     readonly property Item workspaceTopicsSlot: workspaceTopicsSlot
     readonly property Item personalTopicsSlot: personalTopicsSlot
@@ -89,23 +93,72 @@ Column {
         model: root.summary
     }
 
+    // The sections are built as they come near the viewport's visible area (a screen above or
+    // below it) and stay built; until then each holds a place of about its height. Sections are
+    // kept by position, so a new summary reuses the views already built.
     Column {
+        id: sectionsColumn
         objectName: "summarySections"
         width: root.width
         visible: root.summary.showSections
         spacing: 24
 
+        // Builds the sections near the visible area; all of them without a viewport.
+        function buildNearView() {
+            if (!sectionsColumn.visible)
+                return;
+            const view = root.viewport;
+            let top = 0, from = 0, to = 0;
+            if (view) {
+                top = sectionsColumn.mapToItem(view.contentItem, 0, 0).y;
+                from = view.contentY - view.height;
+                to = view.contentY + 2 * view.height;
+            }
+            for (let i = 0; i < sectionViews.count; ++i) {
+                const holder = sectionViews.itemAt(i) as SectionHolder;
+                if (holder && !holder.built
+                        && (!view || (top + holder.y < to && top + holder.y + holder.height > from)))
+                    holder.built = true;
+            }
+        }
+
+        // One place per section, by position: a new summary keeps the places it still has.
+        function matchSections() {
+            const count = root.summary.sections.length;
+            if (places.count > count)
+                places.remove(count, places.count - count);
+            while (places.count < count)
+                places.append({});
+        }
+
+        ListModel {
+            id: places
+        }
+        Connections {
+            target: root.summary
+            function onSummaryChanged() { sectionsColumn.matchSections(); }
+        }
+        Component.onCompleted: sectionsColumn.matchSections()
+
+        onPositioningComplete: sectionsColumn.buildNearView()
+        onVisibleChanged: sectionsColumn.buildNearView()
+
+        Connections {
+            target: root.viewport
+            function onContentYChanged() { sectionsColumn.buildNearView(); }
+            function onHeightChanged() { sectionsColumn.buildNearView(); }
+            function onContentHeightChanged() { sectionsColumn.buildNearView(); }
+        }
+
         Repeater {
-            model: root.summary.sections
+            id: sectionViews
+            model: places
 
-            delegate: SummarySectionView {
-                required property var modelData
+            delegate: SectionHolder {
+                required property int index
 
-                width: root.width
-                section: modelData
-                seekable: true
-                actionsToggleable: true
-                actionsOpenable: true
+                width: sectionsColumn.width
+                section: root.summary.sections[index]
                 durationHint: root.summary.durationHint
                 onSeekRequested: seconds => root.summary.seek(seconds)
                 onToggleActionRequested: item => root.summary.toggleBullet(item.id || "", item.status || "")

@@ -18,6 +18,11 @@ Blocks blocks(const SummaryState &s)
     return b;
 }
 
+bool findingsAboveNotes(NotesScope scope, qsizetype findings)
+{
+    return scope == NotesScope::personal && findings > 0;
+}
+
 Placeholder placeholder(bool refreshing, FinalSummaryState finalState, ReviewStatus status)
 {
     const QString failedTitle = u"This meeting failed to process"_s;

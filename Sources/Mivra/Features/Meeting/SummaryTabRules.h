@@ -8,6 +8,7 @@
 #include "API/Models/LiveSummary.h"
 #include "API/Models/ReviewStatus.h"
 #include "MeetingDetail/MeetingDetailModel.h"
+#include "MivraMeetingSettings/NotesScope.h"
 
 #include <QHash>
 #include <QList>
@@ -49,6 +50,10 @@ struct Placeholder {
 
 // The first rule that matches: the refresh, the final summary's state, then the meeting status.
 Placeholder placeholder(bool refreshing, FinalSummaryState finalState, ReviewStatus status);
+
+// The assistant's findings above the notes: only over the user's own notes, never the shared
+// ones everybody edits, and only while the meeting has findings.
+bool findingsAboveNotes(NotesScope scope, qsizetype findings);
 
 // For each action item whose summary bullet says it was edited by hand: the bullet's text (the
 // wording before the edit, empty when the bullet has none). A later bullet with the same item

@@ -130,6 +130,7 @@ Item {
                 prep: root.page.prep
                 playback: root.page.playback
                 navigator: root.page.navigator
+                viewport: scroll
                 tab: root.page.mainTab
                 onTabRequested: tab => root.page.mainTab = tab
                 onSeekRequested: seconds => root.page.scrollTranscriptTo(seconds)

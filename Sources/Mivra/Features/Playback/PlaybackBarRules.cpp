@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace PlaybackBarRules {
@@ -40,6 +41,37 @@ QColor laneColor(const QString &hex)
     if (!ok)
         return QColor(0x9C, 0xA3, 0xAF);
     return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+double progressFraction(bool dragging, double dragFraction, double time, double duration)
+{
+    const double share = dragging ? dragFraction : (duration > 0 ? time / duration : 0);
+    return std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0;
+}
+
+double fractionAt(double x, double width)
+{
+    const double share = x / std::max(width, 1.0);
+    return std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0;
+}
+
+bool markersShown(double duration)
+{
+    return duration > 0 && std::isfinite(duration);
+}
+
+SeekMarkerPlace markerPlace(double start, double end, double duration, double width)
+{
+    if (!markersShown(duration))
+        return {};
+    const double line = std::max(width, 1.0);
+    const auto along = [&](double seconds) {
+        const double share = seconds / duration;
+        return (std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0) * line;
+    };
+    const double sx = along(start);
+    const double ex = along(end);
+    return {sx - 7, sx, std::max(ex - sx, 3.0)};
 }
 
 KeyAction keyAction(int key, Qt::KeyboardModifiers modifiers, bool recordingReady,

@@ -1,8 +1,9 @@
 #pragma once
 
 // The playback bar's small rules: the time text, the timeline's length, lane colours, the
-// keyboard shortcuts, and which markers the clock is inside (kept apart so a clock tick costs
-// the bar one comparison per marker in C++, not one binding per marker in QML).
+// keyboard shortcuts, the seek line's progress and where its markers lie, and which markers the
+// clock is inside (kept apart so a clock tick costs the bar one comparison per marker in C++,
+// not one binding per marker in QML).
 
 #include "MivraMeetingSettings/SpeakerTimeline.h"
 
@@ -15,6 +16,22 @@
 
 class MeetingPlaybackModel;
 
+// Where a marker lies on a seek line: its dot's 14-point square centred on the start (a marker
+// at 0 hangs half outside the line) and its highlight from start to end, at least 3 wide; both
+// ends within the line.
+struct SeekMarkerPlace {
+    Q_GADGET
+    QML_VALUE_TYPE(seekMarkerPlace)
+    Q_PROPERTY(double dotX MEMBER dotX)
+    Q_PROPERTY(double highlightX MEMBER highlightX)
+    Q_PROPERTY(double highlightWidth MEMBER highlightWidth)
+public:
+    double dotX = -7;
+    double highlightX = 0;
+    double highlightWidth = 3;
+    bool operator==(const SeekMarkerPlace &) const = default;
+};
+
 namespace PlaybackBarRules {
 
 // "%02d:%02d" below an hour, else "%d:%02d:%02d"; halves round away from zero; a negative or
@@ -24,6 +41,18 @@ QString clock(double seconds);
 double timelineDuration(double playbackDuration, const QList<SpeakerTimelineLane> &lanes);
 // A six-digit hex colour ("#" and blanks ignored), else #9CA3AF.
 QColor laneColor(const QString &hex);
+
+// The share of the seek line the progress fills: the pointer's while a drag runs, else the
+// clock's share of the recording (none while its length is unknown); within 0...1.
+double progressFraction(bool dragging, double dragFraction, double time, double duration);
+// The share of a line `width` wide (taken as at least 1) at `x` from its left edge, within 0...1:
+// where a drag puts the progress, and times the duration, where its release seeks.
+double fractionAt(double x, double width);
+// Markers are drawn only once the recording's length is known.
+bool markersShown(double duration);
+
+// Where a marker lies on a seek line (see SeekMarkerPlace).
+SeekMarkerPlace markerPlace(double start, double end, double duration, double width);
 
 enum class KeyAction { Pass, TogglePlay, Back, Forward, CycleRate };
 // What a key press does while the bar is shown: only with the recording ready, no text input
@@ -46,6 +75,24 @@ public:
     Q_INVOKABLE static QColor laneColor(const QString &hex)
     {
         return PlaybackBarRules::laneColor(hex);
+    }
+    Q_INVOKABLE static double progressFraction(bool dragging, double dragFraction, double time,
+                                               double duration)
+    {
+        return PlaybackBarRules::progressFraction(dragging, dragFraction, time, duration);
+    }
+    Q_INVOKABLE static double fractionAt(double x, double width)
+    {
+        return PlaybackBarRules::fractionAt(x, width);
+    }
+    Q_INVOKABLE static bool markersShown(double duration)
+    {
+        return PlaybackBarRules::markersShown(duration);
+    }
+    Q_INVOKABLE static SeekMarkerPlace markerPlace(double start, double end, double duration,
+                                                   double width)
+    {
+        return PlaybackBarRules::markerPlace(start, end, duration, width);
     }
 };
 

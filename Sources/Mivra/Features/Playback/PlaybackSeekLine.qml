@@ -13,14 +13,12 @@ Item {
 
     readonly property real lineWidth: Math.max(root.width, 1)
     readonly property real duration: root.bar.playback.duration
-    readonly property real fraction: root.bar.dragging ? root.bar.dragFraction
-                                     : (root.duration > 0 ? root.bar.playback.clock.currentTime / root.duration : 0)
+    readonly property real fraction: PlaybackFormat.progressFraction(root.bar.dragging, root.bar.dragFraction,
+                                                                     root.bar.playback.clock.currentTime,
+                                                                     root.duration)
+    readonly property bool markersShown: PlaybackFormat.markersShown(root.duration)
 
     implicitHeight: 14
-
-    function fractionAt(x: real): real {
-        return Math.min(Math.max(x / root.lineWidth, 0), 1)
-    }
 
     MouseArea {
         objectName: "seekArea"
@@ -29,14 +27,14 @@ Item {
         preventStealing: true
         onPressed: mouse => {
             root.bar.dragging = true
-            root.bar.dragFraction = root.fractionAt(mouse.x - 6)
+            root.bar.dragFraction = PlaybackFormat.fractionAt(mouse.x - 6, root.width)
         }
         onPositionChanged: mouse => {
             if (pressed)
-                root.bar.dragFraction = root.fractionAt(mouse.x - 6)
+                root.bar.dragFraction = PlaybackFormat.fractionAt(mouse.x - 6, root.width)
         }
         onReleased: mouse => {
-            root.bar.playback.seek(root.fractionAt(mouse.x - 6) * root.bar.playback.duration)
+            root.bar.playback.seek(PlaybackFormat.fractionAt(mouse.x - 6, root.width) * root.bar.playback.duration)
             root.bar.dragging = false
         }
         onCanceled: root.bar.dragging = false
@@ -53,7 +51,7 @@ Item {
     Rectangle {
         objectName: "progress"
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.max(root.lineWidth * Math.min(Math.max(root.fraction, 0), 1), 0)
+        width: root.lineWidth * root.fraction
         height: 5
         radius: 2.5
         color: MvPalette.blue600
@@ -67,16 +65,16 @@ Item {
 
     // Highlights of the markers the clock is inside.
     Repeater {
-        model: root.duration > 0 ? activity.active : []
+        model: root.markersShown ? activity.active : []
         delegate: Rectangle {
             required property int modelData
             readonly property var marker: root.bar.markers[modelData]
-            readonly property real sx: Math.min(Math.max(marker.start / root.duration, 0), 1) * root.lineWidth
-            readonly property real ex: Math.min(Math.max(marker.end / root.duration, 0), 1) * root.lineWidth
+            readonly property seekMarkerPlace place: PlaybackFormat.markerPlace(marker.start, marker.end,
+                                                                                root.duration, root.width)
             objectName: "markerHighlight"
-            x: sx
+            x: place.highlightX
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(ex - sx, 3)
+            width: place.highlightWidth
             height: 10
             radius: 5
             color: Qt.alpha(marker.color, 0.45)
@@ -84,13 +82,13 @@ Item {
     }
 
     Repeater {
-        model: root.duration > 0 ? root.bar.markers : []
+        model: root.markersShown ? root.bar.markers : []
         delegate: Item {
             id: dot
             required property var modelData
             readonly property bool hovered: root.bar.hoveredMarker === dot.modelData.id
             objectName: "markerDot"
-            x: Math.min(Math.max(dot.modelData.start / root.duration, 0), 1) * root.lineWidth - 7
+            x: PlaybackFormat.markerPlace(dot.modelData.start, dot.modelData.end, root.duration, root.width).dotX
             width: 14
             height: 14
             z: dot.hovered ? 2 : 1
