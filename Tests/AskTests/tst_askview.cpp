@@ -358,16 +358,12 @@ void AskViewTests::panelPlacement()
 void AskViewTests::panelsAndSharing()
 {
     WindowFixture fixture;
-    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
-                      fixture.app->linkOpener(), fixture.defaults);
-    dock.setOpen(true);
-    dock.setPrivacyDismissed(true);
-    QmlHarness qml;
-    qml.engine().addImportPath(u"qrc:/"_s);
-    QVERIFY(qml.compiles(QUrl(u"qrc:/Mivra/Ask/AskSlackSharePanel.qml"_s)));
-    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
-                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    DockView shown(fixture);
+    AskDockModel &dock = shown.dock;
+    QmlHarness &qml = shown.qml;
+    QQuickItem *view = shown.view;
     QVERIFY(view);
+    QVERIFY(qml.compiles(QUrl(u"qrc:/Mivra/Ask/AskSlackSharePanel.qml"_s)));
     view->setHeight(760);
     QQuickWindow *window = view->window();
     QTRY_VERIFY(dock.slackConnected());
@@ -531,16 +527,11 @@ void AskViewTests::composerGrowsAndSends()
 void AskViewTests::scopePillClearAndCardSpinner()
 {
     WindowFixture fixture;
-    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
-                      fixture.app->linkOpener(), fixture.defaults);
-    dock.setPrivacyDismissed(true);
-    dock.setOpen(true);
-    QmlHarness qml;
-    qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
-                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    DockView shown(fixture);
+    AskDockModel &dock = shown.dock;
+    QmlHarness &qml = shown.qml;
+    QQuickItem *view = shown.view;
     QVERIFY(view);
-    view->setHeight(760);
     dock.chooseScope(u"weekly-product-sync-0224"_s);
     QTRY_COMPARE(dock.scopeTitle(), u"Weekly product sync"_s);
     QVERIFY(QmlHarness::laidOut(view->window()));

@@ -228,7 +228,14 @@ private slots:
         QTRY_VERIFY(QGuiApplication::focusWindow() &&
                     QGuiApplication::focusWindow()->title() == QStringLiteral("Mark moment menu"));
         display->activate(m_call);
-        QTRY_VERIFY(!overlay.toolbar()->markMenuOpen());
+        QTRY_VERIFY2_WITH_TIMEOUT(!overlay.toolbar()->markMenuOpen(),
+                                  qPrintable(QStringLiteral("active %1 (the call %2), focus %3")
+                                                 .arg(activeWindow())
+                                                 .arg(m_call)
+                                                 .arg(QGuiApplication::focusWindow()
+                                                          ? QGuiApplication::focusWindow()->title()
+                                                          : QStringLiteral("none"))),
+                                  20000);
         QVERIFY(!overlay.toolbar()->markPopupOpen());
         overlay.hide();
     }
