@@ -108,7 +108,7 @@ private Q_SLOTS:
         QTest::newRow("British English") << "en_GB"
                                          << "Tue, 4 Mar, 14:05";
         QTest::newRow("German") << "de_DE"
-                                << "Di., 4 März, 14:05";
+                                << "Di., 4. März, 14:05";
         QTest::newRow("C: no seconds") << "C"
                                        << "Tue, 4 Mar, 14:05";
     }

@@ -10,6 +10,7 @@
 #include "RecorderFixture.h"
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/SystemMicMute.h"
+#include "UI/Kit/Logic/LocaleDates.h"
 #include "WaitFor.h"
 #include "XServer.h"
 
@@ -17,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -743,9 +743,13 @@ private Q_SLOTS:
         const QJsonObject body = QJsonDocument::fromJson(inits.first().body).object();
         const QString sent = body.value(QStringLiteral("title")).toString();
         if (sentTitle.isEmpty()) {
-            const QString day =
-                QLocale::system().toString(QDate::currentDate(), QStringLiteral("MMM d, yyyy"));
+            // The locale's date with its year and its short time, no seconds.
+            const QString day = Kit::abbreviatedDate(QDate::currentDate(), true);
             QVERIFY2(sent.startsWith(QStringLiteral("Meeting ") + day + QStringLiteral(", ")),
+                     qPrintable(sent));
+            QVERIFY2(QRegularExpression(QStringLiteral(", \\d{1,2}:\\d\\d(\\s[AP]M)?$"))
+                         .match(sent)
+                         .hasMatch(),
                      qPrintable(sent));
         } else {
             QCOMPARE(sent, sentTitle);

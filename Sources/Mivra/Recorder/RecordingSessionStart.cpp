@@ -14,19 +14,16 @@
 #include "Recording/SystemAudioCapture.h"
 #include "Recording/UploadPump.h"
 #include "Recording/WavWriter.h"
+#include "UI/Kit/Logic/LocaleDates.h"
 
 #include <QFile>
-#include <QLocale>
 
 QString RecordingController::chooseTitle() const
 {
     const QString trimmed = title().trimmed();
     if (!trimmed.isEmpty())
         return trimmed;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    return QStringLiteral("Meeting ") + locale.toString(now.date(), QStringLiteral("MMM d, yyyy")) +
-           QStringLiteral(", ") + locale.toString(now.time(), QLocale::ShortFormat);
+    return QStringLiteral("Meeting ") + Kit::abbreviatedDateTime(QDateTime::currentDateTime());
 }
 
 QCoro::Task<> RecordingController::startSession(quint64 generation)

@@ -93,13 +93,7 @@ QString titlePrefix(const QDateTime &startedAt)
 
 QString startedDate(const QDateTime &local, const QLocale &locale)
 {
-    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
-    const qsizetype month = shortDate.indexOf(u'M');
-    const qsizetype day = shortDate.indexOf(u'd');
-    const bool monthFirst = month >= 0 && (day < 0 || month < day);
-    const QString date = locale.toString(local.date(), monthFirst ? QStringLiteral("ddd, MMM d")
-                                                                  : QStringLiteral("ddd, d MMM"));
-    return date + QStringLiteral(", ") + Kit::shortTime(local.time(), locale);
+    return Kit::weekdayDateTime(local, false, locale);
 }
 
 QString aiStatusLabel(bool generating, const std::optional<QDateTime> &updatedAt,
