@@ -361,9 +361,10 @@ void HomeViewTests::expandedRowTogglesFromItsHeaderOnly()
     QQuickItem *summary = QmlHarness::find(row, QStringLiteral("rowSummary"));
     QTRY_VERIFY(summary->isVisible());
     QVERIFY(QmlHarness::laidOut(page->window()));
-    // The feed column scrolls without an indicator.
+    // The feed column and the rail scroll without an indicator.
     QList<QQuickItem *> bars;
     collect(QmlHarness::find(page, QStringLiteral("feedList")), "QQuickScrollBar", bars);
+    collect(QmlHarness::find(page, QStringLiteral("homeRail")), "QQuickScrollBar", bars);
     QVERIFY(bars.isEmpty());
 
     // The grey covers the header only; the emoji sits on its text's first baseline.
