@@ -14,8 +14,6 @@ private Q_SLOTS:
     void seenSpeakersKeepTheFirstColour();
     void follow_data();
     void follow();
-    void speakerPicture_data();
-    void speakerPicture();
     void wordRanges();
     void activeHighlight_data();
     void activeHighlight();
@@ -43,6 +41,8 @@ private Q_SLOTS:
     void paneOverAMeeting();
     void longMeetingScrollsAndJumps();
     void wordsViewPaintsAndSeeks();
+    void speakerAvatarAlikeReadingAndEditing_data();
+    void speakerAvatarAlikeReadingAndEditing();
     void editingStaysQuiet();
     void refusedEditShowsRetryAndDiscard();
 };

@@ -1,6 +1,5 @@
 // The pane's rules as tables: highlights from a summary, speaker chips and the query a chip
-// writes, when playback moves the list, a speaker's picture, and the reading surface's ranges and
-// highlights.
+// writes, when playback moves the list, and the reading surface's ranges and highlights.
 
 #include "Features/TranscriptPane/TranscriptPaneRules.h"
 #include "Features/TranscriptPane/TranscriptWordsLayout.h"
@@ -187,61 +186,6 @@ void TranscriptPaneRulesTests::follow()
     QFETCH(QString, group);
     QFETCH(bool, follows);
     QCOMPARE(shouldFollow({playing, popover, transcriptTab, query}, group), follows);
-}
-
-void TranscriptPaneRulesTests::speakerPicture_data()
-{
-    QTest::addColumn<QString>("metaPicture");
-    QTest::addColumn<QString>("metaEmail");
-    QTest::addColumn<QStringList>("members"); // "email|picture"
-    QTest::addColumn<QString>("userName");    // "" for nobody signed in
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("the overlay's picture first")
-        << u"https://p/meta"_s << u"ana@x"_s << QStringList{u"ana@x|https://p/member"_s}
-        << u"Ana Lima"_s << u"https://p/meta"_s;
-    QTest::newRow("a member by e-mail, case aside")
-        << QString() << u"Ana@X"_s << QStringList{u"ana@x|https://p/member"_s} << QString()
-        << u"https://p/member"_s;
-    QTest::newRow("the first matching member decides, even without a picture")
-        << QString() << u"ana@x"_s << QStringList{u"ANA@x|"_s, u"ana@x|https://p/second"_s}
-        << u"  ana lima "_s << u"https://p/user"_s;
-    QTest::newRow("nobody matches")
-        << QString() << u"ana@x"_s << QStringList() << u"Someone"_s << QString();
-    QTest::newRow("nobody signed in")
-        << QString() << QString() << QStringList() << QString() << QString();
-}
-
-void TranscriptPaneRulesTests::speakerPicture()
-{
-    QFETCH(QString, metaPicture);
-    QFETCH(QString, metaEmail);
-    QFETCH(QStringList, members);
-    QFETCH(QString, userName);
-    QFETCH(QString, expected);
-    QMap<QString, ReviewSpeakerMeta> speakers;
-    ReviewSpeakerMeta meta;
-    if (!metaPicture.isEmpty())
-        meta.pictureUrl = metaPicture;
-    if (!metaEmail.isEmpty())
-        meta.email = metaEmail;
-    speakers.insert(u"spk_0"_s, meta);
-    QList<TeamMemberUser> team;
-    for (const QString &m : members) {
-        TeamMemberUser member;
-        member.email = m.section(u'|', 0, 0);
-        member.pictureUrl = m.section(u'|', 1);
-        team.append(member);
-    }
-    std::optional<AuthUser> user;
-    if (!userName.isEmpty()) {
-        user = AuthUser();
-        user->email = u"me@x"_s;
-        user->firstName = userName;
-        user->pictureUrl = u"https://p/user"_s;
-    }
-    const std::optional<QString> picture =
-        TranscriptPaneRules::speakerPicture(speakers, team, user, u"spk_0"_s, u"Ana Lima"_s);
-    QCOMPARE(picture.value_or(QString()), expected);
 }
 
 void TranscriptPaneRulesTests::wordRanges()

@@ -11,6 +11,7 @@
 #include "TranscriptPaneTests.h"
 
 #include <QFontMetricsF>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -300,6 +301,64 @@ void TranscriptPaneViewTests::wordsViewPaintsAndSeeks()
     QVERIFY(view->property("phraseAnchor").value<QQuickItem *>());
     QCOMPARE(view->property("seeks").toList().last().toDouble(),
              group.wordTokens[1].start().value_or(-1));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A block's speaker shows the same avatar while reading and editing: the picture found for the
+// speaker (a team member's, by the speaker's e-mail address), drawn, or else the initial alone.
+void TranscriptPaneViewTests::speakerAvatarAlikeReadingAndEditing_data()
+{
+    QTest::addColumn<QString>("speaker");
+    QTest::addColumn<bool>("hasPicture");
+    QTest::newRow("a member's picture") << u"Ana Ortiz"_s << true;
+    QTest::newRow("no picture: the initial") << u"Ben Clarke"_s << false;
+}
+
+void TranscriptPaneViewTests::speakerAvatarAlikeReadingAndEditing()
+{
+    QFETCH(QString, speaker);
+    QFETCH(bool, hasPicture);
+    PaneTest::Fixture f;
+    const QString picture = f.server->baseUrl().toString() + u"/images/avatar/ana.png"_s;
+    std::optional<QJsonObject> ana =
+        LocalService::find(*f.server, u"users"_s, u"email"_s, u"ana.ortiz@lumenlabs.example"_s);
+    QVERIFY(ana);
+    ana->insert(u"pictureUrl"_s, picture);
+    LocalService::put(*f.server, u"users"_s, *ana);
+    QmlHarness qml;
+    QQuickItem *root = loadScene(qml, f);
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    f.open(u"weekly-product-sync-0224"_s);
+    QTRY_VERIFY(blocksShown(root));
+    // The avatar of a block of the speaker in a list.
+    const auto avatarIn = [&speaker](QQuickItem *list) -> QQuickItem * {
+        auto *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+        for (QQuickItem *child : content ? content->childItems() : QList<QQuickItem *>()) {
+            if (child->isVisible() && child->property("speakerName").toString() == speaker)
+                return QmlHarness::find(child, u"speakerAvatar"_s);
+        }
+        return nullptr;
+    };
+    const QString expected = hasPicture ? picture : QString();
+    const auto drawn = [](QQuickItem *avatar) {
+        return QmlHarness::find(avatar, u"speakerPicture"_s)->property("hasImage").toBool();
+    };
+
+    QQuickItem *reading = nullptr;
+    QTRY_VERIFY((reading = avatarIn(QmlHarness::find(root, u"transcriptList"_s))));
+    QTRY_COMPARE(reading->property("picture").toString(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(drawn(reading), hasPicture, 15000);
+    if (hasPicture)
+        QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-reading-picture.png"_s)));
+
+    QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
+    QTRY_VERIFY(isShown(root, u"segmentEditor"_s));
+    QQuickItem *editing = nullptr;
+    QTRY_VERIFY((editing = avatarIn(QmlHarness::find(root, u"segmentEditorList"_s))));
+    QCOMPARE(editing->property("picture").toString(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(drawn(editing), hasPicture, 15000);
+    if (hasPicture)
+        QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-editing-picture.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
