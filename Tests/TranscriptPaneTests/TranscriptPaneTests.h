@@ -18,6 +18,8 @@ private Q_SLOTS:
     void activeHighlight_data();
     void activeHighlight();
     void newTokensKeepOrResetTheHighlight();
+    void wordBackgrounds_data();
+    void wordBackgrounds();
 };
 
 class TranscriptPaneModelTests : public QObject {

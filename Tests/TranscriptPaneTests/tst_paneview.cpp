@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -271,6 +272,17 @@ void TranscriptPaneViewTests::wordsViewPaintsAndSeeks()
     words->setProperty("activeSegmentId", group.tokenSegmentId(group.wordTokens.first()));
     const int once = text->paintCount();
     QVERIFY(once > painted);
+    // The played word's rounded shape lies on the word as the text lays it out.
+    const QList<WordBackground> &shapes = text->backgrounds()->rows();
+    const auto played = std::find_if(shapes.cbegin(), shapes.cend(), [](const WordBackground &b) {
+        return b.fill == TranscriptWordsText::wordColor;
+    });
+    QVERIFY(played != shapes.cend());
+    QCOMPARE(played->cornerRadius, 4.0);
+    QVERIFY(std::abs(played->area.left()) < 1);
+    const QFont font = QmlHarness::find(view, u"wordsText"_s)->property("font").value<QFont>();
+    QVERIFY(std::abs(played->area.width() - QFontMetricsF(font).horizontalAdvance(
+                                                group.tokenText(group.wordTokens.first()))) < 1);
     words->setProperty("activeSegmentId", QString());
     words->setProperty("activeSegmentId", group.tokenSegmentId(group.wordTokens.first()));
     QCOMPARE(text->paintCount(), once + 2);
@@ -283,6 +295,30 @@ void TranscriptPaneViewTests::wordsViewPaintsAndSeeks()
     QCOMPARE(view->property("seeks").toList().first().toDouble(),
              group.wordTokens.first().start().value_or(-1));
     QVERIFY(QmlHarness::grab(view->window(), output(u"transcript-words-active.png"_s)));
+
+    // A hovered word of the segment gets its own rounded shape; the shapes follow the words when
+    // a narrower view wraps them again.
+    text->hoverAt(text->layout().ranges().at(2).start);
+    // The lines the segment's band covers.
+    const auto bands = [text] {
+        QSet<qreal> lines;
+        for (const WordBackground &b : text->backgrounds()->rows()) {
+            if (b.fill == TranscriptWordsText::segmentColor)
+                lines.insert(b.area.y());
+        }
+        return lines.size();
+    };
+    QVERIFY(std::any_of(text->backgrounds()->rows().cbegin(), text->backgrounds()->rows().cend(),
+                        [](const WordBackground &b) {
+                            return b.fill == TranscriptWordsText::hoverColor && b.cornerRadius == 4;
+                        }));
+    QVERIFY(QmlHarness::grab(view->window(), output(u"transcript-words-hover.png"_s)));
+    const int wide = bands();
+    words->setWidth(200);
+    QTRY_VERIFY(bands() > wide);
+    QVERIFY(QmlHarness::grab(view->window(), output(u"transcript-words-hover-narrow.png"_s)));
+    words->setWidth(380);
+    QTRY_COMPARE(bands(), wide);
 
     // A double click on the second word: its first click seeks there, its second selects the
     // word, which is reported as a phrase with an anchor over it.
