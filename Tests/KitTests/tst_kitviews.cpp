@@ -380,6 +380,71 @@ Item {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // A tip goes with its control: hidden (or what holds it), disabled, or its window taken down;
+    // back, the control shows it again when pointed at.
+    void aTipGoesWithItsControl_data()
+    {
+        QTest::addColumn<QByteArray>("how");
+        QTest::newRow("hidden") << "hidden"_ba;
+        QTest::newRow("holder hidden") << "holder"_ba;
+        QTest::newRow("disabled") << "disabled"_ba;
+        QTest::newRow("window taken down") << "window"_ba;
+    }
+
+    void aTipGoesWithItsControl()
+    {
+        QFETCH(QByteArray, how);
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "tooltip-owner", R"(
+Item {
+    Item {
+        objectName: "holder"; anchors.fill: parent
+        PointerButtonStyle {
+            id: button
+            objectName: "button"; x: 40; y: 60; width: 80; height: 30
+            MvToolTip {
+                objectName: "tip"
+                text: "Share to Slack"
+                visible: button.hovering
+            }
+        }
+    }
+})",
+                                QSize(300, 200));
+        QVERIFY(root);
+        QQuickItem *button = find(root, "button");
+        QObject *tip = button->findChild<QObject *>(QStringLiteral("tip"));
+        QVERIFY(tip);
+        QmlHarness::hover(root, QPointF(250, 180));
+        QmlHarness::hover(button);
+        QTRY_VERIFY(tip->property("opened").toBool());
+        QQuickWindow *window = root->window();
+        if (how == "hidden") {
+            button->setVisible(false);
+            QTRY_VERIFY(!tip->property("visible").toBool());
+            button->setVisible(true);
+        } else if (how == "holder") {
+            find(root, "holder")->setVisible(false);
+            QTRY_VERIFY(!tip->property("visible").toBool());
+            find(root, "holder")->setVisible(true);
+        } else if (how == "disabled") {
+            button->setEnabled(false);
+            QTRY_VERIFY(!tip->property("visible").toBool());
+            button->setEnabled(true);
+        } else {
+            window->hide();
+            QTRY_VERIFY(!tip->property("visible").toBool());
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+        }
+        QVERIFY(QmlHarness::laidOut(window));
+        // Left and pointed at again: it comes out.
+        QmlHarness::hover(root, QPointF(250, 180));
+        QmlHarness::hover(button);
+        QTRY_VERIFY(tip->property("opened").toBool());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     // Tab to a control below the fold of a scrolling column scrolls it into view, ring and all.
     void tabBringsAControlIntoView()
     {
