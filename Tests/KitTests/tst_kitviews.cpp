@@ -339,27 +339,44 @@ Item {
     }
 
     // A press on a control puts its tip away, also one still waiting to come out, until the
-    // pointer leaves the control and comes back: it never covers what the control opened.
+    // pointer leaves the control and comes back: it never covers what the control opened. The
+    // control made with the scene, or later in a window already shown (as a list's delegate).
+    void aPressPutsTheTipAway_data()
+    {
+        QTest::addColumn<bool>("later");
+        QTest::newRow("made with the scene") << false;
+        QTest::newRow("made in a shown window") << true;
+    }
+
     void aPressPutsTheTipAway()
     {
+        QFETCH(bool, later);
         QmlHarness qml;
-        QQuickItem *root = load(qml, "tooltip-press", R"(
+        QByteArray body = R"(
 Item {
-    PointerButtonStyle {
-        id: button
-        objectName: "button"; x: 40; y: 60; width: 80; height: 30
-        MvToolTip {
-            objectName: "tip"
-            text: "Tag a person"
-            visible: button.hovering
+    property bool made: MADE
+    Loader {
+        active: parent.made
+        sourceComponent: PointerButtonStyle {
+            id: button
+            objectName: "button"; x: 40; y: 60; width: 80; height: 30
+            MvToolTip {
+                objectName: "tip"
+                text: "Tag a person"
+                visible: button.hovering
+            }
         }
     }
-})",
-                                QSize(300, 200));
+})";
+        body.replace("MADE", later ? "false" : "true");
+        QQuickItem *root = load(qml, "tooltip-press", body, QSize(300, 200));
         QVERIFY(root);
+        root->setProperty("made", true);
+        QTRY_VERIFY(find(root, "button"));
         QQuickItem *button = find(root, "button");
         QObject *tip = button->findChild<QObject *>(QStringLiteral("tip"));
         QVERIFY(tip);
+        QmlHarness::hover(root, QPointF(250, 180));
         QmlHarness::hover(button);
         QTRY_VERIFY(tip->property("opened").toBool());
         QmlHarness::click(button);

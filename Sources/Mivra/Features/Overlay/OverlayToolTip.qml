@@ -29,11 +29,12 @@ Window {
     }
 
     // A control that goes away while pointed at (hidden, disabled, destroyed, or the pill taken
-    // down) takes its tip with it.
+    // down) takes its tip with it; so does a press on it.
     ToolTipOwner {
         id: owner
         item: tip.target
         onLost: tip.dismiss()
+        onPressed: tip.dismiss()
     }
 
     flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus

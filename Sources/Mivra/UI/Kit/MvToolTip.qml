@@ -27,22 +27,12 @@ T.ToolTip {
     delay: 500
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
 
-    // A press on the control, even before the tip came out: watched from the control itself,
-    // without taking the press from it.
-    Component {
-        id: pressWatch
-        PointHandler {
-            id: watch
-            required property T.ToolTip tip
-            acceptedButtons: Qt.AllButtons
-            onActiveChanged: if (watch.active) watch.tip.close()
-        }
-    }
-    Component.onCompleted: if (root.parent) pressWatch.createObject(root.parent, { tip: root })
-
+    // Its control gone (hidden, disabled, destroyed, its window taken down) or pressed, even
+    // before the tip came out: the tip goes.
     readonly property ToolTipOwner owner: ToolTipOwner {
         item: root.parent
         onLost: root.close()
+        onPressed: root.close()
     }
     // Asked to show (or its delay ended) for a control no longer there: it stays away.
     onVisibleChanged: if (root.visible && !root.owner.present) root.close()

@@ -1,5 +1,6 @@
 #include "ToolTipOwner.h"
 
+#include <QPointerEvent>
 #include <QQuickWindow>
 
 ToolTipOwner::ToolTipOwner(QObject *parent) : QObject(parent) {}
@@ -25,12 +26,29 @@ void ToolTipOwner::setItem(QQuickItem *item)
 void ToolTipOwner::watchWindow(QQuickWindow *window)
 {
     if (window != m_window) {
-        disconnect(m_windowLink);
+        if (m_window) {
+            disconnect(m_window, nullptr, this, nullptr);
+            m_window->removeEventFilter(this);
+        }
         m_window = window;
-        if (window)
-            m_windowLink = connect(window, &QWindow::visibleChanged, this, &ToolTipOwner::update);
+        if (window) {
+            connect(window, &QWindow::visibleChanged, this, &ToolTipOwner::update);
+            window->installEventFilter(this);
+        }
     }
     update();
+}
+
+bool ToolTipOwner::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && m_item &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)) {
+        auto *press = static_cast<QPointerEvent *>(event);
+        const QPointF at = press->pointCount() > 0 ? press->point(0).scenePosition() : QPointF();
+        if (m_item->isVisible() && m_item->contains(m_item->mapFromScene(at)))
+            Q_EMIT pressed();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ToolTipOwner::update()

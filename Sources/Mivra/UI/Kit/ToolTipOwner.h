@@ -4,11 +4,11 @@
 // every item holding it), it takes input, and its window is on the screen. A tip goes with its
 // control: whatever takes the control away (a destroyed delegate, a hidden row, a disabled
 // button, a window hidden or taken down) says so with `lost`, and a tip asked to show while the
-// control is not `present` stays away.
+// control is not `present` stays away. A press on the control says `pressed` (seen on its window
+// before any item takes it), so the tip never covers what the press opens.
 //
-//     ToolTipOwner { id: owner; item: tip.parent; onLost: tip.close() }
+//     ToolTipOwner { item: tip.parent; onLost: tip.close(); onPressed: tip.close() }
 
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -33,6 +33,11 @@ Q_SIGNALS:
     void presentChanged();
     // The control stopped being present.
     void lost();
+    // A press (any button, or a touch) began on the control.
+    void pressed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void watchWindow(QQuickWindow *window);
@@ -40,6 +45,5 @@ private:
 
     QPointer<QQuickItem> m_item;
     QPointer<QQuickWindow> m_window;
-    QMetaObject::Connection m_windowLink;
     bool m_present = false;
 };
