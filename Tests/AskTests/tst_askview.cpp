@@ -386,14 +386,27 @@ void AskViewTests::panelsAndSharing()
     // The share button opens the panel above it, inside the dock; it loads the channels.
     QQuickItem *shareButton = QmlHarness::find(view, u"share-LONG"_s);
     QVERIFY(shareButton && shareButton->isVisible());
+    // Its tip, out while the button is pointed at, goes with the press: it never covers the
+    // panel's footer, also once the panel is laid out.
+    QObject *shareTip = nullptr;
+    for (QObject *child : shareButton->children()) {
+        if (child->inherits("QQuickToolTip"))
+            shareTip = child;
+    }
+    QVERIFY(shareTip);
+    QmlHarness::hover(shareButton);
+    QTRY_VERIFY(shareTip->property("opened").toBool());
     QmlHarness::click(shareButton);
     QQuickItem *panel = nullptr;
     QTRY_VERIFY((panel = QmlHarness::find(view, u"askSharePanel"_s)));
+    QVERIFY(!shareTip->property("visible").toBool());
     auto *share = panel->property("share").value<AskSlackShareModel *>();
     QVERIFY(share);
     QTRY_COMPARE(share->loadState(), AskSlackShareModel::LoadState::Loaded);
     QVERIFY(QmlHarness::laidOut(window));
     QTRY_VERIFY(inside(panel));
+    QTest::qWait(700);
+    QVERIFY(!shareTip->property("visible").toBool());
     // Too little room above the first answer's button: the panel opens below it.
     QVERIFY(!rectOf(panel).intersects(rectOf(shareButton)));
     QVERIFY(QmlHarness::grab(window, output(u"ask-share-wide.png"_s)));
