@@ -245,12 +245,18 @@ QString describeDirectoryProblem(const QString &directory)
     // The folder itself may not be a link (a link planted there must not redirect the tokens);
     // a parent may.
     const bool ownLink = there.isSymLink() && there.filePath() == folder;
-    if ((there.exists() || there.isSymLink()) && (!there.isDir() || ownLink))
+    if ((there.exists() || there.isSymLink()) && (!there.isDir() || ownLink)) {
+        const QString kind = there.isSymLink() ? QStringLiteral("link") : QStringLiteral("file");
+        if (there.filePath() == folder)
+            return QStringLiteral("mivra could not open its account folder %1, so it cannot keep "
+                                  "your sign-in: it is a %2, not a folder. Move it away, then "
+                                  "sign in again.")
+                .arg(directory, kind);
         return QStringLiteral("mivra could not open its account folder %1, so it cannot keep "
                               "your sign-in: %2 is a %3, not a folder. Move it away, then sign "
                               "in again.")
-            .arg(directory, there.filePath(),
-                 there.isSymLink() ? QStringLiteral("link") : QStringLiteral("file"));
+            .arg(directory, there.filePath(), kind);
+    }
     return QStringLiteral("mivra could not open its account folder %1, so it cannot keep your "
                           "sign-in: it must be a folder of yours that only you can open and write. "
                           "Mend its owner or permissions, then sign in again.")

@@ -174,7 +174,8 @@ private slots:
         f.auth.restore();
         QCOMPARE(f.auth.state(), State::SignedOut);
         const QString said = f.auth.lastError().value_or(QString());
-        QVERIFY2(said.contains(folder) && said.contains(inTheWay + QStringLiteral(" is a file")),
+        QVERIFY2(said.contains(folder) && said.contains(inTheWay) &&
+                     said.contains(QStringLiteral("is a file, not a folder")),
                  qPrintable(said));
         QCOMPARE(f.auth.profileProblem(), said);
 
