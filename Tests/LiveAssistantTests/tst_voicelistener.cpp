@@ -133,7 +133,10 @@ class VoiceListenerTest : public QObject {
             const QString wav = m_dir.filePath(u"%1-%2.wav"_s.arg(name).arg(i));
             if (clips[i].ear->capture.start() || !writeWav(wav, clips[i].pcm))
                 return false;
-            players.push_back(m_pulse.spawn(u"paplay"_s, {u"--device="_s + clips[i].feed, wav}));
+            // A player starved on a busy machine would have the server skip what it then wrote
+            // late; two seconds held ahead on the server keep that from passing for lost sound.
+            players.push_back(m_pulse.spawn(
+                u"paplay"_s, {u"--latency-msec=2000"_s, u"--device="_s + clips[i].feed, wav}));
         }
         for (qsizetype i = 0; i < clips.size(); ++i)
             if (!players[size_t(i)]->waitForFinished(int(clips[i].pcm.size() / 32) + 20000))
