@@ -504,8 +504,10 @@ private slots:
         QVERIFY(!overlay.assistant());
         overlay.show(OverlaySource::local(&recorder));
 
-        // The recording stops: its assistant stops and goes.
+        // The recording stops: its assistant stops and goes, and Stop rests.
+        QVERIFY(overlay.toolbar()->canStop());
         recorder.setPhase(Phase::Stopping);
+        QVERIFY(!overlay.toolbar()->canStop());
         QVERIFY(!overlay.assistant());
         QVERIFY(!overlay.toolbar()->hasAssistant());
         QVERIFY(!host.model());

@@ -349,8 +349,10 @@ private slots:
             QTRY_COMPARE(recorder.phase(), Recorder::Phase::Stopping);
             recorder.setCaptureMic(false);
             QTRY_VERIFY(toolbar->width() < width);
-            // Settled: the pill's right end (the stop button) is back under the pointer.
-            QTRY_VERIFY(item->property("hovered").toBool());
+            // Stop rests while the recording is stopped: its tip is gone before the pill goes,
+            // though the pill's right end (the button) is back under the pointer.
+            QVERIFY(!item->isEnabled());
+            QTRY_VERIFY(!toolTipShown());
             overlay.hide();
         }
         QTRY_VERIFY(!toolTipShown());

@@ -65,6 +65,9 @@ Row {
         objectName: "stopButton"
         anchors.verticalCenter: parent.verticalCenter
         visible: root.local
+        // Once the recording is being stopped the button rests, and its tip goes with it.
+        enabled: root.toolbar.canStop
+        opacity: enabled ? 1 : 0.5
         // The button goes with the recording: its tip goes first (no hover change will tell).
         onClicked: {
             root.tips.dismiss()

@@ -48,6 +48,7 @@ void OverlayToolbarModel::setSource(const OverlaySource &source)
         m_sourceLinks = {
             connect(r, &Recorder::elapsedChanged, this, &OverlayToolbarModel::clockChanged),
             connect(r, &Recorder::captureChanged, this, &OverlayToolbarModel::recorderChanged),
+            connect(r, &Recorder::phaseChanged, this, &OverlayToolbarModel::recorderChanged),
             connect(r, &Recorder::noteSent, this,
                     [this](const QString &id) {
                         if (id.isEmpty() || id != m_pendingNoteId)
@@ -177,6 +178,13 @@ bool OverlayToolbarModel::micMuted() const
 {
     RecordingController *e = engine();
     return e && e->micMuted();
+}
+
+bool OverlayToolbarModel::canStop() const
+{
+    const Recorder *r = recorder();
+    return r &&
+           (r->phase() == Recorder::Phase::Starting || r->phase() == Recorder::Phase::Recording);
 }
 
 QString OverlayToolbarModel::markToolTip() const

@@ -47,6 +47,8 @@ class OverlayToolbarModel : public QObject {
     Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
     Q_PROPERTY(bool captureMic READ captureMic NOTIFY recorderChanged)
     Q_PROPERTY(bool micMuted READ micMuted NOTIFY recorderChanged)
+    // False once the recording is being stopped: Stop has nothing left to do.
+    Q_PROPERTY(bool canStop READ canStop NOTIFY recorderChanged)
     Q_PROPERTY(MarkState markState READ markState NOTIFY markChanged)
     Q_PROPERTY(QString markToolTip READ markToolTip NOTIFY markChanged)
     Q_PROPERTY(bool markPopupOpen READ markPopupOpen NOTIFY markChanged)
@@ -108,6 +110,7 @@ public:
     QString clockText() const;
     bool captureMic() const;
     bool micMuted() const;
+    bool canStop() const;
     MarkState markState() const { return m_markState; }
     QString markToolTip() const;
     bool markPopupOpen() const { return m_markPopupOpen; }
