@@ -59,6 +59,43 @@ QQuickItem *openPanel(WindowFixture &fixture, QmlHarness &qml, const MeetingPane
     return panel;
 }
 
+// The link-recording dialog of a meeting's panel, opened from its settings tab, with `search`
+// typed into its field; no dialog when a step did not come.
+struct LinkDialog {
+    QQuickItem *panel = nullptr;
+    QQuickItem *dialog = nullptr;
+};
+LinkDialog openLinkDialog(WindowFixture &fixture, QmlHarness &qml, const QByteArray &search)
+{
+    LinkDialog opened;
+    opened.panel =
+        openPanel(fixture, qml, MeetingPanelTarget::make(u"weekly-product-sync-0303"_s, {}, {}),
+                  QSize(560, 900));
+    QQuickItem *panel = opened.panel;
+    if (!panel)
+        return opened;
+    MeetingDetailsPanelModel *model = modelOf(panel);
+    if (!QTest::qWaitFor([&] { return !model->loading() && !model->busy(); }, 30000))
+        return opened;
+    model->setTab(MeetingDetailsPanelModel::Tab::Settings);
+    if (!QTest::qWaitFor([&] { return shown(panel, u"linkRecordingButton"_s) != nullptr; }, 30000))
+        return opened;
+    QmlHarness::click(shown(panel, u"linkRecordingButton"_s));
+    QQuickItem *dialog = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                dialog = shown(panel, u"linkRecordingDialog"_s);
+                QQuickItem *field = dialog ? shown(dialog, u"linkSearch"_s) : nullptr;
+                return field && field->hasActiveFocus();
+            },
+            30000))
+        return opened;
+    for (const char c : search)
+        QTest::keyClick(panel->window(), c);
+    opened.dialog = dialog;
+    return opened;
+}
+
 QVariant eventNamed(WindowFixture &fixture, const QString &prefix)
 {
     LocalService::addCalendarDemoEvents(*fixture.service);
@@ -170,20 +207,11 @@ void MeetingPanelViewTests::linkRecordingDialog()
     WindowFixture fixture;
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *panel =
-        openPanel(fixture, qml, MeetingPanelTarget::make(u"weekly-product-sync-0303"_s, {}, {}),
-                  QSize(560, 900));
-    QVERIFY(panel);
+    const LinkDialog opened = openLinkDialog(fixture, qml, "Weekly");
+    QVERIFY(opened.dialog);
+    QQuickItem *panel = opened.panel;
+    QQuickItem *dialog = opened.dialog;
     MeetingDetailsPanelModel *model = modelOf(panel);
-    QTRY_VERIFY(!model->loading() && !model->busy());
-    model->setTab(MeetingDetailsPanelModel::Tab::Settings);
-    QTRY_VERIFY(shown(panel, u"linkRecordingButton"_s));
-    QmlHarness::click(shown(panel, u"linkRecordingButton"_s));
-    QQuickItem *dialog = nullptr;
-    QTRY_VERIFY((dialog = shown(panel, u"linkRecordingDialog"_s)));
-    QTRY_VERIFY(shown(dialog, u"linkSearch"_s)->hasActiveFocus());
-    for (const char c : QByteArray("Weekly"))
-        QTest::keyClick(panel->window(), c);
     QTRY_VERIFY(shown(dialog, u"linkResults"_s));
     QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"link-recording-results.png"_s)));
@@ -230,20 +258,10 @@ void MeetingPanelViewTests::linkResultsScrollPastTheirHeight()
         });
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *panel =
-        openPanel(fixture, qml, MeetingPanelTarget::make(u"weekly-product-sync-0303"_s, {}, {}),
-                  QSize(560, 900));
-    QVERIFY(panel);
-    MeetingDetailsPanelModel *model = modelOf(panel);
-    QTRY_VERIFY(!model->loading() && !model->busy());
-    model->setTab(MeetingDetailsPanelModel::Tab::Settings);
-    QTRY_VERIFY(shown(panel, u"linkRecordingButton"_s));
-    QmlHarness::click(shown(panel, u"linkRecordingButton"_s));
-    QQuickItem *dialog = nullptr;
-    QTRY_VERIFY((dialog = shown(panel, u"linkRecordingDialog"_s)));
-    QTRY_VERIFY(shown(dialog, u"linkSearch"_s)->hasActiveFocus());
-    for (const char c : QByteArray("Found"))
-        QTest::keyClick(panel->window(), c);
+    const LinkDialog opened = openLinkDialog(fixture, qml, "Found");
+    QVERIFY(opened.dialog);
+    QQuickItem *panel = opened.panel;
+    QQuickItem *dialog = opened.dialog;
     QQuickItem *results = nullptr;
     QTRY_VERIFY((results = shown(dialog, u"linkResults"_s)));
     QTRY_COMPARE(results->property("count").toInt(), 12);
