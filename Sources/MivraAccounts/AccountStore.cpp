@@ -173,12 +173,12 @@ std::optional<QString> FileTokenVault::read(const QString &userId) const
     return decodeToken(file.readAll());
 }
 
-void FileTokenVault::write(const QString &userId, const QString &token) const
+bool FileTokenVault::write(const QString &userId, const QString &token) const
 {
     if (!isSafeFileId(userId) || !ensurePrivateDirectory(m_directory))
-        return;
-    writePrivateFile(QDir(m_directory).filePath(QStringLiteral("session-%1.token").arg(userId)),
-                     token.toUtf8());
+        return false;
+    return writePrivateFile(
+        QDir(m_directory).filePath(QStringLiteral("session-%1.token").arg(userId)), token.toUtf8());
 }
 
 void FileTokenVault::removeStaleTemporaries(const QString &directory)
@@ -235,6 +235,34 @@ QString describeListProblem(const AccountList &list, const QString &path, const 
     return {};
 }
 
+QString describeDirectoryProblem(const QString &directory)
+{
+    // The nearest part of the path that is there: a file in place of a folder is named.
+    const QString folder = QDir::cleanPath(QDir(directory).absolutePath());
+    QFileInfo there(folder);
+    while (!there.exists() && !there.isSymLink() && !there.isRoot())
+        there = QFileInfo(there.path());
+    // The folder itself may not be a link (a link planted there must not redirect the tokens);
+    // a parent may.
+    const bool ownLink = there.isSymLink() && there.filePath() == folder;
+    if ((there.exists() || there.isSymLink()) && (!there.isDir() || ownLink)) {
+        const QString kind = there.isSymLink() ? QStringLiteral("link") : QStringLiteral("file");
+        if (there.filePath() == folder)
+            return QStringLiteral("mivra could not open its account folder %1, so it cannot keep "
+                                  "your sign-in: it is a %2, not a folder. Move it away, then "
+                                  "sign in again.")
+                .arg(directory, kind);
+        return QStringLiteral("mivra could not open its account folder %1, so it cannot keep "
+                              "your sign-in: %2 is a %3, not a folder. Move it away, then sign "
+                              "in again.")
+            .arg(directory, there.filePath(), kind);
+    }
+    return QStringLiteral("mivra could not open its account folder %1, so it cannot keep your "
+                          "sign-in: it must be a folder of yours that only you can open and write. "
+                          "Mend its owner or permissions, then sign in again.")
+        .arg(directory);
+}
+
 void FileTokenVault::remove(const QString &userId) const
 {
     if (!isSafeFileId(userId))
@@ -267,6 +295,13 @@ bool AccountStore::prepareDirectory() const
             QFile::remove(dir.filePath(name));
     }
     return true;
+}
+
+QString AccountStore::directoryProblem() const
+{
+    if (ensurePrivateDirectory(m_directory))
+        return {};
+    return describeDirectoryProblem(m_directory);
 }
 
 QString AccountStore::listPath() const
@@ -319,14 +354,14 @@ AccountList AccountStore::upsertAccount(AccountList list, const StoredAccount &a
     return list;
 }
 
-void AccountStore::upsert(const StoredAccount &account, const QString &token) const
+bool AccountStore::upsert(const StoredAccount &account, const QString &token) const
 {
     const AccountList list = load();
     const qsizetype index = findEntry(list, account);
     // The same person under a new user id: the old id's token must not linger.
     if (index >= 0 && list.accounts.at(index).userId != account.userId)
         m_vault->remove(list.accounts.at(index).userId);
-    m_vault->write(account.userId, token);
+    const bool tokenKept = m_vault->write(account.userId, token);
     AccountList updated = upsertAccount(list, account);
     // A record of this user that could not be read is replaced by the one just written.
     for (qsizetype i = updated.unreadRecords.size() - 1; i >= 0; --i) {
@@ -334,7 +369,7 @@ void AccountStore::upsert(const StoredAccount &account, const QString &token) co
             QJsonValue(account.userId))
             updated.unreadRecords.removeAt(i);
     }
-    persist(updated);
+    return persist(updated) && tokenKept;
 }
 
 void AccountStore::setActive(const QString &userId) const
@@ -381,10 +416,10 @@ void AccountStore::migrateLegacySessionToken(const StoredAccount &account) const
     persist(list);
 }
 
-void AccountStore::persist(const AccountList &list) const
+bool AccountStore::persist(const AccountList &list) const
 {
     if (!ensurePrivateDirectory(m_directory))
-        return;
+        return false;
     const QString path = listPath();
     // A list file that could not be read is not written over: it moves aside, under a name of its
     // own, for the user to mend or delete; nothing is written when it cannot be moved.
@@ -401,10 +436,10 @@ void AccountStore::persist(const AccountList &list) const
             }
         }
         if (kept.isEmpty() || !QFile::rename(path, kept))
-            return;
+            return false;
         m_keptList = kept;
     }
-    writePrivateFile(path, encodeAccountList(list));
+    return writePrivateFile(path, encodeAccountList(list));
 }
 
 } // namespace MivraAccounts

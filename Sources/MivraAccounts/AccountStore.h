@@ -59,7 +59,8 @@ class TokenVault {
 public:
     virtual ~TokenVault() = default;
     virtual std::optional<QString> read(const QString &userId) const = 0;
-    virtual void write(const QString &userId, const QString &token) const = 0;
+    // False when the token could not be kept.
+    virtual bool write(const QString &userId, const QString &token) const = 0;
     virtual void remove(const QString &userId) const = 0;
     // Where a token that is there but cannot be read is kept, for the user; empty otherwise.
     virtual QString unreadableAt(const QString &userId) const
@@ -81,6 +82,9 @@ public:
     // temporaries of token files and of the account list that a killed process left behind.
     // False when the folder cannot be made private.
     bool prepareDirectory() const;
+    // Makes sure the folder is there and ours alone, as every write does (nothing in it is
+    // touched); empty when it is, otherwise what the user is told.
+    QString directoryProblem() const;
 
     QString listPath() const;
     AccountList load() const;
@@ -92,7 +96,8 @@ public:
     std::optional<QString> legacyToken() const;
     void deleteLegacyToken() const;
 
-    void upsert(const StoredAccount &account, const QString &token) const;
+    // False when the token or the list could not be written: the account is not kept.
+    bool upsert(const StoredAccount &account, const QString &token) const;
     void setActive(const QString &userId) const;
     void remove(const QString &userId) const;
     void markNeedsLogin(const QString &userId) const;
@@ -102,7 +107,7 @@ public:
     static AccountList upsertAccount(AccountList list, const StoredAccount &account);
 
 private:
-    void persist(const AccountList &list) const;
+    bool persist(const AccountList &list) const;
 
     QString m_directory;
     std::shared_ptr<TokenVault> m_vault;
@@ -118,7 +123,7 @@ public:
     // hold a token). Only names a save of "session-<id>.token" makes are touched; called at start.
     static void removeStaleTemporaries(const QString &directory);
     std::optional<QString> read(const QString &userId) const override;
-    void write(const QString &userId, const QString &token) const override;
+    bool write(const QString &userId, const QString &token) const override;
     void remove(const QString &userId) const override;
     QString unreadableAt(const QString &userId) const override;
 
@@ -132,5 +137,8 @@ std::optional<QString> decodeToken(const QByteArray &bytes);
 // What the user is told about a list read with `unreadable` set or records skipped (`path` is
 // the list file, `kept` where an unreadable one was moved); empty when the list read whole.
 QString describeListProblem(const AccountList &list, const QString &path, const QString &kept);
+// What the user is told when `directory` cannot be made a private folder of theirs: names what is
+// in its way when a file stands where it or one of its parents should be.
+QString describeDirectoryProblem(const QString &directory);
 
 } // namespace MivraAccounts

@@ -150,6 +150,61 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), bytes);
     }
+
+    // An account folder that cannot be opened (a file stands where it or its parent should be):
+    // the start names it on the sign-in screen instead of signing out in silence, and a sign-in
+    // then lasts this run only and says so; the file in the way is left as it is. Once it is
+    // moved away, the next sign-in is kept.
+    void anAccountFolderThatCannotBeOpenedIsNamed_data()
+    {
+        QTest::addColumn<QString>("blocker"); // under the fixture's data folder ("data/mivra")
+        QTest::newRow("folder is a file") << QStringLiteral("data/mivra");
+        QTest::newRow("parent is a file") << QStringLiteral("data");
+    }
+    void anAccountFolderThatCannotBeOpenedIsNamed()
+    {
+        QFETCH(QString, blocker);
+        SessionFixture f;
+        const QString inTheWay = f.dir.filePath(blocker);
+        writeFile(inTheWay, "not a folder");
+        const QString folder = f.store->directory();
+
+        // The start, as the program makes it: the folder is prepared, then the session restored.
+        QVERIFY(!f.store->prepareDirectory());
+        f.auth.restore();
+        QCOMPARE(f.auth.state(), State::SignedOut);
+        const QString said = f.auth.lastError().value_or(QString());
+        QVERIFY2(said.contains(folder) && said.contains(inTheWay) &&
+                     said.contains(QStringLiteral("is a file, not a folder")),
+                 qPrintable(said));
+        QCOMPARE(f.auth.profileProblem(), said);
+
+        // A sign-in works for this run, and is not reported as kept.
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QVERIFY2(f.auth.signInNotKept().contains(inTheWay) &&
+                     f.auth.signInNotKept().contains(QStringLiteral("until mivra quits")),
+                 qPrintable(f.auth.signInNotKept()));
+        QVERIFY(f.auth.profileProblem().contains(folder));
+        QVERIFY(f.store->load().accounts.isEmpty());
+        QVERIFY(f.auth.accounts().isEmpty());
+        QFile kept(inTheWay);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("not a folder"));
+        kept.close();
+        f.auth.dismissSignInNotKept();
+        QVERIFY(f.auth.signInNotKept().isEmpty());
+
+        // Moved away: the next sign-in is stored, and the start after it restores it.
+        QVERIFY(QFile::remove(inTheWay));
+        f.auth.signOut();
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QVERIFY(f.auth.signInNotKept().isEmpty());
+        QCOMPARE(f.store->load().activeUserId, std::optional<QString>(QStringLiteral("u_ana")));
+        QCOMPARE(f.store->token(QStringLiteral("u_ana")),
+                 std::optional<QString>(QStringLiteral("demo-token")));
+    }
 };
 
 #include "SuiteRegistry.h"

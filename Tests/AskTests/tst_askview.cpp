@@ -358,16 +358,12 @@ void AskViewTests::panelPlacement()
 void AskViewTests::panelsAndSharing()
 {
     WindowFixture fixture;
-    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
-                      fixture.app->linkOpener(), fixture.defaults);
-    dock.setOpen(true);
-    dock.setPrivacyDismissed(true);
-    QmlHarness qml;
-    qml.engine().addImportPath(u"qrc:/"_s);
-    QVERIFY(qml.compiles(QUrl(u"qrc:/Mivra/Ask/AskSlackSharePanel.qml"_s)));
-    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
-                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    DockView shown(fixture);
+    AskDockModel &dock = shown.dock;
+    QmlHarness &qml = shown.qml;
+    QQuickItem *view = shown.view;
     QVERIFY(view);
+    QVERIFY(qml.compiles(QUrl(u"qrc:/Mivra/Ask/AskSlackSharePanel.qml"_s)));
     view->setHeight(760);
     QQuickWindow *window = view->window();
     QTRY_VERIFY(dock.slackConnected());
@@ -390,14 +386,27 @@ void AskViewTests::panelsAndSharing()
     // The share button opens the panel above it, inside the dock; it loads the channels.
     QQuickItem *shareButton = QmlHarness::find(view, u"share-LONG"_s);
     QVERIFY(shareButton && shareButton->isVisible());
+    // Its tip, out while the button is pointed at, goes with the press: it never covers the
+    // panel's footer, also once the panel is laid out.
+    QObject *shareTip = nullptr;
+    for (QObject *child : shareButton->children()) {
+        if (child->inherits("QQuickToolTip"))
+            shareTip = child;
+    }
+    QVERIFY(shareTip);
+    QmlHarness::hover(shareButton);
+    QTRY_VERIFY(shareTip->property("opened").toBool());
     QmlHarness::click(shareButton);
     QQuickItem *panel = nullptr;
     QTRY_VERIFY((panel = QmlHarness::find(view, u"askSharePanel"_s)));
+    QVERIFY(!shareTip->property("visible").toBool());
     auto *share = panel->property("share").value<AskSlackShareModel *>();
     QVERIFY(share);
     QTRY_COMPARE(share->loadState(), AskSlackShareModel::LoadState::Loaded);
     QVERIFY(QmlHarness::laidOut(window));
     QTRY_VERIFY(inside(panel));
+    QTest::qWait(700);
+    QVERIFY(!shareTip->property("visible").toBool());
     // Too little room above the first answer's button: the panel opens below it.
     QVERIFY(!rectOf(panel).intersects(rectOf(shareButton)));
     QVERIFY(QmlHarness::grab(window, output(u"ask-share-wide.png"_s)));
@@ -531,16 +540,11 @@ void AskViewTests::composerGrowsAndSends()
 void AskViewTests::scopePillClearAndCardSpinner()
 {
     WindowFixture fixture;
-    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
-                      fixture.app->linkOpener(), fixture.defaults);
-    dock.setPrivacyDismissed(true);
-    dock.setOpen(true);
-    QmlHarness qml;
-    qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
-                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    DockView shown(fixture);
+    AskDockModel &dock = shown.dock;
+    QmlHarness &qml = shown.qml;
+    QQuickItem *view = shown.view;
     QVERIFY(view);
-    view->setHeight(760);
     dock.chooseScope(u"weekly-product-sync-0224"_s);
     QTRY_COMPARE(dock.scopeTitle(), u"Weekly product sync"_s);
     QVERIFY(QmlHarness::laidOut(view->window()));

@@ -2,6 +2,7 @@
 
 #include "Features/Calendar/CalendarEventIndex.h"
 #include "Features/Calendar/CalendarRules.h"
+#include "LocalZone.h"
 #include "Look/Tokens.h"
 
 #include <QJsonArray>
@@ -9,10 +10,9 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include <ctime>
-
 using namespace Qt::StringLiterals;
 using CalendarRules::DisplayMode;
+using TestSupport::LocalZone;
 
 namespace {
 
@@ -31,31 +31,6 @@ CalendarEvent eventFrom(const char *json)
 {
     return CalendarEvent::fromJson(QJsonDocument::fromJson(QByteArray(json)).object());
 }
-
-// Local time is the process's: `zone` for one test, then back to what it was.
-class LocalZone {
-public:
-    explicit LocalZone(const QByteArray &zone)
-        : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    LocalZone(const LocalZone &) = delete;
-    LocalZone &operator=(const LocalZone &) = delete;
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 CalendarEvent eventAt(const QString &id, const QDateTime &start, QJsonObject more = {})
 {

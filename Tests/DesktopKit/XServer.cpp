@@ -1,6 +1,7 @@
 #include "XServer.h"
 
-#include <QCoreApplication>
+#include <algorithm>
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -47,39 +48,34 @@ bool XServer::start(QString *why, bool windowManager, const QString &screen)
         *why = QStringLiteral("openbox is not installed");
         return false;
     }
-    // A free display number, spread by process id so parallel tests rarely collide.
-    const int base = 100 + int(QCoreApplication::applicationPid() % 400);
-    for (int n = base; n < base + 50 && !m_xvfb; ++n) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
-            QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-            continue;
-        auto xvfb = std::make_unique<QProcess>();
-        xvfb->setStandardOutputFile(QProcess::nullDevice());
-        xvfb->setStandardErrorFile(QProcess::nullDevice());
-        xvfb->start(QStringLiteral("Xvfb"),
-                    {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                     screen + QStringLiteral("x24"), QStringLiteral("-nolisten"),
-                     QStringLiteral("tcp")});
-        if (!xvfb->waitForStarted(5000))
-            continue;
-        m_display = QStringLiteral(":%1").arg(n);
-        const bool up = waitUntil(
-            [&] {
-                return xvfb->state() == QProcess::Running &&
-                       !run(QStringLiteral("xprop"), {QStringLiteral("-root")}, 2000).isEmpty();
-            },
-            10000);
-        // Our own server must be the one answering (not one still shutting down on that number).
-        if (up && xvfb->state() == QProcess::Running) {
-            m_xvfb = std::move(xvfb);
-        } else {
-            xvfb->kill();
-            xvfb->waitForFinished(2000);
-            m_display.clear();
-        }
+    // Xvfb takes a free display number itself (its lock file is made exclusively, so two tests
+    // starting at once never share a server) and writes it to the given descriptor, stdout here.
+    auto xvfb = std::make_unique<QProcess>();
+    xvfb->setStandardErrorFile(QProcess::nullDevice());
+    xvfb->start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                 QStringLiteral("0"), screen + QStringLiteral("x24"), QStringLiteral("-nolisten"),
+                 QStringLiteral("tcp")});
+    QDeadlineTimer started(30000);
+    while (xvfb->state() == QProcess::Running && !xvfb->canReadLine() && !started.hasExpired())
+        xvfb->waitForReadyRead(int(std::max<qint64>(1, started.remainingTime())));
+    bool numbered = false;
+    const int number = xvfb->canReadLine() ? xvfb->readLine().trimmed().toInt(&numbered) : -1;
+    if (!numbered || xvfb->state() != QProcess::Running) {
+        *why = QStringLiteral("Xvfb did not start");
+        xvfb->kill();
+        xvfb->waitForFinished(2000);
+        return false;
     }
-    if (!m_xvfb) {
-        *why = QStringLiteral("Xvfb did not start on any display number");
+    m_display = QStringLiteral(":%1").arg(number);
+    m_xvfb = std::move(xvfb);
+    if (!waitUntil(
+            [&] {
+                return !run(QStringLiteral("xprop"), {QStringLiteral("-root")}, 2000).isEmpty();
+            },
+            10000)) {
+        *why = QStringLiteral("Xvfb did not answer on %1").arg(m_display);
+        stop();
         return false;
     }
     qputenv("DISPLAY", m_display.toUtf8());

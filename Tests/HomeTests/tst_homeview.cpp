@@ -65,6 +65,19 @@ MeetingsViewModel *homeModel(QQuickItem *page)
     return qobject_cast<MeetingsViewModel *>(page->property("homeModel").value<QObject *>());
 }
 
+// The page at 1360 x 880 on the fixture's services, filling its window as in the main window.
+QQuickItem *loadHomePage(QmlHarness &qml, WindowFixture &fixture)
+{
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
+        fixture.services({"api", "auth", "navigator", "chrome", "askDock"}), QSize(1360, 880));
+    if (!page)
+        return nullptr;
+    QmlHarness::fillWindow(page);
+    fixture.app->chrome()->setWindowWidth(1360);
+    return page;
+}
+
 } // namespace
 
 void HomeViewTests::pageWideAndNarrow()
@@ -79,12 +92,8 @@ void HomeViewTests::pageWideAndNarrow()
             qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Home/%1.qml").arg(QLatin1String(file)))),
             file);
     QVERIFY(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Kit/MeetingSpeakerStack.qml"))));
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
-        fixture.services({"api", "auth", "navigator", "chrome", "askDock"}), QSize(1360, 880));
+    QQuickItem *page = loadHomePage(qml, fixture);
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
-    fixture.app->chrome()->setWindowWidth(1360);
     MeetingsViewModel *model = homeModel(page);
     QVERIFY(model);
     QTRY_COMPARE(model->status(), PageModel::Status::Ready);
@@ -232,12 +241,8 @@ void HomeViewTests::rowFactsStayClearOfTheActions()
     fixture.app->navigator()->select(Section::Home);
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
-        fixture.services({"api", "auth", "navigator", "chrome", "askDock"}), QSize(1360, 880));
+    QQuickItem *page = loadHomePage(qml, fixture);
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
-    fixture.app->chrome()->setWindowWidth(1360);
     MeetingsViewModel *model = homeModel(page);
     QTRY_COMPARE(model->status(), PageModel::Status::Ready);
     // Meetings in the works and failed ones are listed with the "Processing & failed" switch on.
@@ -344,12 +349,8 @@ void HomeViewTests::expandedRowTogglesFromItsHeaderOnly()
     WindowFixture fixture;
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
-        fixture.services({"api", "auth", "navigator", "chrome", "askDock"}), QSize(1360, 880));
+    QQuickItem *page = loadHomePage(qml, fixture);
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
-    fixture.app->chrome()->setWindowWidth(1360);
     MeetingsViewModel *model = homeModel(page);
     QTRY_COMPARE(model->status(), PageModel::Status::Ready);
     QQuickItem *row = nullptr;
@@ -360,9 +361,10 @@ void HomeViewTests::expandedRowTogglesFromItsHeaderOnly()
     QQuickItem *summary = QmlHarness::find(row, QStringLiteral("rowSummary"));
     QTRY_VERIFY(summary->isVisible());
     QVERIFY(QmlHarness::laidOut(page->window()));
-    // The feed column scrolls without an indicator.
+    // The feed column and the rail scroll without an indicator.
     QList<QQuickItem *> bars;
     collect(QmlHarness::find(page, QStringLiteral("feedList")), "QQuickScrollBar", bars);
+    collect(QmlHarness::find(page, QStringLiteral("homeRail")), "QQuickScrollBar", bars);
     QVERIFY(bars.isEmpty());
 
     // The grey covers the header only; the emoji sits on its text's first baseline.
@@ -400,12 +402,8 @@ void HomeViewTests::failedLoadShowsItsErrorBelowTheEmptyState()
                               });
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
-        fixture.services({"api", "auth", "navigator", "chrome", "askDock"}), QSize(1360, 880));
+    QQuickItem *page = loadHomePage(qml, fixture);
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
-    fixture.app->chrome()->setWindowWidth(1360);
     MeetingsViewModel *model = homeModel(page);
     QTRY_COMPARE(model->status(), PageModel::Status::Error);
     // The header, the empty state and the failure in red below it; no error block with Retry.

@@ -356,18 +356,34 @@ private slots:
         QVERIFY(Summary::groupBullets({}).isEmpty());
     }
 
-    // Dates, times and language names follow the locale given: American English and German.
+    // Dates, times and language names follow the locale given: American English and German, and
+    // a few locales whose forms differ from both.
     void localeTexts_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("expected");
-        const QStringList what{"date",        "dateWithYear",    "dateTime",    "time",
-                               "weekdayTime", "weekdayDateTime", "language fr", "language pt-BR",
-                               "language zz", "language"};
-        const QStringList us{"Mar 4",   "Mar 4, 2025", "Mar 4, 2025, 2:05 PM",
-                             "2:05 PM", "Tue 2:05 PM", "Tue, Mar 4, 2:05 PM",
-                             "French",  "Portuguese",  "",
+        const QStringList what{"date",
+                               "dateWithYear",
+                               "dateTime",
+                               "time",
+                               "weekdayTime",
+                               "weekdayDateTime",
+                               "weekdayDateYearTime",
+                               "language fr",
+                               "language pt-BR",
+                               "language zz",
+                               "language"};
+        const QStringList us{"Mar 4",
+                             "Mar 4, 2025",
+                             "Mar 4, 2025, 2:05 PM",
+                             "2:05 PM",
+                             "Tue 2:05 PM",
+                             "Tue, Mar 4, 2:05 PM",
+                             "Tue, Mar 4, 2025, 2:05 PM",
+                             "French",
+                             "Portuguese",
+                             "",
                              ""};
         const QStringList de{"4. M\u00E4rz",
                              "4. M\u00E4rz 2025",
@@ -375,6 +391,7 @@ private slots:
                              "14:05",
                              "Di. 14:05",
                              "Di., 4. M\u00E4rz, 14:05",
+                             "Di., 4. M\u00E4rz 2025, 14:05",
                              "Franz\u00F6sisch",
                              "Portugiesisch",
                              "",
@@ -383,6 +400,20 @@ private slots:
             QTest::addRow("en_US %s", qPrintable(what[i])) << "en_US" << what[i] << us[i];
             QTest::addRow("de_DE %s", qPrintable(what[i])) << "de_DE" << what[i] << de[i];
         }
+        // English written day first on a 24-hour clock; the year dropped from the front and with
+        // its quoted word; the C locale's short time has seconds, the text never does.
+        QTest::addRow("en_GB weekdayDateTime") << "en_GB"
+                                               << "weekdayDateTime"
+                                               << "Tue, 4 Mar, 14:05";
+        QTest::addRow("ja_JP date") << "ja_JP"
+                                    << "date"
+                                    << "3\u67084\u65E5";
+        QTest::addRow("pt_BR date") << "pt_BR"
+                                    << "date"
+                                    << "4 de mar.";
+        QTest::addRow("C time") << "C"
+                                << "time"
+                                << "14:05";
     }
     void localeTexts()
     {
@@ -403,7 +434,9 @@ private slots:
         else if (what == "weekdayTime")
             got = Kit::weekdayTime(at, l);
         else if (what == "weekdayDateTime")
-            got = Kit::weekdayDateTime(at, l);
+            got = Kit::weekdayDateTime(at, false, l);
+        else if (what == "weekdayDateYearTime")
+            got = Kit::weekdayDateTime(at, true, l);
         else
             got = Kit::languageName(what.mid(9), l);
         // Some locales put a narrow no-break space before the am/pm marker.

@@ -339,27 +339,44 @@ Item {
     }
 
     // A press on a control puts its tip away, also one still waiting to come out, until the
-    // pointer leaves the control and comes back: it never covers what the control opened.
+    // pointer leaves the control and comes back: it never covers what the control opened. The
+    // control made with the scene, or later in a window already shown (as a list's delegate).
+    void aPressPutsTheTipAway_data()
+    {
+        QTest::addColumn<bool>("later");
+        QTest::newRow("made with the scene") << false;
+        QTest::newRow("made in a shown window") << true;
+    }
+
     void aPressPutsTheTipAway()
     {
+        QFETCH(bool, later);
         QmlHarness qml;
-        QQuickItem *root = load(qml, "tooltip-press", R"(
+        QByteArray body = R"(
 Item {
-    PointerButtonStyle {
-        id: button
-        objectName: "button"; x: 40; y: 60; width: 80; height: 30
-        MvToolTip {
-            objectName: "tip"
-            text: "Tag a person"
-            visible: button.hovering
+    property bool made: MADE
+    Loader {
+        active: parent.made
+        sourceComponent: PointerButtonStyle {
+            id: button
+            objectName: "button"; x: 40; y: 60; width: 80; height: 30
+            MvToolTip {
+                objectName: "tip"
+                text: "Tag a person"
+                visible: button.hovering
+            }
         }
     }
-})",
-                                QSize(300, 200));
+})";
+        body.replace("MADE", later ? "false" : "true");
+        QQuickItem *root = load(qml, "tooltip-press", body, QSize(300, 200));
         QVERIFY(root);
+        root->setProperty("made", true);
+        QTRY_VERIFY(find(root, "button"));
         QQuickItem *button = find(root, "button");
         QObject *tip = button->findChild<QObject *>(QStringLiteral("tip"));
         QVERIFY(tip);
+        QmlHarness::hover(root, QPointF(250, 180));
         QmlHarness::hover(button);
         QTRY_VERIFY(tip->property("opened").toBool());
         QmlHarness::click(button);
@@ -373,6 +390,71 @@ Item {
         QmlHarness::click(button);
         QTest::qWait(700);
         QVERIFY(!tip->property("visible").toBool());
+        // Left and pointed at again: it comes out.
+        QmlHarness::hover(root, QPointF(250, 180));
+        QmlHarness::hover(button);
+        QTRY_VERIFY(tip->property("opened").toBool());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // A tip goes with its control: hidden (or what holds it), disabled, or its window taken down;
+    // back, the control shows it again when pointed at.
+    void aTipGoesWithItsControl_data()
+    {
+        QTest::addColumn<QByteArray>("how");
+        QTest::newRow("hidden") << "hidden"_ba;
+        QTest::newRow("holder hidden") << "holder"_ba;
+        QTest::newRow("disabled") << "disabled"_ba;
+        QTest::newRow("window taken down") << "window"_ba;
+    }
+
+    void aTipGoesWithItsControl()
+    {
+        QFETCH(QByteArray, how);
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "tooltip-owner", R"(
+Item {
+    Item {
+        objectName: "holder"; anchors.fill: parent
+        PointerButtonStyle {
+            id: button
+            objectName: "button"; x: 40; y: 60; width: 80; height: 30
+            MvToolTip {
+                objectName: "tip"
+                text: "Share to Slack"
+                visible: button.hovering
+            }
+        }
+    }
+})",
+                                QSize(300, 200));
+        QVERIFY(root);
+        QQuickItem *button = find(root, "button");
+        QObject *tip = button->findChild<QObject *>(QStringLiteral("tip"));
+        QVERIFY(tip);
+        QmlHarness::hover(root, QPointF(250, 180));
+        QmlHarness::hover(button);
+        QTRY_VERIFY(tip->property("opened").toBool());
+        QQuickWindow *window = root->window();
+        if (how == "hidden") {
+            button->setVisible(false);
+            QTRY_VERIFY(!tip->property("visible").toBool());
+            button->setVisible(true);
+        } else if (how == "holder") {
+            find(root, "holder")->setVisible(false);
+            QTRY_VERIFY(!tip->property("visible").toBool());
+            find(root, "holder")->setVisible(true);
+        } else if (how == "disabled") {
+            button->setEnabled(false);
+            QTRY_VERIFY(!tip->property("visible").toBool());
+            button->setEnabled(true);
+        } else {
+            window->hide();
+            QTRY_VERIFY(!tip->property("visible").toBool());
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+        }
+        QVERIFY(QmlHarness::laidOut(window));
         // Left and pointed at again: it comes out.
         QmlHarness::hover(root, QPointF(250, 180));
         QmlHarness::hover(button);

@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJSValue>
 #include <QQmlComponent>
@@ -654,6 +655,34 @@ private slots:
         QmlHarness::click(found("alertOkButton"));
         QTRY_VERIFY(!found("meetingUnavailableAlert"));
         QVERIFY(!app()->links()->unavailableShown());
+        QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warnings().join(u'\n')));
+    }
+
+    // A sign-in the account folder cannot keep says so over the window until "OK".
+    void aSignInThatCannotBeKeptShowsTheAlert()
+    {
+        m_fixture = std::make_unique<WindowFixture>(false);
+        const QString inTheWay = m_fixture->auth()->accountStore().directory();
+        QFile blocker(inTheWay);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QQuickWindow *window = m_qml->loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
+        QVERIFY(window);
+        const auto found = [window](const char *name) {
+            return QmlHarness::find(window, QString::fromLatin1(name));
+        };
+        m_fixture->signInWith(QStringLiteral("demo-token"));
+        QTRY_VERIFY(found("sidebar"));
+        QTRY_VERIFY(found("signInNotKeptAlert"));
+        QCOMPARE(found("alertMessage")->property("text").toString(),
+                 QStringLiteral("Your sign-in is not saved"));
+        QVERIFY(found("alertDetail")->property("text").toString().contains(inTheWay));
+        QVERIFY(QmlHarness::laidOut(window));
+        QVERIFY(
+            QmlHarness::grab(window, outputPath(QStringLiteral("window-sign-in-not-kept.png"))));
+        QmlHarness::click(found("alertOkButton"));
+        QTRY_VERIFY(!found("signInNotKeptAlert"));
+        QVERIFY(m_fixture->auth()->signInNotKept().isEmpty());
         QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warnings().join(u'\n')));
     }
 

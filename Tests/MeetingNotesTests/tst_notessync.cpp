@@ -6,6 +6,7 @@
 #include "API/NotesApi.h"
 #include "Await.h"
 #include "ClientIdle.h"
+#include "LocalZone.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/PrepMentionSource.h"
 #include "MivraAssistant/AssistantStatusReport.h"
@@ -491,6 +492,19 @@ private Q_SLOTS:
         QCOMPARE(meetings.at(1).value(u"label"_s), u"Sync 1"_s);
         QVERIFY(!meetings.at(1).value(u"detail"_s).isValid());
         QCOMPARE(meetings.at(11).value(u"label"_s), u"Sync 11"_s);
+        // The day is the user's: a service time near midnight falls on the local day.
+        {
+            const auto dayIn = [](const QByteArray &zone, const QString &callAt) {
+                const TestSupport::LocalZone local(zone);
+                const Review review = Review::fromJson(
+                    QJsonObject{{u"id"_s, u"r"_s}, {u"uriId"_s, u"r"_s}, {u"callAt"_s, callAt}});
+                return PrepMentionSource::meetingCandidate(review, u"https://app.mivra.ai"_s)
+                    .value(u"detail"_s)
+                    .toString();
+            };
+            QCOMPARE(dayIn("Asia/Tokyo", u"2026-03-07T22:30:00Z"_s), u"Mar 8"_s);
+            QCOMPARE(dayIn("America/Los_Angeles", u"2026-03-07T03:00:00Z"_s), u"Mar 6"_s);
+        }
 
         // Another workspace loads afresh.
         QString other;

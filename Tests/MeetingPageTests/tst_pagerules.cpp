@@ -207,12 +207,13 @@ void PageRulesTests::metaDate_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("expected");
-    // The C/POSIX locale's short time form has seconds; the meta row never shows them.
-    QTest::newRow("C") << u"C"_s << u"Tue, Mar 4, 15:05"_s;
-    QTest::newRow("POSIX name") << u"POSIX"_s << u"Tue, Mar 4, 15:05"_s;
+    // The C/POSIX locale's short time form has seconds; the meta row never shows them. Each
+    // locale keeps its own order of day and month.
+    QTest::newRow("C") << u"C"_s << u"Tue, 4 Mar, 15:05"_s;
+    QTest::newRow("POSIX name") << u"POSIX"_s << u"Tue, 4 Mar, 15:05"_s;
     QTest::newRow("en_US") << u"en_US"_s << u"Tue, Mar 4, 3:05 PM"_s;
-    QTest::newRow("en_GB") << u"en_GB"_s << u"Tue, Mar 4, 15:05"_s;
-    QTest::newRow("fi_FI") << u"fi_FI"_s << u"ti, maalisk. 4, 15.05"_s;
+    QTest::newRow("en_GB") << u"en_GB"_s << u"Tue, 4 Mar, 15:05"_s;
+    QTest::newRow("fi_FI") << u"fi_FI"_s << u"ti, 4. maalisk., 15.05"_s;
 }
 
 void PageRulesTests::metaDate()

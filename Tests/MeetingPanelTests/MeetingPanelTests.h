@@ -23,6 +23,7 @@ private slots:
     void linkBlockedReason();
     void menuTexts_data();
     void menuTexts();
+    void headerMetaAndDate_data();
     void headerMetaAndDate();
 };
 

@@ -302,13 +302,30 @@ void MeetingPanelRulesTests::menuTexts()
              u"Private — Only participants and people you add"_s);
 }
 
+// The header's date and the date row follow the user's locale: order, names and clock.
+void MeetingPanelRulesTests::headerMetaAndDate_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("meta");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("en_US") << u"en_US"_s << u"Mon, Feb 24, 9:30 AM"_s
+                           << u"Mon, Feb 24, 2025, 9:30 AM"_s;
+    QTest::newRow("de_DE") << u"de_DE"_s << u"Mo., 24. Feb., 09:30"_s
+                           << u"Mo., 24. Feb. 2025, 09:30"_s;
+}
+
 void MeetingPanelRulesTests::headerMetaAndDate()
 {
+    QFETCH(QString, locale);
+    QFETCH(QString, meta);
+    QFETCH(QString, date);
+    const QLocale l(locale);
     const QDateTime at(QDate(2025, 2, 24), QTime(9, 30), Qt::UTC);
-    QCOMPARE(Rules::headerMeta(u"Ana Ortiz"_s, at), u"Ana Ortiz · Mon, Feb 24, 9:30 AM"_s);
-    QCOMPARE(Rules::headerMeta(QString(), at), u"Mon, Feb 24, 9:30 AM"_s);
-    QCOMPARE(Rules::headerMeta(u"Ana Ortiz"_s, std::nullopt), u"Ana Ortiz"_s);
-    QCOMPARE(Rules::headerMeta(QString(), std::nullopt), QString());
-    QCOMPARE(Rules::dateText(at), u"Mon, Feb 24, 2025, 9:30 AM"_s);
-    QCOMPARE(Rules::dateText(std::nullopt), u"No date"_s);
+    const auto plain = [](QString text) { return text.replace(QChar(0x202F), u' '); };
+    QCOMPARE(plain(Rules::headerMeta(u"Ana Ortiz"_s, at, l)), u"Ana Ortiz · "_s + meta);
+    QCOMPARE(plain(Rules::headerMeta(QString(), at, l)), meta);
+    QCOMPARE(Rules::headerMeta(u"Ana Ortiz"_s, std::nullopt, l), u"Ana Ortiz"_s);
+    QCOMPARE(Rules::headerMeta(QString(), std::nullopt, l), QString());
+    QCOMPARE(plain(Rules::dateText(at, l)), date);
+    QCOMPARE(Rules::dateText(std::nullopt, l), u"No date"_s);
 }

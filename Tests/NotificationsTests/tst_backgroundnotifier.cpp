@@ -166,8 +166,9 @@ private slots:
         e.meetingPlatform = QStringLiteral("google-meet");
         e.attendees = QList<CalendarEventAttendee>(3);
         const QString body = BackgroundNotifier::reminderBody(e);
-        QVERIFY2(body.contains(QStringLiteral(" \u2013 ")), qPrintable(body));
-        QVERIFY(body.endsWith(QStringLiteral(" \u00b7 Google Meet \u00b7 3 attendees")));
+        // The locale's short times (tests run in UTC and the C locale, whose own short form would
+        // show seconds).
+        QCOMPARE(body, QStringLiteral("15:00 \u2013 15:30 \u00b7 Google Meet \u00b7 3 attendees"));
         e.attendees = QList<CalendarEventAttendee>(1);
         e.end = e.start;
         e.meetingPlatform.reset();

@@ -442,6 +442,31 @@ void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
                              TestSupport::outputPath(QStringLiteral("overlay-ask-cards-tip.png"))));
     QmlHarness::hover(view, QPointF(4, 4));
 
+    // "Tag a person": its tip goes with the press and stays off the people list it opened.
+    QQuickItem *tag = QmlHarness::find(view, u"askTagPerson"_s);
+    QVERIFY(tag);
+    QObject *tagTip = nullptr;
+    for (QObject *child : tag->children()) {
+        if (child->inherits("QQuickToolTip"))
+            tagTip = child;
+    }
+    QVERIFY(tagTip);
+    QmlHarness::hover(tag);
+    QTRY_VERIFY_WITH_TIMEOUT(tagTip->property("opened").toBool(), 5000);
+    QmlHarness::click(tag);
+    const auto peopleShown = [view] {
+        const QList<QObject *> rows = named(view, u"askPerson"_s);
+        return !rows.isEmpty() && rows.first()->property("visible").toBool();
+    };
+    QTRY_VERIFY(peopleShown());
+    QVERIFY(!tagTip->property("visible").toBool());
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QTest::qWait(700);
+    QVERIFY(!tagTip->property("visible").toBool());
+    QmlHarness::click(tag);
+    QTRY_VERIFY(!peopleShown());
+    QmlHarness::hover(view, QPointF(4, 4));
+
     // An item the service no longer knows: its change is refused and said so under it alone.
     call.ask()->toggleActionItem(u"ai_gone"_s);
     QTRY_COMPARE_WITH_TIMEOUT(call.ask()->failedItem(), u"ai_gone"_s, 10000);

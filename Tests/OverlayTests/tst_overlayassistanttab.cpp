@@ -147,28 +147,32 @@ void OverlayAssistantTabTests::carryoverLabels_data()
 {
     QTest::addColumn<QVariant>("title");
     QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("label");
     const QDateTime day(QDate(2026, 2, 24), QTime(15, 30), Qt::UTC);
-    QTest::newRow("no title, no date") << QVariant() << QDateTime() << u"Meeting"_s;
+    QTest::newRow("no title, no date") << QVariant() << QDateTime() << u"en_US"_s << u"Meeting"_s;
     QTest::newRow("empty title with a date")
-        << QVariant(QString()) << day << u"Meeting · Feb 24, 2026"_s;
+        << QVariant(QString()) << day << u"en_US"_s << u"Meeting · Feb 24, 2026"_s;
     QTest::newRow("title and date")
-        << QVariant(u"Budget review"_s) << day << u"Budget review · Feb 24, 2026"_s;
-    QTest::newRow("title alone") << QVariant(u"Budget review"_s) << QDateTime()
+        << QVariant(u"Budget review"_s) << day << u"en_US"_s << u"Budget review · Feb 24, 2026"_s;
+    QTest::newRow("title alone") << QVariant(u"Budget review"_s) << QDateTime() << u"en_US"_s
                                  << u"Budget review"_s;
+    QTest::newRow("German") << QVariant(u"Budget review"_s) << day << u"de_DE"_s
+                            << u"Budget review · 24. Feb. 2026"_s;
 }
 
 void OverlayAssistantTabTests::carryoverLabels()
 {
     QFETCH(QVariant, title);
     QFETCH(QDateTime, date);
+    QFETCH(QString, locale);
     QFETCH(QString, label);
     AssistantCarryoverSource source{u"rv_1"_s, std::nullopt, std::nullopt};
     if (title.isValid())
         source.meetingTitle = title.toString();
     if (date.isValid())
         source.meetingDate = date;
-    QCOMPARE(OverlayAssistantRules::carryoverSourceLabel(source), label);
+    QCOMPARE(OverlayAssistantRules::carryoverSourceLabel(source, QLocale(locale)), label);
 }
 
 void OverlayAssistantTabTests::coverageMarks_data()

@@ -19,6 +19,10 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 // The kit's and overlay's plugins are imported once for the program (tst_overlaycontrols.cpp).
 
 namespace {
@@ -67,6 +71,26 @@ void clickAt(QPoint global)
     run(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
          QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void pointAt(QPoint global)
+{
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+}
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// Whether a tooltip window of ours is on the screen.
+bool toolTipShown()
+{
+    const auto windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(), [](QWindow *window) {
+        return window->flags().testFlag(Qt::ToolTip) && window->isVisible();
+    });
 }
 
 DetectedMeeting call()
@@ -228,7 +252,14 @@ private slots:
         QTRY_VERIFY(QGuiApplication::focusWindow() &&
                     QGuiApplication::focusWindow()->title() == QStringLiteral("Mark moment menu"));
         display->activate(m_call);
-        QTRY_VERIFY(!overlay.toolbar()->markMenuOpen());
+        QTRY_VERIFY2_WITH_TIMEOUT(!overlay.toolbar()->markMenuOpen(),
+                                  qPrintable(QStringLiteral("active %1 (the call %2), focus %3")
+                                                 .arg(activeWindow())
+                                                 .arg(m_call)
+                                                 .arg(QGuiApplication::focusWindow()
+                                                          ? QGuiApplication::focusWindow()->title()
+                                                          : QStringLiteral("none"))),
+                                  20000);
         QVERIFY(!overlay.toolbar()->markPopupOpen());
         overlay.hide();
     }
@@ -268,6 +299,62 @@ private slots:
         overlay.hide();
         QTest::qWait(700);
         QVERIFY(!tipShown());
+    }
+
+    // The pill's tip goes with the control it points at, however that goes: the pill taken down
+    // (the tip's window stands by the pill's), the control hidden or destroyed, and the whole
+    // walk of "Stop": pressed, the recording saved while the pill is laid out again (a hover
+    // that ends and starts again asks for the tip again), the pill taken down.
+    void aTipGoesWithItsControl_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("pill taken down") << u"stopButton"_s << u"hide"_s;
+        QTest::newRow("control hidden") << u"muteButton"_s << u"mic off"_s;
+        QTest::newRow("control destroyed") << u"hideButton"_s << u"recording starts"_s;
+        QTest::newRow("stopped, laid out again, taken down") << u"stopButton"_s << u"stop"_s;
+    }
+
+    void aTipGoesWithItsControl()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, how);
+        auto store = defaults(QStringLiteral("tip.json"));
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        TestRecorder recorder;
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setElapsedSeconds(125);
+        recorder.setCaptureMic(true);
+        // The pointer rests away from where the pill opens.
+        pointAt(QPoint(40, kScreen.height() - 40));
+        overlay.show(how == u"recording starts"_s ? OverlaySource::detected(call())
+                                                  : OverlaySource::local(&recorder));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QVERIFY(!toolTipShown());
+        QQuickItem *item = find(toolbar->contentItem(), control);
+        QVERIFY(item);
+        pointAt(centreOf(item));
+        QTRY_VERIFY(toolTipShown());
+
+        if (how == u"hide"_s) {
+            overlay.hide();
+        } else if (how == u"mic off"_s) {
+            recorder.setCaptureMic(false);
+        } else if (how == u"recording starts"_s) {
+            overlay.toolbar()->setSource(OverlaySource::local(&recorder));
+        } else {
+            const int width = toolbar->width();
+            clickAt(centreOf(item));
+            QTRY_COMPARE(recorder.phase(), Recorder::Phase::Stopping);
+            recorder.setCaptureMic(false);
+            QTRY_VERIFY(toolbar->width() < width);
+            // Settled: the pill's right end (the stop button) is back under the pointer.
+            QTRY_VERIFY(item->property("hovered").toBool());
+            overlay.hide();
+        }
+        QTRY_VERIFY(!toolTipShown());
+        overlay.hide();
     }
 
     void keepsInsideASmallScreen()

@@ -41,7 +41,9 @@ template <typename T> QCoro::Task<> drive(QCoro::Task<T> task, Outcome<T> *outco
 }
 } // namespace detail
 
-template <typename T> T await(QCoro::Task<T> task, int timeoutMs = 15000)
+// The bound only ends a task that is stuck: on a busy machine a long answer may take tens of
+// seconds to come and be read.
+template <typename T> T await(QCoro::Task<T> task, int timeoutMs = 60000)
 {
     detail::Outcome<T> outcome;
     auto runner = detail::drive(std::move(task), &outcome);

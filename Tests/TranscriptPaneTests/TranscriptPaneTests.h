@@ -14,12 +14,12 @@ private Q_SLOTS:
     void seenSpeakersKeepTheFirstColour();
     void follow_data();
     void follow();
-    void speakerPicture_data();
-    void speakerPicture();
     void wordRanges();
     void activeHighlight_data();
     void activeHighlight();
     void newTokensKeepOrResetTheHighlight();
+    void wordBackgrounds_data();
+    void wordBackgrounds();
 };
 
 class TranscriptPaneModelTests : public QObject {
@@ -43,6 +43,8 @@ private Q_SLOTS:
     void paneOverAMeeting();
     void longMeetingScrollsAndJumps();
     void wordsViewPaintsAndSeeks();
+    void speakerAvatarAlikeReadingAndEditing_data();
+    void speakerAvatarAlikeReadingAndEditing();
     void editingStaysQuiet();
     void refusedEditShowsRetryAndDiscard();
 };

@@ -1,13 +1,16 @@
 // The pane's rules as tables: highlights from a summary, speaker chips and the query a chip
-// writes, when playback moves the list, a speaker's picture, and the reading surface's ranges and
-// highlights.
+// writes, when playback moves the list, and the reading surface's ranges, highlights and the
+// shapes drawn behind its words.
 
 #include "Features/TranscriptPane/TranscriptPaneRules.h"
 #include "Features/TranscriptPane/TranscriptWordsLayout.h"
+#include "Features/TranscriptPane/TranscriptWordsText.h"
 #include "TranscriptPaneTests.h"
 
+#include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 using namespace TranscriptPaneRules;
@@ -189,61 +192,6 @@ void TranscriptPaneRulesTests::follow()
     QCOMPARE(shouldFollow({playing, popover, transcriptTab, query}, group), follows);
 }
 
-void TranscriptPaneRulesTests::speakerPicture_data()
-{
-    QTest::addColumn<QString>("metaPicture");
-    QTest::addColumn<QString>("metaEmail");
-    QTest::addColumn<QStringList>("members"); // "email|picture"
-    QTest::addColumn<QString>("userName");    // "" for nobody signed in
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("the overlay's picture first")
-        << u"https://p/meta"_s << u"ana@x"_s << QStringList{u"ana@x|https://p/member"_s}
-        << u"Ana Lima"_s << u"https://p/meta"_s;
-    QTest::newRow("a member by e-mail, case aside")
-        << QString() << u"Ana@X"_s << QStringList{u"ana@x|https://p/member"_s} << QString()
-        << u"https://p/member"_s;
-    QTest::newRow("the first matching member decides, even without a picture")
-        << QString() << u"ana@x"_s << QStringList{u"ANA@x|"_s, u"ana@x|https://p/second"_s}
-        << u"  ana lima "_s << u"https://p/user"_s;
-    QTest::newRow("nobody matches")
-        << QString() << u"ana@x"_s << QStringList() << u"Someone"_s << QString();
-    QTest::newRow("nobody signed in")
-        << QString() << QString() << QStringList() << QString() << QString();
-}
-
-void TranscriptPaneRulesTests::speakerPicture()
-{
-    QFETCH(QString, metaPicture);
-    QFETCH(QString, metaEmail);
-    QFETCH(QStringList, members);
-    QFETCH(QString, userName);
-    QFETCH(QString, expected);
-    QMap<QString, ReviewSpeakerMeta> speakers;
-    ReviewSpeakerMeta meta;
-    if (!metaPicture.isEmpty())
-        meta.pictureUrl = metaPicture;
-    if (!metaEmail.isEmpty())
-        meta.email = metaEmail;
-    speakers.insert(u"spk_0"_s, meta);
-    QList<TeamMemberUser> team;
-    for (const QString &m : members) {
-        TeamMemberUser member;
-        member.email = m.section(u'|', 0, 0);
-        member.pictureUrl = m.section(u'|', 1);
-        team.append(member);
-    }
-    std::optional<AuthUser> user;
-    if (!userName.isEmpty()) {
-        user = AuthUser();
-        user->email = u"me@x"_s;
-        user->firstName = userName;
-        user->pictureUrl = u"https://p/user"_s;
-    }
-    const std::optional<QString> picture =
-        TranscriptPaneRules::speakerPicture(speakers, team, user, u"spk_0"_s, u"Ana Lima"_s);
-    QCOMPARE(picture.value_or(QString()), expected);
-}
-
 void TranscriptPaneRulesTests::wordRanges()
 {
     TranscriptWordsLayout layout;
@@ -325,4 +273,81 @@ void TranscriptPaneRulesTests::newTokensKeepOrResetTheHighlight()
     QCOMPARE(layout.update({token(u"a#0"_s, u"a"_s, u"uno"_s)}),
              TranscriptWordsLayout::Update::Rebuilt);
     QCOMPARE(layout.text(), u"uno"_s);
+}
+
+void TranscriptPaneRulesTests::wordBackgrounds_data()
+{
+    // Over "one two three four": segment a is "one two three", b is "four".
+    QTest::addColumn<QString>("wordId");
+    QTest::addColumn<QString>("segmentId");
+    QTest::addColumn<int>("hover");  // a token, -1 for none
+    QTest::addColumn<int>("wrapAt"); // where the second line starts; 0 for one line
+    // "S": the segment's square band, "W": the played word's rounded shape, "H": the hovered
+    // word's; then the characters covered and, on the second line, "line 1".
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("nothing") << QString() << QString() << -1 << 0 << QStringList();
+    QTest::newRow("the played word is rounded on a square of the band's colour")
+        << u"a#1"_s << u"a"_s << -1 << 0
+        << QStringList{u"S 0-4"_s, u"S 4-7"_s, u"W 4-7"_s, u"S 7-13"_s};
+    QTest::newRow("the played word outside the segment keeps the square under it")
+        << u"b#0"_s << QString() << -1 << 0 << QStringList{u"S 14-18"_s, u"W 14-18"_s};
+    QTest::newRow("a hovered word of the segment is rounded grey, the band stops before it")
+        << QString() << u"a"_s << 2 << 0 << QStringList{u"S 0-8"_s, u"H 8-13"_s};
+    QTest::newRow("hovering the played word leaves it the played word")
+        << u"a#1"_s << QString() << 1 << 0 << QStringList{u"S 4-7"_s, u"W 4-7"_s};
+    QTest::newRow("a segment over two lines has a band on each")
+        << QString() << u"a"_s << -1 << 8 << QStringList{u"S 0-8"_s, u"S 8-13 line 1"_s};
+}
+
+void TranscriptPaneRulesTests::wordBackgrounds()
+{
+    QFETCH(QString, wordId);
+    QFETCH(QString, segmentId);
+    QFETCH(int, hover);
+    QFETCH(int, wrapAt);
+    QFETCH(QStringList, expected);
+    TranscriptWordsLayout layout;
+    layout.rebuild({token(u"a#0"_s, u"a"_s, u"one"_s), token(u"a#1"_s, u"a"_s, u"two"_s),
+                    token(u"a#2"_s, u"a"_s, u"three"_s), token(u"b#0"_s, u"b"_s, u"four"_s)});
+    layout.applyActive(wordId, segmentId);
+    if (hover >= 0)
+        layout.setHover(layout.ranges().at(hover).start);
+    const QString text = layout.text();
+    QFont font;
+    font.setPixelSize(16);
+    const QFontMetricsF metrics(font);
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setDocumentMargin(0);
+    document.setPlainText(text);
+    // Two characters into the word after the break no longer fit.
+    document.setTextWidth(wrapAt ? metrics.horizontalAdvance(text.left(wrapAt + 2)) : 1000);
+
+    // Each shape read back as its kind and the characters whose edges it spans on its line.
+    QStringList seen;
+    for (const WordBackground &b : TranscriptWordsText::backgroundsOf(layout, document)) {
+        const bool second = b.area.y() > metrics.height() / 2;
+        const int lineStart = second ? wrapAt : 0;
+        const auto charAt = [&](qreal x) {
+            for (int i = lineStart; i <= text.size(); ++i) {
+                if (std::abs(metrics.horizontalAdvance(text.mid(lineStart, i - lineStart)) - x) <
+                    0.75)
+                    return i;
+            }
+            return -1;
+        };
+        QString kind = u"?"_s;
+        if (b.fill == TranscriptWordsText::segmentColor && b.cornerRadius == 0)
+            kind = u"S"_s;
+        else if (b.fill == TranscriptWordsText::wordColor && b.cornerRadius == 4)
+            kind = u"W"_s;
+        else if (b.fill == TranscriptWordsText::hoverColor && b.cornerRadius == 4)
+            kind = u"H"_s;
+        QVERIFY(b.area.height() >= metrics.height() - 1);
+        seen.append(u"%1 %2-%3%4"_s.arg(kind)
+                        .arg(charAt(b.area.left()))
+                        .arg(charAt(b.area.right()))
+                        .arg(second ? u" line 1"_s : QString()));
+    }
+    QCOMPARE(seen, expected);
 }

@@ -11,8 +11,10 @@
 #include "TranscriptPaneTests.h"
 
 #include <QFontMetricsF>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -270,6 +272,17 @@ void TranscriptPaneViewTests::wordsViewPaintsAndSeeks()
     words->setProperty("activeSegmentId", group.tokenSegmentId(group.wordTokens.first()));
     const int once = text->paintCount();
     QVERIFY(once > painted);
+    // The played word's rounded shape lies on the word as the text lays it out.
+    const QList<WordBackground> &shapes = text->backgrounds()->rows();
+    const auto played = std::find_if(shapes.cbegin(), shapes.cend(), [](const WordBackground &b) {
+        return b.fill == TranscriptWordsText::wordColor;
+    });
+    QVERIFY(played != shapes.cend());
+    QCOMPARE(played->cornerRadius, 4.0);
+    QVERIFY(std::abs(played->area.left()) < 1);
+    const QFont font = QmlHarness::find(view, u"wordsText"_s)->property("font").value<QFont>();
+    QVERIFY(std::abs(played->area.width() - QFontMetricsF(font).horizontalAdvance(
+                                                group.tokenText(group.wordTokens.first()))) < 1);
     words->setProperty("activeSegmentId", QString());
     words->setProperty("activeSegmentId", group.tokenSegmentId(group.wordTokens.first()));
     QCOMPARE(text->paintCount(), once + 2);
@@ -282,6 +295,30 @@ void TranscriptPaneViewTests::wordsViewPaintsAndSeeks()
     QCOMPARE(view->property("seeks").toList().first().toDouble(),
              group.wordTokens.first().start().value_or(-1));
     QVERIFY(QmlHarness::grab(view->window(), output(u"transcript-words-active.png"_s)));
+
+    // A hovered word of the segment gets its own rounded shape; the shapes follow the words when
+    // a narrower view wraps them again.
+    text->hoverAt(text->layout().ranges().at(2).start);
+    // The lines the segment's band covers.
+    const auto bands = [text] {
+        QSet<qreal> lines;
+        for (const WordBackground &b : text->backgrounds()->rows()) {
+            if (b.fill == TranscriptWordsText::segmentColor)
+                lines.insert(b.area.y());
+        }
+        return lines.size();
+    };
+    QVERIFY(std::any_of(text->backgrounds()->rows().cbegin(), text->backgrounds()->rows().cend(),
+                        [](const WordBackground &b) {
+                            return b.fill == TranscriptWordsText::hoverColor && b.cornerRadius == 4;
+                        }));
+    QVERIFY(QmlHarness::grab(view->window(), output(u"transcript-words-hover.png"_s)));
+    const int wide = bands();
+    words->setWidth(200);
+    QTRY_VERIFY(bands() > wide);
+    QVERIFY(QmlHarness::grab(view->window(), output(u"transcript-words-hover-narrow.png"_s)));
+    words->setWidth(380);
+    QTRY_COMPARE(bands(), wide);
 
     // A double click on the second word: its first click seeks there, its second selects the
     // word, which is reported as a phrase with an anchor over it.
@@ -300,6 +337,64 @@ void TranscriptPaneViewTests::wordsViewPaintsAndSeeks()
     QVERIFY(view->property("phraseAnchor").value<QQuickItem *>());
     QCOMPARE(view->property("seeks").toList().last().toDouble(),
              group.wordTokens[1].start().value_or(-1));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A block's speaker shows the same avatar while reading and editing: the picture found for the
+// speaker (a team member's, by the speaker's e-mail address), drawn, or else the initial alone.
+void TranscriptPaneViewTests::speakerAvatarAlikeReadingAndEditing_data()
+{
+    QTest::addColumn<QString>("speaker");
+    QTest::addColumn<bool>("hasPicture");
+    QTest::newRow("a member's picture") << u"Ana Ortiz"_s << true;
+    QTest::newRow("no picture: the initial") << u"Ben Clarke"_s << false;
+}
+
+void TranscriptPaneViewTests::speakerAvatarAlikeReadingAndEditing()
+{
+    QFETCH(QString, speaker);
+    QFETCH(bool, hasPicture);
+    PaneTest::Fixture f;
+    const QString picture = f.server->baseUrl().toString() + u"/images/avatar/ana.png"_s;
+    std::optional<QJsonObject> ana =
+        LocalService::find(*f.server, u"users"_s, u"email"_s, u"ana.ortiz@lumenlabs.example"_s);
+    QVERIFY(ana);
+    ana->insert(u"pictureUrl"_s, picture);
+    LocalService::put(*f.server, u"users"_s, *ana);
+    QmlHarness qml;
+    QQuickItem *root = loadScene(qml, f);
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    f.open(u"weekly-product-sync-0224"_s);
+    QTRY_VERIFY(blocksShown(root));
+    // The avatar of a block of the speaker in a list.
+    const auto avatarIn = [&speaker](QQuickItem *list) -> QQuickItem * {
+        auto *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+        for (QQuickItem *child : content ? content->childItems() : QList<QQuickItem *>()) {
+            if (child->isVisible() && child->property("speakerName").toString() == speaker)
+                return QmlHarness::find(child, u"speakerAvatar"_s);
+        }
+        return nullptr;
+    };
+    const QString expected = hasPicture ? picture : QString();
+    const auto drawn = [](QQuickItem *avatar) {
+        return QmlHarness::find(avatar, u"speakerPicture"_s)->property("hasImage").toBool();
+    };
+
+    QQuickItem *reading = nullptr;
+    QTRY_VERIFY((reading = avatarIn(QmlHarness::find(root, u"transcriptList"_s))));
+    QTRY_COMPARE(reading->property("picture").toString(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(drawn(reading), hasPicture, 15000);
+    if (hasPicture)
+        QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-reading-picture.png"_s)));
+
+    QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
+    QTRY_VERIFY(isShown(root, u"segmentEditor"_s));
+    QQuickItem *editing = nullptr;
+    QTRY_VERIFY((editing = avatarIn(QmlHarness::find(root, u"segmentEditorList"_s))));
+    QCOMPARE(editing->property("picture").toString(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(drawn(editing), hasPicture, 15000);
+    if (hasPicture)
+        QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-editing-picture.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -1,11 +1,12 @@
 // The transcript's rules without a service: grouping a file with its edit overlay, live and
 // snapshot runs, word tokens, edit operations on the overlay, search queries and their matches,
-// timestamps, and the playback index.
+// timestamps, the playback index, and which picture a block's speaker shows.
 
 #include "tst_transcriptrules.h"
 
 #include "API/Models/LiveMeetingSnapshot.h"
 #include "Transcript/MeetingTime.h"
+#include "Transcript/SpeakerPicture.h"
 #include "Transcript/TranscriptGroups.h"
 #include "Transcript/TranscriptOps.h"
 #include "Transcript/TranscriptPlaybackIndex.h"
@@ -575,4 +576,65 @@ void TranscriptRulesTests::playbackLookup()
     QCOMPARE(p.segmentId.value_or(u"-"_s) + u'|' + p.wordId.value_or(u"-"_s) + u'|' +
                  p.groupId.value_or(u"-"_s),
              expected);
+}
+
+void TranscriptRulesTests::speakerPicture_data()
+{
+    QTest::addColumn<bool>("entry"); // the speaker has an entry in the overlay
+    QTest::addColumn<QString>("metaPicture");
+    QTest::addColumn<QString>("metaEmail");
+    QTest::addColumn<QStringList>("members"); // "email|picture"
+    QTest::addColumn<QString>("userName");    // "" for nobody signed in
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the overlay's picture first")
+        << true << u"https://p/meta"_s << u"ana@x"_s << QStringList{u"ana@x|https://p/member"_s}
+        << u"Ana Lima"_s << u"https://p/meta"_s;
+    QTest::newRow("a member by e-mail, case aside")
+        << true << QString() << u"Ana@X"_s << QStringList{u"ana@x|https://p/member"_s} << QString()
+        << u"https://p/member"_s;
+    QTest::newRow("the first matching member decides, even without a picture")
+        << true << QString() << u"ana@x"_s << QStringList{u"ANA@x|"_s, u"ana@x|https://p/second"_s}
+        << u"  ana lima "_s << u"https://p/user"_s;
+    QTest::newRow("nobody matches")
+        << true << QString() << u"ana@x"_s << QStringList() << u"Someone"_s << QString();
+    QTest::newRow("no entry: the signed-in user by name, spaces and case aside")
+        << false << QString() << QString() << QStringList{u"ana@x|https://p/member"_s}
+        << u"ANA LIMA"_s << u"https://p/user"_s;
+    QTest::newRow("nobody signed in")
+        << true << QString() << QString() << QStringList() << QString() << QString();
+}
+
+void TranscriptRulesTests::speakerPicture()
+{
+    QFETCH(bool, entry);
+    QFETCH(QString, metaPicture);
+    QFETCH(QString, metaEmail);
+    QFETCH(QStringList, members);
+    QFETCH(QString, userName);
+    QFETCH(QString, expected);
+    QMap<QString, ReviewSpeakerMeta> speakers;
+    ReviewSpeakerMeta meta;
+    if (!metaPicture.isEmpty())
+        meta.pictureUrl = metaPicture;
+    if (!metaEmail.isEmpty())
+        meta.email = metaEmail;
+    if (entry)
+        speakers.insert(u"spk_0"_s, meta);
+    QList<TeamMemberUser> team;
+    for (const QString &m : members) {
+        TeamMemberUser member;
+        member.email = m.section(u'|', 0, 0);
+        member.pictureUrl = m.section(u'|', 1);
+        team.append(member);
+    }
+    std::optional<AuthUser> user;
+    if (!userName.isEmpty()) {
+        user = AuthUser();
+        user->email = u"me@x"_s;
+        user->firstName = userName;
+        user->pictureUrl = u"https://p/user"_s;
+    }
+    const std::optional<QString> picture =
+        TranscriptSpeakers::picture(speakers, team, user, u"spk_0"_s, u" Ana Lima "_s);
+    QCOMPARE(picture.value_or(QString()), expected);
 }

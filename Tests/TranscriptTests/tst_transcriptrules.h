@@ -27,4 +27,6 @@ private slots:
     void clockTexts();
     void playbackLookup_data();
     void playbackLookup();
+    void speakerPicture_data();
+    void speakerPicture();
 };

@@ -217,6 +217,9 @@ void AuthManager::restore()
     QStringList problems;
     if (const QString settings = m_defaults.problem(); !settings.isEmpty())
         problems.append(settings);
+    // A folder that cannot be opened holds no account to read; it says why instead of silence.
+    if (const QString folder = m_store->directoryProblem(); !folder.isEmpty())
+        problems.append(folder);
     if (const QString accounts = MivraAccounts::describeListProblem(list, m_store->listPath(),
                                                                     m_store->keptUnreadableList());
         !accounts.isEmpty())
@@ -267,7 +270,7 @@ QCoro::Task<void> AuthManager::validate(QString token, std::optional<QString> pr
         const std::optional<QString> serverTeam = user.activeTeamId;
         const std::optional<QString> resolved =
             resolveSelectedTeamId(preferredTeamId, serverTeam, user.teams);
-        persistValidatedAccount(user, token, resolved);
+        const bool kept = persistValidatedAccount(user, token, resolved);
         setUser(user);
         setTeams(user.teams);
         setPassport(answer->session.passport);
@@ -277,6 +280,8 @@ QCoro::Task<void> AuthManager::validate(QString token, std::optional<QString> pr
         setActiveTeamId(resolved);
         setLastError(std::nullopt);
         setState(State::SignedIn);
+        if (!kept)
+            reportSignInNotKept(token);
         if (resolved && (!serverTeam || !hasTeam(serverTeam) || *serverTeam != *resolved)) {
             ++m_teamSelectionGeneration;
             m_teamSelectionPending = true;
@@ -331,7 +336,7 @@ std::optional<QString> AuthManager::resolveSelectedTeamId(const std::optional<QS
     return teams.first().id;
 }
 
-void AuthManager::persistValidatedAccount(const AuthUser &user, const QString &token,
+bool AuthManager::persistValidatedAccount(const AuthUser &user, const QString &token,
                                           const std::optional<QString> &lastTeamId)
 {
     StoredAccount account;
@@ -344,9 +349,34 @@ void AuthManager::persistValidatedAccount(const AuthUser &user, const QString &t
     account.service = serviceKey(Config::apiURL(m_defaults));
     if (m_store->legacyToken())
         m_store->migrateLegacySessionToken(account);
-    m_store->upsert(account, token);
+    const bool kept = m_store->upsert(account, token);
     m_store->setActive(user.id);
     publishAccounts();
+    return kept;
+}
+
+void AuthManager::reportSignInNotKept(const QString &token)
+{
+    QString why = m_store->directoryProblem();
+    if (why.isEmpty())
+        why = QStringLiteral("mivra could not write your sign-in into its account folder %1. "
+                             "Check that the disk has room, then sign in again.")
+                  .arg(m_store->directory());
+    if (!m_profileProblem.contains(why))
+        setProfileProblem(m_profileProblem.isEmpty() ? why : m_profileProblem + u'\n' + why);
+    if (m_notKeptToken == token)
+        return;
+    m_notKeptToken = token;
+    m_signInNotKept = QStringLiteral("You are signed in until mivra quits. ") + why;
+    Q_EMIT signInNotKeptChanged();
+}
+
+void AuthManager::dismissSignInNotKept()
+{
+    if (m_signInNotKept.isEmpty())
+        return;
+    m_signInNotKept.clear();
+    Q_EMIT signInNotKeptChanged();
 }
 
 void AuthManager::switchAccount(const QString &userId)

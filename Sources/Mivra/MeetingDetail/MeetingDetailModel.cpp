@@ -1,5 +1,7 @@
 #include "MeetingDetail/MeetingDetailModel.h"
 
+#include "Transcript/SpeakerPicture.h"
+
 #include <QChildEvent>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +39,8 @@ MeetingDetailModel::MeetingDetailModel(QObject *parent)
     connect(l, &L::speakerSuggestionsChanged, this, &M::speakerSuggestionsChanged);
     connect(l, &L::assistantFindingsChanged, this, &M::assistantFindingsChanged);
     connect(l, &L::topicHitsChanged, this, &M::topicHitsChanged);
+    connect(l, &L::teamMembersChanged, this, &M::bumpSpeakerPictures);
+    connect(this, &M::transcriptDocumentChanged, this, &M::bumpSpeakerPictures);
     // A scheduled meeting that started, or one being worked over again that moved on.
     connect(m_polls, &MeetingDetailPolls::statusMoved, this, [this] { m_load->load(); });
     connectDocument();
@@ -56,6 +60,9 @@ void MeetingDetailModel::connectDocument()
     // Speakers were reassigned in the transcript: the summary names them again.
     connect(m_document, &TranscriptDocument::speakersAssigned, this,
             [this] { m_actions->refreshSummary(); });
+    // The speakers' entries (their pictures and addresses) live in the document's overlay.
+    connect(m_document, &TranscriptDocument::metadataChanged, this,
+            &MeetingDetailModel::bumpSpeakerPictures);
 }
 
 void MeetingDetailModel::childEvent(QChildEvent *event)
@@ -96,14 +103,33 @@ void MeetingDetailModel::setSession(AuthManager *session)
     if (session == m_session)
         return;
     disconnect(m_teamConnection);
+    disconnect(m_userConnection);
     m_session = session;
     if (session) {
+        m_userConnection = connect(session, &AuthManager::userChanged, this,
+                                   &MeetingDetailModel::bumpSpeakerPictures);
         m_teamConnection = connect(session, &AuthManager::activeTeamIdChanged, this, [this] {
             setTeamId(m_session->activeTeamId().value_or(QString()));
         });
         setTeamId(session->activeTeamId().value_or(QString()));
     }
+    bumpSpeakerPictures();
     emit dependenciesChanged();
+}
+
+void MeetingDetailModel::bumpSpeakerPictures()
+{
+    ++m_speakerPicturesRevision;
+    emit speakerPicturesChanged();
+}
+
+QString MeetingDetailModel::speakerPicture(const QString &code, const QString &name) const
+{
+    std::optional<AuthUser> user;
+    if (m_session)
+        user = m_session->user();
+    return TranscriptSpeakers::picture(speakersMeta(), teamMembers(), user, code, name)
+        .value_or(QString());
 }
 
 void MeetingDetailModel::setSnapshots(LiveSnapshots *snapshots)

@@ -64,6 +64,10 @@ class MeetingDetailModel : public PageModel, private MeetingDetailLoad::Page {
                    transcriptDocumentChanged)
 
     Q_PROPERTY(QVariantList actionItems READ actionItemList NOTIFY actionItemsChanged)
+    // Moves whenever a block speaker's picture may have changed (the speakers' entries, the
+    // workspace's members, the signed-in user): bindings calling `speakerPicture` read it.
+    Q_PROPERTY(
+        int speakerPicturesRevision READ speakerPicturesRevision NOTIFY speakerPicturesChanged)
 
 public:
     using TranscriptState = MeetingDetailState::TranscriptState;
@@ -150,6 +154,9 @@ public:
     QString meetingStatus() const;
     bool canEdit() const { return !detail() || detail()->canEdit; }
     SpeakerMetaMap speakersMeta() const { return m_state->speakersMeta(); }
+    // The picture a transcript block's speaker shows, reading or editing; "" for none.
+    Q_INVOKABLE QString speakerPicture(const QString &code, const QString &name) const;
+    int speakerPicturesRevision() const { return m_speakerPicturesRevision; }
     std::optional<MeetingVersion> selectedVersion() const { return m_state->selectedVersion(); }
     std::optional<MeetingVersion> pinnedVersion() const { return m_state->pinnedVersion(); }
     bool isViewingPinnedVersion() const;
@@ -203,6 +210,7 @@ Q_SIGNALS:
     void versionsChanged();
     void actionErrorChanged();
     void transcriptDocumentChanged();
+    void speakerPicturesChanged();
 
 protected:
     void clearData() override;
@@ -222,10 +230,13 @@ private:
     MeetingDetailLists &lists() const { return m_state->lists(); }
     // Follows the transcript document's changes; a fresh document replaces one handed over.
     void connectDocument();
+    void bumpSpeakerPictures();
     void replaceHandedOverDocument();
 
     QPointer<AuthManager> m_session;
     QMetaObject::Connection m_teamConnection;
+    QMetaObject::Connection m_userConnection;
+    int m_speakerPicturesRevision = 0;
     TranscriptDocument *m_document;
     // The state and the parts, children of the model (so they outlive every guard that finds
     // it gone).

@@ -57,7 +57,8 @@ QVariantMap PrepMentionSource::meetingCandidate(const Review &review, const QStr
         title = u"Untitled meeting"_s;
     QVariant detail;
     if (const std::optional<QDateTime> date = review.date())
-        detail = QLocale(QLocale::English, QLocale::UnitedStates).toString(*date, u"MMM d"_s);
+        detail = QLocale(QLocale::English, QLocale::UnitedStates)
+                     .toString(date->toLocalTime(), u"MMM d"_s);
     const QString address =
         MeetingDisplay::meetingWebUrl(QUrl(dashboard), review.uriId).toString(QUrl::FullyEncoded);
     return {{u"kind"_s, u"meeting"_s},

@@ -5,9 +5,9 @@
 #include "Auth/AuthManager.h"
 #include "Notifications/AppNotifier.h"
 #include "Preferences/DesktopPrefs.h"
+#include "UI/Kit/Logic/LocaleDates.h"
 
 #include <QCoro/QCoroTimer>
-#include <QLocale>
 
 namespace {
 constexpr qint64 kLeadSeconds = 300;
@@ -68,12 +68,10 @@ QString BackgroundNotifier::reminderBody(const CalendarEvent &event)
 {
     QStringList parts;
     if (event.start) {
-        const QLocale locale;
-        const QDateTime start = event.start->date().toLocalTime();
-        QString times = locale.toString(start.time(), QLocale::ShortFormat);
+        QString times = Kit::shortTime(event.start->date().toLocalTime().time());
         if (event.end && event.end->date() > event.start->date())
-            times += QStringLiteral(" \u2013 ") +
-                     locale.toString(event.end->date().toLocalTime().time(), QLocale::ShortFormat);
+            times +=
+                QStringLiteral(" \u2013 ") + Kit::shortTime(event.end->date().toLocalTime().time());
         parts << times;
     }
     QString platform;

@@ -1,7 +1,7 @@
 #include "Uploads/UploadRules.h"
 
-#include <QLocale>
-#include <QRegularExpression>
+#include "UI/Kit/Logic/LocaleDates.h"
+
 #include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
@@ -60,13 +60,7 @@ QDateTime startDate(const LocalRecording &recording, const std::optional<LocalRe
 
 QString dateText(const QDateTime &date)
 {
-    const QLocale locale;
-    const QDateTime local = date.toLocalTime();
-    // The locale's short time, without seconds where its format has them.
-    static const QRegularExpression seconds(u"[:.]?s+"_s);
-    const QString time = locale.timeFormat(QLocale::ShortFormat).remove(seconds);
-    return locale.toString(local.date(), u"MMM d, yyyy"_s) + u", "_s +
-           locale.toString(local.time(), time);
+    return Kit::abbreviatedDateTime(date.toLocalTime());
 }
 
 QString friendlyError(const QString &message)

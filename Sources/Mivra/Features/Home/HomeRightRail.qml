@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Mivra.Contracts
 import Mivra.Kit
 import Mivra.Home
@@ -20,7 +19,6 @@ Rectangle {
         contentHeight: content.height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded; width: 6 }
 
         Column {
             id: content

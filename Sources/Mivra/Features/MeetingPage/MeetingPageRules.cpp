@@ -3,9 +3,9 @@
 #include "Look/Colors.h"
 #include "MivraMeetingSettings/MeetingViewPolicy.h"
 #include "UI/Kit/Logic/Links.h"
+#include "UI/Kit/Logic/LocaleDates.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -71,11 +71,7 @@ QString titlePrefix(const QDateTime &date, const QTimeZone &zone)
 
 QString metaDate(const QDateTime &local, const QLocale &locale)
 {
-    // The seconds field with the separator before it ("HH:mm:ss", "h.mm.ss a").
-    static const QRegularExpression seconds(u"[^A-Za-z']?s{1,2}(?![A-Za-z])"_s);
-    QString time = locale.timeFormat(QLocale::ShortFormat);
-    time.remove(seconds);
-    return locale.toString(local, u"ddd, MMM d"_s) + u", "_s + locale.toString(local.time(), time);
+    return Kit::weekdayDateTime(local, false, locale);
 }
 
 QString shownTitle(const std::optional<QString> &current, const std::optional<QString> &listed)

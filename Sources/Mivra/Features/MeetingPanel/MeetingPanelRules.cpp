@@ -4,8 +4,8 @@
 #include "MivraMeetingSettings/MeetingLanguages.h"
 #include "MivraMeetingSettings/MeetingMerge.h"
 #include "UI/Kit/Logic/Links.h"
+#include "UI/Kit/Logic/LocaleDates.h"
 
-#include <QLocale>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -98,20 +98,21 @@ QString openableLink(const std::optional<QString> &link)
     return Kit::isWebLink(url) ? url.toString(QUrl::FullyEncoded) : QString();
 }
 
-QString dateText(const std::optional<QDateTime> &date)
+QString dateText(const std::optional<QDateTime> &date, const QLocale &locale)
 {
     if (!date || !date->isValid())
         return u"No date"_s;
-    return QLocale::c().toString(date->toLocalTime(), u"ddd, MMM d, yyyy, h:mm AP"_s);
+    return Kit::weekdayDateTime(date->toLocalTime(), true, locale);
 }
 
-QString headerMeta(const QString &organizer, const std::optional<QDateTime> &date)
+QString headerMeta(const QString &organizer, const std::optional<QDateTime> &date,
+                   const QLocale &locale)
 {
     QStringList parts;
     if (!organizer.isEmpty())
         parts << organizer;
     if (date && date->isValid())
-        parts << QLocale::c().toString(date->toLocalTime(), u"ddd, MMM d, h:mm AP"_s);
+        parts << Kit::weekdayDateTime(date->toLocalTime(), false, locale);
     return parts.join(u" · "_s);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -45,10 +46,13 @@ QString meetingLinkLabel(const QString &link);
 // The link as an address that may leave the program (http or https), else empty.
 QString openableLink(const std::optional<QString> &link);
 
-// "Mon, Feb 24, 2025, 9:30 AM" in local time, or "No date".
-QString dateText(const std::optional<QDateTime> &date);
-// Organizer and date joined by " · ", each left out when missing.
-QString headerMeta(const QString &organizer, const std::optional<QDateTime> &date);
+// The weekday, the date with its year and the time, in local time and the locale
+// ("Mon, Feb 24, 2025, 9:30 AM"), or "No date".
+QString dateText(const std::optional<QDateTime> &date, const QLocale &locale = QLocale());
+// Organizer and date (weekday, date and time, no year) joined by " · ", each left out when
+// missing.
+QString headerMeta(const QString &organizer, const std::optional<QDateTime> &date,
+                   const QLocale &locale = QLocale());
 
 bool canCancel(ReviewStatus status);
 bool canChangeStyle(ReviewStatus status);

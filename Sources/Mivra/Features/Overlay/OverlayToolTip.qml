@@ -23,17 +23,18 @@ Window {
     function dismiss() {
         rest.stop()
         tip.target = null
-        tip.visible = false
+        // Not `visible = false`: a window standing by another (this one's is the pill's) keeps
+        // its own state while that one is hidden, and would stay on the screen.
+        tip.hide()
     }
 
-    // A control that goes away while pointed at (the stop button once the recording ended) takes
-    // its tip with it.
-    Connections {
-        target: tip.target
-        function onVisibleChanged() {
-            if (tip.target && !tip.target.visible)
-                tip.dismiss()
-        }
+    // A control that goes away while pointed at (hidden, disabled, destroyed, or the pill taken
+    // down) takes its tip with it; so does a press on it.
+    ToolTipOwner {
+        id: owner
+        item: tip.target
+        onLost: tip.dismiss()
+        onPressed: tip.dismiss()
     }
 
     flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
@@ -47,8 +48,8 @@ Window {
         onTriggered: {
             // A hidden pill keeps its last hover: a tip it asks for then is not shown; nor one
             // whose control went away or is no longer pointed at when the rest ends.
-            if (!tip.target || tip.text.length === 0 || tip.target.Window.visibility === Window.Hidden
-                    || !tip.target.visible || tip.target.hovered === false)
+            if (!tip.target || tip.text.length === 0 || !owner.present
+                    || tip.target.hovered === false)
                 return
             const at = tip.target.mapToGlobal(tip.target.width / 2, tip.target.height)
             // Kept on the pill's screen: the pill sits at its right edge by default.

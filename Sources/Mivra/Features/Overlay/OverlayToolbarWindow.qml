@@ -15,8 +15,6 @@ Window {
     title: "mivra overlay"
     width: bar.implicitWidth
     height: bar.implicitHeight
-    // A tooltip never outlives the pill it points at.
-    onVisibleChanged: if (!visible) tips.dismiss()
 
     OverlayToolbarBar {
         id: bar

@@ -19,6 +19,7 @@ Item {
     required property string startText
     required property var segments
     property string speakerEmail
+    property string speakerPicture
     property TranscriptDocument document
     property TranscriptEditFocus editFocus
     // The blocks shown around this one (the search's), for the keys that reach a neighbour.
@@ -76,6 +77,7 @@ Item {
                     speakerName: root.speakerName
                     speakerColor: root.speakerColor
                     speakerEmail: root.speakerEmail
+                    speakerPicture: root.speakerPicture
                     onClicked: root.chipClicked(chip)
                 }
             }

@@ -1,14 +1,16 @@
 import QtQuick
 import Mivra.Kit
 
-// The speaker of a block being edited: the coloured square with the initial, the name, a mail
-// mark when the speaker has an address, and a chevron; pressing it opens the speaker picker.
+// The speaker of a block being edited: the avatar (as the block shows it while reading), the name,
+// a mail mark when the speaker has an address, and a chevron; pressing it opens the speaker
+// picker.
 PointerButtonStyle {
     id: root
 
     property string speakerName
     property color speakerColor: MvPalette.gray400
     property string speakerEmail
+    property string speakerPicture
 
     padding: 8
     Accessible.name: "Speaker " + root.speakerName
@@ -38,20 +40,12 @@ PointerButtonStyle {
     contentItem: Row {
         spacing: 7
 
-        Rectangle {
+        SpeakerAvatar {
+            objectName: "speakerAvatar"
             anchors.verticalCenter: parent.verticalCenter
-            width: 24
-            height: 24
-            radius: 5
-            color: root.speakerColor
-
-            MvText {
-                anchors.centerIn: parent
-                text: root.speakerName.length > 0 ? root.speakerName.charAt(0).toUpperCase() : ""
-                color: "white"
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
-            }
+            speakerName: root.speakerName
+            speakerColor: root.speakerColor
+            picture: root.speakerPicture
         }
         MvText {
             anchors.verticalCenter: parent.verticalCenter

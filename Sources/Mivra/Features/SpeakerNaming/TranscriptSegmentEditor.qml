@@ -77,6 +77,8 @@ Item {
             // A block being taken down (a rebuilt list, the page closing) may still see a change
             // after the editor's scope is gone: it then reads nothing from it.
             speakerEmail: root ? root.emailOf(block.speakerCode) : ""
+            speakerPicture: root && root.detail && root.detail.speakerPicturesRevision >= 0
+                            ? root.detail.speakerPicture(block.speakerCode, block.speakerName) : ""
             selectOpen: root ? root.selectOpenBlockId === block.blockId : false
             readOnly: !(root && root.detail && root.detail.canEdit)
             onChipClicked: chip => root.speakerSelectRequested(block.blockId, chip)

@@ -15,38 +15,12 @@ Row {
     spacing: 7
     padding: 8
 
-    Item {
+    SpeakerAvatar {
         objectName: "speakerAvatar"
-        width: 24
-        height: 24
         anchors.verticalCenter: parent.verticalCenter
-
-        Rectangle {
-            anchors.fill: parent
-            radius: 5
-            color: root.speakerColor
-            MvText {
-                anchors.centerIn: parent
-                text: root.speakerName.length > 0 ? root.speakerName.charAt(0).toUpperCase() : ""
-                color: "white"
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
-            }
-        }
-        CachedAsyncImage {
-            objectName: "speakerPicture"
-            anchors.fill: parent
-            visible: root.picture !== ""
-            url: root.picture
-            radius: 6
-        }
-        Rectangle {
-            visible: root.picture !== ""
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: 3
-            color: root.speakerColor
-        }
+        speakerName: root.speakerName
+        speakerColor: root.speakerColor
+        picture: root.picture
     }
     MvText {
         objectName: "speakerName"

@@ -1,7 +1,5 @@
 #include "Features/TranscriptPane/TranscriptPaneModel.h"
 
-#include "Auth/AuthManager.h"
-
 #include <QTimer>
 
 using namespace TranscriptPaneRules;
@@ -48,7 +46,7 @@ void TranscriptPaneModel::setDetail(MeetingDetailModel *detail)
                     }),
             connect(detail, &MeetingDetailModel::summaryChanged, this,
                     &TranscriptPaneModel::adoptSummary),
-            connect(detail, &MeetingDetailModel::teamMembersChanged, this,
+            connect(detail, &MeetingDetailModel::speakerPicturesChanged, this,
                     &TranscriptPaneModel::bumpSpeakers),
             connect(detail, &MeetingDetailModel::liveFallbackChanged, this,
                     &TranscriptPaneModel::editStateChanged),
@@ -278,14 +276,7 @@ void TranscriptPaneModel::scrollStarted()
 
 QString TranscriptPaneModel::speakerPicture(const QString &code, const QString &name) const
 {
-    if (!m_detail)
-        return {};
-    std::optional<AuthUser> user;
-    if (AuthManager *session = m_detail->session())
-        user = session->user();
-    return TranscriptPaneRules::speakerPicture(m_detail->speakersMeta(), m_detail->teamMembers(),
-                                               user, code, name)
-        .value_or(QString());
+    return m_detail ? m_detail->speakerPicture(code, name) : QString();
 }
 
 QString TranscriptPaneModel::speakerEmail(const QString &code) const

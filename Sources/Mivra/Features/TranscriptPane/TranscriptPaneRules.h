@@ -2,18 +2,13 @@
 
 // The transcript pane's rules, free of any view: the highlights taken from the summary, the
 // speaker chips the search field offers for an "@" word (or for plain text naming a speaker) and
-// the query a chip writes, when playback may move the list, and which picture a block's speaker
-// shows. Pure.
+// the query a chip writes, and when playback may move the list. Pure.
 
-#include "API/Models/Account.h"
 #include "API/Models/LiveSummary.h"
-#include "API/Models/ReviewDetailFile.h"
-#include "API/Models/Workspace.h"
 #include "Transcript/TranscriptGroups.h"
 
 #include <QColor>
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <optional>
 
@@ -87,15 +82,5 @@ struct FollowState {
 };
 // Whether the list scrolls to the block playback entered.
 bool shouldFollow(const FollowState &state, const QString &groupId);
-
-// ---- A block's speaker
-
-// The picture of a block's speaker: the overlay entry's picture, else that of the first team
-// member whose e-mail matches the entry's (ignoring case), else the signed-in user's when the
-// block's speaker is that user by name (trimmed, ignoring case); none else.
-std::optional<QString> speakerPicture(const QMap<QString, ReviewSpeakerMeta> &speakers,
-                                      const QList<TeamMemberUser> &members,
-                                      const std::optional<AuthUser> &user, const QString &code,
-                                      const QString &name);
 
 } // namespace TranscriptPaneRules

@@ -3,8 +3,9 @@ import Mivra.TranscriptPane
 import Mivra.Transcript
 
 // A block's words as the reader sees them: one wrapped, selectable text with the word and
-// segment being played highlighted and the word under the pointer shaded. A single click on a
-// word seeks there; selecting a phrase reports it with an anchor over the selection.
+// segment being played highlighted and the word under the pointer shaded (rounded words on the
+// segment's square band). A single click on a word seeks there; selecting a phrase reports it
+// with an anchor over the selection.
 Item {
     id: root
 
@@ -26,6 +27,23 @@ Item {
         activeSegmentId: root.activeSegmentId
         document: edit.textDocument
         onSeekRequested: seconds => root.seekRequested(seconds)
+    }
+
+    // The segment's band and the played and hovered words' rounded shapes, behind the text.
+    Repeater {
+        model: words.backgrounds
+        delegate: Rectangle {
+            id: shape
+            required property rect area
+            required property color fill
+            required property real cornerRadius
+            x: shape.area.x
+            y: shape.area.y
+            width: shape.area.width
+            height: shape.area.height
+            color: shape.fill
+            radius: shape.cornerRadius
+        }
     }
 
     TextEdit {

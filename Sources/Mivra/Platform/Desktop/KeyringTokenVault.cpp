@@ -61,15 +61,15 @@ std::optional<QString> KeyringTokenVault::read(const QString &userId) const
     return fromFile;
 }
 
-void KeyringTokenVault::write(const QString &userId, const QString &token) const
+bool KeyringTokenVault::write(const QString &userId, const QString &token) const
 {
     if (storeInKeyring(userId, token)) {
         m_files.remove(userId);
-        return;
+        return true;
     }
     // A keyring that refuses (stopped, locked) must not sign the user out: the owner-only file
     // keeps the token, and the next read moves it into the keyring.
-    m_files.write(userId, token);
+    return m_files.write(userId, token);
 }
 
 void KeyringTokenVault::remove(const QString &userId) const

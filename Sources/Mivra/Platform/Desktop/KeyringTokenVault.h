@@ -18,7 +18,7 @@ public:
     static bool isAvailable(const QDBusConnection &bus = QDBusConnection::sessionBus());
 
     std::optional<QString> read(const QString &userId) const override;
-    void write(const QString &userId, const QString &token) const override;
+    bool write(const QString &userId, const QString &token) const override;
     void remove(const QString &userId) const override;
 
 private:

@@ -6,7 +6,8 @@ import Mivra.Kit
 // above its control, or with `beside` to its right (centred on it), so in a narrow rail it never
 // covers the next row. Give it the control as parent: `MvToolTip { text: ...; visible: ... }`.
 // A press on the control puts it away until the pointer leaves and comes back, so it never
-// covers what the control opens (a menu, a panel beside it).
+// covers what the control opens (a menu, a panel beside it). It goes with its control: hidden,
+// disabled, destroyed or in a window taken down.
 T.ToolTip {
     id: root
 
@@ -26,18 +27,15 @@ T.ToolTip {
     delay: 500
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
 
-    // A press on the control, even before the tip came out: watched from the control itself,
-    // without taking the press from it.
-    Component {
-        id: pressWatch
-        PointHandler {
-            id: watch
-            required property T.ToolTip tip
-            acceptedButtons: Qt.AllButtons
-            onActiveChanged: if (watch.active) watch.tip.close()
-        }
+    // Its control gone (hidden, disabled, destroyed, its window taken down) or pressed, even
+    // before the tip came out: the tip goes.
+    readonly property ToolTipOwner owner: ToolTipOwner {
+        item: root.parent
+        onLost: root.close()
+        onPressed: root.close()
     }
-    Component.onCompleted: if (root.parent) pressWatch.createObject(root.parent, { tip: root })
+    // Asked to show (or its delay ended) for a control no longer there: it stays away.
+    onVisibleChanged: if (root.visible && !root.owner.present) root.close()
 
     contentItem: MvText {
         objectName: "toolTipText"

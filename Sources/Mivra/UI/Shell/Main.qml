@@ -64,6 +64,18 @@ ApplicationWindow {
         }
     }
 
+    // A sign-in the account folder could not keep: it lasts until mivra quits, and says why.
+    Repeater {
+        model: App.auth.signInNotKept !== "" ? 1 : 0
+        delegate: MessageAlert {
+            objectName: "signInNotKeptAlert"
+            anchors.fill: parent
+            message: "Your sign-in is not saved"
+            detail: App.auth.signInNotKept
+            onDismissed: App.auth.dismissSignInNotKept()
+        }
+    }
+
     // The separate settings window of the tray menu; made while shown.
     Loader {
         objectName: "settingsWindowLoader"

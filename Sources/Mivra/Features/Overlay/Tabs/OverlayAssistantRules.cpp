@@ -2,8 +2,7 @@
 
 #include "Features/Overlay/Tabs/OverlayAssistantModel.h"
 #include "MivraAssistant/AssistantText.h"
-
-#include <QLocale>
+#include "UI/Kit/Logic/LocaleDates.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,16 +40,15 @@ std::optional<QString> coverageStat(const QList<AssistantPreparedItem> &items,
     return u"%1/%2"_s.arg(ticked).arg(items.size());
 }
 
-QString carryoverSourceLabel(const AssistantCarryoverSource &source)
+QString carryoverSourceLabel(const AssistantCarryoverSource &source, const QLocale &locale)
 {
     const QString name = source.meetingTitle && !source.meetingTitle->isEmpty()
                              ? *source.meetingTitle
                              : u"Meeting"_s;
     if (!source.meetingDate || !source.meetingDate->isValid())
         return name;
-    // Dates show in one fixed English form.
     return name + u" · "_s +
-           QLocale::c().toString(source.meetingDate->toLocalTime().date(), u"MMM d, yyyy"_s);
+           Kit::abbreviatedDate(source.meetingDate->toLocalTime().date(), true, locale);
 }
 
 QString legendLabel(AssistantSuggestionKind kind)

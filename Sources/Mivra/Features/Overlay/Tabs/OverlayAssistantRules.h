@@ -11,6 +11,7 @@
 #include "MivraAssistant/AssistantTypes.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -28,8 +29,10 @@ std::optional<QString> coverageStat(const QList<AssistantPreparedItem> &items,
                                     const QList<AssistantCoverageLine> &personal,
                                     const QList<AssistantCoverageLine> &shared);
 
-// "Meeting" without a title; " · " and the day ("Dec 3, 2026") when the date is known.
-QString carryoverSourceLabel(const AssistantCarryoverSource &source);
+// "Meeting" without a title; " · " and the day in the user's time and locale ("Dec 3, 2026") when
+// the date is known.
+QString carryoverSourceLabel(const AssistantCarryoverSource &source,
+                             const QLocale &locale = QLocale());
 
 // The legend's wording for a kind: "say this", and "Turn off say this cards" or "Turn on …".
 QString legendLabel(AssistantSuggestionKind kind);

@@ -58,10 +58,10 @@ QString weekdayTime(const QDateTime &at, const QLocale &locale)
     return locale.toString(at.date(), u"ddd"_s) + u' ' + shortTime(at.time(), locale);
 }
 
-QString weekdayDateTime(const QDateTime &at, const QLocale &locale)
+QString weekdayDateTime(const QDateTime &at, bool withYear, const QLocale &locale)
 {
     return locale.toString(at.date(), u"ddd"_s) + u", "_s +
-           abbreviatedDate(at.date(), false, locale) + u", "_s + shortTime(at.time(), locale);
+           abbreviatedDate(at.date(), withYear, locale) + u", "_s + shortTime(at.time(), locale);
 }
 
 QString languageName(const QString &code, const QLocale &locale)

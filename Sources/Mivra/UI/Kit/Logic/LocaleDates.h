@@ -22,9 +22,9 @@ QString shortTime(const QTime &time, const QLocale &locale = QLocale());
 // The abbreviated weekday and the short time ("Tue 2:05 PM", "Di. 14:05"): a time within the
 // coming week.
 QString weekdayTime(const QDateTime &at, const QLocale &locale = QLocale());
-// The abbreviated weekday, the abbreviated date without its year and the short time
-// ("Tue, Mar 4, 2:05 PM", "Di., 4. März, 14:05").
-QString weekdayDateTime(const QDateTime &at, const QLocale &locale = QLocale());
+// The abbreviated weekday, the abbreviated date and the short time ("Tue, Mar 4, 2:05 PM",
+// "Di., 4. März, 14:05"), with the year when `withYear` is set ("Tue, Mar 4, 2025, 2:05 PM").
+QString weekdayDateTime(const QDateTime &at, bool withYear, const QLocale &locale = QLocale());
 // A language (an ISO code such as "fr" or "pt-BR") named in the locale's language, each word
 // capitalised ("French", "Französisch"); empty for a code that names no language.
 QString languageName(const QString &code, const QLocale &locale = QLocale());
