@@ -181,6 +181,7 @@ void Transfer::limitReadAhead(int turns)
     // for as long as the sender keeps it coming, and sees neither the size nor an abort until it
     // pauses. A request with a body is spared: the network thread reads no answer before it has
     // sent the body, and this thread hands the body over only after the size went out.
+    // An empty body spares nothing: Qt never asks for it, it just starts the request a turn later.
     if (m_readAhead <= 0 || !m_reply)
         return;
     m_reply->setReadBufferSize(m_readAhead);
