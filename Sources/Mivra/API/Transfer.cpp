@@ -175,6 +175,13 @@ void Transfer::limitReadAhead(int turns)
     // for a request without a body, a turn of the event loop later for one with a body. Set
     // before that, it never reaches it; so it is set now and again after each of the next turns,
     // on the hop it was set for.
+    // Known gap: Qt passes the size only by a queued signal, never with the request itself. When
+    // this thread is held up between the start and this call, long enough for the network thread
+    // to connect and see the first bytes, that thread reads the body without bound in one loop
+    // for as long as the sender keeps it coming, and sees neither the size nor an abort until it
+    // pauses. A request with a body is spared: the network thread reads no answer before it has
+    // sent the body, and this thread hands the body over only after the size went out.
+    // An empty body spares nothing: Qt never asks for it, it just starts the request a turn later.
     if (m_readAhead <= 0 || !m_reply)
         return;
     m_reply->setReadBufferSize(m_readAhead);
