@@ -247,10 +247,23 @@ private slots:
         QVERIFY(findVisible(QStringLiteral("settingsTitle")));
         QVERIFY(!findVisible(QStringLiteral("searchField")));
 
+        // Folding, a row's icon slides from its place to the rail's centre as the column
+        // narrows: it never jumps to the middle of the row while the row is still wide.
+        QQuickItem *icon = QmlHarness::find(meetings, QStringLiteral("rowIcon"));
+        QVERIFY(icon);
+        QCOMPARE(icon->x(), 12.0);
+        qreal furthest = icon->x();
+        const QMetaObject::Connection slid = connect(
+            icon, &QQuickItem::xChanged, this, [&] { furthest = std::max(furthest, icon->x()); });
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 64.0);
+        disconnect(slid);
+        // The middle of the wide row is 104 in; sliding with the column it keeps well short of it.
+        QVERIFY2(furthest < 70, qPrintable(QString::number(furthest)));
+        QTRY_COMPARE(icon->x(), (meetings->width() - icon->width()) / 2);
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 248.0);
+        QTRY_COMPARE(icon->x(), 12.0);
         verifyClean();
     }
 

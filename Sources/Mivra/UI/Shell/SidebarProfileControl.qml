@@ -18,6 +18,12 @@ Item {
     Behavior on implicitHeight {
         NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
     }
+    // 0 expanded, 1 collapsed, eased between: the avatar slides from its place to the rail's
+    // centre with the same timing.
+    property real fold: root.collapsed ? 1 : 0
+    Behavior on fold {
+        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+    }
 
     // Collapsed: the avatar on a white square while the menu is open.
     Rectangle {
@@ -40,7 +46,7 @@ Item {
     CircleAvatar {
         id: avatar
         objectName: "profileAvatar"
-        x: root.collapsed ? (root.width - width) / 2 : 10
+        x: 10 + ((root.width - width) / 2 - 10) * root.fold
         anchors.verticalCenter: parent.verticalCenter
         size: 32
         pictureUrl: root.user.pictureUrl

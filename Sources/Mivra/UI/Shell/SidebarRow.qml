@@ -26,6 +26,12 @@ Item {
     Behavior on implicitHeight {
         NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
     }
+    // 0 expanded, 1 collapsed, eased between: the icon slides from its place to the rail's
+    // centre with the same timing.
+    property real fold: root.collapsed ? 1 : 0
+    Behavior on fold {
+        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+    }
 
     // A faint shadow under the active tile.
     Rectangle {
@@ -47,9 +53,10 @@ Item {
 
     Item {
         id: iconFrame
+        objectName: "rowIcon"
         width: 20
         height: 20
-        x: root.collapsed ? (root.width - width) / 2 : 12
+        x: 12 + ((root.width - width) / 2 - 12) * root.fold
         anchors.verticalCenter: parent.verticalCenter
         Lucide {
             anchors.centerIn: parent
