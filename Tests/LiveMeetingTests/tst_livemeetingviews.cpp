@@ -129,6 +129,56 @@ private Q_SLOTS:
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // Before the first notes, the summary pane waits: "Listening for the conversation" with
+    // sparkles while the service has none, then "Preparing live summary…" with sound bars once
+    // it is writing them.
+    void theSummaryPaneWaitsForTheFirstNotes()
+    {
+        if (!m_sound)
+            QSKIP("no private sound server");
+        RecorderFixture fx;
+        QVERIFY(fx.setUp());
+        fx.recorder->liveFeeds()->setPeriods({0.25, 300, 300});
+        bool writing = false;
+        fx.service->override("GET", QStringLiteral("/team/:teamId/reviews/:uriId/live-summary"),
+                             [&writing](const LocalService::Request &, LocalService::Reply &reply) {
+                                 reply.envelope(QJsonObject{{QStringLiteral("status"),
+                                                             writing ? QStringLiteral("generating")
+                                                                     : QStringLiteral("ready")}});
+                             });
+        fx.recorder->start();
+        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Recording, 15000);
+        CallAssistantHost host(fx.api.get(), fx.auth.get(), fx.defaults.get());
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *view = qml.loadItem(
+            QUrl(QStringLiteral("qrc:/Mivra/LiveMeeting/LiveMeetingView.qml")),
+            {{QStringLiteral("recorder"), QVariant::fromValue<Recorder *>(fx.recorder.get())},
+             {QStringLiteral("api"), QVariant::fromValue(fx.api.get())},
+             {QStringLiteral("auth"), QVariant::fromValue(fx.auth.get())},
+             {QStringLiteral("callAssistant"), QVariant::fromValue<CallAssistant *>(&host)}},
+            QSize(1360, 820));
+        QVERIFY2(view, qPrintable(qml.warnings().join(u'\n')));
+        view->setSize(QSizeF(1360, 820));
+        const auto text = [view](const char *name) {
+            QQuickItem *item = QmlHarness::find(view, QString::fromLatin1(name));
+            return item ? item->property(name == QByteArray("listeningIcon") ? "name" : "text")
+                              .toString()
+                        : QString();
+        };
+        QTRY_COMPARE(text("listeningTitle"), QStringLiteral("Listening for the conversation"));
+        QCOMPARE(text("listeningIcon"), QStringLiteral("sparkles"));
+        writing = true;
+        QTRY_COMPARE_WITH_TIMEOUT(text("listeningTitle"),
+                                  QStringLiteral("Preparing live summary\u2026"), 20000);
+        QCOMPARE(text("listeningIcon"), QStringLiteral("audio-lines"));
+        fx.recorder->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(fx.recorder->phase() == Phase::Completed ||
+                                     fx.recorder->phase() == Phase::Failed,
+                                 30000);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     void theScreenRunsARecording()
     {
         if (!m_sound)
