@@ -796,7 +796,7 @@ void ActionItemsModelTests::aFailedContactSearchLooksEmpty()
     QVERIFY(editor.noContactsFound());
     QCOMPARE(searches, status ? 1 : 0);
     // The session stays: the refusal was the search's, not the session's.
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.app->api()->session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.app->api()->session()), 60000);
     QVERIFY(f.auth()->isSignedIn());
 }
 

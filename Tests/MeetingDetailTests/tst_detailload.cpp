@@ -157,7 +157,7 @@ void DetailLoadTest::stoppedLoadStaysSilent()
     f.model.stop();
     TestSupport::await(std::move(load));
     // The late answer arrives and is dropped.
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
     QCOMPARE(f.model.status(), Status::Idle);
     QVERIFY(!f.model.busy());
     QVERIFY(f.model.errorText().isEmpty());

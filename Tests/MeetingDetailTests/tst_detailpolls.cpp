@@ -140,11 +140,11 @@ void DetailPollsTest::pausingStopsTheFinalPoll()
     f.model.polls()->setFinalAssetPollingPaused(true);
     QVERIFY(!f.model.polls()->isFinalAssetPolling());
     // A pass under way finishes its request.
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
     const QString fetch = u"GET /team/tm_lumen/reviews/"_s + harbor;
     const qsizetype fetches = f.seen.count(fetch);
     QTest::qWait(300); // five passes' worth of pauses, then what they sent has arrived
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
     QCOMPARE(f.seen.count(fetch), fetches);
     f.model.polls()->setFinalAssetPollingPaused(false);
     QVERIFY(f.model.polls()->isFinalAssetPolling());
@@ -175,7 +175,7 @@ void DetailPollsTest::anotherMeetingEndsThePolls()
     QVERIFY(!f.model.polls()->isPollingTopicHits());
     const int atStop = f.count(harbor);
     QTest::qWait(400); // ten passes' worth of pauses, then what they sent has arrived
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
     QVERIFY(f.count(harbor) <= atStop + 2);
 }
 

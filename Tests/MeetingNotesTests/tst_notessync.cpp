@@ -201,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(!await(notes.flush(meeting)));
         // Past the save delay, and whatever it would have sent answered.
         TestSupport::passTimer(50);
-        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ben.api->session()), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ben.api->session()), 60000);
         QCOMPARE(count("PATCH", u"/notes"_s), 1); // only Ana's
 
         *failing = false;
@@ -367,7 +367,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!notes.isLive());
             const int requests = count("GET", u"/notes/patches"_s);
             QTest::qWait(300); // three reconnect periods, then what they sent has arrived
-            QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ana.api->session()), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ana.api->session()), 60000);
             QCOMPARE(count("GET", u"/notes/patches"_s), requests);
         } else {
             QTRY_VERIFY(count("GET", u"/notes/patches"_s) >= 3);
@@ -442,7 +442,7 @@ private Q_SLOTS:
         QVERIFY(await(notes.switchScope(NotesScope::personal, meeting)));
         await(std::move(slow));
         QCOMPARE(notes.text(), u"Personal"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ben.api->session()), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ben.api->session()), 60000);
         QCOMPARE(notes.text(), u"Personal"_s);
         notes.stopLiveUpdates();
     }
@@ -535,7 +535,7 @@ private Q_SLOTS:
         // Every event is in; a re-read any of them set off has been sent and answered.
         QTRY_COMPARE(notes.cursor(), u"5"_s);
         TestSupport::passTimer(30);
-        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ben.api->session()), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ben.api->session()), 60000);
         QCOMPARE(count("GET", u"/notes"_s), reads + 1);
         QCOMPARE(notes.cursor(), u"5"_s);
     }
@@ -577,7 +577,7 @@ private Q_SLOTS:
         QTRY_COMPARE(keeper.keptUnsavedCount(), 1);
         QVERIFY(service->comeBack());
         QTest::qWait(500); // several retry periods: none is sent any more
-        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ana.api->session()), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ana.api->session()), 60000);
         QCOMPARE(count("PATCH", u"/notes"_s), 0);
         QVERIFY(kept);
 
@@ -648,7 +648,7 @@ private Q_SLOTS:
     {
         ana.notes->startLiveUpdates(meeting);
         QTest::qWait(300); // three reconnect periods, then what they sent has arrived
-        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ana.api->session()), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ana.api->session()), 60000);
         QCOMPARE(count("GET", u"/notes/stream"_s), 0);
         QCOMPARE(count("GET", u"/notes/patches"_s), 0);
     }

@@ -183,7 +183,7 @@ void DownloadsTests::cancelledDownloadKeepsTheOldFile()
     f.downloads.cancelRecordingDownload();
     QVERIFY(!f.downloads.downloadingKind());
     // The transfer was given up: no answer of it is under way to arrive later.
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
     QVERIFY(finished.isEmpty());
     QVERIFY(failed.isEmpty());
     QCOMPARE(f.destinationBytes(), oldBytes);
@@ -212,7 +212,7 @@ void DownloadsTests::leavingMidDownloadIsSafe()
     QVERIFY(downloads->start(*f.detail, *file, DownloadKind::summary, f.destination));
     QTRY_COMPARE(int(*f.fileRequests), 1); // the transfer is under way
     delete downloads;
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
     QCOMPARE(f.destinationBytes(), oldBytes);
     QCOMPARE(f.folderEntries(), QStringList{u"export.bin"_s});
 }
@@ -354,7 +354,7 @@ void DownloadsTests::leavingThePageMidLoadIsSafe()
         delete page;
     }
     // Whatever answers were still under way arrive now and find nothing to call.
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
     // A page made while requests run also survives a reprocess answered after it went away.
     auto *page = new MeetingPageModel;
     page->setApi(&f.api);
@@ -364,7 +364,7 @@ void DownloadsTests::leavingThePageMidLoadIsSafe()
     page->reprocess();
     QVERIFY(page->reprocessing());
     delete page;
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
 }
 
 void DownloadsTests::freshPageKeepsStoredPreferences()

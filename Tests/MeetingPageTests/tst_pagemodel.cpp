@@ -175,7 +175,7 @@ void PageModelTests::deleteLeavesThePage()
     QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
     // Nothing is sent before the confirmation's "Delete" (the menu and the confirmation are the
     // view's: PageViewTests). Every request of the load has been answered by now.
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
     QCOMPARE(f.count(u"/cancel"_s), 0);
 
     f.page->deleteMeeting();
@@ -228,13 +228,13 @@ void PageModelTests::rejectedDeleteKeepsThePage()
 void PageModelTests::withoutWorkspaceNothingIsSent()
 {
     PageFixture f(QString{});
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
     f.seen.clear();
     f.page->deleteMeeting();
     QTRY_VERIFY(!f.page->deleting());
     f.page->reprocess();
     QVERIFY(!f.page->reprocessing());
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
     QCOMPARE(f.count(u"/cancel"_s), 0);
     QCOMPARE(f.count(u"/reprocess"_s), 0);
     QVERIFY(f.navigator.openedMeeting().isValid());
@@ -288,7 +288,7 @@ void PageModelTests::leavingWhileRequestsRunIsSafe()
     f.page->leave();
     f.page.reset();
     // The answers arrive and find nothing to call.
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
     QVERIFY(f.navigator.openedMeeting().isValid());
 }
 
@@ -521,7 +521,7 @@ void PageModelTests::mentionCandidatesLoadWithTheNotesTab()
     QVERIFY(f.open());
     PrepMentionSource *mentions = f.page->mentions();
     // Loaded when the notes show, not before: the page's opening requests are all answered.
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.ana.api->session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.ana.api->session()), 60000);
     QVERIFY(!mentions->loadedTeamId());
     f.page->setMainTab(MeetingTab::Notes);
     QTRY_VERIFY_WITH_TIMEOUT(!mentions->candidates().isEmpty(), 10000);

@@ -509,7 +509,7 @@ Item {
     // A warning from the page torn down would come late: once it is gone and the answers it
     // waited for have come.
     QTRY_VERIFY_WITH_TIMEOUT(!leaving, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(fixture.app->api()->session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(fixture.app->api()->session()), 60000);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -420,7 +420,7 @@ void MeetingPanelModelTests::workspaceSwitchMidLoadDropsTheStaleAnswer()
     QTRY_COMPARE(f.panel->error(), u"Meeting not found"_s);
     QTRY_VERIFY(f.settled());
     // The late answer arrives and is dropped.
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.window.app->api()->session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.window.app->api()->session()), 60000);
     QCOMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Nothing);
     QVERIFY(f.panel->draft()->title().isEmpty());
     QVERIFY(!f.panel->loading());
@@ -605,7 +605,7 @@ void MeetingPanelModelTests::emptiedSearchStopsTheSpinner()
     link.setQuery(u""_s);
     QVERIFY(!link.searching());
     // The emptied search's answer arrives and is dropped.
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.window.app->api()->session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.window.app->api()->session()), 60000);
     QVERIFY(!link.searching());
     QCOMPARE(link.matches()->rowCount(), 0);
 }

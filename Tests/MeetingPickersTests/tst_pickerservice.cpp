@@ -199,7 +199,7 @@ void PickerServiceTests::laterVersionWinsOverASlowerOne()
                  QStringList{u"One blocker remains before launch: the store listing."_s});
     QTRY_COMPARE(f.model.transcriptState(), MeetingDetailModel::TranscriptState::Ready);
     // The second version's late file arrives and is dropped.
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
     QCOMPARE(f.model.selectedVersionIdText(), thirdRun);
     QVERIFY(f.model.rawTranscript());
     QCOMPARE(f.model.rawTranscript()->segments.at(1).text,

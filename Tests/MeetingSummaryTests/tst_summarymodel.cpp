@@ -136,7 +136,7 @@ void SummaryModelTests::busyAndDismissedRowsIgnoreClicks()
     QVERIFY(!f.summary.actionRows()->isBusy(u"ai_03"_s));
     f.summary.toggleItem(u"no-such-item"_s);
     QTRY_VERIFY(!f.summary.actionRows()->isBusy(u"ai_01"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.window.app->api()->session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.window.app->api()->session()), 60000);
     QCOMPARE(f.count(patchLine), 1);
     QCOMPARE(f.shownStatus(u"ai_01"_s), u"completed"_s);
     QCOMPARE(f.shownStatus(u"ai_03"_s), u"dismissed"_s);
@@ -204,7 +204,7 @@ void SummaryModelTests::bulletTogglesAndSeeks()
     SummaryFixture f;
     f.open(weekly);
     f.summary.toggleBullet(QString(), u"open"_s); // a bullet whose item has no id
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.window.app->api()->session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.window.app->api()->session()), 60000);
     QCOMPARE(f.count(patchLine), 0);
     f.summary.toggleBullet(u"ai_02"_s, u"completed"_s);
     QTRY_COMPARE(f.shownStatus(u"ai_02"_s), u"open"_s);

@@ -427,7 +427,7 @@ void PlaybackModelTests::redirectsAreCheckedAtEveryHop()
     if (!plays) {
         QCOMPARE(model.state(), State::Failed);
         // No request is still on its way there.
-        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
         QCOMPARE(reached, 0);
         return;
     }
@@ -473,7 +473,7 @@ void PlaybackModelTests::staleLoadsChangeNothing()
     QCOMPARE(model.state(), State::Loading);
     model.unload();
     TestSupport::await(std::move(task));
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
     QCOMPARE(model.state(), State::Idle);
     QVERIFY(!model.player());
 
@@ -503,7 +503,7 @@ void PlaybackModelTests::destroyingTheModelStopsThePlayer()
     auto task = model->load(*f.detail, *f.selection, f.current());
     model.reset();
     TestSupport::await(std::move(task));
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
 }
 
 void PlaybackModelTests::rapidSeeksRightAfterLoad()

@@ -36,7 +36,8 @@ inline bool poolsIdle()
 }
 
 // The client is idle: nothing under way, nothing decoding, and what a finished decoding handed
-// back delivered. Runs the event loop once; meant for QTRY_VERIFY_WITH_TIMEOUT.
+// back delivered. Runs the event loop once; meant for QTRY_VERIFY_WITH_TIMEOUT, with a bound a
+// loaded machine cannot reach (a minute): it only ends a wait for a client that never settles.
 inline bool clientIdle(const QNetworkAccessManager *session)
 {
     if (requestsUnderWay(session) > 0 || !poolsIdle())
