@@ -557,6 +557,16 @@ void AskViewTests::scopePillClearAndCardSpinner()
     QTRY_VERIFY(!dock.hasScope());
     QVERIFY(!composer->pickerOpen());
     QVERIFY(!QmlHarness::find(view, u"askScopePicker"_s)->isVisible());
+    // Opened, the picker's choices stop at 320 and show that they scroll.
+    composer->setPickerOpen(true);
+    QQuickItem *picker = QmlHarness::find(view, u"askScopePicker"_s);
+    QTRY_VERIFY(picker->isVisible());
+    QQuickItem *bar = QmlHarness::find(picker, u"scopeChoicesBar"_s);
+    QVERIFY(bar);
+    QTRY_VERIFY(bar->isVisible() && bar->property("size").toDouble() < 1.0);
+    QVERIFY(bar->parentItem());
+    QCOMPARE(bar->parentItem()->height(), 320.0);
+    composer->setPickerOpen(false);
 
     dock.chat()->turns()->setTurns({longTurn()});
     QVERIFY(QmlHarness::laidOut(view->window()));

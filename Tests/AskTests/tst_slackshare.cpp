@@ -75,6 +75,12 @@ private slots:
         QVERIFY(QmlHarness::laidOut(panel->window()));
         QVERIFY2(builtRows(panel) < 40, qPrintable(QString::number(builtRows(panel))));
         QVERIFY(panel->height() < 400);
+        // The list stops at 240 and shows that it scrolls.
+        QQuickItem *channels = QmlHarness::find(panel, u"slackChannels"_s);
+        QCOMPARE(channels->height(), 240.0);
+        QQuickItem *bar = QmlHarness::find(panel, u"channelListBar"_s);
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY(bar->property("size").toDouble() < 0.1);
         QVERIFY(
             QmlHarness::grab(panel->window(), TestSupport::outputPath(u"ask-share-many.png"_s)));
 

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Mivra.Kit
 import Mivra.AskViews
 import Mivra.Ask
@@ -63,6 +64,12 @@ Rectangle {
             height: Math.min(list.height, 320)
             contentHeight: list.height
             clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            // Past its 320 the list scrolls, with its scroll bar.
+            Basic.ScrollBar.vertical: Basic.ScrollBar {
+                objectName: "scopeChoicesBar"
+                policy: Basic.ScrollBar.AsNeeded
+            }
             Column {
                 id: list
                 width: parent.width

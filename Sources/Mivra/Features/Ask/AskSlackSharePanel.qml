@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Mivra.Kit
 import Mivra.AskViews
 import Mivra.Ask
@@ -107,6 +108,11 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             reuseItems: true
             model: shareModel
+            // Past its 240 the list scrolls, with its scroll bar.
+            Basic.ScrollBar.vertical: Basic.ScrollBar {
+                objectName: "channelListBar"
+                policy: Basic.ScrollBar.AsNeeded
+            }
             delegate: PopoverRow {
                 id: row
                 required property int index
