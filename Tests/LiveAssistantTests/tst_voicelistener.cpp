@@ -126,6 +126,11 @@ class VoiceListenerTest : public QObject {
     // recogniser decoded the whole of it and two blocks more (a recogniser says what it heard in
     // a block before it counts the next one as decoded, so all it said of the clip is delivered
     // by then too).
+    // Where a quiet edge of the speech crosses the sound threshold moves with the resampling on
+    // its way through the sound server (72 samples, 4.5 ms, seen): an allowance for that, far
+    // below a lost block of 1,600.
+    static constexpr qint64 kEdgeSamples = 160;
+
     bool play(const QList<Clip> &clips, const QString &name)
     {
         std::vector<std::unique_ptr<QProcess>> players;
@@ -133,10 +138,7 @@ class VoiceListenerTest : public QObject {
             const QString wav = m_dir.filePath(u"%1-%2.wav"_s.arg(name).arg(i));
             if (clips[i].ear->capture.start() || !writeWav(wav, clips[i].pcm))
                 return false;
-            // A player starved on a busy machine would have the server skip what it then wrote
-            // late; two seconds held ahead on the server keep that from passing for lost sound.
-            players.push_back(m_pulse.spawn(
-                u"paplay"_s, {u"--latency-msec=2000"_s, u"--device="_s + clips[i].feed, wav}));
+            players.push_back(m_pulse.spawn(u"paplay"_s, {u"--device="_s + clips[i].feed, wav}));
         }
         for (qsizetype i = 0; i < clips.size(); ++i)
             if (!players[size_t(i)]->waitForFinished(int(clips[i].pcm.size() / 32) + 20000))
@@ -153,7 +155,7 @@ class VoiceListenerTest : public QObject {
                                ear.heard.load() >= ear.lastSound.load() + end;
                     },
                     30000) ||
-                ear.lastSound.load() - ear.firstSound.load() < last - first - 16 ||
+                ear.lastSound.load() - ear.firstSound.load() < last - first - kEdgeSamples ||
                 !QTest::qWaitFor([&] { return ear.decoded() >= ear.lastSound.load() + end; },
                                  30000)) {
                 qWarning() << name << "heard" << ear.heard.load() << "sound"
