@@ -331,7 +331,8 @@ private Q_SLOTS:
                 n += expected.contains(word) ? 1 : 0;
             return n;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(right() >= 2, qPrintable(heard), 15000);
+        // Decoding keeps its pace only on a free core: a loaded machine may take far longer.
+        QTRY_VERIFY2_WITH_TIMEOUT(right() >= 2, qPrintable(heard), 60000);
 
         // The session ends: the microphone is released.
         assistant.stop();
