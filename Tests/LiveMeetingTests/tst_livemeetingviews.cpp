@@ -55,6 +55,21 @@ QString notesText(LocalService::Server &service, const QString &uriId)
                                                              : QString();
 }
 
+// The live screen of `fx`'s recording at 1360 x 820, with `host` as the call's assistant.
+QQuickItem *loadLiveView(QmlHarness &qml, RecorderFixture &fx, CallAssistantHost &host)
+{
+    QQuickItem *view = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/LiveMeeting/LiveMeetingView.qml")),
+        {{QStringLiteral("recorder"), QVariant::fromValue<Recorder *>(fx.recorder.get())},
+         {QStringLiteral("api"), QVariant::fromValue(fx.api.get())},
+         {QStringLiteral("auth"), QVariant::fromValue(fx.auth.get())},
+         {QStringLiteral("callAssistant"), QVariant::fromValue<CallAssistant *>(&host)}},
+        QSize(1360, 820));
+    if (view)
+        view->setSize(QSizeF(1360, 820));
+    return view;
+}
+
 } // namespace
 
 class LiveMeetingViewTest : public QObject {
@@ -151,15 +166,8 @@ private Q_SLOTS:
         CallAssistantHost host(fx.api.get(), fx.auth.get(), fx.defaults.get());
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        QQuickItem *view = qml.loadItem(
-            QUrl(QStringLiteral("qrc:/Mivra/LiveMeeting/LiveMeetingView.qml")),
-            {{QStringLiteral("recorder"), QVariant::fromValue<Recorder *>(fx.recorder.get())},
-             {QStringLiteral("api"), QVariant::fromValue(fx.api.get())},
-             {QStringLiteral("auth"), QVariant::fromValue(fx.auth.get())},
-             {QStringLiteral("callAssistant"), QVariant::fromValue<CallAssistant *>(&host)}},
-            QSize(1360, 820));
+        QQuickItem *view = loadLiveView(qml, fx, host);
         QVERIFY2(view, qPrintable(qml.warnings().join(u'\n')));
-        view->setSize(QSizeF(1360, 820));
         const auto text = [view](const char *name) {
             QQuickItem *item = QmlHarness::find(view, QString::fromLatin1(name));
             return item ? item->property(name == QByteArray("listeningIcon") ? "name" : "text")
@@ -248,15 +256,8 @@ private Q_SLOTS:
 
         auto qml = std::make_unique<QmlHarness>();
         qml->engine().addImportPath(QStringLiteral("qrc:/"));
-        QQuickItem *view = qml->loadItem(
-            QUrl(QStringLiteral("qrc:/Mivra/LiveMeeting/LiveMeetingView.qml")),
-            {{QStringLiteral("recorder"), QVariant::fromValue<Recorder *>(fx.recorder.get())},
-             {QStringLiteral("api"), QVariant::fromValue(fx.api.get())},
-             {QStringLiteral("auth"), QVariant::fromValue(fx.auth.get())},
-             {QStringLiteral("callAssistant"), QVariant::fromValue<CallAssistant *>(&host)}},
-            QSize(1360, 820));
+        QQuickItem *view = loadLiveView(*qml, fx, host);
         QVERIFY2(view, qPrintable(qml->warnings().join(u'\n')));
-        view->setSize(QSizeF(1360, 820));
         auto *model = view->property("model").value<LiveMeetingModel *>();
         QVERIFY(model);
         QList<QUrl> opened;
