@@ -212,7 +212,7 @@ private slots:
         QQuickItem *sidebar = find(QStringLiteral("sidebar"));
         QVERIFY(chrome()->isTightWindow());
         QTRY_COMPARE(sidebar->width(), 64.0);
-        QVERIFY(!find(QStringLiteral("rowTitle"))->isVisible());
+        QTRY_VERIFY(!find(QStringLiteral("rowTitle"))->isVisible());
         QTRY_COMPARE(find(QStringLiteral("navRow-today"))->height(), 40.0);
         // The user's toggle changes nothing visible while the window stays tight.
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
@@ -255,8 +255,14 @@ private slots:
         qreal furthest = icon->x();
         const QMetaObject::Connection slid = connect(
             icon, &QQuickItem::xChanged, this, [&] { furthest = std::max(furthest, icon->x()); });
+        // Its title fades out rather than going at once.
+        QQuickItem *title = QmlHarness::find(meetings, QStringLiteral("rowTitle"));
+        QVERIFY(title && title->isVisible());
+        QSignalSpy faded(title, &QQuickItem::opacityChanged);
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 64.0);
+        QTRY_VERIFY(!title->isVisible());
+        QVERIFY(faded.size() > 0);
         disconnect(slid);
         // The middle of the wide row is 104 in; sliding with the column it keeps well short of it.
         QVERIFY2(furthest < 70, qPrintable(QString::number(furthest)));

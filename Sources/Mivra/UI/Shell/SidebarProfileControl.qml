@@ -57,7 +57,9 @@ Item {
 
     Row {
         id: expanded
-        visible: !root.collapsed
+        // Fades with the fold.
+        opacity: 1 - root.fold
+        visible: opacity > 0
         anchors.left: avatar.right
         anchors.leftMargin: 9
         anchors.right: parent.right

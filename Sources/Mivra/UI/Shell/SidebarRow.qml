@@ -88,7 +88,9 @@ Item {
     }
     MvText {
         objectName: "rowTitle"
-        visible: !root.collapsed
+        // Fades with the fold.
+        opacity: 1 - root.fold
+        visible: opacity > 0
         anchors.left: iconFrame.right
         anchors.leftMargin: 10
         anchors.right: pill.shown ? pill.left : parent.right
