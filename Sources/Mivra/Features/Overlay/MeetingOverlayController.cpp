@@ -362,6 +362,8 @@ void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
     window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
     if (!m_typing.contains(window))
         m_typing.append(window);
+    if (window->isActive())
+        return;
     window->requestActivate();
     // The window manager may read the request before the window's new "takes the keyboard"
     // hint (or before a window just shown is mapped) and refuse it: it is asked again a little

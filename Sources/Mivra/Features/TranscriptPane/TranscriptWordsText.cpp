@@ -260,8 +260,9 @@ void TranscriptWordsText::schedulePlacement()
 
 void TranscriptWordsText::hoverAt(int charIndex)
 {
+    // The hovered word is a shape behind the text, no text format: nothing to highlight again.
     if (m_layout.setHover(charIndex))
-        repaint();
+        placeBackgrounds();
 }
 
 void TranscriptWordsText::clickAt(int charIndex)
