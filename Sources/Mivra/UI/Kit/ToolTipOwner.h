@@ -36,8 +36,10 @@ Q_SIGNALS:
     // A press (any button, or a touch) began on the control.
     void pressed();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+public:
+    // A press at `scenePosition` on the control's window (its window's one press watch calls
+    // this for every owner on it).
+    void notePress(const QPointF &scenePosition);
 
 private:
     void watchWindow(QQuickWindow *window);
