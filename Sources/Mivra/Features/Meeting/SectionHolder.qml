@@ -23,6 +23,8 @@ Item {
     height: root.view ? root.view.height
                       : 40 + 36 * (root.section && root.section.bullets ? root.section.bullets.length : 0)
 
+    // A Repeater of none or one, not a Loader: this file's components are bound to it, and Qt 6.4
+    // refuses to make a bound component through a Loader.
     Repeater {
         id: content
         model: root.built ? 1 : 0
