@@ -548,12 +548,14 @@ private Q_SLOTS:
             QVERIFY(!first.feed()->suggestions().isEmpty());
             first.stop(); // writes the section and saves it, after the model is gone too
         }
-        QTRY_VERIFY_WITH_TIMEOUT(personalNotesText().contains(AssistantStatusReport::heading),
-                                 10000);
-        const AssistantStatusReport::ParsedStatus stored =
-            AssistantStatusReport::parse(personalNotesText());
-        QCOMPARE(stored.themeType, std::optional<QString>(u"sales"_s));
-        QCOMPARE(stored.transcriptCursor, std::optional<QString>(u"3"_s));
+        // Waited for whole: a write from the session's last tick may still be on its way, with
+        // the stop's after it.
+        AssistantStatusReport::ParsedStatus stored;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (stored = AssistantStatusReport::parse(personalNotesText())).themeType ==
+                    std::optional<QString>(u"sales"_s) &&
+                stored.transcriptCursor == std::optional<QString>(u"3"_s),
+            10000);
 
         MeetingAssistantModel second;
         QVERIFY(begin(second, &transcript));

@@ -244,7 +244,9 @@ void Stream::close()
 {
     if (!m_open)
         return;
-    if (m_exchange->socket && m_framed)
+    // Ended by the client going away: there is no one left to tell.
+    if (m_exchange->socket && m_framed && m_exchange->socket->isOpen() &&
+        m_exchange->socket->state() == QAbstractSocket::ConnectedState)
         m_exchange->socket->write(QByteArrayLiteral("0\r\n\r\n"));
     m_open = false;
     emit closed();

@@ -3,6 +3,7 @@
 #include "API/AccountApi.h"
 #include "API/ActionItemsApi.h"
 #include "API/AssistantApi.h"
+#include "API/BoundedSession.h"
 #include "API/CalendarApi.h"
 #include "API/FilesApi.h"
 #include "API/LiveApi.h"
@@ -81,7 +82,7 @@ APIClient::Path APIClient::teamPath(const QString &teamId, std::initializer_list
 
 APIClient::APIClient(BaseUrlProvider baseUrl, TokenProvider tokenProvider, QObject *parent)
     : QObject(parent), m_tokenProvider(std::move(tokenProvider)), m_baseUrl(std::move(baseUrl)),
-      m_session(new QNetworkAccessManager(this)), m_meetings(std::make_unique<MeetingsApi>(*this)),
+      m_session(new BoundedSession(this)), m_meetings(std::make_unique<MeetingsApi>(*this)),
       m_live(std::make_unique<LiveApi>(*this)),
       m_transcript(std::make_unique<TranscriptApi>(*this)),
       m_notes(std::make_unique<NotesApi>(*this)), m_files(std::make_unique<FilesApi>(*this)),
@@ -182,7 +183,7 @@ APIClient::Request APIClient::makeRequest(const Path &path, const QByteArray &me
 QNetworkAccessManager *APIClient::streamSession()
 {
     if (!m_streamSession) {
-        m_streamSession = new QNetworkAccessManager(this);
+        m_streamSession = new BoundedSession(this);
         m_streamSession->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
     return m_streamSession;

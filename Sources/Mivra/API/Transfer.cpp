@@ -67,9 +67,10 @@ void Transfer::startHop()
     prepared.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // Without a body no device is attached, so no content type is made up for it.
     QNetworkAccessManager *session = m_session;
-    if (m_hops > 0) {
+    if (m_hops > 0 && !m_request.body.isEmpty()) {
         // A hop after a redirect goes out on a connection of its own: on one the last answer was
         // closing, Qt sends the request again by itself, and that second try reads unbounded.
+        // (A request without a body always has a connection of its own, see BoundedSession.)
         if (m_hopSession)
             m_hopSession.release()->deleteLater(); // the last hop's reply may still be emitting
         m_hopSession = std::make_unique<QNetworkAccessManager>();
@@ -79,7 +80,6 @@ void Transfer::startHop()
     m_reply = m_request.body.isEmpty()
                   ? session->sendCustomRequest(prepared, m_request.method)
                   : session->sendCustomRequest(prepared, m_request.method, m_request.body);
-
     // The network thread reads a body that arrives without a pause in one loop and hands it on
     // only when the sender pauses; a read buffer stops that loop once this much waits unread, so
     // the window's thread sees a limit passed before much more has come, however busy it is.
@@ -171,17 +171,12 @@ void Transfer::collect()
 
 void Transfer::limitReadAhead(int turns)
 {
-    // Qt hands the size to its network thread only once the request was started there: at once
-    // for a request without a body, a turn of the event loop later for one with a body. Set
-    // before that, it never reaches it; so it is set now and again after each of the next turns,
-    // on the hop it was set for.
-    // Known gap: Qt passes the size only by a queued signal, never with the request itself. When
-    // this thread is held up between the start and this call, long enough for the network thread
-    // to connect and see the first bytes, that thread reads the body without bound in one loop
-    // for as long as the sender keeps it coming, and sees neither the size nor an abort until it
-    // pauses. A request with a body is spared: the network thread reads no answer before it has
-    // sent the body, and this thread hands the body over only after the size went out.
-    // An empty body spares nothing: Qt never asks for it, it just starts the request a turn later.
+    // Qt hands the size to its network thread only once the request was started there, a turn of
+    // the event loop after it was sent for a request with a body; set before that, it never
+    // reaches it. So it is set now and again after each of the next turns, on the hop it was set
+    // for. The network thread reads no answer before it has the body, which this thread hands
+    // over only after the size went out. A request without a body is read on this thread by the
+    // client's sessions (BoundedSession), before anything was read.
     if (m_readAhead <= 0 || !m_reply)
         return;
     m_reply->setReadBufferSize(m_readAhead);
