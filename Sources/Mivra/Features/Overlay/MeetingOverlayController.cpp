@@ -350,6 +350,16 @@ void MeetingOverlayController::followAsk()
     });
 }
 
+namespace {
+// Whether the window itself has the keyboard. `QWindow::isActive` also holds for the windows in
+// the focus window's chain of transient parents: the pill's note popup counts as active while
+// its menu (or the pill) has the keyboard.
+bool hasKeyboard(const QWindow *window)
+{
+    return QGuiApplication::focusWindow() == window;
+}
+} // namespace
+
 void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
 {
     if (!window)
@@ -362,7 +372,7 @@ void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
     window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
     if (!m_typing.contains(window))
         m_typing.append(window);
-    if (window->isActive())
+    if (hasKeyboard(window))
         return;
     window->requestActivate();
     retryKeyboard(window);
@@ -381,14 +391,14 @@ void MeetingOverlayController::retryKeyboard(QWindow *window)
         timer->setInterval(150);
         retry.timer = timer;
         connect(window, &QWindow::activeChanged, timer, [window, timer] {
-            if (window->isActive())
+            if (hasKeyboard(window))
                 timer->stop();
         });
         connect(timer, &QTimer::timeout, this, [this, window] {
             const auto it = m_keyboardRetries.find(window);
             if (it == m_keyboardRetries.end())
                 return;
-            if (--it->left < 0 || window->isActive() || !window->isVisible() ||
+            if (--it->left < 0 || hasKeyboard(window) || !window->isVisible() ||
                 !m_typing.contains(window)) {
                 it->timer->stop();
                 return;
