@@ -57,6 +57,8 @@ bool XServer::start(QString *why, bool windowManager, const QString &screen)
                  QStringLiteral("0"), screen + QStringLiteral("x24"), QStringLiteral("-nolisten"),
                  QStringLiteral("tcp")});
     QDeadlineTimer started(30000);
+    // The process is only starting when start() returns; the wait for its line needs it running.
+    xvfb->waitForStarted(int(started.remainingTime()));
     while (xvfb->state() == QProcess::Running && !xvfb->canReadLine() && !started.hasExpired())
         xvfb->waitForReadyRead(int(std::max<qint64>(1, started.remainingTime())));
     bool numbered = false;

@@ -408,12 +408,15 @@ void DetailLoadTest::finishedTranscriptIsTheEnginesGroups()
     // The speaker lanes come from those groups.
     QCOMPARE(m.speakerLanes(), TranscriptLanes::lanes(engine, m.speakersMeta()));
 
-    // An edit in the page's transcript document shows in the page's transcript at once.
+    // An edit in the page's transcript document shows in the page's transcript at once; the
+    // speakers' pictures stay as they are, through the edit and its save.
+    QSignalSpy pictures(&m, &MeetingDetailModel::speakerPicturesChanged);
     const int version = m.transcriptVersion();
     m.transcriptDocument()->editText(s02, u"What happens to the action items?"_s);
     QCOMPARE(m.transcriptVersion(), version + 1);
     QCOMPARE(slice(s02)->text, u"What happens to the action items?"_s);
     QTRY_COMPARE(m.transcriptDocument()->unsavedEditCount(), 0);
+    QCOMPARE(pictures.size(), 0);
 
     // Reassigning a speaker there names it again in the summary.
     const int summaries = f.count(u"GET /team/tm_lumen/reviews/"_s + harbor + u"/summary"_s);
@@ -422,6 +425,15 @@ void DetailLoadTest::finishedTranscriptIsTheEnginesGroups()
     QTRY_COMPARE(f.count(u"GET /team/tm_lumen/reviews/"_s + harbor + u"/summary"_s), summaries + 1);
     QCOMPARE(m.transcript(), m.transcriptDocument()->groups());
     QVERIFY(m.hasSummary());
+
+    // A speaker entry given a picture moves the pictures, once.
+    const MeetingTranscriptGroup first = m.transcript().first();
+    ReviewSpeakerMeta entry = m.speakersMeta().value(first.speakerCode);
+    entry.pictureUrl = u"https://pictures.example/speaker.png"_s;
+    pictures.clear();
+    m.transcriptDocument()->applySpeakerEntry(first.speakerCode, entry);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(m.speakerPicture(first.speakerCode, first.speakerName), *entry.pictureUrl);
 }
 
 // A long meeting's transcript takes a while to group into blocks: that happens on a pool thread

@@ -1,7 +1,5 @@
 #include "MeetingDetail/MeetingDetailModel.h"
 
-#include "Transcript/SpeakerPicture.h"
-
 #include <QChildEvent>
 
 using namespace Qt::StringLiterals;
@@ -60,9 +58,21 @@ void MeetingDetailModel::connectDocument()
     // Speakers were reassigned in the transcript: the summary names them again.
     connect(m_document, &TranscriptDocument::speakersAssigned, this,
             [this] { m_actions->refreshSummary(); });
-    // The speakers' entries (their pictures and addresses) live in the document's overlay.
+    // The speakers' entries (their pictures and addresses) live in the document's overlay, which
+    // changes with every edit too.
+    m_pictureSources = TranscriptSpeakers::pictureSources(speakersMeta());
     connect(m_document, &TranscriptDocument::metadataChanged, this,
-            &MeetingDetailModel::bumpSpeakerPictures);
+            &MeetingDetailModel::followSpeakerEntries);
+}
+
+void MeetingDetailModel::followSpeakerEntries()
+{
+    QMap<QString, TranscriptSpeakers::PictureSource> sources =
+        TranscriptSpeakers::pictureSources(speakersMeta());
+    if (sources == m_pictureSources)
+        return;
+    m_pictureSources = std::move(sources);
+    bumpSpeakerPictures();
 }
 
 void MeetingDetailModel::childEvent(QChildEvent *event)

@@ -28,6 +28,7 @@
 #include "MeetingDetail/MeetingDetailState.h"
 #include "MeetingDetail/PlaybackMarkers.h"
 #include "Models/PageModel.h"
+#include "Transcript/SpeakerPicture.h"
 
 #include <QPointer>
 #include <QVariantList>
@@ -231,12 +232,16 @@ private:
     // Follows the transcript document's changes; a fresh document replaces one handed over.
     void connectDocument();
     void bumpSpeakerPictures();
+    // Bumps the pictures when the document's speaker entries changed what they show.
+    void followSpeakerEntries();
     void replaceHandedOverDocument();
 
     QPointer<AuthManager> m_session;
     QMetaObject::Connection m_teamConnection;
     QMetaObject::Connection m_userConnection;
     int m_speakerPicturesRevision = 0;
+    // The document's speaker entries as the pictures last read them.
+    QMap<QString, TranscriptSpeakers::PictureSource> m_pictureSources;
     TranscriptDocument *m_document;
     // The state and the parts, children of the model (so they outlive every guard that finds
     // it gone).

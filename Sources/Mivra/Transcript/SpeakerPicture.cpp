@@ -38,4 +38,12 @@ std::optional<QString> picture(const QMap<QString, ReviewSpeakerMeta> &speakers,
     return std::nullopt;
 }
 
+QMap<QString, PictureSource> pictureSources(const QMap<QString, ReviewSpeakerMeta> &speakers)
+{
+    QMap<QString, PictureSource> sources;
+    for (auto it = speakers.cbegin(); it != speakers.cend(); ++it)
+        sources.insert(it.key(), {it->pictureUrl, it->email});
+    return sources;
+}
+
 } // namespace TranscriptSpeakers

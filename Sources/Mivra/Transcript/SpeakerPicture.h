@@ -23,4 +23,15 @@ std::optional<QString> picture(const QMap<QString, ReviewSpeakerMeta> &speakers,
                                const std::optional<AuthUser> &user, const QString &code,
                                const QString &name);
 
+// What `picture` reads of one speaker entry.
+struct PictureSource {
+    std::optional<QString> pictureUrl;
+    std::optional<QString> email;
+    friend bool operator==(const PictureSource &, const PictureSource &) = default;
+};
+
+// Each entry's picture source by speaker code: while these, the team members and the user stay
+// the same, every block keeps its picture (an entry's name or colour does not matter to it).
+QMap<QString, PictureSource> pictureSources(const QMap<QString, ReviewSpeakerMeta> &speakers);
+
 } // namespace TranscriptSpeakers

@@ -350,6 +350,16 @@ void MeetingOverlayController::followAsk()
     });
 }
 
+namespace {
+// Whether the window itself has the keyboard. `QWindow::isActive` also holds for the windows in
+// the focus window's chain of transient parents: the pill's note popup counts as active while
+// its menu (or the pill) has the keyboard.
+bool hasKeyboard(const QWindow *window)
+{
+    return QGuiApplication::focusWindow() == window;
+}
+} // namespace
+
 void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
 {
     if (!window)
@@ -362,29 +372,44 @@ void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
     window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
     if (!m_typing.contains(window))
         m_typing.append(window);
-    if (window->isActive())
+    if (hasKeyboard(window))
         return;
     window->requestActivate();
-    // The window manager may read the request before the window's new "takes the keyboard"
-    // hint (or before a window just shown is mapped) and refuse it: it is asked again a little
-    // later, until the window has had the keyboard once (after that, a window taking it is the
-    // user's choice) or no longer wants it.
-    auto *retry = new QTimer(this);
-    retry->setInterval(150);
-    QPointer<QWindow> asked(window);
-    connect(window, &QWindow::activeChanged, retry, [retry, asked] {
-        if (asked && asked->isActive())
-            retry->deleteLater();
-    });
-    connect(retry, &QTimer::timeout, this, [this, retry, asked, left = 3]() mutable {
-        if (--left < 0 || !asked || asked->isActive() || !asked->isVisible() ||
-            !m_typing.contains(asked)) {
-            retry->deleteLater();
-            return;
-        }
-        asked->requestActivate();
-    });
-    retry->start();
+    retryKeyboard(window);
+}
+
+// The window manager may read a request for the keyboard before the window's new "takes the
+// keyboard" hint (or before a window just shown is mapped) and refuse it: it is asked again a
+// little later, until the window has had the keyboard once (after that, a window taking it is the
+// user's choice) or no longer wants it. A window has one such retry; a new request starts it over.
+void MeetingOverlayController::retryKeyboard(QWindow *window)
+{
+    KeyboardRetry &retry = m_keyboardRetries[window];
+    if (!retry.timer) {
+        // Made on the window's first request; it goes with the window.
+        QTimer *timer = new QTimer(window);
+        timer->setInterval(150);
+        retry.timer = timer;
+        connect(window, &QWindow::activeChanged, timer, [window, timer] {
+            if (hasKeyboard(window))
+                timer->stop();
+        });
+        connect(timer, &QTimer::timeout, this, [this, window] {
+            const auto it = m_keyboardRetries.find(window);
+            if (it == m_keyboardRetries.end())
+                return;
+            if (--it->left < 0 || hasKeyboard(window) || !window->isVisible() ||
+                !m_typing.contains(window)) {
+                it->timer->stop();
+                return;
+            }
+            window->requestActivate();
+        });
+        connect(window, &QObject::destroyed, this,
+                [this, window] { m_keyboardRetries.remove(window); });
+    }
+    retry.left = 3;
+    retry.timer->start();
 }
 
 void MeetingOverlayController::releaseKeyboard(QWindow *except)

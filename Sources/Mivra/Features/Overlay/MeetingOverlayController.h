@@ -20,9 +20,11 @@
 #include "Contracts/CallAssistant.h"
 #include "Live/MeetingAssistantModel.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QRectF>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -84,6 +86,7 @@ private:
     void layoutContent();
     void keepTopRight();
     void setKeyboard(QWindow *window, bool accept);
+    void retryKeyboard(QWindow *window);
     void releaseKeyboard(QWindow *except);
 
     QPointer<APIClient> m_api;
@@ -109,4 +112,10 @@ private:
     QMetaObject::Connection m_askLink;
     double m_toolbarRight = 0;         // the toolbar's right edge, kept while it grows or shrinks
     QList<QPointer<QWindow>> m_typing; // windows that took the keyboard
+    // A window's asking again for the keyboard: its timer (the window's child) and the tries left.
+    struct KeyboardRetry {
+        QTimer *timer = nullptr;
+        int left = 0;
+    };
+    QHash<QWindow *, KeyboardRetry> m_keyboardRetries;
 };

@@ -9,20 +9,27 @@ Rectangle {
     id: root
 
     readonly property bool collapsed: App.chrome.sidebarShownCollapsed
+    // 0 expanded, 1 collapsed, eased between over the sidebar's own 0.18 s: every change between
+    // the two looks (margins, row heights, the icons and avatar sliding, the titles fading) is
+    // drawn from it, so they all blend together.
+    property real fold: root.collapsed ? 1 : 0
+    Behavior on fold {
+        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+    }
+
+    // A length from its expanded to its collapsed value with the fold.
+    function folded(expanded: real, collapsed: real): real {
+        return expanded + (collapsed - expanded) * root.fold
+    }
 
     color: Pelto.chrome
-
-    // Every change between the two looks blends over the sidebar's own 0.18 s.
-    component Fold: NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
 
     Column {
         id: navGroup
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: root.collapsed ? 8 : 10
-        Behavior on anchors.leftMargin { Fold {} }
-        anchors.rightMargin: root.collapsed ? 8 : 10
-        Behavior on anchors.rightMargin { Fold {} }
+        anchors.leftMargin: root.folded(10, 8)
+        anchors.rightMargin: root.folded(10, 8)
         y: 12
         spacing: 3
 
@@ -31,6 +38,7 @@ Rectangle {
             width: parent.width
             section: Section.Today
             collapsed: root.collapsed
+            fold: root.fold
             isActive: App.navigator.activeRow === Section.Today
             onClicked: App.navigator.select(Section.Today)
         }
@@ -39,6 +47,7 @@ Rectangle {
             width: parent.width
             section: Section.Home
             collapsed: root.collapsed
+            fold: root.fold
             isActive: App.navigator.activeRow === Section.Home
             onClicked: App.navigator.select(Section.Home)
         }
@@ -47,6 +56,7 @@ Rectangle {
             width: parent.width
             section: Section.Calendar
             collapsed: root.collapsed
+            fold: root.fold
             isActive: App.navigator.activeRow === Section.Calendar
             onClicked: App.navigator.select(Section.Calendar)
         }
@@ -55,6 +65,7 @@ Rectangle {
             width: parent.width
             section: Section.ActionItems
             collapsed: root.collapsed
+            fold: root.fold
             isActive: App.navigator.activeRow === Section.ActionItems
             onClicked: App.navigator.select(Section.ActionItems)
         }
@@ -63,14 +74,11 @@ Rectangle {
     Rectangle {
         id: rule
         anchors.top: navGroup.bottom
-        anchors.topMargin: root.collapsed ? 10 : 14
-        Behavior on anchors.topMargin { Fold {} }
+        anchors.topMargin: root.folded(14, 10)
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: root.collapsed ? 14 : 18
-        Behavior on anchors.leftMargin { Fold {} }
-        anchors.rightMargin: root.collapsed ? 14 : 18
-        Behavior on anchors.rightMargin { Fold {} }
+        anchors.leftMargin: root.folded(18, 14)
+        anchors.rightMargin: root.folded(18, 14)
         height: 1
         color: "#F0F1F3"
     }
@@ -78,14 +86,11 @@ Rectangle {
     Column {
         id: actionGroup
         anchors.top: rule.bottom
-        anchors.topMargin: root.collapsed ? 10 : 14
-        Behavior on anchors.topMargin { Fold {} }
+        anchors.topMargin: root.folded(14, 10)
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: root.collapsed ? 8 : 10
-        Behavior on anchors.leftMargin { Fold {} }
-        anchors.rightMargin: root.collapsed ? 8 : 10
-        Behavior on anchors.rightMargin { Fold {} }
+        anchors.leftMargin: root.folded(10, 8)
+        anchors.rightMargin: root.folded(10, 8)
         spacing: 3
 
         SidebarActionRow {
@@ -94,6 +99,7 @@ Rectangle {
             icon: "settings"
             title: "Settings"
             collapsed: root.collapsed
+            fold: root.fold
             isActive: App.navigator.settingsRowActive
             onClicked: App.navigator.openAccountSettings(AccountSettingsTab.Details)
         }
@@ -103,6 +109,7 @@ Rectangle {
             icon: "book-open"
             title: "Topic Tracker"
             collapsed: root.collapsed
+            fold: root.fold
             isActive: App.navigator.topicRowActive
             onClicked: App.navigator.openTeamSettings(TeamSettingsTab.Topics)
         }
@@ -114,15 +121,13 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.leftMargin: root.collapsed ? 8 : 10
-        Behavior on anchors.leftMargin { Fold {} }
-        anchors.rightMargin: root.collapsed ? 8 : 10
-        Behavior on anchors.rightMargin { Fold {} }
+        anchors.leftMargin: root.folded(10, 8)
+        anchors.rightMargin: root.folded(10, 8)
         anchors.bottomMargin: 12
         height: profile.height
         radius: 12
-        color: root.collapsed ? "transparent" : "white"
-        Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+        // White fading to clear with the fold (towards clear black it would pass through grey).
+        color: Qt.rgba(1, 1, 1, 1 - root.fold)
         border.width: root.collapsed ? 0 : 1
         border.color: "#E8EAED"
 
@@ -131,6 +136,7 @@ Rectangle {
             objectName: "profileControl"
             width: parent.width
             collapsed: root.collapsed
+            fold: root.fold
         }
     }
 }

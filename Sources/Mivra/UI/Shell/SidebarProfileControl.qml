@@ -7,23 +7,16 @@ import Mivra.Kit
 Item {
     id: root
     required property bool collapsed
+    // 0 expanded, 1 collapsed, eased between by the sidebar: the control takes the rail's height,
+    // the avatar slides from its place to the rail's centre and the name fades with it.
+    required property real fold
 
     readonly property SignedInUser user: App.auth.user
     readonly property TeamListModel teams: App.auth.teams
     readonly property bool hovering: hover.hovered
 
-    implicitHeight: root.collapsed ? 40 : expanded.implicitHeight + 16
+    implicitHeight: (expanded.implicitHeight + 16) * (1 - root.fold) + 40 * root.fold
     height: implicitHeight
-    // The rail and the full look blend into each other, as the sidebar's width does.
-    Behavior on implicitHeight {
-        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
-    }
-    // 0 expanded, 1 collapsed, eased between: the avatar slides from its place to the rail's
-    // centre with the same timing.
-    property real fold: root.collapsed ? 1 : 0
-    Behavior on fold {
-        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
-    }
 
     // Collapsed: the avatar on a white square while the menu is open.
     Rectangle {

@@ -11,6 +11,9 @@ Item {
     required property string icon
     required property string title
     required property bool collapsed
+    // 0 expanded, 1 collapsed, eased between by the sidebar: the row grows to the rail's height,
+    // the icon slides from its place to the rail's centre and the title fades with it.
+    required property real fold
     required property bool isActive
     property color iconColor: root.isActive ? MvPalette.blue600
                               : root.hovering ? MvPalette.gray600 : MvPalette.gray500
@@ -20,18 +23,8 @@ Item {
     readonly property bool hovering: hover.hovered
     signal clicked()
 
-    implicitHeight: root.collapsed ? 40 : 36
+    implicitHeight: 36 + 4 * root.fold
     height: implicitHeight
-    // The rail and the full look blend into each other, as the sidebar's width does.
-    Behavior on implicitHeight {
-        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
-    }
-    // 0 expanded, 1 collapsed, eased between: the icon slides from its place to the rail's
-    // centre with the same timing.
-    property real fold: root.collapsed ? 1 : 0
-    Behavior on fold {
-        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
-    }
 
     // A faint shadow under the active tile.
     Rectangle {
