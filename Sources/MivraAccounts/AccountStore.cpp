@@ -263,11 +263,13 @@ QString describeDirectoryProblem(const QString &directory)
         .arg(directory);
 }
 
-void FileTokenVault::remove(const QString &userId) const
+bool FileTokenVault::remove(const QString &userId) const
 {
+    // An unsafe id never named a file.
     if (!isSafeFileId(userId))
-        return;
-    QFile::remove(QDir(m_directory).filePath(QStringLiteral("session-%1.token").arg(userId)));
+        return true;
+    const QString path = QDir(m_directory).filePath(QStringLiteral("session-%1.token").arg(userId));
+    return QFile::remove(path) || (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
 }
 
 AccountStore::AccountStore(QString directory, std::shared_ptr<TokenVault> vault)
@@ -372,25 +374,25 @@ bool AccountStore::upsert(const StoredAccount &account, const QString &token) co
     return persist(updated) && tokenKept;
 }
 
-void AccountStore::setActive(const QString &userId) const
+bool AccountStore::setActive(const QString &userId) const
 {
     AccountList list = load();
     list.activeUserId = userId;
-    persist(list);
+    return persist(list);
 }
 
-void AccountStore::remove(const QString &userId) const
+bool AccountStore::remove(const QString &userId) const
 {
     AccountList list = load();
     const std::optional<QString> previousActive = list.activeUserId;
-    m_vault->remove(userId);
+    const bool tokenGone = m_vault->remove(userId);
     list.accounts.removeIf([&](const StoredAccount &account) { return account.userId == userId; });
     if (previousActive && *previousActive == userId) {
         const QList<StoredAccount> usable = list.usableAccounts();
         list.activeUserId =
             usable.isEmpty() ? std::nullopt : std::optional<QString>(usable.first().userId);
     }
-    persist(list);
+    return persist(list) && tokenGone;
 }
 
 void AccountStore::markNeedsLogin(const QString &userId) const

@@ -2,7 +2,7 @@
 
 // The accounts that signed in on this computer: "accounts.json" (the list and the active user) and
 // one "session-<userId>.token" file per account, all in one owner-only folder. Nothing is cached:
-// every operation reads the list afresh and writes it back whole. File errors are absorbed, but
+// every operation reads the list afresh and writes it back whole. A write says whether it took;
 // nothing the store could not read is ever written over: a record it cannot read stays in the
 // list as it was, and a list file it cannot read at all is kept beside the new one.
 
@@ -61,7 +61,8 @@ public:
     virtual std::optional<QString> read(const QString &userId) const = 0;
     // False when the token could not be kept.
     virtual bool write(const QString &userId, const QString &token) const = 0;
-    virtual void remove(const QString &userId) const = 0;
+    // False when a token of `userId` may still be kept.
+    virtual bool remove(const QString &userId) const = 0;
     // Where a token that is there but cannot be read is kept, for the user; empty otherwise.
     virtual QString unreadableAt(const QString &userId) const
     {
@@ -98,8 +99,10 @@ public:
 
     // False when the token or the list could not be written: the account is not kept.
     bool upsert(const StoredAccount &account, const QString &token) const;
-    void setActive(const QString &userId) const;
-    void remove(const QString &userId) const;
+    // False when the list could not be written.
+    bool setActive(const QString &userId) const;
+    // False when the token may still be kept or the list could not be written.
+    bool remove(const QString &userId) const;
     void markNeedsLogin(const QString &userId) const;
     void migrateLegacySessionToken(const StoredAccount &account) const;
 
@@ -124,7 +127,7 @@ public:
     static void removeStaleTemporaries(const QString &directory);
     std::optional<QString> read(const QString &userId) const override;
     bool write(const QString &userId, const QString &token) const override;
-    void remove(const QString &userId) const override;
+    bool remove(const QString &userId) const override;
     QString unreadableAt(const QString &userId) const override;
 
 private:

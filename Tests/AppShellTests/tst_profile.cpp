@@ -182,9 +182,9 @@ private slots:
         // A sign-in works for this run, and is not reported as kept.
         f.signInWith(QStringLiteral("demo-token"));
         QTRY_COMPARE(f.auth.state(), State::SignedIn);
-        QVERIFY2(f.auth.signInNotKept().contains(inTheWay) &&
-                     f.auth.signInNotKept().contains(QStringLiteral("until mivra quits")),
-                 qPrintable(f.auth.signInNotKept()));
+        QVERIFY2(f.auth.notSaved().contains(inTheWay) &&
+                     f.auth.notSaved().contains(QStringLiteral("until mivra quits")),
+                 qPrintable(f.auth.notSaved()));
         QVERIFY(f.auth.profileProblem().contains(folder));
         QVERIFY(f.store->load().accounts.isEmpty());
         QVERIFY(f.auth.accounts().isEmpty());
@@ -192,18 +192,53 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("not a folder"));
         kept.close();
-        f.auth.dismissSignInNotKept();
-        QVERIFY(f.auth.signInNotKept().isEmpty());
+        f.auth.dismissNotSaved();
+        QVERIFY(f.auth.notSaved().isEmpty());
 
         // Moved away: the next sign-in is stored, and the start after it restores it.
         QVERIFY(QFile::remove(inTheWay));
         f.auth.signOut();
         f.signInWith(QStringLiteral("demo-token"));
         QTRY_COMPARE(f.auth.state(), State::SignedIn);
-        QVERIFY(f.auth.signInNotKept().isEmpty());
+        QVERIFY(f.auth.notSaved().isEmpty());
         QCOMPARE(f.store->load().activeUserId, std::optional<QString>(QStringLiteral("u_ana")));
         QCOMPARE(f.store->token(QStringLiteral("u_ana")),
                  std::optional<QString>(QStringLiteral("demo-token")));
+    }
+
+    // A switch or a sign-out the account folder cannot store takes effect for this run and says
+    // so; the list on disk stays as it was. A link in place of the folder reads, but the store
+    // writes nothing through it.
+    void aSwitchOrSignOutThatCannotBeStoredSaysSo()
+    {
+        SessionFixture f;
+        f.signInWith(QStringLiteral("ben-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        const QString folder = f.store->directory();
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral("-real")));
+        QVERIFY(QFile::link(QFileInfo(folder).fileName() + QStringLiteral("-real"), folder));
+        const QString inTheWay = QStringLiteral("it is a link, not a folder");
+
+        f.auth.switchAccount(QStringLiteral("u_ben"));
+        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ben"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QCOMPARE(f.auth.notSavedTitle(), QStringLiteral("Your account switch is not saved"));
+        QVERIFY2(f.auth.notSaved().contains(QStringLiteral("ben.clarke@")) &&
+                     f.auth.notSaved().contains(folder) && f.auth.notSaved().contains(inTheWay),
+                 qPrintable(f.auth.notSaved()));
+        QCOMPARE(f.store->load().activeUserId, std::optional<QString>(QStringLiteral("u_ana")));
+        f.auth.dismissNotSaved();
+        QVERIFY(f.auth.notSavedTitle().isEmpty());
+
+        f.auth.signOut();
+        QVERIFY(!f.auth.user() || f.auth.user()->id != QStringLiteral("u_ben"));
+        QCOMPARE(f.auth.notSavedTitle(), QStringLiteral("Your sign-out is not saved"));
+        QVERIFY2(f.auth.notSaved().contains(QStringLiteral("signed out until mivra quits")) &&
+                     f.auth.notSaved().contains(inTheWay),
+                 qPrintable(f.auth.notSaved()));
+        QCOMPARE(f.store->load().accounts.size(), 2);
     }
 };
 

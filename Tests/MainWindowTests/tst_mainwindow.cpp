@@ -692,7 +692,7 @@ private slots:
         };
         m_fixture->signInWith(QStringLiteral("demo-token"));
         QTRY_VERIFY(found("sidebar"));
-        QTRY_VERIFY(found("signInNotKeptAlert"));
+        QTRY_VERIFY(found("notSavedAlert"));
         QCOMPARE(found("alertMessage")->property("text").toString(),
                  QStringLiteral("Your sign-in is not saved"));
         QVERIFY(found("alertDetail")->property("text").toString().contains(inTheWay));
@@ -700,8 +700,8 @@ private slots:
         QVERIFY(
             QmlHarness::grab(window, outputPath(QStringLiteral("window-sign-in-not-kept.png"))));
         QmlHarness::click(found("alertOkButton"));
-        QTRY_VERIFY(!found("signInNotKeptAlert"));
-        QVERIFY(m_fixture->auth()->signInNotKept().isEmpty());
+        QTRY_VERIFY(!found("notSavedAlert"));
+        QVERIFY(m_fixture->auth()->notSaved().isEmpty());
         QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warnings().join(u'\n')));
     }
 

@@ -349,7 +349,13 @@ bool AuthManager::persistValidatedAccount(const AuthUser &user, const QString &t
     account.service = serviceKey(Config::apiURL(m_defaults));
     if (m_store->legacyToken())
         m_store->migrateLegacySessionToken(account);
-    const bool kept = m_store->upsert(account, token);
+    // A session already on disk stays kept when its record cannot be refreshed (a switch that
+    // could not be stored says so itself).
+    const MivraAccounts::AccountList stored = m_store->load();
+    const bool onDisk = std::any_of(stored.accounts.begin(), stored.accounts.end(),
+                                    [&](const StoredAccount &a) { return a.userId == user.id; }) &&
+                        m_store->token(user.id) == token;
+    const bool kept = m_store->upsert(account, token) || onDisk;
     m_store->setActive(user.id);
     publishAccounts();
     return kept;
@@ -357,26 +363,35 @@ bool AuthManager::persistValidatedAccount(const AuthUser &user, const QString &t
 
 void AuthManager::reportSignInNotKept(const QString &token)
 {
-    QString why = m_store->directoryProblem();
-    if (why.isEmpty())
-        why = QStringLiteral("mivra could not write your sign-in into its account folder %1. "
-                             "Check that the disk has room, then sign in again.")
-                  .arg(m_store->directory());
-    if (!m_profileProblem.contains(why))
-        setProfileProblem(m_profileProblem.isEmpty() ? why : m_profileProblem + u'\n' + why);
+    // A sign-in checked again (the network came back) is not reported twice.
     if (m_notKeptToken == token)
         return;
     m_notKeptToken = token;
-    m_signInNotKept = QStringLiteral("You are signed in until mivra quits. ") + why;
-    Q_EMIT signInNotKeptChanged();
+    reportNotSaved(QStringLiteral("Your sign-in is not saved"),
+                   QStringLiteral("You are signed in until mivra quits. "),
+                   QStringLiteral("mivra could not write your sign-in into its account folder %1. "
+                                  "Check that the disk has room, then sign in again."));
 }
 
-void AuthManager::dismissSignInNotKept()
+void AuthManager::reportNotSaved(const QString &title, const QString &what, const QString &fallback)
 {
-    if (m_signInNotKept.isEmpty())
+    QString why = m_store->directoryProblem();
+    if (why.isEmpty())
+        why = fallback.arg(m_store->directory());
+    if (!m_profileProblem.contains(why))
+        setProfileProblem(m_profileProblem.isEmpty() ? why : m_profileProblem + u'\n' + why);
+    m_notSavedTitle = title;
+    m_notSaved = what + why;
+    Q_EMIT notSavedChanged();
+}
+
+void AuthManager::dismissNotSaved()
+{
+    if (m_notSaved.isEmpty())
         return;
-    m_signInNotKept.clear();
-    Q_EMIT signInNotKeptChanged();
+    m_notSavedTitle.clear();
+    m_notSaved.clear();
+    Q_EMIT notSavedChanged();
 }
 
 void AuthManager::switchAccount(const QString &userId)
@@ -399,8 +414,15 @@ void AuthManager::switchAccount(const QString &userId)
         return;
     }
     cancelPendingSessionWork();
-    m_store->setActive(userId);
+    const bool kept = m_store->setActive(userId);
     publishAccounts();
+    if (!kept)
+        reportNotSaved(QStringLiteral("Your account switch is not saved"),
+                       QStringLiteral("You are in %1 until mivra quits; it starts with the "
+                                      "account used before. ")
+                           .arg(found->email),
+                       QStringLiteral("mivra could not write its account list in %1. Check that "
+                                      "the disk has room, then switch again."));
     m_token = token;
     setLastError(std::nullopt);
     validate(*token, std::nullopt);
@@ -409,9 +431,18 @@ void AuthManager::switchAccount(const QString &userId)
 void AuthManager::signOut()
 {
     endBrowserSignIn();
-    if (const std::optional<QString> current = currentUserId())
-        m_store->remove(*current);
+    // The session ends in memory even when the folder keeps it; the user hears that it does.
+    const std::optional<QString> current = currentUserId();
+    const bool removed = !current || m_store->remove(*current);
     activateNextUsableOrSignOut(ErrorOnSwitch::Clear);
+    if (!removed)
+        reportNotSaved(QStringLiteral("Your sign-out is not saved"),
+                       QStringLiteral("You are signed out until mivra quits, but your session may "
+                                      "still be kept on this computer and signed in again at the "
+                                      "next start. "),
+                       QStringLiteral("mivra could not remove your session from its account "
+                                      "folder %1. Check that the folder is yours and can be "
+                                      "written, then sign in and sign out again."));
 }
 
 void AuthManager::clearSession()

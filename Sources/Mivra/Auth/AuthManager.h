@@ -48,9 +48,11 @@ class AuthManager : public QObject {
     // What of the stored profile could not be read (settings, accounts, a session), naming the
     // file and what to do; empty when all of it reads.
     Q_PROPERTY(QString profileProblem READ profileProblem NOTIFY profileProblemChanged)
-    // Set when a sign-in succeeded but could not be stored, so it lasts only until mivra quits:
-    // why, naming the folder and what to do; empty once the user dismissed it.
-    Q_PROPERTY(QString signInNotKept READ signInNotKept NOTIFY signInNotKeptChanged)
+    // Set when a sign-in, an account switch or a sign-out took effect but could not be stored,
+    // so it lasts only until mivra quits: what (the title) and why, naming the folder and what to
+    // do; empty once the user dismissed it.
+    Q_PROPERTY(QString notSavedTitle READ notSavedTitle NOTIFY notSavedChanged)
+    Q_PROPERTY(QString notSaved READ notSaved NOTIFY notSavedChanged)
     // The address of the browser sign-in that waits for its link back, for opening by hand when
     // no browser comes up; empty while none waits.
     Q_PROPERTY(QString signInLink READ signInLink NOTIFY signInLinkChanged)
@@ -83,8 +85,9 @@ public:
     std::optional<Team> activeTeam() const;
     const std::optional<QString> &lastError() const { return m_lastError; }
     QString profileProblem() const { return m_profileProblem; }
-    QString signInNotKept() const { return m_signInNotKept; }
-    Q_INVOKABLE void dismissSignInNotKept();
+    QString notSavedTitle() const { return m_notSavedTitle; }
+    QString notSaved() const { return m_notSaved; }
+    Q_INVOKABLE void dismissNotSaved();
     const QList<MivraAccounts::StoredAccount> &accounts() const { return m_accounts; }
     // The bearer token of the session, for the API client only; never shown or logged.
     std::optional<QString> token() const { return m_token; }
@@ -140,7 +143,7 @@ Q_SIGNALS:
     void activeTeamIdChanged();
     void lastErrorChanged();
     void profileProblemChanged();
-    void signInNotKeptChanged();
+    void notSavedChanged();
     void signInLinkChanged();
     // A sign-in link arrived: bring the main window forward (closing duplicates).
     void focusRequested();
@@ -167,6 +170,8 @@ private:
     bool persistValidatedAccount(const AuthUser &user, const QString &token,
                                  const std::optional<QString> &lastTeamId);
     void reportSignInNotKept(const QString &token);
+    // `why` names the folder when it is in the way; `fallback` says what else to check.
+    void reportNotSaved(const QString &title, const QString &what, const QString &fallback);
     // The signed-in account, else the one the store has active.
     std::optional<QString> currentUserId() const;
     // Switches to the first account that can still sign in, else signs out. Whether the last
@@ -206,7 +211,8 @@ private:
     std::optional<QString> m_activeTeamId;
     std::optional<QString> m_lastError;
     QString m_profileProblem;
-    QString m_signInNotKept;
+    QString m_notSavedTitle;
+    QString m_notSaved;
     // The session last reported as not stored: a check of the same session says it once.
     QString m_notKeptToken;
     QList<MivraAccounts::StoredAccount> m_accounts;

@@ -72,12 +72,16 @@ bool KeyringTokenVault::write(const QString &userId, const QString &token) const
     return m_files.write(userId, token);
 }
 
-void KeyringTokenVault::remove(const QString &userId) const
+bool KeyringTokenVault::remove(const QString &userId) const
 {
     QKeychain::DeletePasswordJob job(kKeyringService);
     job.setKey(keyFor(userId));
     runJob(job);
-    m_files.remove(userId);
+    const bool fileGone = m_files.remove(userId);
+    if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound)
+        return fileGone;
+    qCWarning(lcKeyring) << "could not remove a session token:" << job.errorString();
+    return false;
 }
 
 std::shared_ptr<MivraAccounts::TokenVault> preferredTokenVault(const QString &directory)

@@ -19,7 +19,7 @@ public:
 
     std::optional<QString> read(const QString &userId) const override;
     bool write(const QString &userId, const QString &token) const override;
-    void remove(const QString &userId) const override;
+    bool remove(const QString &userId) const override;
 
 private:
     MivraAccounts::FileTokenVault m_files;

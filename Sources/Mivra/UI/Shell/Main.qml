@@ -64,15 +64,16 @@ ApplicationWindow {
         }
     }
 
-    // A sign-in the account folder could not keep: it lasts until mivra quits, and says why.
+    // A sign-in, switch or sign-out the account folder could not keep: it lasts until mivra
+    // quits, and says why.
     Repeater {
-        model: App.auth.signInNotKept !== "" ? 1 : 0
+        model: App.auth.notSaved !== "" ? 1 : 0
         delegate: MessageAlert {
-            objectName: "signInNotKeptAlert"
+            objectName: "notSavedAlert"
             anchors.fill: parent
-            message: "Your sign-in is not saved"
-            detail: App.auth.signInNotKept
-            onDismissed: App.auth.dismissSignInNotKept()
+            message: App.auth.notSavedTitle
+            detail: App.auth.notSaved
+            onDismissed: App.auth.dismissNotSaved()
         }
     }
 
