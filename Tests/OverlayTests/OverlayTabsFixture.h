@@ -8,6 +8,7 @@
 #include "Auth/AuthManager.h"
 #include "Features/Overlay/MeetingOverlayState.h"
 #include "Features/Overlay/OverlayContentModel.h"
+#include "Live/MeetingAssistantModel.h"
 #include "Live/RemoteLiveSession.h"
 #include "LocalServiceFixture.h"
 #include "MivraAccounts/AccountStore.h"
@@ -56,6 +57,18 @@ struct OverlayTabsFixture {
     }
 
     QString team() const { return *auth->activeTeamId(); }
+
+    // Waits until a started assistant's preparation is over (its notes loaded, its status section
+    // saved); true when it is ready for questions.
+    static bool prepared(const MeetingAssistantModel &assistant)
+    {
+        using Preparation = MeetingAssistantModel::Preparation;
+        QDeadlineTimer deadline(60000);
+        while (assistant.preparation() != Preparation::Ready &&
+               assistant.preparation() != Preparation::Failed && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return assistant.preparation() == Preparation::Ready;
+    }
 
     // The live transcript: one line each, 6 s apart, speakers as given.
     // The call most tests hear: four lines about the launch budget between Priya and Ben.

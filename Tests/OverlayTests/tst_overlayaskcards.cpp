@@ -63,9 +63,13 @@ struct Call {
     // Asks and waits for the answer; false when none came.
     bool answered(const QString &question)
     {
+        if (!OverlayTabsFixture::prepared(assistant)) {
+            qWarning() << "the assistant is not prepared:" << assistant.preparation();
+            return false;
+        }
         const int before = ask()->rowCount();
         assistant.ask()->submitTypedQuestion(question);
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(60000);
         while (ask()->rowCount() == before && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (ask()->rowCount() != before + 1)

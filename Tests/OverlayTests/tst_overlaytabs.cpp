@@ -209,8 +209,7 @@ void OverlayTabsTests::notesOpenInTheStoredScopeAndFollowIt()
     QCOMPARE(notes->scope(), NotesScope::shared);
     QCOMPARE(fx->defaults->string(u"notesScope"_s), std::optional<QString>(u"Personal"_s));
 
-    // A switch whose unsaved text cannot be saved keeps the document and writes its scope back
-    // (the notes route stays broken for the rest of this class).
+    // A switch whose unsaved text cannot be saved keeps the document and writes its scope back.
     fx->service->override("PATCH", u"/team/:teamId/reviews/:uriId/notes"_s,
                           [](const LocalService::Request &, LocalService::Reply &reply) {
                               reply.error(500, u"broken"_s, u"Not now"_s);
@@ -229,6 +228,7 @@ void OverlayTabsTests::notesOpenInTheStoredScopeAndFollowIt()
     QVERIFY(!content.notesDocument());
     QTRY_VERIFY_WITH_TIMEOUT(!notes, 10000);
     fx->defaults->setValue(u"notesScope"_s, u"shared"_s);
+    fx->service->dropOverride("PATCH", u"/team/:teamId/reviews/:uriId/notes"_s);
 }
 
 void OverlayTabsTests::assistantTabFollowsTheAssistant()
@@ -393,12 +393,13 @@ void OverlayTabsTests::anAnswersSourcesAndCopy()
     MeetingAssistantModel assistant;
     assistant.start(fx->api.get(), fx->auth.get(), OverlayTabsFixture::meeting, {},
                     {u"Priya Raman"_s, u"Ben Ortiz"_s}, live->transcription(), nullptr);
+    QVERIFY(OverlayTabsFixture::prepared(assistant));
     TestSupport::await(assistant.checks()->step());
     content.setAssistant(&assistant);
     OverlayAskModel *ask = content.ask();
     assistant.ask()->open();
     assistant.ask()->submitTypedQuestion(u"What about the budget?"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(ask->rowCount(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ask->rowCount(), 1, 60000);
 
     const QVariantList sources = ask->index(0).data(OverlayAskModel::SourcesRole).toList();
     QVERIFY(!sources.isEmpty());

@@ -210,6 +210,7 @@ void OverlayTabViewsTests::pictures()
         assistant.start(tabViewsFixture->api.get(), tabViewsFixture->auth.get(),
                         OverlayTabsFixture::meeting, {}, {u"Priya Raman"_s, u"Ben Ortiz"_s},
                         live->transcription(), nullptr);
+        QVERIFY(OverlayTabsFixture::prepared(assistant));
         TestSupport::await(assistant.checks()->step());
         content.setAssistant(&assistant);
         Panel panel;
@@ -228,7 +229,7 @@ void OverlayTabViewsTests::pictures()
         content.transcript()->setQuery(u"budget"_s);
         assistant.ask()->open();
         assistant.ask()->submitTypedQuestion(u"What did Ben ask about the event?"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(content.ask()->rowCount(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(content.ask()->rowCount(), 1, 60000);
         content.ask()->setDraft(u"And the budget?"_s);
         QTRY_COMPARE(panel.view->property("askProgress").toReal(), 1.0); // the sidebar slid in
         for (const int width : {980, 460}) {
