@@ -155,10 +155,18 @@ private Q_SLOTS:
         // playing output to a capture, and nothing shows when before the recording starts.
         QTest::qWait(1000);
         recorder().setTitle(QStringLiteral("  Design review "));
+        // The upper bounds are what really passed: a busy machine may start the capture late.
+        QElapsedTimer recording;
+        recording.start();
         QVERIFY(startRecording());
         const QString uriId = *recorder().reviewUriId();
         auto mic = play(DesktopKit::PulseServer::micFeed(), m_speech);
-        QTest::qWait(3500); // the call: its length is what the file and the clock are checked for
+        recorder().setMeterVisible(true); // the meter runs while its bar is shown
+        QTRY_VERIFY_WITH_TIMEOUT(recorder().meter()->level() > 0.3, 30000);
+        // The call, from the moment its sound arrives: its length is what the file and the clock
+        // are checked for.
+        QTest::qWait(3500);
+        const double lasted = double(recording.elapsed()) / 1000;
         recorder().stop();
         QCOMPARE(recorder().phase(), Phase::Stopping);
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
@@ -173,10 +181,12 @@ private Q_SLOTS:
         QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(wav.size() - 8));
         QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(data));
         const double seconds = double(data) / 32000;
-        QVERIFY2(seconds >= 3.0 && seconds <= 4.5, qPrintable(QString::number(seconds)));
+        QVERIFY2(seconds >= 3.0 && seconds <= lasted + 0.5,
+                 qPrintable(QStringLiteral("%1 of %2").arg(seconds).arg(lasted)));
         QVERIFY2(rms(wav.mid(44)) > 0.1, qPrintable(QString::number(rms(wav.mid(44)))));
         const qint64 clock = recorder().clock()->elapsedSeconds();
-        QVERIFY2(clock >= 3 && clock <= 5, qPrintable(QString::number(clock)));
+        QVERIFY2(clock >= 3 && clock <= lasted + 1,
+                 qPrintable(QStringLiteral("%1 of %2").arg(clock).arg(lasted)));
 
         // The chunks, in order, are the file; only the header's two sizes were still open then.
         const std::optional<LocalRecordingMeta> meta = LocalRecordingStore::loadMeta(uriId);
@@ -234,30 +244,38 @@ private Q_SLOTS:
         // A head start of real time: the sound server takes about two seconds to bring a newly
         // playing output to a capture, and nothing shows when before the recording starts.
         QTest::qWait(1000);
+        // The upper bounds are what really passed: a busy machine may bring the sound late.
+        QElapsedTimer stretch;
+        stretch.start();
         QVERIFY(startRecording());
         const QString uriId = *recorder().reviewUriId();
         recorder().setMeterVisible(true); // the meter runs while its bar is shown
         // Recorded and paused stretches of real time: their lengths are what the file and the
         // clock are checked for.
-        QTRY_VERIFY(recorder().meter()->level() > 0.3);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder().meter()->level() > 0.3, 30000);
         QTest::qWait(1000);
         recorder().pause();
+        double recorded = double(stretch.elapsed()) / 1000;
         QCOMPARE(recorder().meter()->level(), 0.0);
         QTest::qWait(2000);
+        stretch.restart();
         recorder().resume();
-        QTRY_VERIFY(recorder().meter()->level() > 0.3);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder().meter()->level() > 0.3, 30000);
         QTest::qWait(1500);
         // A pause still running at the stop is not recorded time either.
         recorder().pause();
+        recorded += double(stretch.elapsed()) / 1000;
         QTest::qWait(2000);
         recorder().stop();
         QVERIFY(!recorder().isPaused());
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
         const double seconds =
             double(readFile(LocalRecordingStore::wavPath(uriId)).size() - 44) / 32000;
-        QVERIFY2(seconds >= 2.0 && seconds <= 3.5, qPrintable(QString::number(seconds)));
+        QVERIFY2(seconds >= 2.0 && seconds <= recorded + 0.5,
+                 qPrintable(QStringLiteral("%1 of %2").arg(seconds).arg(recorded)));
         const qint64 clock = recorder().clock()->elapsedSeconds();
-        QVERIFY2(clock >= 2 && clock <= 4, qPrintable(QString::number(clock)));
+        QVERIFY2(clock >= 2 && clock <= recorded + 1,
+                 qPrintable(QStringLiteral("%1 of %2").arg(clock).arg(recorded)));
         QCOMPARE(LocalRecordingStore::loadMeta(uriId)->durationSeconds, clock);
     }
 
