@@ -105,4 +105,22 @@ struct SessionFixture {
         auth.signInViaWebsite();
         auth.handleCallback(callback(QStringLiteral("token=") + token));
     }
+
+    // Ben signs in, then Ana adds her account: two accounts kept, Ana's in use. False when
+    // either sign-in did not come through.
+    bool signInBenThenAna()
+    {
+        signInWith(QStringLiteral("ben-token"));
+        constexpr int kPatience = 30000;
+        if (!QTest::qWaitFor([this] { return auth.state() == AuthManager::State::SignedIn; },
+                             kPatience))
+            return false;
+        signInWith(QStringLiteral("demo-token"));
+        return QTest::qWaitFor(
+            [this] {
+                return auth.state() == AuthManager::State::SignedIn && auth.user() &&
+                       auth.user()->id == QStringLiteral("u_ana");
+            },
+            kPatience);
+    }
 };

@@ -337,10 +337,7 @@ private slots:
     void rejectedSessionFallsBackToTheNextAccount()
     {
         SessionFixture f;
-        f.signInWith(QStringLiteral("ben-token"));
-        QTRY_COMPARE(f.auth.state(), State::SignedIn);
-        f.signInWith(QStringLiteral("demo-token"));
-        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        QVERIFY(f.signInBenThenAna());
         QCOMPARE(f.auth.accounts().size(), 2);
 
         // Ana's session expires on the service.
@@ -453,10 +450,7 @@ private slots:
     void lateAnswerForAnOldTokenChangesNothing()
     {
         SessionFixture f;
-        f.signInWith(QStringLiteral("ben-token"));
-        QTRY_COMPARE(f.auth.state(), State::SignedIn);
-        f.signInWith(QStringLiteral("demo-token"));
-        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        QVERIFY(f.signInBenThenAna());
         // Ben's check is slow and ends in a rejection; a new sign-in overtakes it.
         f.service->override("POST", QStringLiteral("/auth/info"),
                             [](const LocalService::Request &request, LocalService::Reply &reply) {
@@ -506,11 +500,7 @@ private slots:
         const auto teamsChecked = TestSupport::checkListModel(teams);
         const auto accountsChecked = TestSupport::checkListModel(accounts);
         QVERIFY(!f.auth.signedInUser()->present());
-        f.signInWith(QStringLiteral("ben-token"));
-        QTRY_COMPARE(f.auth.state(), State::SignedIn);
-        f.signInWith(QStringLiteral("demo-token"));
-        QTRY_COMPARE(f.auth.signedInUser()->id(), QStringLiteral("u_ana"));
-        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QVERIFY(f.signInBenThenAna());
         SignedInUser *user = f.auth.signedInUser();
         QVERIFY(user->present());
         QCOMPARE(user->shownName(), QStringLiteral("Ana Ortiz"));
@@ -591,10 +581,7 @@ private slots:
     void refusedRequestsEndTheSessionOnce()
     {
         SessionFixture f;
-        f.signInWith(QStringLiteral("ben-token"));
-        QTRY_COMPARE(f.auth.state(), State::SignedIn);
-        f.signInWith(QStringLiteral("demo-token"));
-        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        QVERIFY(f.signInBenThenAna());
         f.service->endSession(QStringLiteral("demo-token"));
         f.service->override("GET", QStringLiteral("/team/:teamId"),
                             [](const LocalService::Request &request, LocalService::Reply &reply) {

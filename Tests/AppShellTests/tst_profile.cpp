@@ -212,10 +212,7 @@ private slots:
     void aSwitchOrSignOutThatCannotBeStoredSaysSo()
     {
         SessionFixture f;
-        f.signInWith(QStringLiteral("ben-token"));
-        QTRY_COMPARE(f.auth.state(), State::SignedIn);
-        f.signInWith(QStringLiteral("demo-token"));
-        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        QVERIFY(f.signInBenThenAna());
         const QString folder = f.store->directory();
         QVERIFY(QDir().rename(folder, folder + QStringLiteral("-real")));
         QVERIFY(QFile::link(QFileInfo(folder).fileName() + QStringLiteral("-real"), folder));
