@@ -290,11 +290,17 @@ private Q_SLOTS:
         timings.pongTimeoutMs = 300;
         streamer.setTimings(timings);
         QSignalSpy scheduled(&streamer, &LiveAudioStreamer::reconnectScheduled);
+        // The sessions asked for when the replacement is planned (it follows a moment later).
+        int sessionsWhenPlanned = -1;
+        connect(&streamer, &LiveAudioStreamer::reconnectScheduled, this, [&] {
+            if (sessionsWhenPlanned < 0)
+                sessionsWhenPlanned = live().value(QStringLiteral("sessionRequests")).toInt();
+        });
         QTest::ignoreMessage(QtWarningMsg, "mivra live stream: pong timeout — reconnecting");
         streamer.start(m_api.get(), QStringLiteral("t1"), QStringLiteral("r1"));
         QTRY_COMPARE_WITH_TIMEOUT(scheduled.count(), 1, 5000);
         QCOMPARE(scheduled.first().at(0).toInt(), 1);
-        QCOMPARE(live().value(QStringLiteral("sessionRequests")).toInt(), 1);
+        QCOMPARE(sessionsWhenPlanned, 1);
         streamer.stop();
     }
 
