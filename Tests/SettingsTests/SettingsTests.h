@@ -45,6 +45,7 @@ private slots:
     void savedNamesShowOnTheAccountAtOnce();
     void tokenLifecycle();
     void badTokenRecordIsSkipped();
+    void failedTokenReadNeverReadsAsNone();
     void resetLinkOnceAtATime();
     void windowAddressRuleWarns_data();
     void windowAddressRuleWarns();
@@ -70,6 +71,7 @@ class SettingsViewTests : public QObject {
 private slots:
     void accountTabsWideAndNarrow();
     void freshTokenOutlivesTheTab();
+    void failedTokenReadShowsOnlyItsError();
     void tokenRowsKeepTheirPlace();
     void teamTabsWideAndNarrow();
     void phraseFieldCommitsAsTyped();

@@ -238,7 +238,8 @@ void AccountSettingsTests::badTokenRecordIsSkipped()
     QTRY_VERIFY(!model.tokenError().isEmpty());
     QCOMPARE(model.tokenError(), unreadableAnswerText()); // the decoder's words go to the log
     QCOMPARE(model.count(), 0);
-    QVERIFY(!model.loaded()); // so the tab does not also say there are none
+    // So the tab does not also say there are none.
+    QCOMPARE(model.contentState(), ContentState::Error);
 
     fixture.service->override(
         "GET", QStringLiteral("/user/tokens"), [&token](const Request &, Reply &reply) {
@@ -254,7 +255,7 @@ void AccountSettingsTests::badTokenRecordIsSkipped()
                          QRegularExpression(QStringLiteral(R"(^skipped API token 3 of 4: )")));
     model.retry();
     QTRY_COMPARE(model.count(), 2);
-    QVERIFY(model.loaded());
+    QCOMPARE(model.contentState(), ContentState::List);
     QCOMPARE(tokenNames(model), (QStringList{"Laptop", "CI"}));
     QCOMPARE(model.tokenError(), QString());
     // The tokens shown can still be revoked.
@@ -264,6 +265,47 @@ void AccountSettingsTests::badTokenRecordIsSkipped()
                               });
     model.revoke(QStringLiteral("c3"));
     QTRY_COMPARE(model.count(), 1);
+}
+
+// "None" is said only of a list just read as empty: a read that fails after an empty one says
+// only why, and one that fails with rows shown keeps them.
+void AccountSettingsTests::failedTokenReadNeverReadsAsNone()
+{
+    WindowFixture fixture;
+    fixture.service->state().insert(QStringLiteral("apiTokens"), QJsonArray());
+    ApiTokensModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+    QTRY_COMPARE(model.contentState(), ContentState::Empty);
+
+    const QString route = QStringLiteral("/user/tokens");
+    fixture.service->override("GET", route, [](const Request &, Reply &reply) {
+        reply.error(500, QStringLiteral("internal"), QStringLiteral("Token store unavailable"));
+    });
+    // The first token is made; the list read after it fails.
+    model.setNewName(QStringLiteral("CLI"));
+    model.create();
+    QTRY_VERIFY(!model.creating());
+    QVERIFY(model.hasFreshToken());
+    QVERIFY(!model.tokenError().isEmpty());
+    QCOMPARE(model.count(), 0);
+    QCOMPARE(model.contentState(), ContentState::Error);
+
+    fixture.service->dropOverride("GET", route);
+    model.retry();
+    QTRY_COMPARE(model.count(), 1);
+    QCOMPARE(model.contentState(), ContentState::List);
+    QCOMPARE(model.tokenError(), QString());
+
+    // A failed refresh keeps the row and says so.
+    fixture.service->override("GET", route, [](const Request &, Reply &reply) {
+        reply.error(500, QStringLiteral("internal"), QStringLiteral("Token store unavailable"));
+    });
+    model.retry();
+    QTRY_VERIFY(!model.tokenError().isEmpty());
+    QCOMPARE(tokenNames(model), QStringList{QStringLiteral("CLI")});
+    QCOMPARE(model.contentState(), ContentState::List);
 }
 
 void AccountSettingsTests::resetLinkOnceAtATime()

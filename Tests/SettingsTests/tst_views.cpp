@@ -229,6 +229,38 @@ void SettingsViewTests::freshTokenOutlivesTheTab()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// The first token made while the list cannot be read: its secret and the failure show, never
+// "No active tokens." beside them.
+void SettingsViewTests::failedTokenReadShowsOnlyItsError()
+{
+    WindowFixture fixture;
+    fixture.service->state().insert(QStringLiteral("apiTokens"), QJsonArray());
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openAccountSettings(AccountSettingsTab::ApiTokens);
+    QQuickItem *page = loadAccountPage(qml, fixture);
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QmlHarness::fillWindow(page);
+    auto *tokens = qobject_cast<ApiTokensModel *>(page->property("tokensModel").value<QObject *>());
+    QVERIFY(tokens);
+    QTRY_VERIFY(shown(page, QStringLiteral("noTokens")));
+    fixture.service->override(
+        "GET", QStringLiteral("/user/tokens"), [](const LocalService::Request &,
+                                                  LocalService::Reply &reply) {
+            reply.error(500, QStringLiteral("internal"), QStringLiteral("Token store unavailable"));
+        });
+    tokens->setNewName(QStringLiteral("Claude Desktop"));
+    tokens->create();
+    QTRY_VERIFY(!tokens->creating());
+    QVERIFY(settled(fixture, page->window()));
+    QVERIFY(QmlHarness::grab(page->window(),
+                             output(QStringLiteral("settings-token-read-failed.png"))));
+    QVERIFY(shown(page, QStringLiteral("freshTokenPanel")));
+    QVERIFY(shown(page, QStringLiteral("tokenError")));
+    QVERIFY(!shown(page, QStringLiteral("noTokens")));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // A long token name ends before "Last used" and Revoke, inside its card, at every width; and a
 // long list builds only the rows in view.
 void SettingsViewTests::tokenRowsKeepTheirPlace()

@@ -112,13 +112,35 @@ QCoro::Task<void> ApiTokensModel::load()
         if (!self || generation != m_loadGeneration)
             co_return;
         m_list->setTokens(std::move(tokens));
-        m_loaded = true;
+        m_read = ListRead::Read;
         emit listChanged();
         clearError();
+        updateContentState();
     } catch (...) {
-        if (self && generation == m_loadGeneration)
-            setError(std::current_exception());
+        if (!self || generation != m_loadGeneration)
+            co_return;
+        const std::exception_ptr failure = std::current_exception();
+        if (describeFailure(failure).isCancelled)
+            co_return;
+        m_read = ListRead::Failed;
+        setError(failure);
+        updateContentState();
     }
+}
+
+ContentState::Value ApiTokensModel::currentContentState() const
+{
+    if (count() > 0)
+        return ContentState::List;
+    switch (m_read) {
+    case ListRead::None:
+        return ContentState::Loading;
+    case ListRead::Failed:
+        return ContentState::Error;
+    case ListRead::Read:
+        break;
+    }
+    return ContentState::Empty;
 }
 
 QCoro::Task<void> ApiTokensModel::createToken()
@@ -187,7 +209,10 @@ QCoro::Task<void> ApiTokensModel::revokeToken(QString id)
     rest.removeIf([&id](const ApiToken &token) { return token.id == id; });
     m_list->setTokens(std::move(rest));
     emit listChanged();
-    clearError();
+    // A list that could not be read last time still says so, also once its last row is gone.
+    if (m_read != ListRead::Failed)
+        clearError();
+    updateContentState();
     // A revoked secret is worth nothing: stop showing it.
     if (m_fresh && m_fresh->id == id) {
         wipe();

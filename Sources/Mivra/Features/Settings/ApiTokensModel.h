@@ -37,8 +37,6 @@ class ApiTokensModel : public ScreenModel {
     QML_ELEMENT
     Q_PROPERTY(ApiTokenListModel *tokens READ tokens CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY listChanged)
-    // The list was read at least once: until then an empty one means nothing.
-    Q_PROPERTY(bool loaded READ loaded NOTIFY listChanged)
     Q_PROPERTY(QString newName READ newName WRITE setNewName NOTIFY formChanged)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY formChanged)
     Q_PROPERTY(bool creating READ creating NOTIFY formChanged)
@@ -62,7 +60,6 @@ public:
         emit linksChanged();
     }
     int count() const { return m_list->rowCount(); }
-    bool loaded() const { return m_loaded; }
     QString newName() const { return m_newName; }
     void setNewName(const QString &name);
     bool canCreate() const;
@@ -97,6 +94,10 @@ protected:
     void reload() override { load(); }
     // Tokens are the user's, not a workspace's: a switch keeps them.
     void clearData() override {}
+    // The rows once there are any (a failed refresh keeps them, `tokenError` says why). Without
+    // rows: Loading until a load ends, Empty only when the newest load read an empty list, Error
+    // when it failed: "none" is never said beside a list that could not be read.
+    ContentState::Value currentContentState() const override;
 
 private:
     void setError(const std::exception_ptr &failure);
@@ -105,7 +106,9 @@ private:
     ApiTokenListModel *m_list;
     QString m_newName;
     bool m_creating = false;
-    bool m_loaded = false;
+    // How the newest load that ended went.
+    enum class ListRead { None, Read, Failed };
+    ListRead m_read = ListRead::None;
     std::optional<CreatedApiToken> m_fresh;
     bool m_copied = false;
     QString m_error;

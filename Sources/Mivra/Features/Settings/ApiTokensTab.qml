@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Mivra.Kit
+import Mivra.Models
 import Mivra.Settings
 
 // "API tokens": create a token under a name, see the new secret once (copy it), list and revoke.
@@ -137,7 +138,8 @@ Column {
 
             MvText {
                 objectName: "noTokens"
-                visible: root.tokensModel.loaded && root.tokensModel.count === 0
+                // Only a list read as empty: a failed load shows its error alone.
+                visible: root.tokensModel.contentState === ContentState.Empty
                 text: "No active tokens."
                 color: Pelto.secondary
                 font.pixelSize: 13
