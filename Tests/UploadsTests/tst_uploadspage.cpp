@@ -12,6 +12,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -267,6 +268,50 @@ private Q_SLOTS:
         QCOMPARE(kinds().count(UploadState::InProgress), 1);
         QTRY_VERIFY_WITH_TIMEOUT(f.manager->count() == 0 && !model.uploadsHeld(), 30000);
         QCOMPARE(model.status(), PageModel::Status::Empty);
+    }
+
+    // A recordings folder that cannot be read is the page's failure, naming the folder and what
+    // to do, never "Nothing to upload": it may hold recordings.
+    void anUnreadableFolderIsAFailure()
+    {
+        UploadsFixture f;
+        // A file where the folder should be: no folder of the user's can be made there.
+        const QString folder = LocalRecordingStore::folder();
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(QDir(folder).removeRecursively());
+        const auto restore = qScopeGuard([&folder] { QFile::remove(folder); });
+        {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(LocalRecordingStore::folder().isEmpty());
+
+        UploadsPageModel model;
+        model.setUploads(f.manager.get());
+        model.setRecorder(&f.recorder);
+        model.refresh();
+        QCOMPARE(model.count(), 0);
+        QCOMPARE(model.contentState(), ContentState::Error);
+        QVERIFY2(model.errorText().contains(folder), qPrintable(model.errorText()));
+        QCOMPARE(model.errorText(), f.manager->problem());
+        model.refresh(); // again: still the failure, said once
+        QCOMPARE(model.contentState(), ContentState::Error);
+        QCOMPARE(f.manager->problem().count(folder), 1);
+
+        QmlHarness qml;
+        QQuickItem *page = loadPage(qml);
+        QVERIFY2(page, qPrintable(qml.warnings().join('\n')));
+        QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("contentError"))->isVisible());
+        QVERIFY(!QmlHarness::find(page, QStringLiteral("contentEmpty"))->isVisible());
+        QVERIFY(!QmlHarness::find(page, QStringLiteral("uploadsProblem"))->isVisible());
+        QVERIFY(QmlHarness::find(page, QStringLiteral("contentErrorText"))
+                    ->property("text")
+                    .toString()
+                    .contains(folder));
+        QVERIFY(QmlHarness::laidOut(page->window()));
+        QVERIFY(QmlHarness::grab(page->window(),
+                                 TestSupport::outputPath(QStringLiteral("uploads-unreadable.png"))));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
     }
 
     // The view loads without warnings, shows the cards, asks before deleting and uploads.

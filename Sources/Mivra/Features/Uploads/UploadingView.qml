@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import Mivra.Contracts
 import Mivra.Kit
+import Mivra.Models
 import Mivra.Uploads
 
 // The uploads page: the recordings that wait for the service, a card each, newest first, with
@@ -98,12 +99,13 @@ Item {
                     }
                 }
             }
-            // A folder or side file that could not be read: named, with what to do.
+            // A folder or side file that could not be read, named, with what to do, above the
+            // cards; without cards it is the page's failure below.
             MvText {
                 objectName: "uploadsProblem"
-                visible: text !== ""
+                visible: text !== "" && pageModel.contentState !== ContentState.Error
                 width: parent.width
-                text: pageModel.uploads ? pageModel.uploads.problem : ""
+                text: pageModel.problem
                 font.pixelSize: 13
                 color: Pelto.red
                 wrapMode: Text.Wrap
@@ -113,6 +115,7 @@ Item {
                 width: parent.width
                 contentState: pageModel.contentState
                 loadingText: "Checking local recordings…"
+                errorText: pageModel.problem
                 emptyIcon: "upload"
                 emptyTitle: "Nothing to upload"
                 emptyMessage: "Failed or interrupted recordings land here until you upload or delete them. They only live on this computer."

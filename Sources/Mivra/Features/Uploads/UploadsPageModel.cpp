@@ -94,11 +94,19 @@ bool UploadsPageModel::showLoading() const
     return m && m->verifying() && m->count() == 0;
 }
 
+QString UploadsPageModel::problem() const
+{
+    return m_uploads ? m_uploads->problem() : QString();
+}
+
 ContentState::Value UploadsPageModel::currentContentState() const
 {
     if (showLoading())
         return ContentState::Loading;
-    return count() == 0 ? ContentState::Empty : ContentState::List;
+    if (count() > 0)
+        return ContentState::List;
+    // A folder that could not be read may hold recordings: never "nothing to upload".
+    return problem().isEmpty() ? ContentState::Empty : ContentState::Error;
 }
 
 void UploadsPageModel::rebuild()
@@ -136,12 +144,17 @@ void UploadsPageModel::updateStatus()
             m_loading = beginLoad();
         return;
     }
+    // The listing failed when nothing is listed and the folder could not be read.
+    const QString failure = count() == 0 ? problem() : QString();
     const Status wanted = count() == 0 ? Status::Empty : Status::Ready;
-    if (!m_loading && status() == wanted)
+    if (!m_loading && errorText() == failure && (!failure.isEmpty() || status() == wanted))
         return;
     const Token token = m_loading ? m_loading : beginLoad();
     m_loading = 0;
-    finishLoad(token, wanted == Status::Empty);
+    if (failure.isEmpty())
+        finishLoad(token, wanted == Status::Empty);
+    else
+        failLoad(token, failure);
 }
 
 void UploadsPageModel::refresh()

@@ -29,6 +29,9 @@ class UploadsPageModel : public PageModel {
     // "mic" while the recorder holds uploads back, else "refresh-cw".
     Q_PROPERTY(QString heldIcon READ heldIcon NOTIFY changed)
     Q_PROPERTY(bool showUploadAll READ showUploadAll NOTIFY changed)
+    // What of the recordings folder could not be read, naming it and what to do; empty when all
+    // of it reads. Without cards it is the page's failure (contentState Error), not "nothing".
+    Q_PROPERTY(QString problem READ problem NOTIFY changed)
     // The recording whose deletion waits for the user's word; empty when none.
     Q_PROPERTY(QString pendingDeleteId READ pendingDeleteId NOTIFY pendingDeleteChanged)
 public:
@@ -47,6 +50,7 @@ public:
     QString heldIcon() const;
     bool showUploadAll() const { return uploadableCount() >= 2; }
     bool showLoading() const;
+    QString problem() const;
     QString pendingDeleteId() const { return m_pendingDeleteId; }
 
     Q_INVOKABLE void refresh();
@@ -63,7 +67,8 @@ Q_SIGNALS:
     void pendingDeleteChanged();
 
 protected:
-    // Loading while the folder is checked and nothing is listed yet; then the cards or none.
+    // Loading while the folder is checked and nothing is listed yet; then the cards, the failure
+    // when the folder could not be read, or none.
     ContentState::Value currentContentState() const override;
 
 private:
