@@ -152,6 +152,29 @@ private slots:
         QTest::newRow("a chunk size that is no number")
             << ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n"
             << false << 200 << QByteArray() << QNetworkReply::ProtocolFailure;
+        // Packed bodies are unpacked whole, however much a few bytes unpack to, and one whose
+        // packed stream stops early is an error, not a shorter answer.
+        const QByteArray words = QByteArray("hello packed world ").repeated(40);
+        const QByteArray packed = qCompress(words).mid(4); // the zlib stream
+        const QByteArray much(4 * 1024 * 1024, 'x');
+        const QByteArray packedMuch = qCompress(much).mid(4);
+        const QByteArray cut = packed.left(packed.size() - 4); // without its checksum
+        const auto length = [](const QByteArray &bytes) {
+            return "Content-Length: " + QByteArray::number(bytes.size()) + "\r\n\r\n";
+        };
+        QTest::newRow("packed") << ok + "Content-Encoding: deflate\r\n" + length(packed) + packed
+                                << false << 200 << words << none;
+        QTest::newRow("packed, much from little")
+            << ok + "Content-Encoding: deflate\r\n" + length(packedMuch) + packedMuch << false
+            << 200 << much << none;
+        QTest::newRow("packed, ended by closing")
+            << ok + "Content-Encoding: deflate\r\n\r\n" + packed << true << 200 << words << none;
+        QTest::newRow("packed, cut short")
+            << ok + "Content-Encoding: deflate\r\n" + length(cut) + cut << false << 200 << words
+            << QNetworkReply::ProtocolFailure;
+        QTest::newRow("packed, cut short by closing")
+            << ok + "Content-Encoding: deflate\r\n\r\n" + cut << true << 200 << words
+            << QNetworkReply::RemoteHostClosedError;
         QTest::newRow("a head line without end")
             << ok + "X-Long: " + QByteArray(100 * 1024, 'x') << false << 0 << QByteArray()
             << QNetworkReply::ProtocolFailure;

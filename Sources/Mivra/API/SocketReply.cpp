@@ -77,6 +77,8 @@ QByteArray acceptLanguage()
 struct SocketReply::Inflater {
     z_stream stream{};
     bool ended = false;
+    // The last step filled all the room it had: more may wait inside, with no input left.
+    bool full = false;
     Inflater() { inflateInit2(&stream, 15 + 32); } // zlib or gzip, told by the header
     ~Inflater() { inflateEnd(&stream); }
 };
@@ -97,6 +99,11 @@ SocketReply::SocketReply(const QNetworkRequest &request, const QByteArray &metho
 }
 
 SocketReply::~SocketReply() = default;
+
+bool SocketReply::packedLeft() const
+{
+    return m_packed && !m_packed->ended && (m_packedAt < m_packedBody.size() || m_packed->full);
+}
 
 void SocketReply::start()
 {
@@ -151,13 +158,16 @@ void SocketReply::start()
     // Closed by us once the answer is read: the service sees what a client going away looks like.
     head += "\r\n";
 
+    // The proxy is chosen for the scheme, as for any other request (https_proxy, http_proxy).
     if (tls) {
         auto *socket = new QSslSocket(this);
         m_socket = socket;
+        socket->setProtocolTag(QStringLiteral("https"));
         socket->setReadBufferSize(socketBufferBytes);
         socket->connectToHostEncrypted(target.host(), quint16(target.port(443)));
     } else {
         m_socket = new QTcpSocket(this);
+        m_socket->setProtocolTag(QStringLiteral("http"));
         m_socket->setReadBufferSize(socketBufferBytes);
         m_socket->connectToHost(target.host(), quint16(target.port(80)));
     }
@@ -252,6 +262,12 @@ void SocketReply::pumpOnce()
                 return;
         }
         if (m_stage == Stage::Done && !packedLeft()) {
+            // A packed stream that stopped before its own end is not the whole body.
+            if (m_packed && !m_packed->ended) {
+                fail(m_framing == Framing::UntilClose ? RemoteHostClosedError : ProtocolFailure,
+                     tr("The service's answer was cut short."));
+                return;
+            }
             complete();
             return;
         }
@@ -282,6 +298,9 @@ bool SocketReply::take()
     qint64 room = m_socket->bytesAvailable();
     if (inBody)
         room = std::min(room, bodyRoom() - (m_in.size() - m_inAt));
+    // Past the body's end nothing more is taken: what the sender adds is not the answer's.
+    if (m_stage == Stage::Done)
+        room = 0;
     if (room > 0) {
         if (m_inAt > 0) {
             m_in.remove(0, m_inAt);
@@ -347,7 +366,7 @@ void SocketReply::moveBody(qint64 count)
 bool SocketReply::unpack()
 {
     constexpr qint64 unboundedStep = 256 * 1024;
-    while (packedLeft() && !m_packed->ended) {
+    while (packedLeft()) {
         const qint64 room = m_readAhead > 0 ? m_readAhead - unread() : unboundedStep;
         if (room <= 0)
             return true;
@@ -365,6 +384,7 @@ bool SocketReply::unpack()
         z.next_out = reinterpret_cast<Bytef *>(m_body.data() + at);
         z.avail_out = out;
         const int result = inflate(&z, Z_NO_FLUSH);
+        m_packed->full = z.avail_out == 0;
         const qint64 produced = out - z.avail_out;
         m_body.resize(at + produced);
         m_packedAt += in - z.avail_in;

@@ -64,7 +64,8 @@ private:
     void moveBody(qint64 count);
     // Unpacks what waits packed while the bound leaves room; false on a broken stream.
     bool unpack();
-    bool packedLeft() const { return m_packed && m_packedAt < m_packedBody.size(); }
+    // Packed bytes not unpacked yet, or unpacked ones the inflater still holds.
+    bool packedLeft() const;
     qint64 unread() const { return m_body.size() - m_bodyAt; }
     qint64 bodyRoom() const;
     void onSocketError();
