@@ -123,6 +123,44 @@ private slots:
                  std::optional<QString>(QStringLiteral("ben-token")));
     }
 
+    // The active account's own record cannot be read: nothing says which service issued its
+    // session, so the session is not sent; the message names the list.
+    void aSessionWithoutItsRecordIsNotSent()
+    {
+        SessionFixture f;
+        const QString list = f.store->listPath();
+        writeFile(list, "{\"accounts\":[{\"userId\":\"u_ana\",\"email\":\"ana@lumen.example\","
+                        "\"status\":\"active\"}],\"activeUserId\":\"u_ana\"}");
+        writeFile(QDir(f.store->directory()).filePath(QStringLiteral("session-u_ana.token")),
+                  "demo-token");
+        f.auth.restore();
+        QCOMPARE(f.auth.state(), State::SignedOut);
+        QVERIFY(!f.auth.token());
+        QVERIFY2(f.auth.profileProblem().contains(list), qPrintable(f.auth.profileProblem()));
+        QCOMPARE(f.requests(QStringLiteral("POST /auth/info 200")), 0);
+    }
+
+    // A new service address in the settings ends the session of the old one at once: its token
+    // is not sent there. Set back, the stored session comes back.
+    void aSessionEndsWhenTheServiceAddressChanges()
+    {
+        SessionFixture f;
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        const QString elsewhere = QStringLiteral("https://api.example.org");
+        Config::setAPIURL(f.defaults, elsewhere);
+        QCOMPARE(f.auth.state(), State::SignedOut);
+        QVERIFY(!f.auth.token());
+        const QString said = f.auth.lastError().value_or(QString());
+        QVERIFY2(said.contains(elsewhere), qPrintable(said));
+        QCOMPARE(f.store->token(QStringLiteral("u_ana")),
+                 std::optional<QString>(QStringLiteral("demo-token")));
+
+        Config::setAPIURL(f.defaults, QString::fromLatin1(Config::kDefaultAPIURL));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QCOMPARE(f.auth.token(), std::optional<QString>(QStringLiteral("demo-token")));
+    }
+
     // A list or a saved sign-in that cannot be read shows the sign-in screen with a message that
     // names the file; the file stays.
     void unreadableAccountFilesAreNamed_data()
@@ -229,9 +267,12 @@ private slots:
         f.auth.dismissNotSaved();
         QVERIFY(f.auth.notSavedTitle().isEmpty());
 
+        // Ben stays signed out for this run even though the list still names him: Ana's
+        // account, the next one, takes over.
         f.auth.signOut();
-        QVERIFY(!f.auth.user() || f.auth.user()->id != QStringLiteral("u_ben"));
         QCOMPARE(f.auth.notSavedTitle(), QStringLiteral("Your sign-out is not saved"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QCOMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
         QVERIFY2(f.auth.notSaved().contains(QStringLiteral("signed out until mivra quits")) &&
                      f.auth.notSaved().contains(inTheWay),
                  qPrintable(f.auth.notSaved()));

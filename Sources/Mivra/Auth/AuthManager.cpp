@@ -76,6 +76,22 @@ AuthManager::AuthManager(APIClient *api, UserDefaults &defaults,
     m_recheck.setSingleShot(true);
     m_recheck.setInterval(recheckIntervalMs);
     connect(&m_recheck, &QTimer::timeout, this, &AuthManager::recheck);
+    m_serviceInUse = serviceKey(Config::apiURL(m_defaults));
+    connect(&m_defaults, &UserDefaults::changed, this, &AuthManager::serviceAddressChanged);
+}
+
+void AuthManager::serviceAddressChanged()
+{
+    const QString service = serviceKey(Config::apiURL(m_defaults));
+    if (service == m_serviceInUse)
+        return;
+    m_serviceInUse = service;
+    // A browser sign-in under way is checked with the new address when its link comes back.
+    if (m_browserSignInPending)
+        return;
+    cancelPendingSessionWork();
+    clearSession();
+    restore();
 }
 
 AuthManager::~AuthManager() = default;
@@ -187,9 +203,17 @@ std::optional<QString> AuthManager::sendableToken(const MivraAccounts::AccountLi
                                                   QStringList *problems) const
 {
     std::optional<QString> service;
-    for (const StoredAccount &account : list.accounts)
-        if (account.userId == userId)
+    bool recorded = false;
+    for (const StoredAccount &account : list.accounts) {
+        if (account.userId == userId) {
             service = account.service;
+            recorded = true;
+        }
+    }
+    // Without its record (one that could not be read) nothing says where the session came
+    // from; the list's own message asks for a new sign-in.
+    if (!recorded)
+        return std::nullopt;
     const std::optional<QString> token = m_store->token(userId);
     if (!token) {
         if (const QString file = m_store->unreadableToken(userId); !file.isEmpty() && problems)
@@ -248,8 +272,13 @@ void AuthManager::restore()
 void AuthManager::recheck()
 {
     // Only while signed out on the same token: a sign-in, sign-out or switch since took over.
-    if (!m_token || m_state != State::SignedOut || m_browserSignInPending)
+    if (!m_token || m_state != State::SignedOut)
         return;
+    // A browser sign-in under way may still be given up: check again after it.
+    if (m_browserSignInPending) {
+        m_recheck.start();
+        return;
+    }
     validate(*m_token, std::nullopt);
 }
 
@@ -270,6 +299,7 @@ QCoro::Task<void> AuthManager::validate(QString token, std::optional<QString> pr
         const std::optional<QString> serverTeam = user.activeTeamId;
         const std::optional<QString> resolved =
             resolveSelectedTeamId(preferredTeamId, serverTeam, user.teams);
+        m_leftThisRun.remove(user.id);
         const bool kept = persistValidatedAccount(user, token, resolved);
         setUser(user);
         setTeams(user.teams);
@@ -293,7 +323,8 @@ QCoro::Task<void> AuthManager::validate(QString token, std::optional<QString> pr
     const FailureText failure = describeFailure(error);
     setLastError(failure.message);
     if (MivraConnectivity::SessionValidationPolicy::shouldDiscardToken(failure.isAuthFailure)) {
-        discardInvalidToken(token);
+        if (const std::optional<QString> refused = discardInvalidToken(token))
+            m_leftThisRun.insert(*refused);
         activateNextUsableOrSignOut(ErrorOnSwitch::Keep);
         co_return;
     }
@@ -347,7 +378,8 @@ bool AuthManager::persistValidatedAccount(const AuthUser &user, const QString &t
     account.lastTeamId = lastTeamId;
     account.status = AccountStatus::Active;
     account.service = serviceKey(Config::apiURL(m_defaults));
-    if (m_store->legacyToken())
+    // The old single session moves to its own account only: it may be another person's.
+    if (m_store->legacyToken() == token)
         m_store->migrateLegacySessionToken(account);
     // A session already on disk stays kept when its record cannot be refreshed (a switch that
     // could not be stored says so itself).
@@ -434,6 +466,8 @@ void AuthManager::signOut()
     // The session ends in memory even when the folder keeps it; the user hears that it does.
     const std::optional<QString> current = currentUserId();
     const bool removed = !current || m_store->remove(*current);
+    if (current)
+        m_leftThisRun.insert(*current);
     activateNextUsableOrSignOut(ErrorOnSwitch::Clear);
     if (!removed)
         reportNotSaved(QStringLiteral("Your sign-out is not saved"),
@@ -457,8 +491,10 @@ void AuthManager::clearSession()
 
 void AuthManager::sessionRejected()
 {
-    if (const std::optional<QString> current = currentUserId())
+    if (const std::optional<QString> current = currentUserId()) {
         m_store->markNeedsLogin(*current);
+        m_leftThisRun.insert(*current);
+    }
     setLastError(QStringLiteral("Your session expired. Please sign in again."));
     activateNextUsableOrSignOut(ErrorOnSwitch::Keep);
 }
@@ -473,34 +509,36 @@ void AuthManager::activateNextUsableOrSignOut(ErrorOnSwitch error)
     cancelPendingSessionWork();
     publishAccounts();
     const MivraAccounts::AccountList list = m_store->load();
-    const QList<StoredAccount> usable = list.usableAccounts();
-    if (!usable.isEmpty()) {
-        if (const std::optional<QString> token =
-                sendableToken(list, usable.first().userId, nullptr)) {
-            m_store->setActive(usable.first().userId);
-            m_token = token;
-            if (error == ErrorOnSwitch::Clear)
-                setLastError(std::nullopt);
-            setState(State::Validating);
-            validate(*token, std::nullopt);
-            return;
-        }
+    for (const StoredAccount &account : list.usableAccounts()) {
+        if (m_leftThisRun.contains(account.userId))
+            continue;
+        const std::optional<QString> token = sendableToken(list, account.userId, nullptr);
+        if (!token)
+            continue;
+        m_store->setActive(account.userId);
+        m_token = token;
+        if (error == ErrorOnSwitch::Clear)
+            setLastError(std::nullopt);
+        setState(State::Validating);
+        validate(*token, std::nullopt);
+        return;
     }
     clearSession();
 }
 
-void AuthManager::discardInvalidToken(const QString &token)
+std::optional<QString> AuthManager::discardInvalidToken(const QString &token)
 {
     const MivraAccounts::AccountList list = m_store->load();
     for (const StoredAccount &account : list.accounts) {
         if (m_store->token(account.userId) == token) {
             m_store->markNeedsLogin(account.userId);
             publishAccounts();
-            return;
+            return account.userId;
         }
     }
     if (m_store->legacyToken() == token)
         m_store->deleteLegacyToken();
+    return std::nullopt;
 }
 
 QCoro::Task<bool> AuthManager::refreshSession()

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -174,11 +175,17 @@ private:
     void reportNotSaved(const QString &title, const QString &what, const QString &fallback);
     // The signed-in account, else the one the store has active.
     std::optional<QString> currentUserId() const;
-    // Switches to the first account that can still sign in, else signs out. Whether the last
-    // error survives a switch is the caller's to say (a rejected session keeps its message).
+    // Switches to the first account that can still sign in, else signs out; an account left
+    // this run (signed out or refused) is passed over even when the folder could not record it.
+    // Whether the last error survives a switch is the caller's to say (a rejected session keeps
+    // its message).
     enum class ErrorOnSwitch { Keep, Clear };
     void activateNextUsableOrSignOut(ErrorOnSwitch error);
-    void discardInvalidToken(const QString &token);
+    // The account whose token the service refused, when one is stored with it.
+    std::optional<QString> discardInvalidToken(const QString &token);
+    // The service address changed: a session issued by another one ends here, and the stored
+    // one is looked at again.
+    void serviceAddressChanged();
     void cancelPendingSessionWork();
     void clearSession();
     void startBrowserSignIn(bool keepSignedInState);
@@ -221,6 +228,9 @@ private:
     TeamListModel *m_teamList;
     AccountListModel *m_accountList;
     std::optional<QString> m_token;
+    // The service address in use (its key), and the accounts left this run.
+    QString m_serviceInUse;
+    QSet<QString> m_leftThisRun;
     bool m_browserSignInPending = false;
     // The waiting sign-in's random state and address, and what the screen shows of it.
     QString m_signInState;
