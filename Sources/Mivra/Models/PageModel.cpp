@@ -91,7 +91,8 @@ bool PageModel::failLoad(Token token, const QString &message)
         return false;
     setCurrent(0);
     setErrorText(message);
-    if (!showsData())
+    // Data shown stays; an empty page would read as "none", so it shows the failure instead.
+    if (m_status != Status::Ready)
         setStatus(Status::Error);
     return true;
 }

@@ -28,9 +28,9 @@
 #include <exception>
 
 // What a screen shows (a namespace of its own, so its values never shadow a model's own in QML:
-// ContentState.Loading). Loading: nothing to show yet. Error: the first load failed. Empty: the
-// workspace has nothing of this kind. NoMatch: there is data, but the chosen filters keep none of
-// it. List: rows.
+// ContentState.Loading). Loading: nothing to show yet. Error: a load failed with nothing shown.
+// Empty: the workspace has nothing of this kind. NoMatch: there is data, but the chosen filters
+// keep none of it. List: rows.
 namespace ContentState {
 Q_NAMESPACE
 QML_ELEMENT
@@ -51,7 +51,7 @@ class PageModel : public QObject {
     Q_PROPERTY(ContentState::Value contentState READ contentState NOTIFY contentStateChanged)
 public:
     // Idle: nothing asked yet. Loading: the first load runs. Ready / Empty: data shown (or none
-    // to show). Error: the first load failed, errorText says why.
+    // to show). Error: a load failed with no data shown, errorText says why.
     enum class Status { Idle, Loading, Ready, Empty, Error };
     Q_ENUM(Status)
     using Token = quint64;
@@ -77,8 +77,9 @@ protected:
     // The load succeeded and its data is in place. False (and nothing changes) when it no longer
     // applies.
     bool finishLoad(Token token, bool empty);
-    // The load failed: the first load turns into Error; a refresh keeps what is shown and sets
-    // the error text; a cancelled transfer stays silent. False when the load no longer applies.
+    // The load failed: the first load, or a refresh of an empty page, turns into Error; a
+    // refresh keeps data shown and sets the error text; a cancelled transfer stays silent. False
+    // when the load no longer applies.
     bool failLoad(Token token, const std::exception_ptr &failure);
     bool failLoad(Token token, const QString &message);
     // Drops the page's data (on a workspace switch).
