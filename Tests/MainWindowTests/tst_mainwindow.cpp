@@ -252,9 +252,15 @@ private slots:
         QQuickItem *icon = QmlHarness::find(meetings, QStringLiteral("rowIcon"));
         QVERIFY(icon);
         QCOMPARE(icon->x(), 12.0);
-        qreal furthest = icon->x();
-        const QMetaObject::Connection slid = connect(
-            icon, &QQuickItem::xChanged, this, [&] { furthest = std::max(furthest, icon->x()); });
+        // Whenever it moves, the icon is no further from its place than the fold has come of
+        // the way to the row's middle (however few frames a busy machine draws).
+        QObject *sidebar = find(QStringLiteral("sidebar"));
+        qreal ahead = 0;
+        const QMetaObject::Connection slid = connect(icon, &QQuickItem::xChanged, this, [&] {
+            const qreal fold = sidebar->property("fold").toReal();
+            const qreal middle = (meetings->width() - icon->width()) / 2;
+            ahead = std::max(ahead, icon->x() - (12 + (middle - 12) * fold));
+        });
         // Its title fades out rather than going at once.
         QQuickItem *title = QmlHarness::find(meetings, QStringLiteral("rowTitle"));
         QVERIFY(title && title->isVisible());
@@ -264,8 +270,7 @@ private slots:
         QTRY_VERIFY(!title->isVisible());
         QVERIFY(faded.size() > 0);
         disconnect(slid);
-        // The middle of the wide row is 104 in; sliding with the column it keeps well short of it.
-        QVERIFY2(furthest < 70, qPrintable(QString::number(furthest)));
+        QVERIFY2(ahead < 1, qPrintable(QString::number(ahead)));
         QTRY_COMPARE(icon->x(), (meetings->width() - icon->width()) / 2);
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 248.0);

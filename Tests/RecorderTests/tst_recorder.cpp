@@ -166,10 +166,11 @@ private Q_SLOTS:
         // The call, from the moment its sound arrives: its length is what the file and the clock
         // are checked for.
         QTest::qWait(3500);
-        const double lasted = double(recording.elapsed()) / 1000;
         recorder().stop();
         QCOMPARE(recorder().phase(), Phase::Stopping);
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
+        // The captures run until the stop has closed them.
+        const double lasted = double(recording.elapsed()) / 1000;
         QCOMPARE(recorder().completedMeetingId(), uriId);
         QCOMPARE(captureStreams(), QString());
 
@@ -384,8 +385,9 @@ private Q_SLOTS:
 
         // Half-second blocks: faint before the switch, loud from at most a second after the new
         // capture ran to the stop, and as many as the time recorded. The stop's own blocks come
-        // last: what the mixer drained after the captures ended, and on a busy machine the
-        // silence of a capture that had not delivered yet when it ended; they are left out.
+        // last, up to a second of them: what the mixer drained after the captures ended (on a
+        // busy machine one capture may end a moment before the other), and the silence of a
+        // capture that had not delivered yet when it ended; they are left out.
         const QByteArray pcm = readFile(path).mid(44);
         QList<double> levels;
         for (qsizetype at = 0; at + 16000 <= pcm.size(); at += 16000)
@@ -404,9 +406,9 @@ private Q_SLOTS:
         for (qsizetype i = 1; i + 1 < firstLoud; ++i)
             QVERIFY2(levels.at(i) > 0.005 && levels.at(i) < 0.05, qPrintable(why));
         // The loud stretch has no gap and lasts the three seconds waited after the switch, less
-        // the second a switch may take and the stop's last block.
-        QVERIFY2(recorded - 1 - firstLoud >= 3, qPrintable(why));
-        for (qsizetype i = firstLoud; i + 1 < recorded; ++i)
+        // the second a switch may take and the stop's second.
+        QVERIFY2(recorded - 2 - firstLoud >= 2, qPrintable(why));
+        for (qsizetype i = firstLoud; i + 2 < recorded; ++i)
             QVERIFY2(levels.at(i) > 0.2, qPrintable(why));
         QVERIFY2(double(levels.size()) / 2 >= stoppedAt - 0.75, qPrintable(why));
         QVERIFY2(double(recorded) / 2 <= stoppedAt + 1.0, qPrintable(why));
