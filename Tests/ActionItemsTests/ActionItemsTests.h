@@ -45,6 +45,8 @@ private slots:
     void aCancelledFirstLoadEndsTheSpinner();
     void aFailedFirstLoadNeverReadsAsNoItems();
     void refusedStatusChangeRollsBackOnlyItsItem();
+    void aFailedStatusChangeSaysWhy_data();
+    void aFailedStatusChangeSaysWhy();
     void editorCreatesAndAssignsMember();
     void editorClearsWithNullAndOmittedStaysUnchanged();
     void openingRightAfterSavingShowsTheSavedItem();

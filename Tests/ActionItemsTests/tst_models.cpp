@@ -290,6 +290,47 @@ void ActionItemsModelTests::refusedStatusChangeRollsBackOnlyItsItem()
     QVERIFY(rows.indexOf(QStringLiteral("T:ai_11")) > rows.indexOf(QStringLiteral("T:ai_10")));
 }
 
+void ActionItemsModelTests::aFailedStatusChangeSaysWhy_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("service message")
+        << 409 << QByteArray(R"({"success":false,"error":{"code":"locked","message":"Locked"}})")
+        << QStringLiteral("Locked");
+    // A refusal without words is still a refusal: the change goes back.
+    QTest::newRow("refusal without words")
+        << 409 << QByteArray(R"({"success":false,"error":{"code":"locked","message":""}})")
+        << QStringLiteral("Could not update action item");
+    QTest::newRow("success that is no JSON")
+        << 200 << QByteArray("<html>ok</html>") << unreadableAnswerText();
+    QTest::newRow("success without its flag") << 200 << QByteArray("{}") << unreadableAnswerText();
+}
+
+// The board says in words why a change did not stick, and puts the item back.
+void ActionItemsModelTests::aFailedStatusChangeSaysWhy()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading() && !board.items().isEmpty());
+    f.service->override("PATCH", QStringLiteral("/team/:teamId/action-items"),
+                        [status, body](const Request &, Reply &reply) {
+                            reply.send(status, body, "application/json");
+                        });
+    board.toggleItem(QStringLiteral("ai_10"));
+    QCOMPARE(shownStatus(board, QStringLiteral("ai_10")), QStringLiteral("completed"));
+    QTRY_COMPARE(board.savingCount(), 0);
+    QCOMPARE(board.error(), shown);
+    for (const QString &word :
+         {QStringLiteral("decode"), QStringLiteral("Envelope"), QStringLiteral("offset")})
+        QVERIFY2(!board.error().contains(word, Qt::CaseInsensitive), qPrintable(board.error()));
+    QCOMPARE(shownStatus(board, QStringLiteral("ai_10")), QStringLiteral("open"));
+}
+
 void ActionItemsModelTests::editorCreatesAndAssignsMember()
 {
     WindowFixture f;

@@ -1,5 +1,6 @@
 #include "SearchTests.h"
 
+#include "API/APIError.h"
 #include "Features/Search/SearchOverlayModel.h"
 #include "ListModelChecker.h"
 #include "RoundTrip.h"
@@ -259,6 +260,8 @@ void SearchModelTests::failuresSayWhy_data()
     QTest::newRow("status without message") << 0 << u"Request failed (500)"_s;
     QTest::newRow("service message") << 1 << u"Search index is rebuilding"_s;
     QTest::newRow("connection dropped") << 2 << u"Meeting search is not available right now."_s;
+    // A success whose body is no JSON: the user reads what happened, not the decoder's words.
+    QTest::newRow("answer of the wrong shape") << 3 << unreadableAnswerText();
 }
 
 void SearchModelTests::failuresSayWhy()
@@ -273,8 +276,10 @@ void SearchModelTests::failuresSayWhy()
             reply.send(500, "{}");
         else if (kind == 1)
             reply.error(503, u"search_unavailable"_s, u"Search index is rebuilding"_s);
-        else
+        else if (kind == 2)
             reply.drop();
+        else
+            reply.send(200, "<html>Search is busy</html>", "text/html");
     });
     o.model.runSearchFor(u"ok"_s);
     o.waitUntilDone();
@@ -283,6 +288,9 @@ void SearchModelTests::failuresSayWhy()
     QVERIFY(!o.model.hasFilters());
     o.waitUntilDone();
     QCOMPARE(o.model.searchError(), message);
+    for (const QString &word : {u"decode"_s, u"Envelope"_s, u"offset"_s})
+        QVERIFY2(!o.model.searchError().contains(word, Qt::CaseInsensitive),
+                 qPrintable(o.model.searchError()));
     QCOMPARE(o.model.resultsState(), ContentState::Error);
     QVERIFY(o.model.showResults());
     QVERIFY(o.model.matches().isEmpty());

@@ -63,7 +63,7 @@ FailureText describeFailure(const std::exception_ptr &failure)
     } catch (const APIError &e) {
         // An answer of the wrong shape says where the decoder stopped: that is for the log; the
         // user reads what happened.
-        if (e.code == QLatin1String("decode_error") || e.code == QLatin1String("empty_data")) {
+        if (e.isUnreadableAnswer()) {
             qCWarning(lcApiFailure).noquote() << e.message;
             return {unreadableAnswerText(), false, false};
         }
@@ -79,4 +79,17 @@ FailureText describeFailure(const std::exception_ptr &failure)
     } catch (...) {
     }
     return {QStringLiteral("Unknown error"), false, false};
+}
+
+QString describeAnswerFailure(const std::exception_ptr &failure, const QString &fallback)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const APIError &) {
+        const QString text = describeFailure(failure).message;
+        return text.isEmpty() ? fallback : text;
+    } catch (...) {
+    }
+    return fallback;
 }

@@ -40,6 +40,13 @@ public:
                                  code == QLatin1String("auth_session_expired"));
     }
 
+    // An answer of the wrong shape rather than a refusal: its message is the decoder's, for the
+    // log only.
+    bool isUnreadableAnswer() const
+    {
+        return code == QLatin1String("decode_error") || code == QLatin1String("empty_data");
+    }
+
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
@@ -119,3 +126,6 @@ struct FailureText {
 // goes to the log.
 FailureText describeFailure(const std::exception_ptr &failure);
 QString unreadableAnswerText();
+// For a screen that shows only what the service answered: an APIError read as describeFailure
+// reads it; `fallback` for anything else (a failed transfer) and for a refusal without words.
+QString describeAnswerFailure(const std::exception_ptr &failure, const QString &fallback);

@@ -30,8 +30,8 @@ QString describe(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const APIError &e) {
-        return e.message;
+    } catch (const APIError &) {
+        return describeFailure(error).message; // shown on the assistant tab
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

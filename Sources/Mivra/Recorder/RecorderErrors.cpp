@@ -8,8 +8,8 @@ QString message(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const APIError &e) {
-        return e.message;
+    } catch (const APIError &) {
+        return describeFailure(error).message;
     } catch (const TransportError &e) {
         return e.message;
     } catch (const FileError &e) {

@@ -74,13 +74,7 @@ QString TranscriptDocument::loadFailureText(const std::exception_ptr &failure)
 {
     // The service answered and refused (its own message is worth showing), as against a transfer
     // that failed or anything else.
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError &error) {
-        return error.message;
-    } catch (...) {
-        return u"Could not load the transcript."_s;
-    }
+    return describeAnswerFailure(failure, u"Could not load the transcript."_s);
 }
 
 TranscriptDocument::TranscriptDocument(QObject *parent)

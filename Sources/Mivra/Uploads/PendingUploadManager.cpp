@@ -445,14 +445,7 @@ QCoro::Task<void> PendingUploadManager::runRetry(LocalRecording recording, QStri
                 meta.userId = uid;
         });
     } else {
-        QString message;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const APIError &error) {
-            message = error.message;
-        } catch (...) {
-            message = describeFailure(failure).message;
-        }
+        const QString message = describeFailure(failure).message;
         // A session the service refused has already been reported by the API client, which
         // signs the account out.
         markFailed(recording.reviewUriId, message);

@@ -338,10 +338,9 @@ QCoro::Task<void> ActionItemEditorModel::saveNow()
                 team, fields.reviewId, fields.text, fields.description, fields.assigneeContactId,
                 fields.assigneeLabel);
         }
-    } catch (const APIError &error) {
-        failure = error.message;
     } catch (...) {
-        failure = u"Could not save action item"_s;
+        // Never empty: an empty failure reads as saved.
+        failure = describeAnswerFailure(std::current_exception(), u"Could not save action item"_s);
     }
     // What was saved, as the service now has it: the board shows and opens that, not the item as
     // it was before. The save stands when only this read fails: the item is then what was sent.

@@ -15,17 +15,6 @@ namespace {
 
 constexpr qint64 kPageSize = 50;
 
-QString messageOf(const std::exception_ptr &failure, const QString &fallback)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError &error) {
-        return error.message;
-    } catch (...) {
-    }
-    return fallback;
-}
-
 std::optional<QString> codeOf(const std::exception_ptr &failure)
 {
     try {
@@ -265,7 +254,7 @@ QCoro::Task<void> ActionItemEvidenceModel::load()
         m_showingHistory = false;
         m_selected = ActionEvidenceRules::preserveSelection(m_selected, page->items);
     } else {
-        m_error = messageOf(failure, u"Could not load action evidence"_s);
+        m_error = describeAnswerFailure(failure, u"Could not load action evidence"_s);
     }
     bool canSplit = false;
     if (item.review && item.review->uriId) {
@@ -315,7 +304,7 @@ QCoro::Task<void> ActionItemEvidenceModel::toggleHistoryNow()
         co_return;
     m_loadingMore = false;
     if (!page) {
-        setError(messageOf(failure, u"Could not load evidence history"_s));
+        setError(describeAnswerFailure(failure, u"Could not load evidence history"_s));
         co_return;
     }
     m_page = page;
@@ -351,7 +340,7 @@ QCoro::Task<void> ActionItemEvidenceModel::loadMoreNow()
         co_return;
     m_loadingMore = false;
     if (!next) {
-        setError(messageOf(failure, u"Could not load more evidence"_s));
+        setError(describeAnswerFailure(failure, u"Could not load more evidence"_s));
         co_return;
     }
     const ActionEvidencePage merged = ActionEvidenceRules::appending(base, *next);
@@ -469,10 +458,10 @@ QCoro::Task<void> ActionItemEvidenceModel::submitNow()
     if (ActionEvidenceRules::isStale(code))
         conflictMessage = u"Evidence changed. Review the remaining selection and try again."_s;
     else if (code == u"action_evidence_split_all"_s)
-        conflictMessage = messageOf(failure, QString());
+        conflictMessage = describeAnswerFailure(failure, QString());
     if (!conflictMessage) {
         m_submitting = false;
-        setError(messageOf(failure, u"Could not split action evidence"_s));
+        setError(describeAnswerFailure(failure, u"Could not split action evidence"_s));
         co_return;
     }
     const std::optional<ActionItem> refreshed =
@@ -509,7 +498,7 @@ ActionItemEvidenceModel::refreshAfterConflict(QString team, QString itemId, quin
     if (!self || !current(generation, itemId))
         co_return std::nullopt;
     if (failure) {
-        setError(messageOf(failure, u"Evidence changed, but refresh failed"_s));
+        setError(describeAnswerFailure(failure, u"Evidence changed, but refresh failed"_s));
         co_return std::nullopt;
     }
     m_activePage = page;

@@ -418,10 +418,10 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
     QString failure;
     try {
         co_await client->actionItems().patchActionItem(team, item.id, status, sortOrder);
-    } catch (const APIError &error) {
-        failure = error.message;
     } catch (...) {
-        failure = u"Could not update action item"_s;
+        // Never empty: an empty failure reads as a change that stuck.
+        failure =
+            describeAnswerFailure(std::current_exception(), u"Could not update action item"_s);
     }
     if (!self)
         co_return;

@@ -20,8 +20,11 @@ QString failureText(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const APIError &error) {
-        if (!error.message.isEmpty() && error.code.value_or(QString()) != u"decode_error"_s)
-            return error.message;
+        // An answer of the wrong shape reads as any other that did not come; describeFailure
+        // logs the decoder's detail.
+        const QString text = describeFailure(failure).message;
+        if (!error.isUnreadableAnswer() && !text.isEmpty())
+            return text;
     } catch (...) {
     }
     return kCouldNotAnswer;

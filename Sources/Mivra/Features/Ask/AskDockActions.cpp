@@ -306,10 +306,8 @@ QCoro::Task<QString> AskDockModel::runSlackPost(std::optional<QString> teamId, Q
     QString error;
     try {
         co_await m_api->assistant().postAnswerToSlack(*teamId, post);
-    } catch (const APIError &failure) {
-        error = failure.message.isEmpty() ? u"Could not post to Slack."_s : failure.message;
     } catch (...) {
-        error = u"Could not post to Slack."_s;
+        error = describeAnswerFailure(std::current_exception(), u"Could not post to Slack."_s);
     }
     co_return error;
 }

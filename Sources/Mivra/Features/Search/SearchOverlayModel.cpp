@@ -199,13 +199,8 @@ QCoro::Task<void> SearchOverlayModel::search(QString teamId, QString text)
             cancel();
             co_return;
         }
-        QString message = u"Meeting search is not available right now."_s;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const APIError &error) {
-            message = error.message;
-        } catch (...) {
-        }
+        const QString message =
+            describeAnswerFailure(failure, u"Meeting search is not available right now."_s);
         m_matches.clear();
         m_searchError = message;
         failLoad(token, message);
