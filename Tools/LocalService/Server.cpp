@@ -258,8 +258,10 @@ void Stream::abort()
     if (!m_open)
         return;
     m_open = false;
+    // What was written goes out first, then the connection ends without the final chunk (a
+    // reset would throw away what is still queued, and the client would see no answer at all).
     if (m_exchange->socket)
-        m_exchange->socket->abort();
+        m_exchange->socket->disconnectFromHost();
     emit closed();
     deleteLater();
 }

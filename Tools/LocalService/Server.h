@@ -83,7 +83,7 @@ public:
     // Writes one server-sent event; a multi-line data value becomes several "data:" lines.
     void event(const QByteArray &data, const QByteArray &name = {});
     void close(); // the terminating chunk; the connection stays usable
-    void abort(); // drops the connection mid-stream
+    void abort(); // ends the connection mid-stream, after what was written
 Q_SIGNALS:
     void closed();
     // The connection handed written bytes on to the peer (a paced writer writes more).
