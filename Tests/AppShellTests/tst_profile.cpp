@@ -112,6 +112,8 @@ private slots:
         QTRY_COMPARE(f.auth.state(), State::SignedIn);
         QCOMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
         QVERIFY2(f.auth.profileProblem().contains(list), qPrintable(f.auth.profileProblem()));
+        // Signed in, the window says so too.
+        QVERIFY2(f.auth.profileAlert().contains(list), qPrintable(f.auth.profileAlert()));
 
         // Written back (the sign-in stored its account) with the record it could not read.
         const MivraAccounts::AccountList after = f.store->load();
@@ -121,6 +123,33 @@ private slots:
                  QStringLiteral("u_ben"));
         QCOMPARE(f.store->token(QStringLiteral("u_ben")),
                  std::optional<QString>(QStringLiteral("ben-token")));
+    }
+
+    // A service address in the settings that is not used is named, not passed over in silence;
+    // the built-in address's own session still signs in.
+    void anAddressThatIsNotUsedIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::newRow("to another computer in the clear")
+            << QByteArray("{\"apiUrl\": \"http://api.example.org\"}");
+        QTest::newRow("not text") << QByteArray("{\"apiUrl\": 42}");
+        QTest::newRow("not an address") << QByteArray("{\"apiUrl\": \"::\"}");
+    }
+    void anAddressThatIsNotUsedIsNamed()
+    {
+        QFETCH(QByteArray, settings);
+        SessionFixture f;
+        writeFile(f.defaults.path(), settings);
+        f.defaults.reload();
+        f.store->upsert(ana(QString::fromLatin1(Config::kDefaultAPIURL)),
+                        QStringLiteral("demo-token"));
+        f.auth.restore();
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QVERIFY2(f.auth.profileAlert().contains(f.defaults.path()) &&
+                     f.auth.profileAlert().contains(QStringLiteral("apiUrl")),
+                 qPrintable(f.auth.profileAlert()));
+        f.auth.dismissProfileAlert();
+        QVERIFY(f.auth.profileAlert().isEmpty());
     }
 
     // The active account's own record cannot be read: nothing says which service issued its

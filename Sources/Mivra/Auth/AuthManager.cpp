@@ -241,6 +241,8 @@ void AuthManager::restore()
     QStringList problems;
     if (const QString settings = m_defaults.problem(); !settings.isEmpty())
         problems.append(settings);
+    if (const QString address = Config::ignoredAPIURLProblem(m_defaults); !address.isEmpty())
+        problems.append(address);
     // A folder that cannot be opened holds no account to read; it says why instead of silence.
     if (const QString folder = m_store->directoryProblem(); !folder.isEmpty())
         problems.append(folder);
@@ -261,6 +263,11 @@ void AuthManager::restore()
             setLastError(problems.join(u'\n'));
         setState(State::SignedOut);
         return;
+    }
+    // Signed in all the same: the window says what could not be read.
+    if (!problems.isEmpty() && m_profileAlert != problems.join(u'\n')) {
+        m_profileAlert = problems.join(u'\n');
+        Q_EMIT profileAlertChanged();
     }
     m_token = chosen;
     m_recheck.stop();
@@ -415,6 +422,14 @@ void AuthManager::reportNotSaved(const QString &title, const QString &what, cons
     m_notSavedTitle = title;
     m_notSaved = what + why;
     Q_EMIT notSavedChanged();
+}
+
+void AuthManager::dismissProfileAlert()
+{
+    if (m_profileAlert.isEmpty())
+        return;
+    m_profileAlert.clear();
+    Q_EMIT profileAlertChanged();
 }
 
 void AuthManager::dismissNotSaved()

@@ -52,6 +52,9 @@ class AuthManager : public QObject {
     // Set when a sign-in, an account switch or a sign-out took effect but could not be stored,
     // so it lasts only until mivra quits: what (the title) and why, naming the folder and what to
     // do; empty once the user dismissed it.
+    // What of the profile could not be read when a stored session was restored anyway (the
+    // window shows it once); empty once dismissed.
+    Q_PROPERTY(QString profileAlert READ profileAlert NOTIFY profileAlertChanged)
     Q_PROPERTY(QString notSavedTitle READ notSavedTitle NOTIFY notSavedChanged)
     Q_PROPERTY(QString notSaved READ notSaved NOTIFY notSavedChanged)
     // The address of the browser sign-in that waits for its link back, for opening by hand when
@@ -86,6 +89,8 @@ public:
     std::optional<Team> activeTeam() const;
     const std::optional<QString> &lastError() const { return m_lastError; }
     QString profileProblem() const { return m_profileProblem; }
+    QString profileAlert() const { return m_profileAlert; }
+    Q_INVOKABLE void dismissProfileAlert();
     QString notSavedTitle() const { return m_notSavedTitle; }
     QString notSaved() const { return m_notSaved; }
     Q_INVOKABLE void dismissNotSaved();
@@ -145,6 +150,7 @@ Q_SIGNALS:
     void lastErrorChanged();
     void profileProblemChanged();
     void notSavedChanged();
+    void profileAlertChanged();
     void signInLinkChanged();
     // A sign-in link arrived: bring the main window forward (closing duplicates).
     void focusRequested();
@@ -218,6 +224,7 @@ private:
     std::optional<QString> m_activeTeamId;
     std::optional<QString> m_lastError;
     QString m_profileProblem;
+    QString m_profileAlert;
     QString m_notSavedTitle;
     QString m_notSaved;
     // The session last reported as not stored: a check of the same session says it once.

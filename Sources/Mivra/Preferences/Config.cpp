@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHostAddress>
+#include <QJsonValue>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
@@ -57,6 +58,22 @@ bool isAllowedServiceURL(const QUrl &url)
         return true;
     QHostAddress address;
     return address.setAddress(host) && address.isLoopback();
+}
+
+QString ignoredAPIURLProblem(const UserDefaults &defaults)
+{
+    const QJsonValue stored = defaults.value(kAPIKey);
+    if (stored.isUndefined() || stored.isNull() || stored.toString(QStringLiteral("-")).isEmpty())
+        return {};
+    if (stored.isString()) {
+        const QUrl url(stored.toString(), QUrl::StrictMode);
+        if (url.isValid() && !url.isEmpty() && isAllowedServiceURL(url))
+            return {};
+    }
+    return QStringLiteral("The service address in %1 is not used: it must be https, or http to "
+                          "this computer. mivra uses %2 instead; mend the \"%3\" setting, then "
+                          "start mivra again.")
+        .arg(defaults.path(), QString::fromLatin1(kDefaultAPIURL), kAPIKey);
 }
 
 QUrl apiURL(const UserDefaults &defaults)

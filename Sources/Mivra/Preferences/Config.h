@@ -30,6 +30,10 @@ void setDashboardURL(UserDefaults &defaults, const QString &value);
 
 // An override is used only when it is https, or http to a loopback host: the token travels to it.
 bool isAllowedServiceURL(const QUrl &url);
+// What the user is told when the settings name a service address that is not used (not text,
+// not an address, or neither https nor http to this computer); empty when there is none or it
+// is used.
+QString ignoredAPIURLProblem(const UserDefaults &defaults);
 
 bool reprocessEnabled();
 bool reprocessEnabled(const QStringList &arguments);

@@ -64,6 +64,18 @@ ApplicationWindow {
         }
     }
 
+    // A profile file that could not be read at start, while the stored session still signed in.
+    Repeater {
+        model: App.auth.profileAlert !== "" && App.auth.isSignedIn ? 1 : 0
+        delegate: MessageAlert {
+            objectName: "profileAlert"
+            anchors.fill: parent
+            message: "Part of your profile could not be read"
+            detail: App.auth.profileAlert
+            onDismissed: App.auth.dismissProfileAlert()
+        }
+    }
+
     // A sign-in, switch or sign-out the account folder could not keep: it lasts until mivra
     // quits, and says why.
     Repeater {
