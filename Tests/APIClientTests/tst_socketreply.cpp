@@ -202,6 +202,30 @@ private slots:
         }
     }
 
+    // A transfer that makes no progress for its timeout (the request's, else the session's) is
+    // given up, as Qt's own are; what came before stays read.
+    void aStalledTransferIsGivenUp_data()
+    {
+        QTest::addColumn<bool>("onTheRequest");
+        QTest::newRow("the request's timeout") << true;
+        QTest::newRow("the session's timeout") << false;
+    }
+    void aStalledTransferIsGivenUp()
+    {
+        QFETCH(bool, onTheRequest);
+        CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf", false);
+        BoundedSession session;
+        QNetworkRequest request(server.url());
+        if (onTheRequest)
+            request.setTransferTimeout(200);
+        else
+            session.setTransferTimeout(200);
+        const Outcome outcome = fetch(session, request);
+        QCOMPARE(outcome.finishedSignals, 1);
+        QCOMPARE(outcome.error, QNetworkReply::OperationCanceledError);
+        QCOMPARE(outcome.body, QByteArray("half"));
+    }
+
     void theHeadIsReadAsQtReadsIt()
     {
         CannedServer server("HTTP/1.1 302 Found\r\nLocation: /next\r\nX-Seen: a\r\nx-seen: b\r\n"

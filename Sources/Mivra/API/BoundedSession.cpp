@@ -26,6 +26,10 @@ QNetworkReply *BoundedSession::createRequest(Operation operation, const QNetwork
     default:
         return QNetworkAccessManager::createRequest(operation, request, outgoingData);
     }
+    // The session's transfer timeout applies where the request sets none, as in Qt's own.
+    QNetworkRequest timed(request);
+    if (timed.transferTimeout() == 0)
+        timed.setTransferTimeout(transferTimeout());
     // Read as soon as the event loop runs: a bound set on the reply before then holds throughout.
-    return new SocketReply(request, method, this);
+    return new SocketReply(timed, method, this);
 }

@@ -1,6 +1,7 @@
 #include "API/RecordingStreamProbe.h"
 
 #include "API/APIClient.h"
+#include "API/BoundedSession.h"
 
 #include <QCoro/QCoroSignal>
 #include <QNetworkAccessManager>
@@ -216,7 +217,8 @@ QCoro::Task<StreamProbe> probeStream(QUrl url, QNetworkAccessManager *network,
         throw RecordingStreamError(RecordingStreamError::cancelled);
     std::unique_ptr<QNetworkAccessManager> own;
     if (!network) {
-        own = std::make_unique<QNetworkAccessManager>();
+        // Each hop read on this thread, bounded before its first byte.
+        own = std::make_unique<BoundedSession>();
         network = own.get();
     }
     const QUrl target = probeRequest(url, timeoutMs).url();

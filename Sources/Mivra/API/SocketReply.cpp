@@ -116,6 +116,14 @@ void SocketReply::start()
         fail(ProtocolUnknownError, tr("Protocol \"%1\" is unknown").arg(target.scheme()));
         return;
     }
+    // As Qt's own replies: a transfer that makes no progress for the timeout is given up.
+    if (const int timeout = request().transferTimeout(); timeout > 0) {
+        m_stalled.setSingleShot(true);
+        m_stalled.setInterval(timeout);
+        connect(&m_stalled, &QTimer::timeout, this,
+                [this] { fail(OperationCanceledError, tr("Operation canceled")); });
+        m_stalled.start();
+    }
 
     QByteArray path =
         target.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
@@ -310,6 +318,8 @@ bool SocketReply::take()
         m_in.resize(at + room);
         const qint64 got = m_socket->read(m_in.data() + at, room);
         m_in.resize(at + std::max<qint64>(got, 0));
+        if (got > 0 && m_stalled.isActive())
+            m_stalled.start();
     }
     return parse() && unpack();
 }
@@ -644,6 +654,7 @@ void SocketReply::dropSocket()
 {
     if (!m_socket)
         return;
+    m_stalled.stop();
     QAbstractSocket *socket = std::exchange(m_socket, nullptr);
     socket->disconnect(this);
     socket->abort();

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QNetworkReply>
+#include <QTimer>
 #include <memory>
 #include <utility>
 
@@ -74,6 +75,8 @@ private:
     void dropSocket();
 
     QAbstractSocket *m_socket = nullptr;
+    // The request's transfer timeout: no byte for this long ends the transfer.
+    QTimer m_stalled;
     QByteArray m_method;
     qint64 m_readAhead = 0;
     Stage m_stage = Stage::Connecting;
