@@ -87,9 +87,13 @@ private slots:
         m_service = TestSupport::startLocalService();
         Config::setAPIURL(m_service->baseUrl().toString());
         Config::setDashboardURL(m_service->baseUrl().toString());
-        // Two workspaces to switch between.
-        run(QStringLiteral("wmctrl"), {QStringLiteral("-n"), QStringLiteral("2")});
-        QTRY_COMPARE(run(QStringLiteral("wmctrl"), {QStringLiteral("-d")}).count(u'\n'), 1);
+        // Two workspaces to switch between, asked for again until the window manager (perhaps
+        // still starting on a busy machine) has them.
+        const auto twoWorkspaces = [] {
+            run(QStringLiteral("wmctrl"), {QStringLiteral("-n"), QStringLiteral("2")});
+            return run(QStringLiteral("wmctrl"), {QStringLiteral("-d")}).count(u'\n') == 1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(twoWorkspaces(), 60000);
     }
 
     void theCardsShowWithTheMainWindowInTheTray()
