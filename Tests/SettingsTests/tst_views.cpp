@@ -244,17 +244,17 @@ void SettingsViewTests::failedTokenReadShowsOnlyItsError()
     auto *tokens = qobject_cast<ApiTokensModel *>(page->property("tokensModel").value<QObject *>());
     QVERIFY(tokens);
     QTRY_VERIFY(shown(page, QStringLiteral("noTokens")));
-    fixture.service->override(
-        "GET", QStringLiteral("/user/tokens"), [](const LocalService::Request &,
-                                                  LocalService::Reply &reply) {
-            reply.error(500, QStringLiteral("internal"), QStringLiteral("Token store unavailable"));
-        });
+    fixture.service->override("GET", QStringLiteral("/user/tokens"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(500, QStringLiteral("internal"),
+                                              QStringLiteral("Token store unavailable"));
+                              });
     tokens->setNewName(QStringLiteral("Claude Desktop"));
     tokens->create();
     QTRY_VERIFY(!tokens->creating());
     QVERIFY(settled(fixture, page->window()));
-    QVERIFY(QmlHarness::grab(page->window(),
-                             output(QStringLiteral("settings-token-read-failed.png"))));
+    QVERIFY(
+        QmlHarness::grab(page->window(), output(QStringLiteral("settings-token-read-failed.png"))));
     QVERIFY(shown(page, QStringLiteral("freshTokenPanel")));
     QVERIFY(shown(page, QStringLiteral("tokenError")));
     QVERIFY(!shown(page, QStringLiteral("noTokens")));

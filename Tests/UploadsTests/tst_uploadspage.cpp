@@ -309,8 +309,8 @@ private Q_SLOTS:
                     .toString()
                     .contains(folder));
         QVERIFY(QmlHarness::laidOut(page->window()));
-        QVERIFY(QmlHarness::grab(page->window(),
-                                 TestSupport::outputPath(QStringLiteral("uploads-unreadable.png"))));
+        QVERIFY(QmlHarness::grab(
+            page->window(), TestSupport::outputPath(QStringLiteral("uploads-unreadable.png"))));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
     }
 
