@@ -308,10 +308,13 @@ private Q_SLOTS:
         QCOMPARE(assistant.ask()->voiceStatus(), QStringLiteral("Voice: on-device (en-US)"));
         QCOMPARE(recordingStreams(), streams + 1);
 
-        QString heard; // the longest question the ask panel showed
+        // Every question the ask panel showed: the recogniser's early guesses may be longer than
+        // the question it settles on.
+        QStringList heard;
         connect(assistant.ask(), &AssistantAskModel::changed, this, [&] {
-            if (assistant.ask()->question().size() > heard.size())
-                heard = assistant.ask()->question();
+            const QString question = assistant.ask()->question();
+            if (!question.isEmpty() && (heard.isEmpty() || heard.last() != question))
+                heard << question;
         });
         const QString wav = m_dir.filePath(QStringLiteral("own.wav"));
         QVERIFY(writeWav(wav, FliteSpeech::silence(0.5) +
@@ -325,14 +328,19 @@ private Q_SLOTS:
         const QStringList expected = {QStringLiteral("what"), QStringLiteral("did"),
                                       QStringLiteral("decide"), QStringLiteral("about"),
                                       QStringLiteral("budget")};
+        // The best of them: how many of the question's words it holds.
         const auto right = [&] {
-            int n = 0;
-            for (const QString &word : heard.split(u' ', Qt::SkipEmptyParts))
-                n += expected.contains(word) ? 1 : 0;
-            return n;
+            int best = 0;
+            for (const QString &question : std::as_const(heard)) {
+                int n = 0;
+                for (const QString &word : question.split(u' ', Qt::SkipEmptyParts))
+                    n += expected.contains(word) ? 1 : 0;
+                best = std::max(best, n);
+            }
+            return best;
         };
         // Decoding keeps its pace only on a free core: a loaded machine may take far longer.
-        QTRY_VERIFY2_WITH_TIMEOUT(right() >= 2, qPrintable(heard), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(right() >= 2, qPrintable(heard.join(u" | ")), 60000);
 
         // The session ends: the microphone is released.
         assistant.stop();
