@@ -388,13 +388,15 @@ bool AuthManager::persistValidatedAccount(const AuthUser &user, const QString &t
     // The old single session moves to its own account only: it may be another person's.
     if (m_store->legacyToken() == token)
         m_store->migrateLegacySessionToken(account);
-    // A session already on disk stays kept when its record cannot be refreshed (a switch that
-    // could not be stored says so itself).
-    const MivraAccounts::AccountList stored = m_store->load();
-    const bool onDisk = std::any_of(stored.accounts.begin(), stored.accounts.end(),
-                                    [&](const StoredAccount &a) { return a.userId == user.id; }) &&
-                        m_store->token(user.id) == token;
-    const bool kept = m_store->upsert(account, token) || onDisk;
+    bool kept = m_store->upsert(account, token);
+    // A session already on disk stays kept when only its record could not be refreshed (a
+    // switch that could not be stored says so itself); looked at only when the write failed.
+    if (!kept) {
+        const MivraAccounts::AccountList stored = m_store->load();
+        kept = std::any_of(stored.accounts.begin(), stored.accounts.end(),
+                           [&](const StoredAccount &a) { return a.userId == user.id; }) &&
+               m_store->token(user.id) == token;
+    }
     m_store->setActive(user.id);
     publishAccounts();
     return kept;
