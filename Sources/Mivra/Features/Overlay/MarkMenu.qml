@@ -26,14 +26,23 @@ Window {
     title: "Mark moment menu"
     width: card.implicitWidth
     height: card.implicitHeight
-    visible: menu.toolbar.markMenuOpen
+    // Placed before it is shown: a window mapped first and moved after shows elsewhere for a
+    // moment, and a click aimed at it then lands on whatever is there.
+    visible: false
+    Connections {
+        target: menu.toolbar
+        function onMarkChanged() {
+            if (menu.toolbar.markMenuOpen && !menu.visible)
+                menu.place()
+            menu.visible = menu.toolbar.markMenuOpen
+        }
+    }
     onVisibleChanged: {
         menu.wasActive = false
         if (!menu.visible) {
             menu.toolbar.acceptKeys(menu, false)
             return
         }
-        menu.place()
         menu.toolbar.acceptKeys(menu, true)
         card.forceActiveFocus()
     }

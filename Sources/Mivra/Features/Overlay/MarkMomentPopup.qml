@@ -30,7 +30,17 @@ Window {
     title: "Mark moment"
     width: card.implicitWidth
     height: card.implicitHeight
-    visible: popup.toolbar.markPopupOpen
+    // Placed before it is shown: a window mapped first and moved after shows elsewhere for a
+    // moment, and a click aimed at it then lands on whatever is there.
+    visible: false
+    Connections {
+        target: popup.toolbar
+        function onMarkChanged() {
+            if (popup.toolbar.markPopupOpen && !popup.visible)
+                popup.place()
+            popup.visible = popup.toolbar.markPopupOpen
+        }
+    }
     onVisibleChanged: {
         popup.wasActive = false
         if (!popup.visible) {
@@ -38,7 +48,6 @@ Window {
             return
         }
         field.text = popup.toolbar.markDraft
-        popup.place()
         popup.toolbar.acceptKeys(popup, true)
         field.forceActiveFocus()
     }
