@@ -74,6 +74,7 @@ private slots:
     void failedTokenReadShowsOnlyItsError();
     void tokenRowsKeepTheirPlace();
     void teamTabsWideAndNarrow();
+    void unreadTeamListsShowOnlyTheirError();
     void phraseFieldCommitsAsTyped();
     void inviteButtonWaitsForItsRequest();
     void settingsWindowSignedInAndOut();

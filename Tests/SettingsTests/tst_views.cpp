@@ -352,6 +352,43 @@ void SettingsViewTests::teamTabsWideAndNarrow()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// Contacts and topics whose lists could not be read show the failure alone, never "No contacts
+// yet" beside it; nor does an empty state show while the first read is under way.
+void SettingsViewTests::unreadTeamListsShowOnlyTheirError()
+{
+    WindowFixture fixture;
+    QList<LocalService::Reply> held;
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/contacts"),
+        [&held](const LocalService::Request &, LocalService::Reply &reply) { held.append(reply); });
+    fixture.service->override("GET", QStringLiteral("/team/:teamId/topic-trackers"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(503, QStringLiteral("unavailable"),
+                                              QStringLiteral("Try again soon"));
+                              });
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Contacts);
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 860));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QmlHarness::fillWindow(page);
+    QTRY_COMPARE(held.size(), 1);
+    QVERIFY(!shown(page, QStringLiteral("contactsEmpty")));
+    held.first().error(503, QStringLiteral("unavailable"), QStringLiteral("Try again soon"));
+    QTRY_VERIFY(shown(page, QStringLiteral("contactsError")));
+    QVERIFY(!shown(page, QStringLiteral("contactsEmpty")));
+
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Topics);
+    QTRY_VERIFY(shown(page, QStringLiteral("topicsError")));
+    QVERIFY(settled(fixture, page->window()));
+    QVERIFY(QmlHarness::grab(page->window(),
+                             output(QStringLiteral("settings-team-topics-unread.png"))));
+    QVERIFY(!shown(page, QStringLiteral("topicsEmpty")));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 void SettingsViewTests::phraseFieldCommitsAsTyped()
 {
     WindowFixture fixture;

@@ -48,6 +48,7 @@ void TeamContactsModel::clearData()
     ++m_generation;
     m_contacts.clear();
     m_loading = true;
+    m_listRead = false;
     m_error.clear();
     rebuild();
     emit stateChanged();
@@ -100,6 +101,7 @@ QCoro::Task<void> TeamContactsModel::fetch(QString teamId, bool afterChange)
         if (!self || generation != m_generation || teamId != activeTeamId())
             co_return;
         m_contacts = std::move(contacts);
+        m_listRead = true;
         rebuild();
     } catch (...) {
         if (!self || generation != m_generation || teamId != activeTeamId())

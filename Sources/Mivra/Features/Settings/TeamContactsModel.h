@@ -23,6 +23,8 @@ class TeamContactsModel : public ScreenModel {
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
     Q_PROPERTY(QString emptyHint READ emptyHint NOTIFY listChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    // A read of this workspace's list has arrived: before that an empty list means nothing.
+    Q_PROPERTY(bool listRead READ listRead NOTIFY stateChanged)
     Q_PROPERTY(bool actionBusy READ actionBusy NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
     // The row in rename mode (empty: none) and its text.
@@ -39,6 +41,7 @@ public:
     QString emptyTitle() const;
     QString emptyHint() const;
     bool loading() const { return m_loading; }
+    bool listRead() const { return m_listRead; }
     bool actionBusy() const { return m_busy; }
     QString error() const { return m_error; }
     QString editingId() const { return m_editingId; }
@@ -76,6 +79,7 @@ private:
     RowList<ContactRowData> *m_visible;
     QString m_query;
     bool m_loading = true;
+    bool m_listRead = false;
     bool m_busy = false;
     QString m_error;
     QString m_editingId;

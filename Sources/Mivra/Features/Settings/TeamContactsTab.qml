@@ -235,7 +235,7 @@ Column {
 
                 Column {
                     objectName: "contactsEmpty"
-                    visible: contacts.visible.count === 0
+                    visible: contacts.listRead && contacts.visible.count === 0
                     width: parent.width
                     topPadding: 50
                     bottomPadding: 50

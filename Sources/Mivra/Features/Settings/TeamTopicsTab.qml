@@ -330,7 +330,7 @@ Column {
 
         Rectangle {
             objectName: "topicsEmpty"
-            visible: topics.shown.count === 0
+            visible: topics.listRead && topics.shown.count === 0
             width: root.width
             height: 56
             radius: 16

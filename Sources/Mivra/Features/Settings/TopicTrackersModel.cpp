@@ -86,6 +86,7 @@ void TopicTrackersModel::clearData()
 {
     ++m_generation;
     m_trackers.clear();
+    m_listRead = false;
     rebuild();
 }
 
@@ -149,6 +150,7 @@ QCoro::Task<void> TopicTrackersModel::fetch(QString teamId, bool afterChange)
         if (!self || generation != m_generation || teamId != activeTeamId())
             co_return;
         m_trackers = std::move(trackers);
+        m_listRead = true;
         rebuild();
         setError({});
     } catch (...) {

@@ -22,6 +22,8 @@ class TopicTrackersModel : public ScreenModel {
     Q_PROPERTY(TypedListModel *shown READ shown CONSTANT)
     Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY listChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
+    // A read of this workspace's list has arrived: before that an empty list means nothing.
+    Q_PROPERTY(bool listRead READ listRead NOTIFY listChanged)
     // At most eight suggestions for the typed name.
     Q_PROPERTY(TypedListModel *suggestions READ suggestions CONSTANT)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
@@ -50,6 +52,7 @@ public:
     bool canAdd() const;
     bool isAdmin() const;
     QString error() const { return m_error; }
+    bool listRead() const { return m_listRead; }
     const QList<TopicTracker> &trackers() const { return m_trackers; }
 
     // The phrase field: every edit with the field's whole text; a paste with the text the field
@@ -94,6 +97,7 @@ private:
     void fail(const std::exception_ptr &failure);
 
     QList<TopicTracker> m_trackers;
+    bool m_listRead = false;
     RowList<TrackerRow> *m_shown;
     RowList<TrackerPickRow> *m_suggestions;
     QString m_tab = QStringLiteral("personal");
