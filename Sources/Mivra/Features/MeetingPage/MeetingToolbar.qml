@@ -1,7 +1,6 @@
 import QtQuick
 import Mivra.Kit
 import Mivra.MeetingPage
-import Mivra.Meeting
 import Mivra.NotesEditor
 import Mivra.MeetingPickers
 
