@@ -273,6 +273,30 @@ private slots:
                  std::optional<QString>(QStringLiteral("demo-token")));
     }
 
+    // A saved sign-in that cannot be read is named when a switch or a sign-out passes over it:
+    // in the window while another account stays signed in, on the sign-in screen when none is.
+    void aSessionPassedOverIsNamed()
+    {
+        SessionFixture f;
+        QVERIFY(f.signInBenThenAna());
+        const QString ben =
+            QDir(f.store->directory()).filePath(QStringLiteral("session-u_ben.token"));
+        writeFile(ben, "\xff\xfe");
+
+        f.auth.switchAccount(QStringLiteral("u_ben"));
+        QVERIFY2(f.auth.profileAlert().contains(ben), qPrintable(f.auth.profileAlert()));
+        QCOMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        f.auth.dismissProfileAlert();
+
+        f.auth.signOut();
+        QCOMPARE(f.auth.state(), State::SignedOut);
+        const QString said = f.auth.lastError().value_or(QString());
+        QVERIFY2(said.contains(ben), qPrintable(said));
+        QFile kept(ben);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("\xff\xfe"));
+    }
+
     // A switch or a sign-out the account folder cannot store takes effect for this run and says
     // so; the list on disk stays as it was. A link in place of the folder reads, but the store
     // writes nothing through it.

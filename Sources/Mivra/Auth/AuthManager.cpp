@@ -265,10 +265,7 @@ void AuthManager::restore()
         return;
     }
     // Signed in all the same: the window says what could not be read.
-    if (!problems.isEmpty() && m_profileAlert != problems.join(u'\n')) {
-        m_profileAlert = problems.join(u'\n');
-        Q_EMIT profileAlertChanged();
-    }
+    alertProfile(problems);
     m_token = chosen;
     m_recheck.stop();
     setLastError(std::nullopt);
@@ -426,6 +423,15 @@ void AuthManager::reportNotSaved(const QString &title, const QString &what, cons
     Q_EMIT notSavedChanged();
 }
 
+void AuthManager::alertProfile(const QStringList &problems)
+{
+    const QString text = problems.join(u'\n');
+    if (text.isEmpty() || text == m_profileAlert)
+        return;
+    m_profileAlert = text;
+    Q_EMIT profileAlertChanged();
+}
+
 void AuthManager::dismissProfileAlert()
 {
     if (m_profileAlert.isEmpty())
@@ -456,9 +462,12 @@ void AuthManager::switchAccount(const QString &userId)
     }
     if (m_user && m_user->id == userId)
         return;
-    // A session another service issued, or one that cannot be read, takes a new sign-in here.
-    const std::optional<QString> token = sendableToken(list, userId, nullptr);
+    // A session another service issued, or one that cannot be read, takes a new sign-in here;
+    // the window says why.
+    QStringList problems;
+    const std::optional<QString> token = sendableToken(list, userId, &problems);
     if (!token) {
+        alertProfile(problems);
         beginAddAccount();
         return;
     }
@@ -526,12 +535,16 @@ void AuthManager::activateNextUsableOrSignOut(ErrorOnSwitch error)
     cancelPendingSessionWork();
     publishAccounts();
     const MivraAccounts::AccountList list = m_store->load();
+    // An account passed over for a session that cannot be sent is named: in the window when
+    // another one takes over, on the sign-in screen when none does.
+    QStringList problems;
     for (const StoredAccount &account : list.usableAccounts()) {
         if (m_leftThisRun.contains(account.userId))
             continue;
-        const std::optional<QString> token = sendableToken(list, account.userId, nullptr);
+        const std::optional<QString> token = sendableToken(list, account.userId, &problems);
         if (!token)
             continue;
+        alertProfile(problems);
         m_store->setActive(account.userId);
         m_token = token;
         if (error == ErrorOnSwitch::Clear)
@@ -541,6 +554,11 @@ void AuthManager::activateNextUsableOrSignOut(ErrorOnSwitch error)
         return;
     }
     clearSession();
+    if (!problems.isEmpty()) {
+        const QString shown =
+            error == ErrorOnSwitch::Keep ? m_lastError.value_or(QString()) : QString();
+        setLastError(shown.isEmpty() ? problems.join(u'\n') : shown + u'\n' + problems.join(u'\n'));
+    }
 }
 
 std::optional<QString> AuthManager::discardInvalidToken(const QString &token)

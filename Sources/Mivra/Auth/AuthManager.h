@@ -173,6 +173,8 @@ private:
     std::optional<QString> sendableToken(const MivraAccounts::AccountList &list,
                                          const QString &userId, QStringList *problems) const;
     void setProfileProblem(const QString &problem);
+    // Shows `problems` in the window (nothing when there are none).
+    void alertProfile(const QStringList &problems);
     // False when the account could not be stored (the sign-in then lasts only this run).
     bool persistValidatedAccount(const AuthUser &user, const QString &token,
                                  const std::optional<QString> &lastTeamId);
