@@ -3,7 +3,7 @@
 #include "API/AccountApi.h"
 #include "API/ActionItemsApi.h"
 #include "API/AssistantApi.h"
-#include "API/BoundedSession.h"
+#include "Http/BoundedSession.h"
 #include "API/CalendarApi.h"
 #include "API/FilesApi.h"
 #include "API/LiveApi.h"

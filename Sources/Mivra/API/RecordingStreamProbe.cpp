@@ -1,7 +1,7 @@
 #include "API/RecordingStreamProbe.h"
 
 #include "API/APIClient.h"
-#include "API/BoundedSession.h"
+#include "Http/BoundedSession.h"
 
 #include <QCoro/QCoroSignal>
 #include <QNetworkAccessManager>
