@@ -37,8 +37,8 @@ public:
     // A web address (http or https), never from https down to http.
     static bool isWebHop(const QUrl &from, const QUrl &to);
 
-    // Starts at once; finished() comes at a later turn of the event loop at the earliest. The
-    // request's transfer timeout ends a hop that makes no progress for that long.
+    // Starts at once; finished() comes at the next turn of the event loop at the earliest (or
+    // from cancel()). The request's transfer timeout ends a hop that makes no progress that long.
     BoundedFetch(BoundedSession *session, QNetworkRequest request, qint64 maxBytes,
                  HopRule mayFollow = isWebHop, QObject *parent = nullptr);
     ~BoundedFetch() override;
