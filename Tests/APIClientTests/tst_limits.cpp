@@ -23,21 +23,6 @@ namespace {
 
 constexpr qint64 MiB = qint64(1) << 20;
 
-// The most the kernel may hold of a loopback connection: what the receiving socket's buffer may
-// grow to plus what the sending one's may.
-qint64 kernelBufferBytes()
-{
-    qint64 total = 0;
-    for (const char *path : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
-        QFile file(QString::fromLatin1(path));
-        const QList<QByteArray> sizes = file.open(QIODevice::ReadOnly)
-                                            ? file.readAll().simplified().split(' ')
-                                            : QList<QByteArray>();
-        total += sizes.size() == 3 ? sizes[2].toLongLong() : 8 * MiB;
-    }
-    return total;
-}
-
 } // namespace
 
 class LimitTests : public QObject {
@@ -238,7 +223,7 @@ private slots:
         QCOMPARE(error->code, u"response_too_large"_s);
         QTRY_VERIFY_WITH_TIMEOUT(flood.isDone(), 10000);
         const qint64 past = flood.sent() - limit;
-        const qint64 onTheWay = kernelBufferBytes() + 8 * MiB;
+        const qint64 onTheWay = FloodServer::kernelBufferBytes() + 8 * MiB;
         QVERIFY2(
             past < onTheWay,
             qPrintable(

@@ -7,11 +7,14 @@
 #include "API/AccountApi.h"
 #include "API/ActionItemsApi.h"
 #include "API/AssistantApi.h"
+#include "API/FilesApi.h"
 #include "API/MeetingsApi.h"
 #include "API/UploadsApi.h"
 #include "SessionAnswers.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <thread>
@@ -543,6 +546,94 @@ private slots:
             f.error(f.client.data<Echo>(u"/away"_s, "POST", {}, QByteArray("{}")));
         QVERIFY(error);
         QCOMPARE(error->status, 307);
+    }
+
+    // Sent on between the service and another origin, back and forth or in runs within each, a
+    // read keeps one hop limit over the whole exchange, and the token goes along only until the
+    // first hop away (not even back to the service). A file download follows the same rule.
+    void hopsAcrossOrigins_data()
+    {
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<int>("run"); // hops within an origin before the next one away
+        QTest::addColumn<bool>("answered");
+        const int most = QNetworkRequest().maximumRedirectsAllowed();
+        for (const bool download : {false, true}) {
+            const char *kind = download ? "download" : "read";
+            QTest::addRow("%s, back and forth a few times", kind) << download << 4 << 1 << true;
+            QTest::addRow("%s, back and forth as often as allowed", kind)
+                << download << most << 1 << true;
+            QTest::addRow("%s, back and forth once too often", kind)
+                << download << most + 1 << 1 << false;
+            QTest::addRow("%s, in runs as often as allowed", kind)
+                << download << most << 10 << true;
+            QTest::addRow("%s, in runs once too often", kind)
+                << download << most + 1 << 10 << false;
+        }
+    }
+    void hopsAcrossOrigins()
+    {
+        QFETCH(bool, download);
+        QFETCH(int, hops);
+        QFETCH(int, run);
+        QFETCH(bool, answered);
+        ClientFixture f;
+        auto other = TestSupport::startLocalService({});
+        struct Hop {
+            bool away; // at the other origin
+            QByteArray authorization;
+        };
+        QList<Hop> seen;
+        // ".../:n" sends the client on to "/bounce/<n - 1>", at the other origin when n is a
+        // multiple of the run, and answers at 0.
+        auto bounce = [&seen, run](LocalService::Server *here, LocalService::Server *there,
+                                   bool away) {
+            return [&seen, run, here, there, away](const LocalService::Request &r,
+                                                   LocalService::Reply &reply) {
+                seen.append({away, r.header("authorization")});
+                const int n = r.param(u"n"_s).toInt();
+                if (n == 0) {
+                    reply.envelope(7);
+                    return;
+                }
+                const QUrl to = (n % run == 0 ? there : here)
+                                    ->baseUrl()
+                                    .resolved(QUrl(u"/bounce/"_s + QString::number(n - 1)));
+                reply.send(302, {}, "text/plain", {{"Location", to.toEncoded()}});
+            };
+        };
+        f.server->override("GET", u"/bounce/:n"_s, bounce(f.server.get(), other.get(), false));
+        f.server->override("GET", u"/download/:u/file/:n"_s,
+                           bounce(f.server.get(), other.get(), false));
+        other->override("GET", u"/bounce/:n"_s, bounce(other.get(), f.server.get(), true));
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(u"file"_s);
+        try {
+            if (download)
+                f.run(
+                    f.client.files().downloadFile(u"u_1"_s, QString::number(hops), u"t"_s, saved));
+            else
+                QCOMPARE(
+                    f.run(getEcho(&f.client, u"/bounce/"_s + QString::number(hops))).value.toInt(),
+                    7);
+            QVERIFY2(answered, "followed past the hop limit");
+        } catch (const TransportError &error) {
+            QVERIFY2(!answered, qPrintable(error.message));
+            QCOMPARE(error.error, QNetworkReply::TooManyRedirectsError);
+        } catch (const APIError &error) {
+            QFAIL(qPrintable(u"refused with %1 instead"_s.arg(error.status)));
+        }
+        QCOMPARE(QFileInfo::exists(saved), answered && download);
+        // Every hop was asked for, and none past the limit.
+        const int most = QNetworkRequest().maximumRedirectsAllowed();
+        QCOMPARE(seen.size(), (answered ? hops : most) + 1);
+        bool left = false;
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            left = left || seen.at(i).away;
+            QVERIFY2(seen.at(i).authorization.isEmpty() == left,
+                     qPrintable(u"hop %1 carried %2"_s.arg(i).arg(
+                         QString::fromLatin1(seen.at(i).authorization))));
+        }
     }
 
     // Within the service's own address the client follows each hop itself, as a request of its

@@ -1,7 +1,7 @@
 // The client's own reading of HTTP answers to requests without a body: every way an answer may be
 // framed, the ways a broken one ends, and what goes out on the wire.
 
-#include "API/BoundedSession.h"
+#include "Http/BoundedSession.h"
 
 #include <QNetworkReply>
 #include <QSignalSpy>

@@ -3,8 +3,10 @@
 
 #include "Await.h"
 #include "Connectivity/ConnectivityMonitor.h"
+#include "FloodServer.h"
 #include "LocalServiceFixture.h"
 #include "Platform/Desktop/SingleInstance.h"
+#include "TlsStandIn.h"
 #include "Updates/UpdateMonitor.h"
 
 #include <QFile>
@@ -69,6 +71,32 @@ bool leaveDeadSocket(const QString &path)
 
 class ServicesTests : public QObject {
     Q_OBJECT
+
+    // What a user's check of the feed at `address` ends with: empty when it found a newer release
+    // (and opened its page). The check a monitor makes at its start finds no feed, so this one is
+    // the only reader.
+    static QString checkFeedAt(const QUrl &address)
+    {
+        QUrl feedUrl;
+        int asked = 0;
+        UpdateMonitor monitor(QStringLiteral("1.0.0"), [&] {
+            ++asked;
+            return feedUrl;
+        });
+        if (!QTest::qWaitFor([&] { return asked == 1; }, 30000))
+            return QStringLiteral("no check at start");
+        feedUrl = address;
+        QSignalSpy finished(&monitor, &UpdateMonitor::userCheckFinished);
+        QSignalSpy opened(&monitor, &UpdateMonitor::openReleasePage);
+        monitor.checkForUpdates();
+        if (!QTest::qWaitFor([&] { return !finished.isEmpty(); }, 60000))
+            return QStringLiteral("no answer");
+        const QString message = finished.first().at(0).toString();
+        if (message.isEmpty() && opened.size() != 1)
+            return QStringLiteral("found, but no page opened");
+        return message;
+    }
+
 private slots:
     void connectivityFollowsTheService()
     {
@@ -127,6 +155,102 @@ private slots:
         TestSupport::await(monitor.backgroundCheck());
         QCOMPARE(hits, 2);
         QCOMPARE(monitor.availableVersion(), available);
+    }
+
+    // The feed may be sent on: each hop is checked before it is asked (a web address, never from
+    // https down to http) and only so many are followed; a feed past its size is no feed, however
+    // its start reads.
+    void updateFeedHops_data()
+    {
+        QTest::addColumn<QString>("from"); // "http": the local service, "https": the stand-in
+        QTest::addColumn<int>("hops");     // through the local service's "/redirect" (0: none)
+        QTest::addColumn<QString>("to");   // a path on the local service, or "file"
+        QTest::addColumn<bool>("found");
+        const int most = UpdateMonitor::maxRedirects;
+        QTest::newRow("one hop") << "http" << 1 << "/feed" << true;
+        QTest::newRow("two hops") << "http" << 2 << "/feed" << true;
+        QTest::newRow("as many as allowed") << "http" << most << "/feed" << true;
+        QTest::newRow("one too many") << "http" << most + 1 << "/feed" << false;
+        QTest::newRow("to a file") << "http" << 1 << "file" << false;
+        QTest::newRow("https to https") << "https" << 1 << "/feed" << true;
+        QTest::newRow("https down to http") << "https" << 1 << "/feed" << false;
+        QTest::newRow("past its size") << "http" << 0 << "/padded-feed" << false;
+        QTest::newRow("past its size after a hop") << "http" << 1 << "/padded-feed" << false;
+    }
+    void updateFeedHops()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, hops);
+        QFETCH(QString, to);
+        QFETCH(bool, found);
+        auto service = TestSupport::startLocalService(QString());
+        const QByteArray release = R"({"version":"2.4.1","url":"https://example.org/r"})";
+        service->override("GET", QStringLiteral("/feed"),
+                          [&](const LocalService::Request &, LocalService::Reply &reply) {
+                              reply.send(200, release);
+                          });
+        // Whole, a release; its first 64 KiB read the same.
+        service->override("GET", QStringLiteral("/padded-feed"),
+                          [&](const LocalService::Request &, LocalService::Reply &reply) {
+                              reply.send(200,
+                                         release + QByteArray(UpdateMonitor::maxFeedBytes, ' '));
+                          });
+        QTemporaryDir dir;
+        QUrl target = service->baseUrl().resolved(QUrl(to));
+        if (to == QLatin1String("file")) {
+            QFile file(dir.filePath(QStringLiteral("latest.json")));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(release) > 0);
+            target = QUrl::fromLocalFile(file.fileName());
+        }
+        // From https on to its own feed, or down to the local service's.
+        TlsStandIn tls([&](const QByteArray &path) {
+            return path == "/feed" ? TlsStandIn::ok(release, "application/json")
+                                   : TlsStandIn::redirect(found ? "/feed" : target.toEncoded());
+        });
+        QUrl start = tls.url(QStringLiteral("/moved"));
+        if (from == QLatin1String("http") && hops == 0) {
+            start = target;
+        } else if (from == QLatin1String("http")) {
+            start = service->baseUrl().resolved(QUrl(QStringLiteral("/redirect")));
+            start.setQuery(QStringLiteral("hops=%1&to=%2")
+                               .arg(hops)
+                               .arg(QString::fromLatin1(QUrl::toPercentEncoding(
+                                   QString::fromUtf8(target.toEncoded())))));
+        }
+
+        const QString message = checkFeedAt(start);
+        QCOMPARE(message,
+                 found ? QString() : QStringLiteral("Couldn't check for updates right now."));
+        // The stand-in answered (its certificate held), and a refused hop was never asked for.
+        if (from == QLatin1String("https"))
+            QCOMPARE(tls.requests(), found ? 2 : 1);
+        if (target.scheme() == QLatin1String("http")) {
+            int asked = 0;
+            for (const QString &line : service->requestLog())
+                asked += line.startsWith(QStringLiteral("GET ") + target.path() + u' ') ? 1 : 0;
+            QCOMPARE(asked,
+                     from == QLatin1String("https") || hops > UpdateMonitor::maxRedirects ? 0 : 1);
+        }
+    }
+
+    // A feed that is sent on and then never ends (a release, then blanks without end) is stopped
+    // once it passed a feed's size, not read on, and is no release. The flood's count also holds
+    // what the kernel took on the way.
+    void endlessFeedAfterRedirectsIsStopped()
+    {
+        constexpr qint64 MiB = qint64(1) << 20;
+        FloodServer flood(200, "application/json",
+                          R"({"version":"2.4.1","url":"https://example.org/r"})",
+                          QByteArray(MiB / 4, ' '), 256 * MiB, 2);
+        const QString message =
+            checkFeedAt(flood.baseUrl().resolved(QUrl(QStringLiteral("/latest.json"))));
+        QCOMPARE(message, QStringLiteral("Couldn't check for updates right now."));
+        QTRY_VERIFY_WITH_TIMEOUT(flood.isDone(), 10000);
+        const qint64 past = flood.sent() - UpdateMonitor::maxFeedBytes;
+        const qint64 onTheWay = FloodServer::kernelBufferBytes() + 8 * MiB;
+        QVERIFY2(past < onTheWay, qPrintable(QStringLiteral("%1 MiB past the limit, %2 allowed")
+                                                 .arg(past / MiB)
+                                                 .arg(onTheWay / MiB)));
     }
 
     void choosingTheUpdateOpensItsPageAndEndsTheSession()

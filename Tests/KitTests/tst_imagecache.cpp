@@ -1,12 +1,26 @@
 // The shared picture cache against the local service over real HTTP.
 
+#include "FloodServer.h"
 #include "LocalServiceFixture.h"
+#include "TlsStandIn.h"
 #include "UI/Kit/Logic/AvatarImageCache.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Kit::AvatarImageCache;
+
+namespace {
+
+// An 8 x 8 PNG, as the local service's avatars.
+QByteArray avatarPng()
+{
+    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAgAAAAICAIAAABLbSncAAAAEUlEQVR4nGNQTX6N"
+                                  "FTEMLQkADGRcwcht3uAAAAAASUVORK5CYII=");
+}
+
+} // namespace
 
 class ImageCacheTests : public QObject {
     Q_OBJECT
@@ -20,20 +34,21 @@ class ImageCacheTests : public QObject {
             count += line.startsWith(QStringLiteral("GET ") + path + u' ') ? 1 : 0;
         return count;
     }
-    // Loads `path` and waits for its result.
-    QImage load(const QString &path)
+    // Loads `path` (or `address`) and waits for its result.
+    QImage load(const QString &path) { return load(url(path)); }
+    QImage load(const QUrl &address)
     {
         AvatarImageCache &cache = AvatarImageCache::shared();
         QSignalSpy loaded(&cache, &AvatarImageCache::loaded);
-        cache.load(url(path));
-        for (int i = 0; i < 100; ++i) {
+        cache.load(address);
+        for (int i = 0; i < 300; ++i) {
             for (const auto &args : loaded) {
-                if (args.at(0).toUrl() == url(path))
+                if (args.at(0).toUrl() == address)
                     return args.at(1).value<QImage>();
             }
             loaded.wait(100);
         }
-        qWarning() << "no answer for" << path;
+        qWarning() << "no answer for" << address;
         return QImage(1, 1, QImage::Format_ARGB32); // a wrong answer the caller notices
     }
 
@@ -116,6 +131,86 @@ private slots:
     void sendsNoCredentials()
     {
         QCOMPARE(load(QStringLiteral("/images/auth-check")).size(), QSize(8, 8));
+    }
+
+    // A picture's host may send it on: each hop is checked before it is asked (a web address,
+    // never from https down to http), and only so many are followed.
+    void redirects_data()
+    {
+        QTest::addColumn<QString>("from"); // "http": the local service; "https": the stand-in
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("loads");
+        const int most = AvatarImageCache::maxRedirects;
+        const QString http = url(QStringLiteral("/images/avatar/")).toString();
+        QTest::newRow("one hop") << "http" << 1 << http + "one.png" << true;
+        QTest::newRow("two hops") << "http" << 2 << http + "two.png" << true;
+        QTest::newRow("as many as allowed") << "http" << most << http + "most.png" << true;
+        QTest::newRow("one too many") << "http" << most + 1 << http + "past.png" << false;
+        QTest::newRow("to a data address")
+            << "http" << 1 << "data:image/png;base64," + QString::fromLatin1(avatarPng().toBase64())
+            << false;
+        QTest::newRow("to a file") << "http" << 1 << "file" << false;
+        QTest::newRow("https to https") << "https" << 1 << "/picture" << true;
+        QTest::newRow("https down to http") << "https" << 1 << http + "downgrade.png" << false;
+    }
+    void redirects()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, hops);
+        QFETCH(QString, to);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        if (to == QLatin1String("file")) {
+            QFile file(dir.filePath(QStringLiteral("avatar.png")));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(avatarPng()) > 0);
+            to = QUrl::fromLocalFile(file.fileName()).toString();
+        }
+        TlsStandIn tls([to](const QByteArray &path) {
+            return path == "/picture" ? TlsStandIn::ok(avatarPng(), "image/png")
+                                      : TlsStandIn::redirect(to.toUtf8());
+        });
+        QUrl start = tls.url(QStringLiteral("/moved"));
+        if (from == QLatin1String("http")) {
+            start = url(QStringLiteral("/redirect"));
+            start.setQuery(QStringLiteral("hops=%1&to=%2")
+                               .arg(hops)
+                               .arg(QString::fromLatin1(QUrl::toPercentEncoding(to))));
+        }
+        const QImage image = load(start);
+        QCOMPARE(image.isNull(), !loads);
+        if (loads)
+            QCOMPARE(image.size(), QSize(8, 8));
+        // The stand-in answered (its certificate held), and a refused hop was never asked for.
+        if (from == QLatin1String("https"))
+            QCOMPARE(tls.requests(), loads ? 2 : 1);
+        const QUrl target(to);
+        if (target.port() == m_service->baseUrl().port())
+            QCOMPARE(requestsFor(target.path()), loads ? 1 : 0);
+    }
+
+    // A host that sends the client on and then pours out a body without end: the download stops
+    // once the body passed a picture's size, not read on, and nothing is shown. The flood's count
+    // also holds what the kernel took on the way.
+    void endlessBodyAfterRedirectsIsStopped_data()
+    {
+        QTest::addColumn<int>("redirects");
+        QTest::newRow("one redirect") << 1;
+        QTest::newRow("two redirects") << 2;
+    }
+    void endlessBodyAfterRedirectsIsStopped()
+    {
+        QFETCH(int, redirects);
+        constexpr qint64 MiB = qint64(1) << 20;
+        FloodServer flood(200, "image/png", avatarPng(), QByteArray(MiB / 4, 'x'), 512 * MiB,
+                          redirects);
+        QVERIFY(load(flood.baseUrl().resolved(QUrl(QStringLiteral("/avatar.png")))).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(flood.isDone(), 10000);
+        const qint64 past = flood.sent() - AvatarImageCache::maxBytes;
+        const qint64 onTheWay = FloodServer::kernelBufferBytes() + 8 * MiB;
+        QVERIFY2(past < onTheWay, qPrintable(QStringLiteral("%1 MiB past the limit, %2 allowed")
+                                                 .arg(past / MiB)
+                                                 .arg(onTheWay / MiB)));
     }
 
     void onlyWebAddresses()

@@ -3,7 +3,6 @@
 #include "API/AccountApi.h"
 #include "API/ActionItemsApi.h"
 #include "API/AssistantApi.h"
-#include "API/BoundedSession.h"
 #include "API/CalendarApi.h"
 #include "API/FilesApi.h"
 #include "API/LiveApi.h"
@@ -13,6 +12,7 @@
 #include "API/TranscriptApi.h"
 #include "API/Transfer.h"
 #include "API/UploadsApi.h"
+#include "Http/BoundedSession.h"
 #include "MivraMeetingSettings/PathSegment.h"
 
 #include <QCoro/QCoroSignal>
@@ -196,23 +196,17 @@ QCoro::Task<APIClient::Answer> APIClient::send(Request request)
 
 QCoro::Task<APIClient::Answer> APIClient::send(Request request, QNetworkAccessManager *session)
 {
-    for (int hop = 0;; ++hop) {
-        Transfer transfer(session, request);
+    for (int hops = 0;;) {
+        Transfer transfer(session, request, hops);
         transfer.collectBody();
         if (!transfer.isFinished())
             co_await qCoro(&transfer, &Transfer::finished);
         if (transfer.isTooLarge())
             throw ResponseLimits::tooLarge(transfer.status());
-        if (const std::optional<QUrl> target = transfer.crossOriginRedirect()) {
-            // Followed only for reads, only to http(s) without a downgrade, and without the token.
-            const bool downgrade = request.request.url().scheme() == QLatin1String("https") &&
-                                   target->scheme() != QLatin1String("https");
-            const bool web = target->scheme() == QLatin1String("https") ||
-                             target->scheme() == QLatin1String("http");
-            if (request.method == "GET" && web && !downgrade && hop < 5) {
-                request.request.setUrl(*target);
-                request.request.setRawHeader("Authorization", QByteArray());
-                request.authorized = false;
+        if (transfer.crossOriginRedirect()) {
+            if (std::optional<Request> next = transfer.crossOriginFollowUp()) {
+                request = *std::move(next);
+                hops = transfer.hops();
                 continue;
             }
             Answer refused;

@@ -81,14 +81,14 @@ QCoro::Task<void> FilesApi::downloadFile(QString uploadUriId, QString fileId, QS
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(file.errorString());
 
-    for (int hop = 0;; ++hop) {
+    for (int hops = 0;;) {
         if (held && !holder) {
             file.cancelWriting();
             throw TransportError(TransportError::Kind::Cancelled,
                                  QNetworkReply::OperationCanceledError,
                                  u"The request was cancelled."_s);
         }
-        Transfer transfer(m_client.session(), request);
+        Transfer transfer(m_client.session(), request, hops);
         if (held) {
             // Queued: the abort never runs inside the holder's owner as it is being destroyed.
             QObject::connect(
@@ -111,13 +111,10 @@ QCoro::Task<void> FilesApi::downloadFile(QString uploadUriId, QString fileId, QS
         QObject::connect(&transfer, &Transfer::readyRead, &transfer, pull);
         if (!transfer.isFinished())
             co_await qCoro(&transfer, &Transfer::finished);
-        if (const std::optional<QUrl> target = transfer.crossOriginRedirect()) {
-            const bool downgrade =
-                request.request.url().scheme() == "https"_L1 && target->scheme() != "https"_L1;
-            if (hop < 5 && !downgrade &&
-                (target->scheme() == "https"_L1 || target->scheme() == "http"_L1)) {
-                request.request.setUrl(*target);
-                request.request.setRawHeader("Authorization", QByteArray());
+        if (transfer.crossOriginRedirect()) {
+            if (std::optional<Request> next = transfer.crossOriginFollowUp()) {
+                request = *std::move(next);
+                hops = transfer.hops();
                 continue;
             }
             file.cancelWriting();

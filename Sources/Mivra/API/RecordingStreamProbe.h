@@ -14,7 +14,7 @@
 #include <exception>
 #include <optional>
 
-class QNetworkAccessManager;
+class BoundedSession;
 
 // Lets the caller abandon a probe: a pending one fails at once with a cancellation, and one not
 // yet started never sends its request.
@@ -64,14 +64,14 @@ struct StreamProbe {
     QUrl address;
 };
 
-// Downloads the first 4 to 12 bytes through the probe request. With no `network`, a private
-// manager is used (no shared cookies, cache or credentials). Throws RecordingStreamError.
-QCoro::Task<QByteArray> prefix(QUrl url, QNetworkAccessManager *network = nullptr,
+// Downloads the first 4 to 12 bytes through the probe request (BoundedFetch). With no `network`,
+// a session of its own is used. Throws RecordingStreamError.
+QCoro::Task<QByteArray> prefix(QUrl url, BoundedSession *network = nullptr,
                                QPointer<RecordingProbeCancellation> cancellation = nullptr,
                                int timeoutMs = probeTimeoutMs);
 // The same, with the address the bytes came from. A redirect to an address the rule refuses
 // fails as a bad server response.
-QCoro::Task<StreamProbe> probeStream(QUrl url, QNetworkAccessManager *network = nullptr,
+QCoro::Task<StreamProbe> probeStream(QUrl url, BoundedSession *network = nullptr,
                                      QPointer<RecordingProbeCancellation> cancellation = nullptr,
                                      int timeoutMs = probeTimeoutMs);
 

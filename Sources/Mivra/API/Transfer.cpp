@@ -1,5 +1,7 @@
 #include "Transfer.h"
 
+#include "Http/BoundedFetch.h"
+
 #include <QNetworkAccessManager>
 
 #include <algorithm>
@@ -16,10 +18,11 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 
 } // namespace
 
-Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &request,
+Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &request, int hopsTaken,
                    QObject *parent)
-    : QObject(parent), m_session(session), m_request(request), m_origin(request.request.url()),
-      m_maxBodyBytes(request.maxBodyBytes), m_readAhead(request.readAheadBytes)
+    : QObject(parent), m_session(session), m_request(request), m_hopsBefore(hopsTaken),
+      m_origin(request.request.url()), m_maxBodyBytes(request.maxBodyBytes),
+      m_readAhead(request.readAheadBytes)
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(request.timeoutMs);
@@ -210,14 +213,15 @@ bool Transfer::followRedirect()
     if (!redirect || location.isEmpty())
         return false;
     const QUrl target = m_reply->url().resolved(QUrl::fromEncoded(location));
-    if (!target.isValid() || !sameOrigin(target, m_origin)) {
-        // Another origin: stop here. The caller may follow it itself without the token.
-        m_crossOrigin = target;
+    // Every hop of the exchange counts, those to another origin too.
+    if (m_hopsBefore + ++m_hops > m_request.request.maximumRedirectsAllowed()) {
+        m_tooManyRedirects = true;
         m_reply->abort();
         return true;
     }
-    if (++m_hops > m_request.request.maximumRedirectsAllowed()) {
-        m_tooManyRedirects = true;
+    if (!target.isValid() || !sameOrigin(target, m_origin)) {
+        // Another origin: stop here. The caller may follow it itself without the token.
+        m_crossOrigin = target;
         m_reply->abort();
         return true;
     }
@@ -227,6 +231,19 @@ bool Transfer::followRedirect()
     if (m_reply->isFinished())
         nextHop();
     return true;
+}
+
+std::optional<APIClient::Request> Transfer::crossOriginFollowUp() const
+{
+    if (!m_crossOrigin || m_request.method != "GET" ||
+        !BoundedFetch::isWebHop(m_request.request.url(), *m_crossOrigin))
+        return std::nullopt;
+    APIClient::Request next = m_request;
+    next.request.setUrl(*m_crossOrigin);
+    next.request.setRawHeader("Authorization", QByteArray());
+    next.authorized = false;
+    next.sessionToken = false;
+    return next;
 }
 
 void Transfer::dropRedirectBody()

@@ -3,7 +3,10 @@
 // One HTTP exchange on a session, watched: a time-out when nothing moves for a while, a limit on
 // the whole transfer, a limit on the body held unread, and redirects followed only within the
 // same origin (a bearer token never travels to another host, and https never drops to http).
-// Each hop is a request of its own, started here with the same limits as the first.
+// Each hop is a request of its own, started here with the same limits as the first. A redirect
+// to another origin stops the transfer; a caller that follows it (crossOriginFollowUp()) starts
+// the next transfer with the hops taken so far, so the request's redirect limit holds over the
+// whole exchange.
 
 #include "API/APIClient.h"
 #include "API/APIError.h"
@@ -19,7 +22,8 @@
 class Transfer : public QObject {
     Q_OBJECT
 public:
-    Transfer(QNetworkAccessManager *session, const APIClient::Request &request,
+    // `hopsTaken`: redirects the exchange followed before this transfer.
+    Transfer(QNetworkAccessManager *session, const APIClient::Request &request, int hopsTaken = 0,
              QObject *parent = nullptr);
     ~Transfer() override;
 
@@ -33,6 +37,11 @@ public:
     std::optional<TransportError> transportError() const;
     // A redirect to another origin that was not followed (the exchange was stopped there).
     std::optional<QUrl> crossOriginRedirect() const { return m_crossOrigin; }
+    // The request that follows that redirect, when a read may: to http or https, never from https
+    // down to http, and without the token. Its transfer starts with hops().
+    std::optional<APIClient::Request> crossOriginFollowUp() const;
+    // Redirects the exchange followed so far, this one to another origin included.
+    int hops() const { return m_hopsBefore + m_hops; }
     // The body passed a size limit (the request's, or a reader's through stopTooLarge()): the
     // transfer was stopped there, and what was read is not the whole answer. Checked before
     // transportError(), which then reports the stop as a cancellation.
@@ -70,6 +79,7 @@ private:
     QPointer<QNetworkAccessManager> m_session;
     std::unique_ptr<QNetworkAccessManager> m_hopSession; // the session of a hop after a redirect
     APIClient::Request m_request;                        // the current hop's
+    int m_hopsBefore = 0;                                // by earlier transfers of the exchange
     int m_hops = 0;
     bool m_tooManyRedirects = false;
     struct Redirect {

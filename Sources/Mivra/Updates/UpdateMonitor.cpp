@@ -1,10 +1,12 @@
 #include "Updates/UpdateMonitor.h"
 
-#include <QCoro/QCoroNetworkReply>
+#include "Http/BoundedFetch.h"
+#include "Http/BoundedSession.h"
+
+#include <QCoro/QCoroSignal>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QVersionNumber>
 
@@ -12,11 +14,11 @@ Q_LOGGING_CATEGORY(lcUpdate, "mivra.update")
 
 namespace {
 constexpr int kDayMs = 24 * 60 * 60 * 1000;
-constexpr qint64 kMaxFeedBytes = 64 * 1024;
 } // namespace
 
 UpdateMonitor::UpdateMonitor(QString currentVersion, std::function<QUrl()> feedUrl, QObject *parent)
-    : QObject(parent), m_currentVersion(std::move(currentVersion)), m_feedUrl(std::move(feedUrl))
+    : QObject(parent), m_currentVersion(std::move(currentVersion)), m_feedUrl(std::move(feedUrl)),
+      m_session(new BoundedSession(this))
 {
     m_schedule.setInterval(kDayMs);
     m_schedule.setTimerType(Qt::VeryCoarseTimer);
@@ -49,22 +51,22 @@ QCoro::Task<std::optional<UpdateMonitor::Release>> UpdateMonitor::fetch()
 {
     QPointer<UpdateMonitor> self(this);
     const QUrl url = m_feedUrl();
-    if (!url.isValid() ||
-        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+    if (!BoundedFetch::isWebHop(QUrl(), url))
         co_return std::nullopt;
     QNetworkRequest request(url);
     request.setTransferTimeout(30000);
-    QNetworkReply *reply = m_network.get(request);
-    co_await reply;
-    reply->deleteLater();
+    request.setMaximumRedirectsAllowed(maxRedirects);
+    BoundedFetch download(m_session, request, maxFeedBytes);
+    if (!download.isFinished())
+        co_await qCoro(&download, &BoundedFetch::finished);
     if (!self)
         co_return std::nullopt;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
-        qCDebug(lcUpdate) << "feed check failed:" << status << reply->errorString();
+    if (download.failure() != BoundedFetch::Failure::None || download.status() != 200) {
+        qCDebug(lcUpdate) << "feed check failed:" << download.failure() << download.status()
+                          << download.error();
         co_return std::nullopt;
     }
-    co_return parseFeed(reply->read(kMaxFeedBytes));
+    co_return parseFeed(download.body());
 }
 
 QCoro::Task<void> UpdateMonitor::backgroundCheck()

@@ -5,15 +5,18 @@
 // the release page in the browser. Nothing is downloaded or run here.
 //
 // The feed is a JSON object {"version": "2.4.1", "url": "https://..."} at the user default
-// "updateFeedUrl", else at the API base's "/desktop/linux/latest.json".
+// "updateFeedUrl", else at the API base's "/desktop/linux/latest.json", fetched as a plain GET
+// (BoundedFetch): a few redirects that stay on the web and never leave https, a body of at most
+// 64 KiB (a longer one is no feed), read on this thread and stopped as soon as it passes that.
 
 #include <QCoro/QCoroTask>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <optional>
+
+class BoundedSession;
 
 class UpdateMonitor : public QObject {
     Q_OBJECT
@@ -41,6 +44,10 @@ public:
     static bool isNewer(const QString &candidate, const QString &current);
     static std::optional<Release> parseFeed(const QByteArray &json);
 
+    // Largest accepted feed, and most redirects followed to it.
+    static constexpr qint64 maxFeedBytes = 64 * 1024;
+    static constexpr int maxRedirects = 5;
+
 Q_SIGNALS:
     void availableVersionChanged();
     // Asks the shell to open the release page (http/https only).
@@ -54,7 +61,9 @@ private:
 
     QString m_currentVersion;
     std::function<QUrl()> m_feedUrl;
-    QNetworkAccessManager m_network;
+    // A child: it goes, ending a fetch under way, only once the fetch's pointer to this monitor
+    // reads null.
+    BoundedSession *m_session = nullptr;
     QTimer m_schedule;
     QString m_availableVersion;
     QUrl m_releaseUrl;

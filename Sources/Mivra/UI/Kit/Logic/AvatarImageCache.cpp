@@ -1,10 +1,11 @@
 #include "AvatarImageCache.h"
 
+#include "Http/BoundedFetch.h"
+#include "Http/BoundedSession.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcImages, "mivra.images")
@@ -18,11 +19,10 @@ AvatarImageCache &AvatarImageCache::shared()
 }
 
 AvatarImageCache::AvatarImageCache(QObject *parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_session(new BoundedSession(this))
 {
     // Cost is kilobytes of decoded pixels: room for a few thousand avatars.
     m_cache.setMaxCost(256 * 1024);
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
 QImage AvatarImageCache::cached(const QUrl &url) const
@@ -40,28 +40,17 @@ void AvatarImageCache::load(const QUrl &url)
     }
     if (m_inflight.contains(url))
         return; // joins the running download
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!BoundedFetch::isWebHop(QUrl(), url)) {
         QTimer::singleShot(0, this, [this, url] { emit loaded(url, QImage()); });
         return;
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(30000);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    QNetworkReply *reply = m_network->get(request);
+    request.setMaximumRedirectsAllowed(maxRedirects);
+    auto *fetch = new BoundedFetch(m_session, request, maxBytes, BoundedFetch::isWebHop, this);
     ++m_started;
-    m_inflight.insert(url, reply);
-    auto tooLarge = [reply](qint64 size) {
-        if (size > maxBytes)
-            reply->abort();
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge] {
-        tooLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply,
-            [tooLarge](qint64 received, qint64) { tooLarge(received); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    m_inflight.insert(url, fetch);
+    connect(fetch, &BoundedFetch::finished, this, [this, url, fetch] { finish(url, fetch); });
 }
 
 QByteArray pictureFormat(const QByteArray &data)
@@ -77,29 +66,27 @@ QByteArray pictureFormat(const QByteArray &data)
     return {};
 }
 
-void AvatarImageCache::finish(QNetworkReply *reply)
+void AvatarImageCache::finish(const QUrl &url, BoundedFetch *fetch)
 {
-    reply->deleteLater();
-    const QUrl url = m_inflight.key(reply);
+    fetch->deleteLater();
     m_inflight.remove(url);
     QImage image;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-        const QByteArray bytes = reply->readAll();
-        if (bytes.size() <= maxBytes) {
-            QBuffer buffer;
-            buffer.setData(bytes);
-            buffer.open(QIODevice::ReadOnly);
-            const QByteArray format = pictureFormat(bytes);
-            QImageReader reader(&buffer, format);
-            reader.setAutoDetectImageFormat(format.isEmpty());
-            // Pictures are avatars: refuse absurd dimensions before decoding.
-            const QSize size = reader.size();
-            if (size.isValid() && size.width() <= 4096 && size.height() <= 4096)
-                image = reader.read();
-        }
+    const int status = fetch->status();
+    if (fetch->failure() == BoundedFetch::Failure::None && status >= 200 && status < 300) {
+        const QByteArray &bytes = fetch->body();
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QByteArray format = pictureFormat(bytes);
+        QImageReader reader(&buffer, format);
+        reader.setAutoDetectImageFormat(format.isEmpty());
+        // Pictures are avatars: refuse absurd dimensions before decoding.
+        const QSize size = reader.size();
+        if (size.isValid() && size.width() <= 4096 && size.height() <= 4096)
+            image = reader.read();
     } else {
-        qCDebug(lcImages) << "picture not loaded, status" << status << reply->error();
+        qCDebug(lcImages) << "picture not loaded:" << fetch->failure() << "status" << status
+                          << fetch->error();
     }
     if (!image.isNull())
         m_cache.insert(url, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));

@@ -2,8 +2,10 @@
 
 // The process-wide store of people's pictures, keyed by URL, with at most one download per URL
 // at a time however many views show the same person. Pictures come over http/https only, as a
-// plain GET (no credentials, so no token reaches another host), with a successful status and a
-// capped size; a failure is not remembered, so the next request downloads again.
+// plain GET (no credentials, so no token reaches another host) following a few redirects that
+// stay on the web and never leave https, with a successful status and a capped size, read on this
+// thread and stopped as soon as the cap is passed (BoundedFetch); a failure is not remembered, so
+// the next request downloads again.
 
 #include <QCache>
 #include <QHash>
@@ -11,8 +13,8 @@
 #include <QObject>
 #include <QUrl>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class BoundedFetch;
+class BoundedSession;
 
 namespace Kit {
 
@@ -35,6 +37,8 @@ public:
 
     // Largest accepted body.
     static constexpr qint64 maxBytes = 8 * 1024 * 1024;
+    // Most redirects followed for one picture.
+    static constexpr int maxRedirects = 5;
     // Downloads started since the process began (a test sees shared downloads through it).
     int downloadsStarted() const { return m_started; }
     void clear() { m_cache.clear(); }
@@ -45,10 +49,10 @@ Q_SIGNALS:
 
 private:
     explicit AvatarImageCache(QObject *parent = nullptr);
-    void finish(QNetworkReply *reply);
+    void finish(const QUrl &url, BoundedFetch *fetch);
 
-    QNetworkAccessManager *m_network = nullptr;
-    QHash<QUrl, QNetworkReply *> m_inflight;
+    BoundedSession *m_session = nullptr;
+    QHash<QUrl, BoundedFetch *> m_inflight;
     QCache<QUrl, QImage> m_cache;
     int m_started = 0;
 };

@@ -11,6 +11,7 @@
 // Only the client's requests are served.
 
 #include <QByteArray>
+#include <QFile>
 #include <QUrl>
 #include <arpa/inet.h>
 #include <atomic>
@@ -66,6 +67,20 @@ public:
 
     QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
     qint64 sent() const { return m_sent; }
+    // The most the kernel may hold of a loopback connection: what the receiving socket's buffer
+    // may grow to plus what the sending one's may. Sent but never read by the client.
+    static qint64 kernelBufferBytes()
+    {
+        qint64 total = 0;
+        for (const char *path : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+            QFile file(QString::fromLatin1(path));
+            const QList<QByteArray> sizes = file.open(QIODevice::ReadOnly)
+                                                ? file.readAll().simplified().split(' ')
+                                                : QList<QByteArray>();
+            total += sizes.size() == 3 ? sizes[2].toLongLong() : qint64(8) << 20;
+        }
+        return total;
+    }
     // The client has hung up (or the flood reached its end) after at least one request.
     bool isDone() const { return m_done; }
 

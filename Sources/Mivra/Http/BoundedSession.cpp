@@ -1,6 +1,6 @@
 #include "BoundedSession.h"
 
-#include "API/SocketReply.h"
+#include "Http/SocketReply.h"
 
 QNetworkReply *BoundedSession::createRequest(Operation operation, const QNetworkRequest &request,
                                              QIODevice *outgoingData)
