@@ -73,6 +73,17 @@ void clickAt(QPoint global)
          QStringLiteral("click"), QStringLiteral("1")});
 }
 
+// Whether the window named `title` has the keyboard: keys typed now reach it. The toolkit counts
+// a window as focused once it has asked for the keyboard; the display server's focus is where
+// keys go.
+bool holdsKeyboard(const QString &title)
+{
+    const QWindow *focus = QGuiApplication::focusWindow();
+    return focus && focus->title() == title &&
+           run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).toULongLong() ==
+               focus->winId();
+}
+
 void pointAt(QPoint global)
 {
     run(QStringLiteral("xdotool"),
@@ -177,7 +188,7 @@ private slots:
         QVERIFY(mark);
         clickAt(mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
         QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
-        QTRY_VERIFY(activeWindow() != m_call);
+        QTRY_VERIFY(holdsKeyboard(QStringLiteral("Mark moment")));
         run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("pricing")});
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
         QTRY_COMPARE(recorder.pendingNotes.size(), 1);
@@ -187,7 +198,7 @@ private slots:
         QTRY_COMPARE(overlay.toolbar()->markState(), OverlayToolbarModel::MarkState::Ready);
         clickAt(mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
         QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
-        QTRY_VERIFY(activeWindow() != m_call);
+        QTRY_VERIFY(holdsKeyboard(QStringLiteral("Mark moment")));
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
         QCOMPARE(recorder.pendingNotes.size(), 1);
@@ -236,8 +247,7 @@ private slots:
         QVERIFY(!overlay.toolbar()->markMenuOpen());
         QCOMPARE(overlay.toolbar()->markHeading(), QStringLiteral("Mark moment · 1:10"));
         // The popup takes the keyboard from the menu; Escape closes it without a note.
-        QTRY_VERIFY(QGuiApplication::focusWindow() &&
-                    QGuiApplication::focusWindow()->title() == QStringLiteral("Mark moment"));
+        QTRY_VERIFY(holdsKeyboard(QStringLiteral("Mark moment")));
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
         QCOMPARE(recorder.pendingNotes.size(), 0);
@@ -249,8 +259,7 @@ private slots:
         QTRY_VERIFY(overlay.toolbar()->markMenuOpen());
         // The user clicks elsewhere once the menu has the keyboard (before that, the call losing
         // it says nothing: the window manager may not have given it to the menu yet).
-        QTRY_VERIFY(QGuiApplication::focusWindow() &&
-                    QGuiApplication::focusWindow()->title() == QStringLiteral("Mark moment menu"));
+        QTRY_VERIFY(holdsKeyboard(QStringLiteral("Mark moment menu")));
         display->activate(m_call);
         QTRY_VERIFY2_WITH_TIMEOUT(!overlay.toolbar()->markMenuOpen(),
                                   qPrintable(QStringLiteral("active %1 (the call %2), focus %3")

@@ -6,6 +6,7 @@
 #include "Features/Overlay/OverlayToolbarModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Live/RemoteLiveSession.h"
+#include "Platform/X11/InputFocus.h"
 #include "Platform/X11/WorkspacePin.h"
 #include "Preferences/UserDefaults.h"
 
@@ -353,10 +354,11 @@ void MeetingOverlayController::followAsk()
 namespace {
 // Whether the window itself has the keyboard. `QWindow::isActive` also holds for the windows in
 // the focus window's chain of transient parents: the pill's note popup counts as active while
-// its menu (or the pill) has the keyboard.
+// its menu (or the pill) has the keyboard. And the toolkit counts a window as focused once it
+// asked for the keyboard: the display server says whether the window manager gave it.
 bool hasKeyboard(const QWindow *window)
 {
-    return QGuiApplication::focusWindow() == window;
+    return QGuiApplication::focusWindow() == window && PlatformX11::holdsInputFocus(window);
 }
 } // namespace
 
@@ -384,6 +386,15 @@ void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
 // user's choice) or no longer wants it. A window has one such retry; a new request starts it over.
 void MeetingOverlayController::retryKeyboard(QWindow *window)
 {
+    if (!m_keyboardArrivals) {
+        m_keyboardArrivals = std::make_unique<PlatformX11::KeyboardArrivals>();
+        connect(m_keyboardArrivals.get(), &PlatformX11::KeyboardArrivals::arrived, this,
+                [this](quint32 id) {
+                    for (auto it = m_keyboardRetries.begin(); it != m_keyboardRetries.end(); ++it)
+                        if (it->timer && quint32(it.key()->winId()) == id)
+                            it->timer->stop();
+                });
+    }
     KeyboardRetry &retry = m_keyboardRetries[window];
     if (!retry.timer) {
         // Made on the window's first request; it goes with the window.

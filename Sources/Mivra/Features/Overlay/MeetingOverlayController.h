@@ -36,6 +36,9 @@ class OverlayToolbarModel;
 class QQmlComponent;
 class QQmlEngine;
 class UserDefaults;
+namespace PlatformX11 {
+class KeyboardArrivals;
+}
 
 class MeetingOverlayController : public OverlayPresenter {
     Q_OBJECT
@@ -118,4 +121,6 @@ private:
         int left = 0;
     };
     QHash<QWindow *, KeyboardRetry> m_keyboardRetries;
+    // Where the display server gives the keyboard: a window's retry ends once it had it.
+    std::unique_ptr<PlatformX11::KeyboardArrivals> m_keyboardArrivals;
 };
