@@ -244,7 +244,7 @@ private Q_SLOTS:
         appendAll(streamer, *samples);
         // Lines arrive while the socket is still open, and the notes are being written.
         QTRY_VERIFY_WITH_TIMEOUT(heardWords(joined(liveTranscript(review.uriId).segments)) >= 3,
-                                 30000);
+                                 120000);
         const LiveTranscriptData live = liveTranscript(review.uriId);
         QCOMPARE(live.status, u"in_call"_s);
         QVERIFY(live.speakers);

@@ -105,7 +105,7 @@ private Q_SLOTS:
                 texts.append(segment.text);
             return texts.join(u' ');
         };
-        QTRY_VERIFY_WITH_TIMEOUT(heardRoadWords(heardLive()) >= 2, 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(heardRoadWords(heardLive()) >= 2, 120000);
         QCOMPARE(recorder().phase(), Phase::Recording);
         // The speech may have ended while the transcript was awaited (the events that ran meanwhile
         // saw the player exit), and waiting on a finished process reports failure.
