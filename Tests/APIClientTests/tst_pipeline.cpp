@@ -9,6 +9,7 @@
 #include "API/AssistantApi.h"
 #include "API/FilesApi.h"
 #include "API/MeetingsApi.h"
+#include "API/Transfer.h"
 #include "API/UploadsApi.h"
 #include "SessionAnswers.h"
 
@@ -549,26 +550,28 @@ private slots:
     }
 
     // Sent on between the service and another origin, back and forth or in runs within each, a
-    // read keeps one hop limit over the whole exchange, and the token goes along only until the
+    // read keeps one hop limit over the whole exchange and changes origin a few times at most,
+    // and the token goes along only until the
     // first hop away (not even back to the service). A file download follows the same rule.
     void hopsAcrossOrigins_data()
     {
         QTest::addColumn<bool>("download");
         QTest::addColumn<int>("hops");
-        QTest::addColumn<int>("run"); // hops within an origin before the next one away
-        QTest::addColumn<bool>("answered");
+        QTest::addColumn<int>("run");   // hops within an origin before the next one away
+        QTest::addColumn<int>("asked"); // requests the services saw; hops + 1 when answered
         const int most = QNetworkRequest().maximumRedirectsAllowed();
+        const int changes = Transfer::maxOriginChanges;
         for (const bool download : {false, true}) {
             const char *kind = download ? "download" : "read";
-            QTest::addRow("%s, back and forth a few times", kind) << download << 4 << 1 << true;
+            QTest::addRow("%s, back and forth a few times", kind) << download << 4 << 1 << 5;
             QTest::addRow("%s, back and forth as often as allowed", kind)
-                << download << most << 1 << true;
+                << download << changes << 1 << changes + 1;
             QTest::addRow("%s, back and forth once too often", kind)
-                << download << most + 1 << 1 << false;
+                << download << changes + 1 << 1 << changes + 1;
             QTest::addRow("%s, in runs as often as allowed", kind)
-                << download << most << 10 << true;
+                << download << most << most / changes << most + 1;
             QTest::addRow("%s, in runs once too often", kind)
-                << download << most + 1 << 10 << false;
+                << download << most + 1 << most / changes << most + 1;
         }
     }
     void hopsAcrossOrigins()
@@ -576,7 +579,8 @@ private slots:
         QFETCH(bool, download);
         QFETCH(int, hops);
         QFETCH(int, run);
-        QFETCH(bool, answered);
+        QFETCH(int, asked);
+        const bool answered = asked == hops + 1;
         ClientFixture f;
         auto other = TestSupport::startLocalService({});
         struct Hop {
@@ -624,9 +628,8 @@ private slots:
             QFAIL(qPrintable(u"refused with %1 instead"_s.arg(error.status)));
         }
         QCOMPARE(QFileInfo::exists(saved), answered && download);
-        // Every hop was asked for, and none past the limit.
-        const int most = QNetworkRequest().maximumRedirectsAllowed();
-        QCOMPARE(seen.size(), (answered ? hops : most) + 1);
+        // Every hop was asked for, and none past the limits.
+        QCOMPARE(seen.size(), asked);
         bool left = false;
         for (qsizetype i = 0; i < seen.size(); ++i) {
             left = left || seen.at(i).away;

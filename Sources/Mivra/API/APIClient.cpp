@@ -196,7 +196,7 @@ QCoro::Task<APIClient::Answer> APIClient::send(Request request)
 
 QCoro::Task<APIClient::Answer> APIClient::send(Request request, QNetworkAccessManager *session)
 {
-    for (int hops = 0;;) {
+    for (int hops = 0, originChanges = 0;;) {
         Transfer transfer(session, request, hops);
         transfer.collectBody();
         if (!transfer.isFinished())
@@ -205,6 +205,8 @@ QCoro::Task<APIClient::Answer> APIClient::send(Request request, QNetworkAccessMa
             throw ResponseLimits::tooLarge(transfer.status());
         if (transfer.crossOriginRedirect()) {
             if (std::optional<Request> next = transfer.crossOriginFollowUp()) {
+                if (++originChanges > Transfer::maxOriginChanges)
+                    throw Transfer::tooManyRedirects();
                 request = *std::move(next);
                 hops = transfer.hops();
                 continue;

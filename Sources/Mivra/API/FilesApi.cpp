@@ -81,7 +81,7 @@ QCoro::Task<void> FilesApi::downloadFile(QString uploadUriId, QString fileId, QS
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(file.errorString());
 
-    for (int hops = 0;;) {
+    for (int hops = 0, originChanges = 0;;) {
         if (held && !holder) {
             file.cancelWriting();
             throw TransportError(TransportError::Kind::Cancelled,
@@ -113,6 +113,10 @@ QCoro::Task<void> FilesApi::downloadFile(QString uploadUriId, QString fileId, QS
             co_await qCoro(&transfer, &Transfer::finished);
         if (transfer.crossOriginRedirect()) {
             if (std::optional<Request> next = transfer.crossOriginFollowUp()) {
+                if (++originChanges > Transfer::maxOriginChanges) {
+                    file.cancelWriting();
+                    throw Transfer::tooManyRedirects();
+                }
                 request = *std::move(next);
                 hops = transfer.hops();
                 continue;

@@ -319,6 +319,13 @@ QByteArray Transfer::contentType() const
     return m_reply ? m_reply->rawHeader("Content-Type") : QByteArray();
 }
 
+TransportError Transfer::tooManyRedirects()
+{
+    return TransportError(TransportError::kindOf(QNetworkReply::TooManyRedirectsError),
+                          QNetworkReply::TooManyRedirectsError,
+                          QStringLiteral("The service sent the request on too many times."));
+}
+
 std::optional<TransportError> Transfer::transportError() const
 {
     if (m_timedOut)
@@ -327,9 +334,7 @@ std::optional<TransportError> Transfer::transportError() const
     if (m_crossOrigin)
         return std::nullopt;
     if (m_tooManyRedirects)
-        return TransportError(TransportError::kindOf(QNetworkReply::TooManyRedirectsError),
-                              QNetworkReply::TooManyRedirectsError,
-                              QStringLiteral("The service sent the request on too many times."));
+        return tooManyRedirects();
     if (!m_reply)
         return TransportError(TransportError::Kind::Cancelled,
                               QNetworkReply::OperationCanceledError,

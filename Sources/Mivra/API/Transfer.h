@@ -38,8 +38,11 @@ public:
     // A redirect to another origin that was not followed (the exchange was stopped there).
     std::optional<QUrl> crossOriginRedirect() const { return m_crossOrigin; }
     // The request that follows that redirect, when a read may: to http or https, never from https
-    // down to http, and without the token. Its transfer starts with hops().
+    // down to http, and without the token. Its transfer starts with hops(). An exchange goes to
+    // another origin at most `maxOriginChanges` times; past that it fails as tooManyRedirects().
     std::optional<APIClient::Request> crossOriginFollowUp() const;
+    static constexpr int maxOriginChanges = 5;
+    static TransportError tooManyRedirects();
     // Redirects the exchange followed so far, this one to another origin included.
     int hops() const { return m_hopsBefore + m_hops; }
     // The body passed a size limit (the request's, or a reader's through stopTooLarge()): the
