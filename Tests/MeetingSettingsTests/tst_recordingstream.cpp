@@ -2,6 +2,7 @@
 #include "Await.h"
 #include "LocalServiceFixture.h"
 #include "MivraMeetingSettings/RecordingStream.h"
+#include "TlsStandIn.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -169,6 +170,21 @@ private slots:
         const Outcome outcome = TestSupport::await(probe(address, 200));
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->kind(), RecordingStreamError::transport);
+    }
+
+    // A stream sent from https down to plain http is not followed, not even to this computer.
+    void aRedirectDownToPlainHttpIsRefused()
+    {
+        const QUrl plain = *url(probeBase(), "up", "webm", "t", std::nullopt);
+        TlsStandIn secure(
+            [&plain](const QByteArray &) { return TlsStandIn::redirect(plain.toEncoded()); });
+        const qsizetype requests = m_server->requestLog().size();
+        const Outcome outcome =
+            TestSupport::await(probe(secure.url(QStringLiteral("/stream")), probeTimeoutMs));
+        QCOMPARE(secure.requests(), 1);
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->kind(), RecordingStreamError::badServerResponse);
+        QCOMPARE(m_server->requestLog().size(), requests);
     }
 
     void cancels()

@@ -72,9 +72,10 @@ QCoro::Task<StreamProbe> probeStream(QUrl url, BoundedSession *network,
     const QNetworkRequest request = probeRequest(url, timeoutMs);
     const QUrl target = request.url();
     // Every hop must meet the rule the service's own address meets (https, or http on this
-    // computer), or the probe ends before a byte is asked of it.
-    const BoundedFetch::HopRule likeTheService = [](const QUrl &, const QUrl &to) {
-        return APIClient::isAllowedBaseUrl(to);
+    // computer), and never go from https down to http, or the probe ends before a byte is asked
+    // of it.
+    const BoundedFetch::HopRule likeTheService = [](const QUrl &from, const QUrl &to) {
+        return BoundedFetch::isWebHop(from, to) && APIClient::isAllowedBaseUrl(to);
     };
     BoundedFetch download(network, request, probeMaxBytes, likeTheService);
     if (cancellation)
