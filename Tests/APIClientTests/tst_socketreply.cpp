@@ -1,6 +1,7 @@
 // The client's own reading of HTTP answers to requests without a body: every way an answer may be
 // framed, the ways a broken one ends, and what goes out on the wire.
 
+#include "Http/BoundedFetch.h"
 #include "Http/BoundedSession.h"
 
 #include <QNetworkReply>
@@ -224,6 +225,24 @@ private slots:
         QCOMPARE(outcome.finishedSignals, 1);
         QCOMPARE(outcome.error, QNetworkReply::OperationCanceledError);
         QCOMPARE(outcome.body, QByteArray("half"));
+    }
+
+    // A fetch that keeps receiving but never ends is given up at its deadline, however steadily
+    // the bytes come (the transfer timeout ends only a hop that goes quiet).
+    void aDrippedFetchEndsAtItsDeadline()
+    {
+        CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" +
+                                QByteArray(100000, 'x'),
+                            false, 1);
+        BoundedSession session;
+        QNetworkRequest request(server.url());
+        request.setTransferTimeout(30000);
+        BoundedFetch fetch(&session, request, 1 << 20);
+        fetch.shortenDeadline(300);
+        QTRY_VERIFY_WITH_TIMEOUT(fetch.isFinished(), 60000);
+        QCOMPARE(fetch.failure(), BoundedFetch::Failure::Transport);
+        QCOMPARE(fetch.error(), QNetworkReply::TimeoutError);
+        QVERIFY(fetch.body().isEmpty());
     }
 
     void theHeadIsReadAsQtReadsIt()

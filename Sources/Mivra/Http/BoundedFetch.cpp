@@ -21,6 +21,13 @@ BoundedFetch::BoundedFetch(BoundedSession *session, QNetworkRequest request, qin
     m_request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     m_request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     m_request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(wholeFetchMs);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        m_pastDeadline = true;
+        finish(Failure::Transport);
+    });
+    m_deadline.start();
     if (!m_mayFollow(QUrl(), m_url)) {
         QMetaObject::invokeMethod(
             this, [this] { finish(Failure::Refused); }, Qt::QueuedConnection);
@@ -134,15 +141,24 @@ void BoundedFetch::finish(Failure failure)
         return;
     m_finished = true;
     m_failure = failure;
+    m_deadline.stop();
     if (m_reply) {
         m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         m_headers = m_reply->rawHeaderPairs();
         m_error = m_reply->error();
     }
+    if (m_pastDeadline)
+        m_error = QNetworkReply::TimeoutError;
     if (failure != Failure::None)
         m_body = QByteArray();
     dropReply();
     emit finished();
+}
+
+void BoundedFetch::shortenDeadline(int ms)
+{
+    if (!m_finished && ms < m_deadline.remainingTime())
+        m_deadline.start(ms);
 }
 
 void BoundedFetch::cancel()

@@ -14,6 +14,7 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 
@@ -38,10 +39,16 @@ public:
     static bool isWebHop(const QUrl &from, const QUrl &to);
 
     // Starts at once; finished() comes at the next turn of the event loop at the earliest (or
-    // from cancel()). The request's transfer timeout ends a hop that makes no progress that long.
+    // from cancel()). The request's transfer timeout ends a hop that makes no progress that long;
+    // the whole fetch ends after `wholeFetchMs` all the same (a host dripping its answer a byte at
+    // a time makes progress), as a transport failure with QNetworkReply::TimeoutError.
     BoundedFetch(BoundedSession *session, QNetworkRequest request, qint64 maxBytes,
                  HopRule mayFollow = isWebHop, QObject *parent = nullptr);
     ~BoundedFetch() override;
+
+    static constexpr int wholeFetchMs = 120000;
+    // For tests: the fetch ends sooner.
+    void shortenDeadline(int ms);
 
     void cancel();
     bool isFinished() const { return m_finished; }
@@ -75,6 +82,8 @@ private:
     int m_hops = 0;
     bool m_headSeen = false; // of the current hop
     bool m_finished = false;
+    QTimer m_deadline;
+    bool m_pastDeadline = false;
     Failure m_failure = Failure::None;
     QNetworkReply::NetworkError m_error = QNetworkReply::NoError;
     int m_status = 0;
