@@ -415,6 +415,31 @@ private slots:
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // The note popup takes the keyboard (off X11 the toolkit's focus is where keys go) and keeps
+    // it while its retry runs out; closed some other way than by the model, the model's popup
+    // closes too, and it opens again.
+    void theNotePopupTakesTheKeyboardAndFollowsItsWindow()
+    {
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        MeetingOverlayController overlay(fx->app->api(), fx->auth(), &qml.engine(), &fx->defaults);
+        TestRecorder recorder;
+        recorder.setPhase(Phase::Recording);
+        overlay.show(OverlaySource::local(&recorder));
+        overlay.toolbar()->openMarkPopup();
+        QTRY_VERIFY(QGuiApplication::focusWindow() &&
+                    QGuiApplication::focusWindow()->title() == QStringLiteral("Mark moment"));
+        QWindow *popup = QGuiApplication::focusWindow();
+        QTest::qWait(600); // the retry's ticks
+        QCOMPARE(QGuiApplication::focusWindow(), popup);
+        popup->close();
+        QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
+        overlay.toolbar()->openMarkPopup();
+        QTRY_VERIFY(popup->isVisible());
+        overlay.hide();
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     // Quitting with the overlay on screen (every window taken down first, then the program's
     // objects go): the place kept is the one of the last hiding.
     void quittingKeepsThePlaceOfTheLastHiding()

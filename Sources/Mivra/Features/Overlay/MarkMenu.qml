@@ -41,6 +41,8 @@ Window {
         menu.wasActive = false
         if (!menu.visible) {
             menu.toolbar.acceptKeys(menu, false)
+            // Closed some other way (the window manager's close): the model follows.
+            menu.toolbar.closeMarkMenu()
             return
         }
         menu.toolbar.acceptKeys(menu, true)

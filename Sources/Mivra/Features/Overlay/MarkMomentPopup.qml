@@ -45,6 +45,8 @@ Window {
         popup.wasActive = false
         if (!popup.visible) {
             popup.toolbar.acceptKeys(popup, false)
+            // Closed some other way (the window manager's close): the model follows.
+            popup.toolbar.closeMarkPopup()
             return
         }
         field.text = popup.toolbar.markDraft

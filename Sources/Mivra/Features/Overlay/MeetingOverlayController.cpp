@@ -376,6 +376,10 @@ void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
         m_typing.append(window);
     if (hasKeyboard(window))
         return;
+    // Watched from before the request: a keyboard given and taken away at once still counts.
+    if (!m_keyboardWatch)
+        m_keyboardWatch = std::make_unique<PlatformX11::KeyboardWatch>();
+    m_keyboardWatch->watch(window);
     window->requestActivate();
     retryKeyboard(window);
 }
@@ -386,30 +390,21 @@ void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
 // user's choice) or no longer wants it. A window has one such retry; a new request starts it over.
 void MeetingOverlayController::retryKeyboard(QWindow *window)
 {
-    if (!m_keyboardArrivals) {
-        m_keyboardArrivals = std::make_unique<PlatformX11::KeyboardArrivals>();
-        connect(m_keyboardArrivals.get(), &PlatformX11::KeyboardArrivals::arrived, this,
-                [this](quint32 id) {
-                    for (auto it = m_keyboardRetries.begin(); it != m_keyboardRetries.end(); ++it)
-                        if (it->timer && quint32(it.key()->winId()) == id)
-                            it->timer->stop();
-                });
-    }
     KeyboardRetry &retry = m_keyboardRetries[window];
     if (!retry.timer) {
         // Made on the window's first request; it goes with the window.
         QTimer *timer = new QTimer(window);
         timer->setInterval(150);
         retry.timer = timer;
-        connect(window, &QWindow::activeChanged, timer, [window, timer] {
-            if (hasKeyboard(window))
+        connect(window, &QWindow::activeChanged, timer, [this, window, timer] {
+            if (m_keyboardWatch->hadKeyboard(window))
                 timer->stop();
         });
         connect(timer, &QTimer::timeout, this, [this, window] {
             const auto it = m_keyboardRetries.find(window);
             if (it == m_keyboardRetries.end())
                 return;
-            if (--it->left < 0 || hasKeyboard(window) || !window->isVisible() ||
+            if (--it->left < 0 || m_keyboardWatch->hadKeyboard(window) || !window->isVisible() ||
                 !m_typing.contains(window)) {
                 it->timer->stop();
                 return;

@@ -37,7 +37,7 @@ class QQmlComponent;
 class QQmlEngine;
 class UserDefaults;
 namespace PlatformX11 {
-class KeyboardArrivals;
+class KeyboardWatch;
 }
 
 class MeetingOverlayController : public OverlayPresenter {
@@ -121,6 +121,6 @@ private:
         int left = 0;
     };
     QHash<QWindow *, KeyboardRetry> m_keyboardRetries;
-    // Where the display server gives the keyboard: a window's retry ends once it had it.
-    std::unique_ptr<PlatformX11::KeyboardArrivals> m_keyboardArrivals;
+    // Where the display server gave the keyboard: a window's retry ends once it had it.
+    std::unique_ptr<PlatformX11::KeyboardWatch> m_keyboardWatch;
 };

@@ -1,6 +1,5 @@
 #include "InputFocus.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstdlib>
@@ -9,9 +8,21 @@
 namespace PlatformX11 {
 
 namespace {
-QNativeInterface::QX11Application *x11()
+bool onX11()
 {
-    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The server's input focus on `connection`; 0 when it could not be asked.
+xcb_window_t inputFocus(xcb_connection_t *connection)
+{
+    xcb_get_input_focus_reply_t *reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (!reply)
+        return 0;
+    const xcb_window_t focus = reply->focus;
+    std::free(reply);
+    return focus;
 }
 } // namespace
 
@@ -19,47 +30,69 @@ bool holdsInputFocus(const QWindow *window)
 {
     if (!window)
         return false;
-    QNativeInterface::QX11Application *display = x11();
-    if (!display)
+    auto *display =
+        onX11() ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!display || !display->connection())
         return QGuiApplication::focusWindow() == window;
-    xcb_connection_t *connection = display->connection();
-    xcb_get_input_focus_reply_t *reply =
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    if (!reply)
-        return false;
-    const bool held = reply->focus == xcb_window_t(window->winId());
-    std::free(reply);
-    return held;
+    return inputFocus(display->connection()) == xcb_window_t(window->winId());
 }
 
-KeyboardArrivals::KeyboardArrivals(QObject *parent) : QObject(parent)
+KeyboardWatch::KeyboardWatch()
 {
-    if (!x11())
+    if (!onX11())
         return;
-    QCoreApplication::instance()->installNativeEventFilter(this);
-    m_installed = true;
+    m_connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(m_connection)) {
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+    }
 }
 
-KeyboardArrivals::~KeyboardArrivals()
+KeyboardWatch::~KeyboardWatch()
 {
-    if (m_installed && QCoreApplication::instance())
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (m_connection)
+        xcb_disconnect(m_connection);
 }
 
-bool KeyboardArrivals::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+void KeyboardWatch::watch(const QWindow *window)
 {
-    if (eventType != "xcb_generic_event_t")
+    if (!window || !m_connection)
+        return;
+    const auto id = quint32(window->winId());
+    // What came before does not count (read up to now with an answer).
+    inputFocus(m_connection);
+    readEvents();
+    m_given.remove(id);
+    const uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(m_connection, id, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_connection);
+}
+
+bool KeyboardWatch::hadKeyboard(const QWindow *window)
+{
+    if (!window)
         return false;
-    const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    if ((event->response_type & ~0x80) != XCB_FOCUS_IN)
-        return false;
-    const auto *focus = reinterpret_cast<const xcb_focus_in_event_t *>(event);
-    // The pointer's window hears of a focus it does not get; a grab's start and end move nothing.
-    if (focus->detail == XCB_NOTIFY_DETAIL_POINTER || focus->mode == XCB_NOTIFY_MODE_GRAB ||
-        focus->mode == XCB_NOTIFY_MODE_UNGRAB)
-        return false;
-    Q_EMIT arrived(focus->event);
-    return false;
+    if (!m_connection)
+        return QGuiApplication::focusWindow() == window;
+    const auto id = quint32(window->winId());
+    // The answer comes after every event the server sent before it.
+    const bool now = inputFocus(m_connection) == id;
+    readEvents();
+    return now || m_given.contains(id);
+}
+
+void KeyboardWatch::readEvents()
+{
+    while (xcb_generic_event_t *event = xcb_poll_for_queued_event(m_connection)) {
+        if ((event->response_type & ~0x80) == XCB_FOCUS_IN) {
+            const auto *focus = reinterpret_cast<const xcb_focus_in_event_t *>(event);
+            // The pointer's window hears of a focus it does not get; a grab moves nothing.
+            if (focus->detail != XCB_NOTIFY_DETAIL_POINTER && focus->mode != XCB_NOTIFY_MODE_GRAB &&
+                focus->mode != XCB_NOTIFY_MODE_UNGRAB)
+                m_given.insert(focus->event);
+        }
+        std::free(event);
+    }
 }
 
 } // namespace PlatformX11

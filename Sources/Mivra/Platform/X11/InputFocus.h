@@ -2,12 +2,13 @@
 
 // Where the keyboard really is. On X11 the toolkit counts a window as focused as soon as it has
 // asked the window manager for the keyboard (it reads its own request back), before the window
-// manager gave it, or when it refused; the display server's input focus says where keys go.
+// manager gave it, or when it refused; the display server says where keys go.
 
-#include <QAbstractNativeEventFilter>
-#include <QObject>
+#include <QSet>
+#include <QtGlobal>
 
 class QWindow;
+struct xcb_connection_t;
 
 namespace PlatformX11 {
 
@@ -15,20 +16,27 @@ namespace PlatformX11 {
 // window.
 bool holdsInputFocus(const QWindow *window);
 
-// Reports each time the display server gives the keyboard to a window of this program. Watches
-// while it exists; off X11 it reports nothing.
-class KeyboardArrivals : public QObject, public QAbstractNativeEventFilter {
-    Q_OBJECT
+// Tells whether windows of ours were given the keyboard since they asked for it, on a
+// connection of its own: what the server sent before an answer is read with the answer, so a
+// keyboard given and taken away again since is seen however late the toolkit reads its events.
+// Off X11, whether the window is the toolkit's focus window.
+class KeyboardWatch {
 public:
-    explicit KeyboardArrivals(QObject *parent = nullptr);
-    ~KeyboardArrivals() override;
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+    KeyboardWatch();
+    ~KeyboardWatch();
+    KeyboardWatch(const KeyboardWatch &) = delete;
+    KeyboardWatch &operator=(const KeyboardWatch &) = delete;
 
-Q_SIGNALS:
-    void arrived(quint32 window);
+    // From now on, a keyboard `window` is given counts.
+    void watch(const QWindow *window);
+    // Whether `window` has had the keyboard since watch(), or has it now.
+    bool hadKeyboard(const QWindow *window);
 
 private:
-    bool m_installed = false;
+    void readEvents();
+
+    xcb_connection_t *m_connection = nullptr;
+    QSet<quint32> m_given;
 };
 
 } // namespace PlatformX11
