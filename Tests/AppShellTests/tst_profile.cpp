@@ -286,7 +286,13 @@ private slots:
         f.auth.switchAccount(QStringLiteral("u_ben"));
         QVERIFY2(f.auth.profileAlert().contains(ben), qPrintable(f.auth.profileAlert()));
         QCOMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
-        f.auth.dismissProfileAlert();
+        // Ben signs in again: his new session is stored and the word about the old one goes.
+        f.signInWith(QStringLiteral("ben-token"));
+        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ben"));
+        QCOMPARE(f.auth.profileAlert(), QString());
+        f.auth.switchAccount(QStringLiteral("u_ana"));
+        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        writeFile(ben, "\xff\xfe");
 
         f.auth.signOut();
         QCOMPARE(f.auth.state(), State::SignedOut);

@@ -305,6 +305,10 @@ QCoro::Task<void> AuthManager::validate(QString token, std::optional<QString> pr
             resolveSelectedTeamId(preferredTeamId, serverTeam, user.teams);
         m_leftThisRun.remove(user.id);
         const bool kept = persistValidatedAccount(user, token, resolved);
+        // Signed in again, with its session stored: what kept this account's session from use
+        // is over.
+        if (kept && m_passedOver.remove(user.id) > 0)
+            showProfileAlert();
         setUser(user);
         setTeams(user.teams);
         setPassport(answer->session.passport);
@@ -423,10 +427,27 @@ void AuthManager::reportNotSaved(const QString &title, const QString &what, cons
     Q_EMIT notSavedChanged();
 }
 
-void AuthManager::alertProfile(const QStringList &problems)
+void AuthManager::alertProfile(const QStringList &problems, const QString &passedOver)
 {
-    const QString text = problems.join(u'\n');
-    if (text.isEmpty() || text == m_profileAlert)
+    if (problems.isEmpty())
+        return;
+    if (passedOver.isEmpty())
+        m_startAlert = problems.join(u'\n');
+    else
+        m_passedOver.insert(passedOver, problems.join(u'\n'));
+    showProfileAlert();
+}
+
+void AuthManager::showProfileAlert()
+{
+    QStringList lines;
+    for (const QString &part : QStringList{m_startAlert} + m_passedOver.values()) {
+        for (const QString &line : part.split(u'\n', Qt::SkipEmptyParts))
+            if (!lines.contains(line))
+                lines.append(line);
+    }
+    const QString text = lines.join(u'\n');
+    if (text == m_profileAlert)
         return;
     m_profileAlert = text;
     Q_EMIT profileAlertChanged();
@@ -434,10 +455,9 @@ void AuthManager::alertProfile(const QStringList &problems)
 
 void AuthManager::dismissProfileAlert()
 {
-    if (m_profileAlert.isEmpty())
-        return;
-    m_profileAlert.clear();
-    Q_EMIT profileAlertChanged();
+    m_startAlert.clear();
+    m_passedOver.clear();
+    showProfileAlert();
 }
 
 void AuthManager::dismissNotSaved()
@@ -467,7 +487,7 @@ void AuthManager::switchAccount(const QString &userId)
     QStringList problems;
     const std::optional<QString> token = sendableToken(list, userId, &problems);
     if (!token) {
-        alertProfile(problems);
+        alertProfile(problems, userId);
         beginAddAccount();
         return;
     }
@@ -541,10 +561,13 @@ void AuthManager::activateNextUsableOrSignOut(ErrorOnSwitch error)
     for (const StoredAccount &account : list.usableAccounts()) {
         if (m_leftThisRun.contains(account.userId))
             continue;
-        const std::optional<QString> token = sendableToken(list, account.userId, &problems);
-        if (!token)
+        QStringList why;
+        const std::optional<QString> token = sendableToken(list, account.userId, &why);
+        if (!token) {
+            alertProfile(why, account.userId);
+            problems += why;
             continue;
-        alertProfile(problems);
+        }
         m_store->setActive(account.userId);
         m_token = token;
         if (error == ErrorOnSwitch::Clear)

@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -173,8 +174,10 @@ private:
     std::optional<QString> sendableToken(const MivraAccounts::AccountList &list,
                                          const QString &userId, QStringList *problems) const;
     void setProfileProblem(const QString &problem);
-    // Shows `problems` in the window (nothing when there are none).
-    void alertProfile(const QStringList &problems);
+    // Shows `problems` in the window (nothing when there are none): those found at start, or
+    // those of an account a switch or sign-out passed over, kept until that account signs in.
+    void alertProfile(const QStringList &problems, const QString &passedOver = QString());
+    void showProfileAlert();
     // False when the account could not be stored (the sign-in then lasts only this run).
     bool persistValidatedAccount(const AuthUser &user, const QString &token,
                                  const std::optional<QString> &lastTeamId);
@@ -227,6 +230,8 @@ private:
     std::optional<QString> m_lastError;
     QString m_profileProblem;
     QString m_profileAlert;
+    QString m_startAlert;
+    QMap<QString, QString> m_passedOver; // user id: why their saved sign-in was not used
     QString m_notSavedTitle;
     QString m_notSaved;
     // The session last reported as not stored: a check of the same session says it once.
