@@ -386,6 +386,19 @@ void SettingsViewTests::unreadTeamListsShowOnlyTheirError()
     QVERIFY(QmlHarness::grab(page->window(),
                              output(QStringLiteral("settings-team-topics-unread.png"))));
     QVERIFY(!shown(page, QStringLiteral("topicsEmpty")));
+
+    // Another workspace whose lists are read and empty: the empty states, and no error.
+    const auto none = [](const LocalService::Request &, LocalService::Reply &reply) {
+        reply.envelope(QJsonArray());
+    };
+    fixture.service->override("GET", QStringLiteral("/team/:teamId/contacts"), none);
+    fixture.service->override("GET", QStringLiteral("/team/:teamId/topic-trackers"), none);
+    fixture.auth()->selectTeam(QStringLiteral("tm_side"));
+    QTRY_VERIFY(shown(page, QStringLiteral("topicsEmpty")));
+    QVERIFY(!shown(page, QStringLiteral("topicsError")));
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Contacts);
+    QTRY_VERIFY(shown(page, QStringLiteral("contactsEmpty")));
+    QVERIFY(!shown(page, QStringLiteral("contactsError")));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -87,6 +87,7 @@ void TopicTrackersModel::clearData()
     ++m_generation;
     m_trackers.clear();
     m_listRead = false;
+    setError({});
     rebuild();
 }
 
