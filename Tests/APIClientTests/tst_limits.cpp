@@ -222,12 +222,8 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->code, u"response_too_large"_s);
         QTRY_VERIFY_WITH_TIMEOUT(flood.isDone(), 10000);
-        const qint64 past = flood.sent() - limit;
-        const qint64 onTheWay = FloodServer::kernelBufferBytes() + 8 * MiB;
-        QVERIFY2(
-            past < onTheWay,
-            qPrintable(
-                u"%1 MiB past the limit, %2 MiB allowed"_s.arg(past / MiB).arg(onTheWay / MiB)));
+        const QString past = flood.pastTheLimit(limit);
+        QVERIFY2(past.isEmpty(), qPrintable(past));
     }
 
     // A file goes to disk as it arrives: a download larger than any answer limit completes.

@@ -246,11 +246,8 @@ private slots:
             checkFeedAt(flood.baseUrl().resolved(QUrl(QStringLiteral("/latest.json"))));
         QCOMPARE(message, QStringLiteral("Couldn't check for updates right now."));
         QTRY_VERIFY_WITH_TIMEOUT(flood.isDone(), 10000);
-        const qint64 past = flood.sent() - UpdateMonitor::maxFeedBytes;
-        const qint64 onTheWay = FloodServer::kernelBufferBytes() + 8 * MiB;
-        QVERIFY2(past < onTheWay, qPrintable(QStringLiteral("%1 MiB past the limit, %2 allowed")
-                                                 .arg(past / MiB)
-                                                 .arg(onTheWay / MiB)));
+        const QString past = flood.pastTheLimit(UpdateMonitor::maxFeedBytes);
+        QVERIFY2(past.isEmpty(), qPrintable(past));
     }
 
     void choosingTheUpdateOpensItsPageAndEndsTheSession()

@@ -206,11 +206,8 @@ private slots:
                           redirects);
         QVERIFY(load(flood.baseUrl().resolved(QUrl(QStringLiteral("/avatar.png")))).isNull());
         QTRY_VERIFY_WITH_TIMEOUT(flood.isDone(), 10000);
-        const qint64 past = flood.sent() - AvatarImageCache::maxBytes;
-        const qint64 onTheWay = FloodServer::kernelBufferBytes() + 8 * MiB;
-        QVERIFY2(past < onTheWay, qPrintable(QStringLiteral("%1 MiB past the limit, %2 allowed")
-                                                 .arg(past / MiB)
-                                                 .arg(onTheWay / MiB)));
+        const QString past = flood.pastTheLimit(AvatarImageCache::maxBytes);
+        QVERIFY2(past.isEmpty(), qPrintable(past));
     }
 
     void onlyWebAddresses()

@@ -83,6 +83,19 @@ public:
     }
     // The client has hung up (or the flood reached its end) after at least one request.
     bool isDone() const { return m_done; }
+    // Empty when the client stopped reading near `limit`: what went out past it fits in the
+    // kernel's buffers and the client's read-ahead (8 MiB); else how far past it went.
+    QString pastTheLimit(qint64 limit) const
+    {
+        constexpr qint64 MiB = qint64(1) << 20;
+        const qint64 past = m_sent - limit;
+        const qint64 onTheWay = kernelBufferBytes() + 8 * MiB;
+        if (past < onTheWay)
+            return {};
+        return QStringLiteral("%1 MiB past the limit, %2 MiB allowed")
+            .arg(past / MiB)
+            .arg(onTheWay / MiB);
+    }
 
 private:
     void run()
