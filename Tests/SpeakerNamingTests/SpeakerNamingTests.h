@@ -26,6 +26,7 @@ private Q_SLOTS:
     void expiredSessionSignsOut();
     void pickerListsAndSearchesContacts();
     void pickerRenamesAndLinks();
+    void aReadOvertakenByALinkIsReadAgain();
     void leavingThePageWhileRequestsRun();
 };
 

@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -310,6 +312,55 @@ void NamingModelsTests::pickerRenamesAndLinks()
 
 // The page goes away while the picker's and the banner's requests are on their way: their
 // answers land on nothing.
+// A transcript read that began before a speaker link was confirmed, and answers after it, would
+// lay its older speakers over the link: it is read again.
+void NamingModelsTests::aReadOvertakenByALinkIsReadAgain()
+{
+    Fixture f;
+    MeetingDetailModel detail;
+    f.open(detail, weekly);
+    TranscriptDocument *document = detail.transcriptDocument();
+    const MeetingTranscriptGroup second = document->groups().at(1);
+
+    // The meeting as the service tells it now, before the link.
+    const QString reviewPath = u"/team/tm_lumen/reviews/"_s + weekly;
+    QNetworkAccessManager network;
+    QNetworkRequest ask(f.server->baseUrl().resolved(QUrl(reviewPath)));
+    ask.setRawHeader("Authorization", "Bearer demo-token");
+    std::unique_ptr<QNetworkReply> before(network.get(ask));
+    QTRY_VERIFY(before->isFinished());
+    const QByteArray older = before->readAll();
+    QVERIFY(!older.isEmpty());
+
+    // The page reads the transcript again; its read of the meeting waits.
+    QList<Reply> held;
+    const QString reviewPattern = u"/team/:teamId/reviews/:uriId"_s;
+    f.server->override("GET", reviewPattern,
+                       [&held](const Request &, Reply &reply) { held.append(reply); });
+    document->reload();
+    QTRY_COMPARE(held.size(), 1);
+    f.server->dropOverride("GET", reviewPattern);
+
+    // Meanwhile the speaker is linked to a contact, and the service confirms it.
+    SpeakerSelectModel picker;
+    picker.setDetail(&detail);
+    QVERIFY(picker.openFor(second.id));
+    picker.setSearchDelay(0);
+    picker.setInput(u"Lea"_s);
+    QTRY_COMPARE(picker.contacts()->rows().size(), 1);
+    picker.assignContact(picker.contacts()->rows().first().personId);
+    QTRY_VERIFY(!picker.isOpen());
+    QCOMPARE(detail.speakersMeta().value(second.speakerCode).name,
+             std::optional<QString>(u"Lea Vogel"_s));
+
+    // The older read answers last: the link stays.
+    held.first().send(200, older, "application/json");
+    QTRY_VERIFY(!document->busy());
+    QCOMPARE(detail.speakersMeta().value(second.speakerCode).name,
+             std::optional<QString>(u"Lea Vogel"_s));
+    detail.stop();
+}
+
 void NamingModelsTests::leavingThePageWhileRequestsRun()
 {
     Fixture f;

@@ -355,6 +355,7 @@ QCoro::Task<bool> TranscriptDocument::load(std::optional<QString> fileId)
     APIClient *api = m_api;
     const QString team = teamId(), review = m_reviewUriId;
     const Token token = beginLoad();
+    const quint64 speakerChanges = m_speakerChanges;
     if (!m_raw)
         setState(TranscriptState::Loading);
     try {
@@ -400,6 +401,12 @@ QCoro::Task<bool> TranscriptDocument::load(std::optional<QString> fileId)
         Grouped grouped = co_await group(std::move(payload), std::move(overlay));
         if (!self || !applies(token))
             co_return false;
+        if (m_speakerChanges != speakerChanges) {
+            // A speaker change the service confirmed while this read was on its way: what was
+            // read may predate it, and would lay the older speakers over it. Read again.
+            const bool again = co_await load(fileId);
+            co_return again;
+        }
         m_fileId = file->id;
         setGrouped(std::move(grouped));
         const bool shown = !m_blocks->groups().isEmpty();
@@ -608,6 +615,7 @@ QCoro::Task<bool> TranscriptDocument::selectSpeaker(QStringList segmentIds,
             next.segments = segments;
         }
         m_base = std::move(next);
+        ++m_speakerChanges;
         if (m_inFlight) {
             // The save on its way answers with the whole overlay, which may not hold this change
             // yet; meanwhile the new speakers go straight onto what is shown.
@@ -653,6 +661,7 @@ void TranscriptDocument::applySpeakerEntry(const QString &code, const ReviewSpea
     speakers.insert(code, meta);
     next.speakers = speakers;
     m_base = std::move(next);
+    ++m_speakerChanges;
     if (m_inFlight)
         m_speakersChangedWhileSaving = true;
     if (m_shown) {

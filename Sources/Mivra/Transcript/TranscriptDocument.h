@@ -209,6 +209,8 @@ private:
     bool m_draining = false;       // the loop that sends the waiting edits runs
     bool m_regroupWaiting = false; // a transcript arrived while a save was on its way
     bool m_speakersChangedWhileSaving = false;
+    // Speaker changes the service confirmed: a read that began before one is read again.
+    quint64 m_speakerChanges = 0;
     bool m_saveFailed = false;
     bool m_assigning = false;
     bool m_savingOnly = false; // kept by the keeper after its view closed
