@@ -44,6 +44,20 @@ QJsonObject lastBody(const Fixture &f, const QString &needle)
     return {};
 }
 
+// Links block `blockId` to the one contact found for `search`, and waits for the picker to close.
+[[nodiscard]] bool linkToContact(SpeakerSelectModel &picker, const QString &blockId,
+                                 const QString &search)
+{
+    if (!picker.openFor(blockId))
+        return false;
+    picker.setSearchDelay(0);
+    picker.setInput(search);
+    if (!QTest::qWaitFor([&picker] { return picker.contacts()->rows().size() == 1; }))
+        return false;
+    picker.assignContact(picker.contacts()->rows().first().personId);
+    return QTest::qWaitFor([&picker] { return !picker.isOpen(); });
+}
+
 } // namespace
 
 // Two guests of the Northwind call have suggestions; the banner shows both, takes one request at
@@ -285,12 +299,7 @@ void NamingModelsTests::pickerRenamesAndLinks()
     QCOMPARE(describe(document->groups()), reread(f, weekly));
 
     // A contact goes as a contact (no user id, also when it is a member's).
-    QVERIFY(picker.openFor(second.id));
-    picker.setSearchDelay(0);
-    picker.setInput(u"Lea"_s);
-    QTRY_COMPARE(picker.contacts()->rows().size(), 1);
-    picker.assignContact(picker.contacts()->rows().first().personId);
-    QTRY_VERIFY(!picker.isOpen());
+    QVERIFY(linkToContact(picker, second.id, u"Lea"_s));
     const QJsonObject contactBody = lastBody(f, u"/speakers/assign"_s);
     QVERIFY(contactBody.contains(u"contactId"_s));
     QVERIFY(!contactBody.contains(u"userId"_s));
@@ -344,12 +353,7 @@ void NamingModelsTests::aReadOvertakenByALinkIsReadAgain()
     // Meanwhile the speaker is linked to a contact, and the service confirms it.
     SpeakerSelectModel picker;
     picker.setDetail(&detail);
-    QVERIFY(picker.openFor(second.id));
-    picker.setSearchDelay(0);
-    picker.setInput(u"Lea"_s);
-    QTRY_COMPARE(picker.contacts()->rows().size(), 1);
-    picker.assignContact(picker.contacts()->rows().first().personId);
-    QTRY_VERIFY(!picker.isOpen());
+    QVERIFY(linkToContact(picker, second.id, u"Lea"_s));
     QCOMPARE(detail.speakersMeta().value(second.speakerCode).name,
              std::optional<QString>(u"Lea Vogel"_s));
 
