@@ -397,15 +397,16 @@ void MeetingOverlayController::retryKeyboard(QWindow *window)
         timer->setInterval(150);
         retry.timer = timer;
         connect(window, &QWindow::activeChanged, timer, [this, window, timer] {
-            if (m_keyboardWatch->hadKeyboard(window))
+            if (timer->isActive() && m_keyboardWatch->hadKeyboard(window))
                 timer->stop();
         });
         connect(timer, &QTimer::timeout, this, [this, window] {
             const auto it = m_keyboardRetries.find(window);
             if (it == m_keyboardRetries.end())
                 return;
-            if (--it->left < 0 || m_keyboardWatch->hadKeyboard(window) || !window->isVisible() ||
-                !m_typing.contains(window)) {
+            // The display server is asked last: the other checks cost nothing.
+            if (--it->left < 0 || !window->isVisible() || !m_typing.contains(window) ||
+                m_keyboardWatch->hadKeyboard(window)) {
                 it->timer->stop();
                 return;
             }

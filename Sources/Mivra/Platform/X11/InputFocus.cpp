@@ -56,7 +56,8 @@ KeyboardWatch::~KeyboardWatch()
 
 void KeyboardWatch::watch(const QWindow *window)
 {
-    if (!window || !m_connection)
+    // A window not made yet has no id to watch (asking for one would make it).
+    if (!window || !window->handle() || !m_connection)
         return;
     const auto id = quint32(window->winId());
     // What came before does not count (read up to now with an answer).
@@ -70,7 +71,7 @@ void KeyboardWatch::watch(const QWindow *window)
 
 bool KeyboardWatch::hadKeyboard(const QWindow *window)
 {
-    if (!window)
+    if (!window || !window->handle())
         return false;
     if (!m_connection)
         return QGuiApplication::focusWindow() == window;

@@ -27,9 +27,10 @@ public:
     KeyboardWatch(const KeyboardWatch &) = delete;
     KeyboardWatch &operator=(const KeyboardWatch &) = delete;
 
-    // From now on, a keyboard `window` is given counts.
+    // From now on, a keyboard `window` is given counts. A window not made yet is not watched.
     void watch(const QWindow *window);
-    // Whether `window` has had the keyboard since watch(), or has it now.
+    // Whether `window` has had the keyboard since watch(), or has it now; false for a window not
+    // made yet.
     bool hadKeyboard(const QWindow *window);
 
 private:
