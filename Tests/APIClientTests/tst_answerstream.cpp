@@ -346,7 +346,9 @@ private slots:
         serve(f, 200, "text/event-stream",
               {"event: answer\ndata: {\"text\":\"Half\"}\n\n", "event: done\ndata: {\"ans"}, true);
         const Run run = ask(f);
-        QVERIFY(run.transportFailed);
+        QVERIFY2(run.transportFailed,
+                 qPrintable(run.error ? u"%1 %2"_s.arg(run.error->status).arg(run.error->message)
+                                      : u"answered"_s));
         QVERIFY(!run.answer);
         QCOMPARE(run.calls, QStringList{u"text:Half"_s});
     }
