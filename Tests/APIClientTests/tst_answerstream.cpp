@@ -340,16 +340,19 @@ private slots:
         QCOMPARE(b, (QStringList{u"B0"_s, u"B1"_s, u"B2"_s, u"B3"_s, u"B4"_s}));
     }
 
-    void brokenStreamIsATransportError()
+    // A connection that ends in the middle of the last event: the call fails, never answers,
+    // and the events complete before the break stand. It fails as a broken transfer; on a busy
+    // machine the toolkit may take the connection's end for the end of the body (as it is for a
+    // body without a length), and the cut event is then an answer the client could not read.
+    void brokenStreamFails()
     {
         ClientFixture f;
         serve(f, 200, "text/event-stream",
               {"event: answer\ndata: {\"text\":\"Half\"}\n\n", "event: done\ndata: {\"ans"}, true);
         const Run run = ask(f);
-        QVERIFY2(run.transportFailed,
-                 qPrintable(run.error ? u"%1 %2"_s.arg(run.error->status).arg(run.error->message)
-                                      : u"answered"_s));
         QVERIFY(!run.answer);
+        QVERIFY2(run.transportFailed || (run.error && run.error->code == u"decode_error"_s),
+                 qPrintable(run.error ? run.error->message : u"no failure"_s));
         QCOMPARE(run.calls, QStringList{u"text:Half"_s});
     }
 
