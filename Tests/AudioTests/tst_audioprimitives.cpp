@@ -1,12 +1,15 @@
-// The sample queue, the shared level, channel folding and the 16 kHz resampler.
+// The sample queue, the shared level, channel folding, the 16 kHz resampler and the mix of
+// playback streams.
 
 #include "Platform/Audio/AudioResampler.h"
+#include "Platform/Audio/PlaybackMix.h"
 #include "Recording/AudioPrimitives.h"
 #include "Recording/MicCapture.h"
 #include "Recording/SystemAudioCapture.h"
 #include "ToneMeasure.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <thread>
@@ -172,6 +175,50 @@ private Q_SLOTS:
         QCOMPARE(capture.resamplerInputRate(), 48000.0);
         QVERIFY(received.size() > 5000 && received.size() <= 6400);
         capture.deliver(nullptr, 0, 2, 48000); // an empty buffer is ignored
+    }
+
+    // Playback streams mixed on the output's clock, in fragments of 10 frames with a lag of two.
+    // A script: "c" the monitor records a fragment, "o" a stream starts being recorded, "s" its
+    // next fragment arrives (frames numbered from 1). Whenever a stream joins and however its
+    // fragments fall around the monitor's, within the lag, its sound comes out whole and in
+    // order, and the mix is as long as the time the monitor recorded.
+    void aStreamComesOutWholeOnTheOutputsClock_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::newRow("from the start") << QByteArray("oscscscscsc");
+        QTest::newRow("joins mid-way") << QByteArray("cccoscscscsc");
+        QTest::newRow("joins mid-way, a fragment late once") << QByteArray("cccoscsccsscsc");
+        QTest::newRow("joins mid-way, a fragment early once") << QByteArray("cccosscscscc");
+    }
+    void aStreamComesOutWholeOnTheOutputsClock()
+    {
+        QFETCH(QByteArray, script);
+        constexpr size_t fragment = 10;
+        std::vector<float> out;
+        PlatformAudio::PlaybackMix mix(2 * fragment, 2 * fragment,
+                                       [&out](const float *samples, size_t frames) {
+                                           out.insert(out.end(), samples, samples + frames);
+                                       });
+        size_t clocked = 0, sent = 0;
+        for (const char step : script) {
+            if (step == 'c') {
+                mix.clock(fragment);
+                clocked += fragment;
+            } else if (step == 'o') {
+                mix.open(7);
+            } else {
+                const std::vector<float> next = ramp(int(fragment), float(sent + 1));
+                mix.add(7, next.data(), fragment);
+                sent += fragment;
+            }
+        }
+        mix.flush();
+        QCOMPARE(out.size(), clocked);
+        const auto first = std::find_if(out.begin(), out.end(), [](float v) { return v != 0; });
+        QVERIFY(first != out.end());
+        const std::vector<float> heard(first, first + long(std::min<size_t>(
+                                                         sent, size_t(out.end() - first))));
+        QCOMPARE(heard, ramp(int(sent), 1));
     }
 };
 

@@ -12,7 +12,12 @@ namespace PlatformAudio {
 
 PulsePlaybackCapture::PulsePlaybackCapture(std::shared_ptr<PulseConnection> connection,
                                            uint32_t rate, Callback callback)
-    : m_connection(std::move(connection)), m_rate(rate), m_callback(std::move(callback))
+    : m_connection(std::move(connection)), m_rate(rate), m_callback(std::move(callback)),
+      m_mix(size_t(rate) * kLagMs / 1000, size_t(rate) * 2 * PulseCapture::kFragmentMs / 1000,
+            [this](const float *samples, size_t frames) {
+                if (m_callback)
+                    m_callback(samples, frames, 1, double(m_rate));
+            })
 {
 }
 
@@ -31,7 +36,7 @@ bool PulsePlaybackCapture::start(QString *error, int timeoutMs)
     // The output's own monitor, in mono at the capture's rate: only its length is used.
     m_clock = std::make_unique<PulseCapture>(
         m_connection, QString(), PulseCapture::Format{m_rate, 1, true, true},
-        [this](const float *, size_t frames, int, double) { onClock(frames); });
+        [this](const float *, size_t frames, int, double) { m_mix.clock(frames); });
     m_clock->setEventHook(
         PA_SUBSCRIPTION_MASK_SINK_INPUT,
         [this](pa_subscription_event_type_t event, uint32_t index) { onEvent(event, index); });
@@ -52,8 +57,7 @@ void PulsePlaybackCapture::stop()
     PulseConnection::Lock lock(*m_connection);
     // The monitor hands over its last stretch; the mix follows it, then what was still owed.
     m_clock->stop();
-    mix(m_owed);
-    m_owed = 0;
+    m_mix.flush();
     for (pa_operation *operation : m_operations) {
         Pulse::loaded().pa_operation_cancel(operation); // no answer reaches this object now
         Pulse::loaded().pa_operation_unref(operation);
@@ -82,31 +86,6 @@ std::vector<uint32_t> PulsePlaybackCapture::recordedStreams() const
     for (const auto &[index, stream] : m_streams)
         out.push_back(index);
     return out;
-}
-
-void PulsePlaybackCapture::onClock(size_t frames)
-{
-    m_owed += frames;
-    const size_t lag = size_t(m_rate) * kLagMs / 1000;
-    if (m_owed <= lag)
-        return;
-    mix(m_owed - lag);
-    m_owed = lag;
-}
-
-void PulsePlaybackCapture::mix(size_t frames)
-{
-    if (frames == 0)
-        return;
-    m_mix.assign(frames, 0.0f);
-    for (auto &[index, stream] : m_streams) {
-        const size_t take = std::min(frames, stream.pending.size());
-        for (size_t i = 0; i < take; ++i)
-            m_mix[i] += stream.pending[i];
-        stream.pending.erase(stream.pending.begin(), stream.pending.begin() + long(take));
-    }
-    if (m_callback)
-        m_callback(m_mix.data(), frames, 1, double(m_rate));
 }
 
 void PulsePlaybackCapture::keep(pa_operation *operation)
@@ -244,7 +223,8 @@ void PulsePlaybackCapture::open(uint32_t index)
         Pulse::loaded().pa_stream_unref(stream);
         return;
     }
-    m_streams[index].stream = stream;
+    m_streams[index] = stream;
+    m_mix.open(index);
 }
 
 void PulsePlaybackCapture::close(uint32_t index)
@@ -252,8 +232,9 @@ void PulsePlaybackCapture::close(uint32_t index)
     const auto found = m_streams.find(index);
     if (found == m_streams.end())
         return;
-    pa_stream *stream = found->second.stream;
+    pa_stream *stream = found->second;
     m_streams.erase(found);
+    m_mix.close(index);
     Pulse::loaded().pa_stream_set_state_callback(stream, nullptr, nullptr);
     Pulse::loaded().pa_stream_set_read_callback(stream, nullptr, nullptr);
     Pulse::loaded().pa_stream_disconnect(stream);
@@ -275,7 +256,7 @@ void PulsePlaybackCapture::onState(pa_stream *stream, void *userdata)
     // The server ends a stream's recording when the stream ends or moves to another output;
     // one that moved onto the default output is recorded again from there.
     for (const auto &[index, entry] : self->m_streams) {
-        if (entry.stream != stream)
+        if (entry != stream)
             continue;
         const uint32_t ended = index;
         self->close(ended);
@@ -287,27 +268,20 @@ void PulsePlaybackCapture::onState(pa_stream *stream, void *userdata)
 void PulsePlaybackCapture::onRead(pa_stream *stream, size_t, void *userdata)
 {
     auto *self = static_cast<PulsePlaybackCapture *>(userdata);
-    Stream *entry = nullptr;
-    for (auto &[index, candidate] : self->m_streams)
-        if (candidate.stream == stream)
-            entry = &candidate;
+    uint32_t from = uint32_t(-1);
+    for (const auto &[index, candidate] : self->m_streams)
+        if (candidate == stream)
+            from = index;
     const void *data = nullptr;
     size_t bytes = 0;
     while (Pulse::loaded().pa_stream_readable_size(stream) > 0) {
         if (Pulse::loaded().pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
             return;
         // A hole (data null) is sound the server could not deliver: the mix has silence there.
-        if (entry && data) {
-            const auto *samples = static_cast<const float *>(data);
-            entry->pending.insert(entry->pending.end(), samples, samples + bytes / sizeof(float));
-        }
+        if (from != uint32_t(-1) && data)
+            self->m_mix.add(from, static_cast<const float *>(data), bytes / sizeof(float));
         Pulse::loaded().pa_stream_drop(stream);
     }
-    // A stream ahead of the output's clock (it began with a burst) is kept close to it.
-    const size_t most = size_t(self->m_rate) * (kLagMs + 2 * PulseCapture::kFragmentMs) / 1000;
-    if (entry && entry->pending.size() > most)
-        entry->pending.erase(entry->pending.begin(),
-                             entry->pending.begin() + long(entry->pending.size() - most));
 }
 
 } // namespace PlatformAudio

@@ -6,20 +6,19 @@
 // Streams are followed as they come, go and move between outputs; when the default output
 // changes, the streams of the new one are recorded instead.
 //
-// The pace of the mix comes from the monitor of the default output, recorded beside the streams
-// (and following the default as a `PulseCapture` does): for each stretch it records, the same
-// length of mix is handed over, a little later so the streams' own deliveries can catch up. So
-// the capture runs on the output's clock, delivers silence while nothing plays, as the whole
-// monitor would, and a stream that stalls or ends only leaves a gap of silence in its part.
+// The pace of the mix (`PlaybackMix`) comes from the monitor of the default output, recorded
+// beside the streams (and following the default as a `PulseCapture` does). So the capture runs on
+// the output's clock, delivers silence while nothing plays, as the whole monitor would, and a
+// stream that stalls or ends only leaves a gap of silence in its part.
 //
 // Mono 32-bit float at the asked rate; blocks arrive on the connection's loop thread.
 
 #include "Platform/Audio/CaptureStream.h"
+#include "Platform/Audio/PlaybackMix.h"
 #include "Platform/Audio/PulseCapture.h"
 #include "Platform/Audio/PulseConnection.h"
 
 #include <QString>
-#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -57,14 +56,7 @@ public:
     std::vector<uint32_t> recordedStreams() const;
 
 private:
-    struct Stream {
-        pa_stream *stream = nullptr;
-        std::deque<float> pending; // received, not mixed yet
-    };
-
     // All on the loop thread with its lock held (or under the lock from stop()).
-    void onClock(size_t frames);
-    void mix(size_t frames);
     void onEvent(pa_subscription_event_type_t event, uint32_t index);
     void lookUpDefaultOutput();
     void defaultOutputIs(const pa_sink_info &sink);
@@ -87,10 +79,9 @@ private:
     std::unique_ptr<PulseCapture> m_clock;
     uint32_t m_sink = uint32_t(-1); // the default output's index; none until known
     QString m_monitor;              // and its monitor, which the streams are recorded through
-    std::map<uint32_t, Stream> m_streams;
-    std::vector<pa_operation *> m_operations; // lookups whose answers may still come
-    size_t m_owed = 0; // frames the output's monitor recorded that the mix has not handed over
-    std::vector<float> m_mix;
+    std::map<uint32_t, pa_stream *> m_streams; // by the playback stream's index
+    std::vector<pa_operation *> m_operations;   // lookups whose answers may still come
+    PlaybackMix m_mix;
     bool m_stopped = false;
 };
 
