@@ -354,6 +354,15 @@ private slots:
         QVERIFY2(run.transportFailed || (run.error && run.error->code == u"decode_error"_s),
                  qPrintable(run.error ? run.error->message : u"no failure"_s));
         QCOMPARE(run.calls, QStringList{u"text:Half"_s});
+
+        // Dropped before any answer, it cannot be taken for one: a broken transfer.
+        f.server->override("POST", streamPath,
+                           [](const LocalService::Request &, LocalService::Reply &reply) {
+                               reply.drop();
+                           });
+        const Run dropped = ask(f);
+        QVERIFY(dropped.transportFailed);
+        QVERIFY(dropped.calls.isEmpty());
     }
 
     void requestBody()

@@ -179,9 +179,10 @@ private Q_SLOTS:
 
     // Playback streams mixed on the output's clock, in fragments of 10 frames with a lag of two.
     // A script: "c" the monitor records a fragment, "o" a stream starts being recorded, "s" its
-    // next fragment arrives (frames numbered from 1). Whenever a stream joins and however its
-    // fragments fall around the monitor's, within the lag, its sound comes out whole and in
-    // order, and the mix is as long as the time the monitor recorded.
+    // next fragment arrives (frames numbered from 1), "x" it ends or moves away. Whenever a
+    // stream joins or leaves and however its fragments fall around the monitor's, within the lag,
+    // its sound comes out whole, in order and once, and the mix is as long as the time the
+    // monitor recorded.
     void aStreamComesOutWholeOnTheOutputsClock_data()
     {
         QTest::addColumn<QByteArray>("script");
@@ -189,6 +190,8 @@ private Q_SLOTS:
         QTest::newRow("joins mid-way") << QByteArray("cccoscscscsc");
         QTest::newRow("joins mid-way, a fragment late once") << QByteArray("cccoscsccsscsc");
         QTest::newRow("joins mid-way, a fragment early once") << QByteArray("cccosscscscc");
+        QTest::newRow("ends mid-way") << QByteArray("cccoscscxccc");
+        QTest::newRow("moves away and back") << QByteArray("cccoscsxcoscscc");
     }
     void aStreamComesOutWholeOnTheOutputsClock()
     {
@@ -206,6 +209,8 @@ private Q_SLOTS:
                 clocked += fragment;
             } else if (step == 'o') {
                 mix.open(7);
+            } else if (step == 'x') {
+                mix.close(7);
             } else {
                 const std::vector<float> next = ramp(int(fragment), float(sent + 1));
                 mix.add(7, next.data(), fragment);
@@ -216,9 +221,9 @@ private Q_SLOTS:
         QCOMPARE(out.size(), clocked);
         const auto first = std::find_if(out.begin(), out.end(), [](float v) { return v != 0; });
         QVERIFY(first != out.end());
-        const std::vector<float> heard(first, first + long(std::min<size_t>(
-                                                         sent, size_t(out.end() - first))));
-        QCOMPARE(heard, ramp(int(sent), 1));
+        const auto last = first + long(std::min<size_t>(sent, size_t(out.end() - first)));
+        QCOMPARE(std::vector<float>(first, last), ramp(int(sent), 1));
+        QVERIFY(std::all_of(last, out.end(), [](float v) { return v == 0; }));
     }
 };
 

@@ -374,6 +374,10 @@ void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
     window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
     if (!m_typing.contains(window))
         m_typing.append(window);
+    // Asked as it is being shown, a window may not be made yet (the toolkit says it is visible
+    // before it makes it): made now, so it can be watched and asked for the keyboard at once.
+    if (!window->handle() && window->isVisible())
+        window->create();
     if (hasKeyboard(window))
         return;
     // Watched from before the request: a keyboard given and taken away at once still counts.

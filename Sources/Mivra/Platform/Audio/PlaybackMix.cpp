@@ -1,6 +1,7 @@
 #include "Platform/Audio/PlaybackMix.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace PlatformAudio {
@@ -12,22 +13,30 @@ PlaybackMix::PlaybackMix(size_t lag, size_t ahead, Output output)
 
 void PlaybackMix::open(uint32_t stream)
 {
-    m_streams[stream] = Stream();
+    Stream &entry = m_streams[stream];
+    entry.started = false;
+    entry.closed = false;
 }
 
 void PlaybackMix::close(uint32_t stream)
 {
-    m_streams.erase(stream);
+    const auto found = m_streams.find(stream);
+    if (found == m_streams.end())
+        return;
+    if (found->second.pending.empty())
+        m_streams.erase(found);
+    else
+        found->second.closed = true;
 }
 
 void PlaybackMix::add(uint32_t stream, const float *samples, size_t frames)
 {
     const auto found = m_streams.find(stream);
-    if (found == m_streams.end() || frames == 0)
+    if (found == m_streams.end() || found->second.closed || frames == 0)
         return;
     Stream &entry = found->second;
-    if (!std::exchange(entry.started, true) && m_owed > frames)
-        entry.pending.assign(m_owed - frames, 0.0f);
+    if (!std::exchange(entry.started, true) && m_owed > entry.pending.size() + frames)
+        entry.pending.insert(entry.pending.end(), m_owed - entry.pending.size() - frames, 0.0f);
     entry.pending.insert(entry.pending.end(), samples, samples + frames);
     // A stream ahead of the output's clock (it began with a burst) is kept close to it.
     if (entry.pending.size() > m_most)
@@ -55,11 +64,13 @@ void PlaybackMix::mix(size_t frames)
     if (frames == 0)
         return;
     m_mix.assign(frames, 0.0f);
-    for (auto &[index, stream] : m_streams) {
-        const size_t take = std::min(frames, stream.pending.size());
+    for (auto it = m_streams.begin(); it != m_streams.end();) {
+        std::deque<float> &pending = it->second.pending;
+        const size_t take = std::min(frames, pending.size());
         for (size_t i = 0; i < take; ++i)
-            m_mix[i] += stream.pending[i];
-        stream.pending.erase(stream.pending.begin(), stream.pending.begin() + long(take));
+            m_mix[i] += pending[i];
+        pending.erase(pending.begin(), pending.begin() + long(take));
+        it = it->second.closed && pending.empty() ? m_streams.erase(it) : std::next(it);
     }
     if (m_output)
         m_output(m_mix.data(), frames);

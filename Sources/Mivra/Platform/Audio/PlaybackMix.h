@@ -7,7 +7,8 @@
 //
 // A stream's first sound is what plays as it arrives: it takes its place at the end of the stretch
 // the mix still owes, not at its start, so a stream that joins mid-way (a new program, one that
-// moved to this output) has the whole lag to arrive in, as the others have.
+// moved to this output) has the whole lag to arrive in, as the others have. A stream that ends
+// (or moves away) is still heard to its last frame received.
 //
 // Mono; not thread-safe (the capture calls it with its loop's lock held).
 
@@ -28,7 +29,9 @@ public:
     // burst) before its oldest frames are let go.
     PlaybackMix(size_t lag, size_t ahead, Output output);
 
+    // A stream opened again (it moved back) goes on after what it still has to play.
     void open(uint32_t stream);
+    // Nothing more is taken from the stream; what it delivered is still mixed.
     void close(uint32_t stream);
 
     // A stream's next frames; ignored for a stream not open.
@@ -42,6 +45,7 @@ private:
     struct Stream {
         std::deque<float> pending; // received, not mixed yet
         bool started = false;
+        bool closed = false;
     };
     void mix(size_t frames);
 
