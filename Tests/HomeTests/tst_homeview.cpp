@@ -413,11 +413,12 @@ void HomeViewTests::failedLoadShowsItsErrorBelowTheEmptyState()
     QTRY_VERIFY(error && error->isVisible());
     QCOMPARE(error->property("text").toString(), QStringLiteral("The list is resting"));
     QQuickItem *empty = QmlHarness::find(page, QStringLiteral("feedNoMeetings"));
+    // Placed once the layouts have run since the error appeared.
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(error->mapToScene(QPointF(0, 0)).y() >
             empty->mapToScene(QPointF(0, empty->height())).y() - 1);
     const QQuickItem *retry = QmlHarness::find(page, QStringLiteral("contentRetry"));
     QVERIFY(!retry || !retry->isVisible());
-    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-failed.png"))));
 
     // A search that keeps nothing: "No matches", the failure still below it.
