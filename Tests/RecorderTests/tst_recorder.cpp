@@ -356,12 +356,15 @@ private Q_SLOTS:
                         {QStringLiteral("unload-module"), module->trimmed()});
         });
         // A faint tone on the speakers, a loud one on the headphones, both running throughout with
-        // a call's short latency.
+        // a call's short latency (a minute: the test takes longer on a busy machine).
+        const QString loud = m_audio.filePath(QStringLiteral("loud.wav"));
         const QString faint = m_audio.filePath(QStringLiteral("faint.wav"));
+        QVERIFY(runTool(QStringLiteral("sox"), {m_tone, loud, QStringLiteral("repeat"),
+                                                QStringLiteral("4")}));
         QVERIFY(runTool(QStringLiteral("sox"),
-                        {m_tone, faint, QStringLiteral("vol"), QStringLiteral("0.04")}));
+                        {loud, faint, QStringLiteral("vol"), QStringLiteral("0.04")}));
         auto onSpeakers = play(DesktopKit::PulseServer::speakers(), faint, 40);
-        auto onHeadphones = play(headphones, m_tone, 40);
+        auto onHeadphones = play(headphones, loud, 40);
         QTest::qWait(1000); // a head start, as above
         recorder().setCaptureMic(false);
         QVERIFY(startRecording());
@@ -372,6 +375,7 @@ private Q_SLOTS:
         QTRY_COMPARE(captureSources(), (QStringList{QStringLiteral("speakers.monitor"),
                                                     QStringLiteral("speakers.monitor")}));
         QTest::qWait(2000); // the faint stretch before the switch, as long as the check needs
+        const double switchAskedAt = double(recording.elapsed()) / 1000;
         QVERIFY(
             m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), headphones}));
         QTRY_VERIFY_WITH_TIMEOUT(captureSources().contains(headphones + ".monitor") &&
@@ -398,10 +402,12 @@ private Q_SLOTS:
         const auto firstLoud =
             std::find_if(levels.cbegin(), levels.cend(), [](double level) { return level > 0.2; }) -
             levels.cbegin();
-        const QString why = QStringLiteral("levels %1, switched at %2 s, stopped at %3 s")
-                                .arg(QDebug::toString(levels))
-                                .arg(switchedAt)
-                                .arg(stoppedAt);
+        const QString why =
+            QStringLiteral("levels %1, switch asked at %2 s, seen at %3 s, stopped at %4 s")
+                .arg(QDebug::toString(levels))
+                .arg(switchAskedAt)
+                .arg(switchedAt)
+                .arg(stoppedAt);
         QVERIFY2(firstLoud >= 2 && double(firstLoud) * 0.5 <= switchedAt + 1.0, qPrintable(why));
         for (qsizetype i = 1; i + 1 < firstLoud; ++i)
             QVERIFY2(levels.at(i) > 0.005 && levels.at(i) < 0.05, qPrintable(why));
@@ -410,7 +416,10 @@ private Q_SLOTS:
         QVERIFY2(recorded - 2 - firstLoud >= 2, qPrintable(why));
         for (qsizetype i = firstLoud; i + 2 < recorded; ++i)
             QVERIFY2(levels.at(i) > 0.2, qPrintable(why));
-        QVERIFY2(double(levels.size()) / 2 >= stoppedAt - 0.75, qPrintable(why));
+        // What played while the capture moved to the new output is not heard: the file is as
+        // long as the time recorded less at most the time the move took to be seen.
+        QVERIFY2(double(levels.size()) / 2 >= stoppedAt - 0.75 - (switchedAt - switchAskedAt),
+                 qPrintable(why));
         QVERIFY2(double(recorded) / 2 <= stoppedAt + 1.0, qPrintable(why));
     }
 
