@@ -270,6 +270,19 @@ private slots:
                                                           : QStringLiteral("none"))),
                                   20000);
         QVERIFY(!overlay.toolbar()->markPopupOpen());
+
+        // From the keyboard: Return takes the menu's entry.
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+             QStringLiteral("click"), QStringLiteral("3")});
+        QTRY_VERIFY(overlay.toolbar()->markMenuOpen());
+        QTRY_VERIFY(holdsKeyboard(QStringLiteral("Mark moment menu")));
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
+        QVERIFY(!overlay.toolbar()->markMenuOpen());
+        QTRY_VERIFY(holdsKeyboard(QStringLiteral("Mark moment")));
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
         overlay.hide();
     }
 

@@ -4,8 +4,8 @@ import Mivra.Kit
 import Mivra.Overlay
 
 // The mark button's context menu, a small window under the button with its one entry,
-// "Add note…", which opens the note popup. Like any menu it takes the keyboard while open; Escape
-// or a click elsewhere closes it.
+// "Add note…", which opens the note popup. Like any menu it takes the keyboard while open: Return
+// or Space takes the entry, Escape or a click elsewhere closes it.
 Window {
     id: menu
 
@@ -67,6 +67,9 @@ Window {
         border.width: 1
         focus: true
         Keys.onEscapePressed: menu.toolbar.closeMarkMenu()
+        Keys.onReturnPressed: menu.toolbar.addNoteFromMenu()
+        Keys.onEnterPressed: menu.toolbar.addNoteFromMenu()
+        Keys.onSpacePressed: menu.toolbar.addNoteFromMenu()
 
         PointerButtonStyle {
             id: entry
