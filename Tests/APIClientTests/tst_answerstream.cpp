@@ -356,10 +356,9 @@ private slots:
         QCOMPARE(run.calls, QStringList{u"text:Half"_s});
 
         // Dropped before any answer, it cannot be taken for one: a broken transfer.
-        f.server->override("POST", streamPath,
-                           [](const LocalService::Request &, LocalService::Reply &reply) {
-                               reply.drop();
-                           });
+        f.server->override(
+            "POST", streamPath,
+            [](const LocalService::Request &, LocalService::Reply &reply) { reply.drop(); });
         const Run dropped = ask(f);
         QVERIFY(dropped.transportFailed);
         QVERIFY(dropped.calls.isEmpty());

@@ -382,7 +382,8 @@ void AskModelTests::failuresShowInTheTurn()
     }
     d.model.chat()->send(u"Question"_s, {});
     d.waitDone();
-    if (how == 5 && d.turn().error == u"The assistant did not finish answering. Please try again."_s)
+    if (how == 5 &&
+        d.turn().error == u"The assistant did not finish answering. Please try again."_s)
         error = d.turn().error;
     QCOMPARE(d.turn().error, error);
     QCOMPARE(d.turn().answer, partial);

@@ -359,8 +359,8 @@ private Q_SLOTS:
         // a call's short latency (a minute: the test takes longer on a busy machine).
         const QString loud = m_audio.filePath(QStringLiteral("loud.wav"));
         const QString faint = m_audio.filePath(QStringLiteral("faint.wav"));
-        QVERIFY(runTool(QStringLiteral("sox"), {m_tone, loud, QStringLiteral("repeat"),
-                                                QStringLiteral("4")}));
+        QVERIFY(runTool(QStringLiteral("sox"),
+                        {m_tone, loud, QStringLiteral("repeat"), QStringLiteral("4")}));
         QVERIFY(runTool(QStringLiteral("sox"),
                         {loud, faint, QStringLiteral("vol"), QStringLiteral("0.04")}));
         auto onSpeakers = play(DesktopKit::PulseServer::speakers(), faint, 40);

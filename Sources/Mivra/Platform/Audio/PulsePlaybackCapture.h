@@ -80,7 +80,7 @@ private:
     uint32_t m_sink = uint32_t(-1); // the default output's index; none until known
     QString m_monitor;              // and its monitor, which the streams are recorded through
     std::map<uint32_t, pa_stream *> m_streams; // by the playback stream's index
-    std::vector<pa_operation *> m_operations;   // lookups whose answers may still come
+    std::vector<pa_operation *> m_operations;  // lookups whose answers may still come
     PlaybackMix m_mix;
     bool m_stopped = false;
 };
