@@ -432,10 +432,18 @@ private slots:
         QWindow *popup = QGuiApplication::focusWindow();
         QTest::qWait(600); // the retry's ticks
         QCOMPARE(QGuiApplication::focusWindow(), popup);
+        picture(qobject_cast<QQuickWindow *>(popup), QStringLiteral("mark-popup"));
         popup->close();
         QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
         overlay.toolbar()->openMarkPopup();
         QTRY_VERIFY(popup->isVisible());
+        // The mark button's menu, in its own window, takes the keyboard too.
+        overlay.toolbar()->closeMarkPopup();
+        overlay.toolbar()->openMarkMenu();
+        QTRY_VERIFY(QGuiApplication::focusWindow() &&
+                    QGuiApplication::focusWindow()->title() == QStringLiteral("Mark moment menu"));
+        picture(qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow()),
+                QStringLiteral("mark-menu"));
         overlay.hide();
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
