@@ -112,19 +112,26 @@ qsizetype sectionStart(const QStringList &lines)
     return sectionBounds(lines).start;
 }
 
-// The newest report's lines after its heading, trimmed, blank ones left out; a line that is not a
-// report line continues the one before it (a text written with its line breaks).
+// The newest report's lines after its heading, trimmed, blank ones left out. Reports written
+// before card texts were folded onto one line carry the rest of such a text on lines of their own,
+// and such a line continues the one before it. Those lines always come before the report's last
+// line: a line after it is the user's own (written on another device, say) and stands alone.
 QStringList newestReportLines(const QStringList &lines)
 {
     const SectionBounds bounds = sectionBounds(lines);
     QStringList result;
     if (bounds.newest < 0)
         return result;
+    qsizetype lastReportLine = bounds.newest;
+    for (qsizetype i = bounds.newest + 1; i < lines.size(); ++i) {
+        if (!trimmedBlanks(lines.at(i)).isEmpty() && isReportLine(lines.at(i)))
+            lastReportLine = i;
+    }
     for (qsizetype i = bounds.newest + 1; i < lines.size(); ++i) {
         const QString line = trimmedBlanks(lines.at(i));
         if (line.isEmpty())
             continue;
-        if (!result.isEmpty() && !isReportLine(line))
+        if (i < lastReportLine && !result.isEmpty() && !isReportLine(line))
             result.last() += QLatin1Char(' ') + line;
         else
             result.append(line);

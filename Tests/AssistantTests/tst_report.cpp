@@ -172,15 +172,15 @@ private slots:
         QTest::addColumn<QStringList>("open");
         const QString broken = QStringLiteral(
             "# Assistant\n\u2022 Open: Para one.\n\nPara two. \u2014 0:05 Sam\n\u2022 Done: x");
-        const QString brokenAtEnd =
-            QStringLiteral("# Assistant\n\u2022 Cursor: 3\n\u2022 Open: Last one\nends here");
+        const QString brokenLast = QStringLiteral(
+            "# Assistant\n\u2022 Cursor: 3\n\u2022 Open: Last one\nends here\n\u2022 Done: y");
         const QString clean = QStringLiteral("# Assistant\n\u2022 Open: Clean");
         QTest::newRow("one broken report") << broken << QStringList{"Para one. Para two."};
-        QTest::newRow("break on the last line") << brokenAtEnd << QStringList{"Last one ends here"};
+        QTest::newRow("break in the last card") << brokenLast << QStringList{"Last one ends here"};
         QTest::newRow("copies, newest broken")
-            << broken + "\n\n" + broken + "\n\n" + brokenAtEnd << QStringList{"Last one ends here"};
+            << broken + "\n\n" + broken + "\n\n" + brokenLast << QStringList{"Last one ends here"};
         QTest::newRow("copies, newest clean")
-            << broken + "\n\n" + brokenAtEnd + "\n\n" + clean << QStringList{"Clean"};
+            << broken + "\n\n" + brokenLast + "\n\n" + clean << QStringList{"Clean"};
     }
 
     void brokenSectionsAreRecognised()
@@ -203,6 +203,43 @@ private slots:
         // Rows of the newest report only, each a whole report line.
         QCOMPARE(shown->rows.filter(QRegularExpression("^(?!Open: |Done: )")), QStringList());
         QCOMPARE(shown->rows.filter("Open: ").size(), 1);
+    }
+
+    // Lines the user wrote below the report (on another device, say) are theirs: reading the
+    // report passes over them, the prep tab shows each as its own row.
+    void userLinesAfterTheReport_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QStringList>("open");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("after the fallback line")
+            << QStringLiteral("# Assistant\n\u2022 Open: X\n\u2022 Prep fallback: shared\nMy note")
+            << QStringList{"X"} << QStringList{"Open: X", "Prep fallback: shared", "My note"};
+        QTest::newRow("after a card, with a bullet of their own")
+            << QStringLiteral("Mine\n\n# Assistant\n\u2022 Cursor: 42\n\u2022 Open: Ask about "
+                              "pricing \u2014 1:05 Sam\n\nCall Ana tomorrow\n- and the deck")
+            << QStringList{"Ask about pricing"}
+            << QStringList{"Open: Ask about pricing \u2014 1:05 Sam", "Call Ana tomorrow",
+                           "and the deck"};
+        QTest::newRow("after a broken card")
+            << QStringLiteral("# Assistant\n\u2022 Open: Para one.\nPara two.\n\u2022 Cursor: 42\n"
+                              "My note")
+            << QStringList{"Para one. Para two."}
+            << QStringList{"Open: Para one. Para two.", "My note"};
+    }
+    void userLinesAfterTheReport()
+    {
+        QFETCH(QString, notes);
+        QFETCH(QStringList, open);
+        QFETCH(QStringList, rows);
+        const auto parsed = Report::parse(notes);
+        QStringList read;
+        for (const AssistantOpenItem &item : parsed.openItems)
+            read.append(item.text);
+        QCOMPARE(read, open);
+        QCOMPARE(parsed.usesSharedFallback, notes.contains("Prep fallback: shared"));
+        QCOMPARE(parsed.transcriptCursor.has_value(), notes.contains("Cursor: 42"));
+        QCOMPARE(Report::display(notes)->rows, rows);
     }
 
     void display()
