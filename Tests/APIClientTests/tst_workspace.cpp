@@ -3,6 +3,7 @@
 // from the demo workspace.
 
 #include "ClientFixture.h"
+#include "LocalZone.h"
 
 #include "API/AccountApi.h"
 #include "API/ActionItemsApi.h"
@@ -406,6 +407,31 @@ private slots:
         QVERIFY(!hits.team.isEmpty()); // "budget" and "seat" were said
     }
 
+    // The asker's local time carries its zone's offset in hours and minutes, "+00:00" included.
+    void askSendsTheLocalTimeWithItsOffset_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("offset");
+        QTest::newRow("zero offset") << QByteArray("UTC") << u"+00:00"_s;
+        QTest::newRow("half hour") << QByteArray("Asia/Kolkata") << u"+05:30"_s;
+        QTest::newRow("west") << QByteArray("America/Bogota") << u"-05:00"_s;
+    }
+    void askSendsTheLocalTimeWithItsOffset()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, offset);
+        const TestSupport::LocalZone local(zone);
+        ClientFixture f;
+        f.run(f.client.assistant().assistantAsk(team, u"When is the renewal?"_s, {}, u"typed"_s, {},
+                                                {}, {}));
+        const QString sent = f.receivedJson().value(u"localTime"_s).toString();
+        QVERIFY2(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d"_s +
+                                    QRegularExpression::escape(offset) + u'$')
+                     .match(sent)
+                     .hasMatch(),
+                 qPrintable(sent));
+    }
+
     void assistantOperations()
     {
         ClientFixture f;
@@ -425,10 +451,6 @@ private slots:
         QCOMPARE(body.value(u"contextBrief"_s).toString().size(), 5000);
         QCOMPARE(body.value(u"format"_s).toString(), u"plain"_s);
         QCOMPARE(body.value(u"source"_s).toString(), u"voice"_s);
-        QVERIFY(QRegularExpression(
-                    u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"_s)
-                    .match(body.value(u"localTime"_s).toString())
-                    .hasMatch());
         QVERIFY(plain.answer->contains(u"Northwind"_s));
 
         QStringList topics;

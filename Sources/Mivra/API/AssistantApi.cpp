@@ -4,6 +4,7 @@
 #include "AssistantApi.h"
 
 #include "API/AnswerStreamReply.h"
+#include "API/Models/FlexibleDate.h"
 #include "API/Models/JsonWriter.h"
 
 #include <QCoro/QCoroSignal>
@@ -12,15 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString localTimeNow()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    QDateTime withOffset = now.toOffsetFromUtc(now.offsetFromUtc());
-    const QTime whole = withOffset.time();
-    withOffset.setTime(QTime(whole.hour(), whole.minute(), whole.second()));
-    return withOffset.toString(Qt::ISODate);
-}
 
 // The question body; the question, brief and mentions are cut to what the service accepts.
 QByteArray askBody(const QString &question, const QString &contextBrief, const QString &source,
@@ -31,7 +23,7 @@ QByteArray askBody(const QString &question, const QString &contextBrief, const Q
     request.question = ModelText::firstCharacters(question, 600);
     request.contextBrief = contextBrief;
     request.source = source;
-    request.localTime = localTimeNow();
+    request.localTime = Iso8601::localWithOffset(QDateTime::currentDateTime());
     request.timeZone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
     request.meetingId = meetingId;
     request.chatId = chatId;
