@@ -17,9 +17,10 @@ struct Region {
     QStringList words;
 };
 
+// By code point: a decimal digit outside the basic plane starts a number too.
 bool startsWithDigit(const QString &token)
 {
-    return !token.isEmpty() && token.at(0).isDigit();
+    return !token.isEmpty() && QChar::isDigit(AssistantUnicode::codePointAt(token, 0));
 }
 
 bool isConnector(const QString &token)

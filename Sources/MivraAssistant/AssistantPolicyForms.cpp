@@ -171,13 +171,10 @@ static QStringList computeDetails(const QString &text)
     }();
     QStringList result;
     const QString lower = text.toLower();
+    // By code point, as the pattern reads them: digits outside the basic plane count.
     bool hasDigit = false;
-    for (QChar c : lower) {
-        if (c.isDigit()) {
-            hasDigit = true;
-            break;
-        }
-    }
+    for (qsizetype i = 0; i < lower.size() && !hasDigit; ++i)
+        hasDigit = QChar::isDigit(AssistantUnicode::codePointAt(lower, i));
     if (hasDigit) {
         auto it = numbers.globalMatch(lower);
         while (it.hasNext())

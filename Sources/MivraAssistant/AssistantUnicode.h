@@ -28,6 +28,15 @@ inline bool isAscii(QStringView text)
     return true;
 }
 
+// The code point that starts at `i`: a surrogate pair read as one (a lone surrogate as itself).
+inline char32_t codePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    return c.unicode();
+}
+
 // Horizontal whitespace (space separators and tab); newlines are not blanks.
 bool isBlank(QChar c);
 QString trimmedBlanks(const QString &text);

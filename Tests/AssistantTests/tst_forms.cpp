@@ -222,6 +222,15 @@ private slots:
         QTest::newRow("first letter outside the basic plane")
             << QStringLiteral("budget \U0001D4B6review moved") << "the budget review moved today"
             << true;
+        // A number is a number whatever the plane of its digits: matched exactly, not as a word
+        // that differs in one character.
+        QTest::newRow("number outside the basic plane")
+            << QStringLiteral("hire \U0001D7D0\U0001D7D3\U0001D7CE\U0001D7CE engineers")
+            << QStringLiteral("hire \U0001D7CF\U0001D7D0\U0001D7D3\U0001D7CE\U0001D7CE engineers")
+            << false;
+        QTest::newRow("quantity phrase outside the basic plane")
+            << QStringLiteral("hire \U0001D7D1 new hires")
+            << QStringLiteral("hire \U0001D7D1 new hires for marketing") << true;
     }
     void alignment()
     {
@@ -264,6 +273,29 @@ private slots:
                                                  << "deploy deployment deployer" << true;
         QTest::newRow("names differ") << "Ask Priya about the budget"
                                       << "Ask Sam about the budget" << false;
+        QTest::newRow("shared names in another order")
+            << "Ask Priya to brief Sam on the budget"
+            << "Ask Sam to brief Priya on the budget" << false;
+        QTest::newRow("details outside the basic plane")
+            << QStringLiteral("Move the launch to \U0001D7CF\U0001D7D0 May")
+            << QStringLiteral("Move the launch to \U0001D7CF\U0001D7D2 May") << false;
+        // Long asks: one holding the other, or the same opening of at least 25 characters, say the
+        // same thing even when their content words part.
+        QTest::newRow("long ask contained")
+            << "Can you share the quarterly budget numbers?"
+            << "Can you share the quarterly budget numbers with the finance team this week?"
+            << true;
+        QTest::newRow("long asks, shared opening")
+            << "What should we do about the vendor contract, given the delays in legal review?"
+            << "What should we do about the vendor contract, and who signs it?" << true;
+        QTest::newRow("asks, shared opening under 25")
+            << "What about the deal, given the delays?"
+            << "What about the deal, and who signs it?" << false;
+        QTest::newRow("long ask without content words")
+            << "What should we do with this one then?"
+            << "What should we do with this one then, and when?" << true;
+        QTest::newRow("short ask without content words") << "What is it?"
+                                                         << "What is it, then?" << false;
     }
     void equivalence()
     {
