@@ -10,10 +10,11 @@ namespace AssistantAskTags {
 
 QList<AssistantAskTag> parse(const QString &text, const QStringList &people)
 {
-    static const QRegularExpression meetingLink(
+    // Unicode classes: a no-break or ideographic space ends an address as a plain space does.
+    static const QRegularExpression meetingLink = AssistantUnicode::pattern(
         QStringLiteral("(?:https?://[^\\s/]+)?/dashboard/meeting/([A-Za-z0-9_-]{6,80})"));
-    static const QRegularExpression email(
-        QStringLiteral("[^\\s@<>()]+@[^\\s@<>()]+\\.[^\\s@<>(),;:]+"));
+    static const QRegularExpression email =
+        AssistantUnicode::pattern(QStringLiteral("[^\\s@<>()]+@[^\\s@<>()]+\\.[^\\s@<>(),;:]+"));
     QList<AssistantAskTag> found;
     if (text.isEmpty())
         return found;

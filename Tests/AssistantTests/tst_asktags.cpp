@@ -41,6 +41,14 @@ private slots:
             << Tags{AssistantAskTag::meeting(u"weekly-sync"_s),
                     AssistantAskTag::person(u"a@b.io"_s, u"a@b.io"_s),
                     AssistantAskTag::person(u"Ben"_s)};
+        // Any Unicode space ends an address or a link's host, as a plain space does.
+        QTest::newRow("no-break space after an address")
+            << u"ask ana@x.io\u00A0please"_s << QStringList()
+            << Tags{AssistantAskTag::person(u"ana@x.io"_s, u"ana@x.io"_s)};
+        QTest::newRow("ideographic space around an address")
+            << u"ana@x.io\u3000\u3000ben@y.io"_s << QStringList()
+            << Tags{AssistantAskTag::person(u"ana@x.io"_s, u"ana@x.io"_s),
+                    AssistantAskTag::person(u"ben@y.io"_s, u"ben@y.io"_s)};
         QTest::newRow("empty") << "" << team << Tags{};
     }
     void parse()
