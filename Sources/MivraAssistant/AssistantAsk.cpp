@@ -135,15 +135,18 @@ AssistantAskCapture::observeSegment(const QString &text, bool isFinal, const QDa
         m_provisional = wake->after;
         return Event::started(wake->after);
     case Phase::Listening: {
-        const QString segment = wake ? wake->after : trimmed;
-        if (segment.isEmpty())
+        if (trimmed.isEmpty())
             return limitEvent(now);
+        // The wake phrase said again leaves an empty piece: the half-heard piece goes and the
+        // pause that ends the question starts over all the same.
+        const QString piece = wake ? wake->after : trimmed;
         m_lastChangeAt = now;
         if (!isFinal) {
-            m_provisional = segment;
+            m_provisional = piece;
             return Event::updated(displayText());
         }
-        m_question = cut(m_question.isEmpty() ? segment : m_question + QLatin1Char(' ') + segment);
+        if (!piece.isEmpty())
+            m_question = cut(m_question.isEmpty() ? piece : m_question + QLatin1Char(' ') + piece);
         m_provisional.clear();
         if (const auto limit = limitEvent(now))
             return limit;

@@ -106,6 +106,29 @@ private slots:
         QCOMPARE(capture.question(), "what is the budget for Q3");
     }
 
+    // Saying the wake phrase again while a question is being taken starts the pause over and
+    // drops the half-heard piece; what was committed stays.
+    void wakePhraseAgainWhileListening()
+    {
+        AssistantAskCapture committed(2, 15, 300);
+        committed.observeSegment("hey mivra what is the budget", true, at(0));
+        QCOMPARE(committed.observeSegment("for the", false, at(1)),
+                 Event::updated("what is the budget for the"));
+        QCOMPARE(committed.observeSegment("Hey Mivra.", true, at(2)),
+                 Event::updated("what is the budget"));
+        QCOMPARE(committed.displayText(), "what is the budget");
+        QVERIFY(!committed.tick(at(3)));
+        QCOMPARE(committed.tick(at(4)), Event::ready("what is the budget"));
+
+        AssistantAskCapture interim(2, 15, 300);
+        interim.observeSegment("hey mivra", true, at(0));
+        QCOMPARE(interim.observeSegment("who owns", false, at(1)), Event::updated("who owns"));
+        QCOMPARE(interim.observeSegment("hey mivra", false, at(2)), Event::updated(""));
+        QVERIFY(!interim.tick(at(4)));
+        QVERIFY(!interim.tick(at(7)));
+        QCOMPARE(interim.tick(at(8)), Event::cancelled());
+    }
+
     void provisionalBecomesQuestionOnSilence()
     {
         AssistantAskCapture capture(2, 15, 300);
