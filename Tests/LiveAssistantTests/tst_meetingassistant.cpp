@@ -43,6 +43,9 @@ namespace {
 
 const QString meeting = u"weekly-product-sync-0224"_s;
 
+// Lines of a live transcript: who said it (a speaker code or a name) and what was said.
+using SaidLines = QList<std::pair<QString, QString>>;
+
 QJsonArray lines(const QStringList &said)
 {
     QJsonArray out;
@@ -138,6 +141,27 @@ class MeetingAssistantTest : public QObject {
         QJsonObject transcripts = service->state().value(u"transcripts"_s).toObject();
         transcripts.insert(meeting, QJsonObject{{u"segments"_s, lines(said)}});
         service->state().insert(u"transcripts"_s, transcripts);
+    }
+    // The live transcript with who said each line and what the service knows of its speakers.
+    void sayAs(const SaidLines &said, const QJsonObject &speakers)
+    {
+        QJsonArray segments;
+        for (int i = 0; i < said.size(); ++i)
+            segments.append(QJsonObject{{u"id"_s, u"s%1"_s.arg(i)},
+                                        {u"start"_s, i * 5.0},
+                                        {u"end"_s, i * 5.0 + 4},
+                                        {u"speaker"_s, said[i].first},
+                                        {u"text"_s, said[i].second}});
+        QJsonObject transcripts = service->state().value(u"transcripts"_s).toObject();
+        transcripts.insert(meeting,
+                           QJsonObject{{u"segments"_s, segments}, {u"speakers"_s, speakers}});
+        service->state().insert(u"transcripts"_s, transcripts);
+    }
+    QString loggedText()
+    {
+        AssistantDiag::flush();
+        QFile log(AssistantDiag::filePath());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
     QString team() const { return *auth->activeTeamId(); }
 
@@ -403,6 +427,85 @@ private Q_SLOTS:
              {u"ask: dismissed (phase idle)"_s, u"ask: open requested (phase none)"_s,
               u"ask: dismissed (phase thinking)"_s})
             QVERIFY2(logged.contains(line), qPrintable(line));
+    }
+
+    // A question the service cannot answer says so in the panel and in the log; a spoken one
+    // closes by itself a while later, a typed one stays until the user acts.
+    void aQuestionWithoutAnAnswerSaysSo()
+    {
+        say({u"Hey Mivra, what did we decide about the budget?"_s});
+        LiveTranscriptModel transcript;
+        transcript.start(api.get(), team(), meeting, 0.25);
+        QTRY_COMPARE(transcript.segmentCount(), 1);
+        service->override("POST", u"/team/:teamId/assistant/ask"_s,
+                          [](const LocalService::Request &, LocalService::Reply &reply) {
+                              reply.error(500, u"internal"_s, u"The model is overloaded"_s);
+                          });
+        MeetingAssistantModel assistant;
+        MeetingAssistantModel::Timings timings;
+        timings.askTickMs = 20;
+        timings.failureCloseMs = 200;
+        QVERIFY(begin(assistant, &transcript, timings));
+        QFile::remove(AssistantDiag::filePath());
+        QStringList failures; // the panel's failed states, question and message
+        connect(assistant.ask(), &AssistantAskModel::changed, this, [&] {
+            if (assistant.ask()->phase() == AssistantAskModel::Phase::Failed)
+                failures << assistant.ask()->question() + u'|' + assistant.ask()->error();
+        });
+        assistant.ask()->observeAskSegments();
+        now = now.addSecs(3); // the pause that ends the question
+        QTRY_COMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Closed);
+        failures.removeDuplicates();
+        QCOMPARE(failures, QStringList{u"what did we decide about the budget?|"
+                                       u"The assistant could not answer right now."_s});
+        QVERIFY(assistant.ask()->history().isEmpty());
+        QVERIFY(loggedText().contains(u"ask: failed The model is overloaded"_s));
+
+        assistant.ask()->submitTypedQuestion(u"who owns the launch checklist"_s);
+        QTRY_COMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Failed);
+        QCOMPARE(assistant.ask()->question(), u"who owns the launch checklist"_s);
+        QTest::qWait(500); // well past the spoken question's close
+        QCOMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Failed);
+        QCOMPARE(bodiesTo(u"/assistant/ask"_s).size(), 2);
+    }
+
+    // Heard through the live transcript, only the user's own speech asks: another participant's
+    // wake phrase never does. When no speaker can be matched to the user, everyone is heard.
+    void onlyTheUsersOwnSpeechAsks_data()
+    {
+        QTest::addColumn<SaidLines>("said");
+        QTest::addColumn<QJsonObject>("speakers");
+        QTest::addColumn<bool>("heard");
+        const QString question = u"Hey Mivra, what did we decide about the budget?"_s;
+        const QJsonObject byEmail{
+            {u"spk_0"_s, QJsonObject{{u"email"_s, u"Ana.Ortiz@lumenlabs.example"_s}}},
+            {u"spk_1"_s, QJsonObject{{u"email"_s, u"ben.clarke@lumenlabs.example"_s}}}};
+        QTest::newRow("another participant, by e-mail")
+            << SaidLines{{u"spk_1"_s, question}} << byEmail << false;
+        QTest::newRow("the user, by e-mail")
+            << SaidLines{{u"spk_1"_s, u"Morning all."_s}, {u"spk_0"_s, question}} << byEmail
+            << true;
+        QTest::newRow("the user known by name, an unknown speaker asks")
+            << SaidLines{{u"Ana Ortiz"_s, u"Morning all."_s}, {u"Speaker 3"_s, question}}
+            << QJsonObject() << false;
+        QTest::newRow("nobody matched to the user")
+            << SaidLines{{u"Speaker 2"_s, u"Morning all."_s}, {u"Speaker 3"_s, question}}
+            << QJsonObject() << true;
+    }
+    void onlyTheUsersOwnSpeechAsks()
+    {
+        QFETCH(SaidLines, said);
+        QFETCH(QJsonObject, speakers);
+        QFETCH(bool, heard);
+        sayAs(said, speakers);
+        LiveTranscriptModel transcript;
+        transcript.start(api.get(), team(), meeting, 0.25);
+        QTRY_COMPARE(transcript.segmentCount(), said.size());
+        MeetingAssistantModel assistant;
+        QVERIFY(begin(assistant, &transcript));
+        assistant.ask()->observeAskSegments();
+        QCOMPARE(assistant.ask()->phase() == AssistantAskModel::Phase::Listening, heard);
+        QCOMPARE(assistant.ask()->question().contains(u"budget"_s), heard);
     }
 
     // Finished items stay out of the brief and the open tasks, however they are spelt.
@@ -1065,6 +1168,38 @@ private Q_SLOTS:
                                  20000);
         QCOMPARE(bool(listening.ask()->voiceListener()),
                  listening.ask()->voiceStatus().startsWith(u"Voice: on-device ("_s));
+    }
+
+    // A record is the moment to the millisecond, one space, the message as it stands and one line
+    // feed, in call order. One that cannot be written is dropped; the call still returns and the
+    // program's log still has the message.
+    void theDiagnosticRecordsKeepTheirShapeAndOrder()
+    {
+        QFile::remove(AssistantDiag::filePath());
+        AssistantDiag::log(u"voice: wake at 12.5"_s);
+        AssistantDiag::log(u"ask: answered\nsecond paragraph"_s);
+        const QString stamp = u"(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})"_s;
+        const QRegularExpressionMatch m =
+            QRegularExpression(u"^"_s + stamp + u" voice: wake at 12\\.5\\n"_s + stamp +
+                               u" ask: answered\\nsecond paragraph\\n$"_s)
+                .match(loggedText());
+        QVERIFY2(m.hasMatch(), qPrintable(loggedText()));
+        QVERIFY(m.captured(1) <= m.captured(2));
+
+        QTemporaryDir elsewhere;
+        const QString blocker = elsewhere.filePath(u"state"_s);
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QByteArray state = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(blocker)); // no folder can be made under it
+        QTest::ignoreMessage(QtInfoMsg, "voice: nowhere to write this");
+        AssistantDiag::log(u"voice: nowhere to write this"_s);
+        AssistantDiag::flush();
+        qputenv("XDG_STATE_HOME", state);
+        QVERIFY(QFileInfo(blocker).isFile());
+        QCOMPARE(QFileInfo(blocker).size(), 0);
+        QVERIFY(!loggedText().contains(u"nowhere"_s));
     }
 
     void theDiagnosticLogIsTheOwnersAndHoldsNoToken()
