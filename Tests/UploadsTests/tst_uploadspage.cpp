@@ -270,6 +270,54 @@ private Q_SLOTS:
         QCOMPARE(model.status(), PageModel::Status::Empty);
     }
 
+    // A recording whose audio file cannot be read is never offered as one an upload recovers:
+    // its card fails with the reason, and an upload asked for anyway fails with it before any
+    // meeting is made for the recording. Readable again, the card is what its side file says.
+    void anUnreadableRecordingSaysWhy()
+    {
+        UploadsFixture f;
+        const QString id = QStringLiteral("locked");
+        f.addRecording(UploadsFixture::meta(id, Status::Recording)); // cut off by a crash
+        const QString wav = LocalRecordingStore::wavPath(id);
+        QVERIFY(QFile::setPermissions(wav, {}));
+        const FileModesHold modes;
+        QVERIFY(!QFile(wav).open(QIODevice::ReadOnly));
+        const QString reason =
+            QStringLiteral("The recording's audio file cannot be read: Permission denied");
+
+        UploadsPageModel model;
+        model.setUploads(f.manager.get());
+        model.setRecorder(&f.recorder);
+        model.refresh();
+        QCOMPARE(model.rows()->rowCount(), 1);
+        UploadRowRules::Row row = model.rows()->rows().first();
+        QCOMPARE(row.statusKind, UploadState::UploadFailed);
+        QCOMPARE(row.chipText, QStringLiteral("Failed"));
+        QCOMPARE(row.hint, reason);
+        QVERIFY(row.hintWarning);
+
+        QSignalSpy finished(f.manager.get(), &PendingUploadManager::retryFinished);
+        model.retry(id);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(!finished.first().at(1).toBool());
+        QCOMPARE(f.stored(id).lastError, reason);
+        for (const QString &line : f.service->requestLog())
+            QVERIFY2(!line.contains(QLatin1String("/init")), qPrintable(line));
+
+        // Readable again: the card shows what the side file holds, and the upload goes through.
+        QVERIFY(QFile::setPermissions(wav, QFile::ReadOwner | QFile::WriteOwner));
+        LocalRecordingMeta cutOff = f.stored(id);
+        cutOff.lastError = QStringLiteral("Recording interrupted");
+        LocalRecordingStore::save(cutOff);
+        model.refresh();
+        row = model.rows()->rows().first();
+        QCOMPARE(row.statusKind, UploadState::Interrupted);
+        model.retry(id);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.last().at(1).toBool());
+        QCOMPARE(f.stored(id).status, Status::Completed);
+    }
+
     // A recordings folder that cannot be read is the page's failure, naming the folder and what
     // to do, never "Nothing to upload": it may hold recordings.
     void anUnreadableFolderIsAFailure()
