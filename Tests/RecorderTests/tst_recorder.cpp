@@ -681,6 +681,16 @@ private Q_SLOTS:
 
     void theSnapshotKeepsTheLiveTranscript()
     {
+        // The signed-in user (the local speaker) shows with her picture; nobody else has one.
+        const QString picture = QStringLiteral("https://pictures.example/ana.png");
+        QJsonArray users = m_fx.service->state().value(QStringLiteral("users")).toArray();
+        for (QJsonValueRef user : users) {
+            QJsonObject withPicture = user.toObject();
+            withPicture.insert(QStringLiteral("pictureUrl"), picture);
+            user = withPicture;
+        }
+        m_fx.service->state().insert(QStringLiteral("users"), users);
+        QVERIFY(TestSupport::await(m_fx.auth->refreshSession()));
         const QString uriId = startSilentRecording();
         QVERIFY(!uriId.isEmpty());
         recorder().setTitle(QStringLiteral("Sync"));
@@ -719,6 +729,8 @@ private Q_SLOTS:
         QCOMPARE(initials, (QStringList{"AO", "BC", "BC", "S"}));
         QCOMPARE(QColor::fromRgba(snapshot->transcript.at(0).speaker.rgb),
                  QColor(0x25, 0x63, 0xEB));
+        QCOMPARE(snapshot->transcript.at(0).speaker.pictureUrl.value_or(QString()), picture);
+        QVERIFY(!snapshot->transcript.at(1).speaker.pictureUrl);
         QCOMPARE(snapshot->transcript.at(1).speaker.rgb, snapshot->transcript.at(2).speaker.rgb);
 
         // The window returns to its empty state only after the result was shown.
