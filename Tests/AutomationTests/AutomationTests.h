@@ -56,6 +56,8 @@ private slots:
     void aReplacedOfferKeepsItsOwnTime();
     void pollsEveryTwentiethTick();
     void aLiveMeetingIsOfferedWatchedAndClosed();
+    void botMeetingsComeOverSeveralPages();
+    void theCallsOverlaySwitchesToItsLiveNotetaker();
 };
 
 class OverlayContractTests : public QObject {

@@ -23,10 +23,10 @@ namespace {
 const QString kOfferCallUrl = QStringLiteral("https://meet.google.com/aaa-bbbb-ccc");
 
 // "id:status:capture[:url]" per meeting, ";" between meetings; capture "rec" is the notetaker's
-// capture while it records, "-" none. Every meeting is at `at`.
-QList<Review> reviewsOf(const QString &rows, const QDateTime &at)
+// capture while it records, "-" none. Every meeting is at `at`. As the service sends them.
+QJsonArray reviewsJson(const QString &rows, const QDateTime &at)
 {
-    QList<Review> reviews;
+    QJsonArray reviews;
     for (const QString &one : rows.split(u';', Qt::SkipEmptyParts)) {
         const QStringList f = one.split(u':');
         QJsonObject json{{QStringLiteral("id"), f.at(0)},
@@ -45,9 +45,25 @@ QList<Review> reviewsOf(const QString &rows, const QDateTime &at)
                         f.at(3) == QLatin1String("url")
                             ? kOfferCallUrl
                             : QStringLiteral("https://meet.google.com/zzz-yyyy-xxx"));
-        reviews.append(Review::fromJson(json));
+        reviews.append(json);
     }
     return reviews;
+}
+
+QList<Review> reviewsOf(const QString &rows, const QDateTime &at)
+{
+    QList<Review> reviews;
+    for (const QJsonValue &json : reviewsJson(rows, at))
+        reviews.append(Review::fromJson(json.toObject()));
+    return reviews;
+}
+
+QStringList idsOf(const QList<Review> &reviews)
+{
+    QStringList ids;
+    for (const Review &review : reviews)
+        ids << review.id;
+    return ids;
 }
 
 std::optional<Review> titled(const QList<Review> &reviews, const QString &title)
@@ -299,4 +315,91 @@ void NotetakerOfferTests::aLiveMeetingIsOfferedWatchedAndClosed()
     QVERIFY(!h.presenter.isShown());
     h.tick();
     QVERIFY(!h.presenter.isShown());
+}
+
+void NotetakerOfferTests::botMeetingsComeOverSeveralPages()
+{
+    SignedInService f;
+    QVERIFY(f.ready());
+    // The first page names a second; the second fails once asked to.
+    QList<QList<std::pair<QString, QString>>> asked;
+    bool secondFails = false;
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    f.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            asked << request.query.queryItems(QUrl::FullyDecoded);
+            const QString page = request.query.queryItemValue(QStringLiteral("page"));
+            if (page.isEmpty()) {
+                reply.envelope(
+                    QJsonObject{{QStringLiteral("reviews"), reviewsJson("a:scheduled:-", at)},
+                                {QStringLiteral("nextPage"), 2}});
+            } else if (secondFails) {
+                reply.error(500, QStringLiteral("server_error"), QStringLiteral("Try again"));
+            } else {
+                reply.envelope(
+                    QJsonObject{{QStringLiteral("reviews"), reviewsJson("b:in_call:rec", at)}});
+            }
+        });
+    AutomationHarness h(f.api.get(), f.auth.get());
+    h.now = at;
+    QSignalSpy fetched(h.automation.get(), &RecordingAutomation::botReviewsFetched);
+    h.automation->refreshBotReviews();
+    QTRY_COMPARE(fetched.size(), 1);
+    QVERIFY(fetched.last().first().toBool());
+    const QString statuses = QStringLiteral("scheduled,joining,waiting_room,in_call");
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(0), (QList<std::pair<QString, QString>>{{"status", statuses}}));
+    QCOMPARE(asked.at(1),
+             (QList<std::pair<QString, QString>>{{"page", "2"}, {"status", statuses}}));
+    QCOMPARE(idsOf(h.automation->botReviews()), (QStringList{"a", "b"}));
+    QCOMPARE(h.automation->liveMeetingId(), QStringLiteral("b"));
+    QCOMPARE(h.automation->botPrompt()->promptedReviewId().value_or(QString()),
+             QStringLiteral("b"));
+
+    // A second page that fails fails the poll: what the last one found stays.
+    secondFails = true;
+    h.automation->refreshBotReviews();
+    QTRY_COMPARE(fetched.size(), 2);
+    QVERIFY(!fetched.last().first().toBool());
+    QCOMPARE(asked.size(), 4);
+    QCOMPARE(idsOf(h.automation->botReviews()), (QStringList{"a", "b"}));
+    QCOMPARE(h.automation->liveMeetingId(), QStringLiteral("b"));
+    QVERIFY(h.automation->botPrompt()->isShown());
+}
+
+void NotetakerOfferTests::theCallsOverlaySwitchesToItsLiveNotetaker()
+{
+    SignedInService f;
+    QVERIFY(f.ready());
+    f.service->notetaker().setOptions({100, 60000});
+    AutomationHarness h(f.api.get(), f.auth.get());
+    h.now = QDateTime::currentDateTimeUtc();
+    h.detected = AutomationHarness::call(QStringLiteral("Roadmap - Google Meet"), kOfferCallUrl);
+    QSignalSpy fetched(h.automation.get(), &RecordingAutomation::botReviewsFetched);
+
+    // Asked for the call's overlay while no notetaker is in it: the call's overlay, and a poll.
+    h.automation->showDetectedOverlay();
+    const QString detected = OverlaySource::detected(*h.detected).key();
+    QCOMPARE(h.presenter.shown(), detected);
+    QTRY_COMPARE(fetched.size(), 1);
+    QCOMPARE(h.presenter.shown(), detected);
+
+    // The notetaker joins the call: the next poll shows its live view, without an offer.
+    const QString title = QStringLiteral("Roadmap with the notetaker");
+    await(f.api->meetings().inviteBot(f.team(), title, kOfferCallUrl));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        titled(
+            await(f.api->meetings().listReviews(f.team(), {}, QStringLiteral("in_call"))).reviews,
+            title),
+        10000);
+    h.automation->refreshBotReviews();
+    QTRY_COMPARE(fetched.size(), 2);
+    QVERIFY(h.automation->remoteSession());
+    const QString id = h.automation->remoteSession()->review().id;
+    QCOMPARE(titled(h.automation->botReviews(), title)->id, id);
+    QCOMPARE(h.presenter.shown(), QStringLiteral("remote-") + id);
+    QCOMPARE(h.presenter.calls, (QStringList{detected, QStringLiteral("remote-") + id}));
+    QVERIFY(!h.automation->botPrompt()->isShown());
+    QVERIFY(!h.automation->detectedOverlayRequested());
 }

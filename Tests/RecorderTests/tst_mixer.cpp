@@ -203,6 +203,67 @@ private Q_SLOTS:
         QCOMPARE(shown.alpha(), 255);
     }
 
+    // A colour the service gives a speaker later takes the place of the palette colour the
+    // name was drawn before.
+    void aServiceColourReplacesThePalettes()
+    {
+        RecordingController recorder(nullptr, nullptr);
+        RecordingSpeakers *speakers = recorder.speakers();
+        const QString name = QStringLiteral("Ana Lima");
+        QVERIFY(speakers->speakerColor(name).isValid());
+        ReviewSpeakerMeta meta;
+        meta.name = name;
+        meta.color = QStringLiteral("#0EA5E9"); // none of the palette's
+        speakers->setLiveTranscript({}, {}, {{QStringLiteral("spk_1"), meta}});
+        QCOMPARE(QColor::fromRgba(speakers->speakerDisplay(name).rgb).name(),
+                 QStringLiteral("#0ea5e9"));
+    }
+
+    // A line without a speaker of its own is named by its time: while the recording runs, by
+    // its timeline; once it stopped, by the span that holds the time, else by the last span
+    // begun before it. Here the microphone speaks 0-10 s and the call 12-20 s.
+    void speakerAtATime_data()
+    {
+        QTest::addColumn<double>("at"); // NaN: no time
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<QString>("stopped");
+        QTest::newRow("inside the first") << 5.0 << "Me"
+                                          << "Me";
+        QTest::newRow("at the first's end") << 10.0 << "Me"
+                                            << "Me";
+        QTest::newRow("between the two") << 11.0 << "Me"
+                                         << "Me";
+        QTest::newRow("inside the second") << 15.0 << "Speaker 2"
+                                           << "Speaker 2";
+        QTest::newRow("past the end") << 25.0 << "Speaker 2"
+                                      << "Speaker 2";
+        QTest::newRow("before any") << -1.0 << "Speaker 2"
+                                    << "Speaker";
+        QTest::newRow("no time") << qQNaN() << "Speaker 2"
+                                 << "Speaker 2";
+    }
+    void speakerAtATime()
+    {
+        QFETCH(double, at);
+        const std::optional<double> time = std::isnan(at) ? std::nullopt : std::optional(at);
+        RecordingController recorder(nullptr, nullptr);
+        recorder.setCaptureMic(true);
+        recorder.setCaptureSystemAudio(true);
+        recorder.setRecordScreenVideo(false);
+        RecordingSpeakers *speakers = recorder.speakers();
+        QCOMPARE(speakers->baseSpeakerName(time), QStringLiteral("Speaker"));
+        speakers->startTimeline();
+        speakers->recordActivity(0.05f, 0, 10);
+        speakers->recordActivity(0, 0, 2);
+        speakers->recordActivity(0, 0.05f, 8);
+        QTEST(speakers->baseSpeakerName(time), "running");
+        speakers->finishTimeline();
+        QCOMPARE(speakers->speakerSpans(),
+                 (QList<SpeakerSpan>{{QStringLiteral("Me"), 0, 10},
+                                     {QStringLiteral("Speaker 2"), 12, 20}}));
+        QTEST(speakers->baseSpeakerName(time), "stopped");
+    }
+
     void failuresPointToTheirSettings()
     {
         const QString mic = RecordingError::microphonePermissionDenied().description();

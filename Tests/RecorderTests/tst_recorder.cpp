@@ -4,12 +4,14 @@
 // of a start and of an upload, notes made before the meeting exists, and the screen video beside
 // the recording on a private X display.
 
+#include "Await.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/Media/ScreenRecorder.h"
 #include "Recorder/RecorderLiveFeeds.h"
 #include "RecorderFixture.h"
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/SystemMicMute.h"
+#include "Recording/WavWriter.h"
 #include "UI/Kit/Logic/LocaleDates.h"
 #include "WaitFor.h"
 #include "XServer.h"
@@ -174,13 +176,13 @@ private Q_SLOTS:
         QCOMPARE(recorder().completedMeetingId(), uriId);
         QCOMPARE(captureStreams(), QString());
 
-        // The file: whole blocks, true sizes in the header, the length that was recorded, sound.
+        // The file: its header as written at the start (the audio runs to the file's end), whole
+        // blocks, the length that was recorded, sound.
         const QByteArray wav = readFile(LocalRecordingStore::wavPath(uriId));
         const qint64 data = wav.size() - 44;
         QVERIFY(data > 0);
         QCOMPARE(data % 16000, 0);
-        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(wav.size() - 8));
-        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(data));
+        QCOMPARE(wav.left(44), WavWriter::header());
         const double seconds = double(data) / 32000;
         QVERIFY2(seconds >= 3.0 && seconds <= lasted + 0.5,
                  qPrintable(QStringLiteral("%1 of %2").arg(seconds).arg(lasted)));
@@ -189,7 +191,7 @@ private Q_SLOTS:
         QVERIFY2(clock >= 3 && clock <= lasted + 1,
                  qPrintable(QStringLiteral("%1 of %2").arg(clock).arg(lasted)));
 
-        // The chunks, in order, are the file; only the header's two sizes were still open then.
+        // The chunks, in order, are the file.
         const std::optional<LocalRecordingMeta> meta = LocalRecordingStore::loadMeta(uriId);
         QVERIFY(meta && meta->fileId && meta->uploadUriId);
         const QList<SeenRequest> chunks =
@@ -199,10 +201,8 @@ private Q_SLOTS:
             QCOMPARE(chunks.at(i).index, QByteArray::number(i));
             uploaded += chunks.at(i).body;
         }
-        QByteArray expected = wav;
-        expected.replace(4, 4, QByteArray(4, '\xff')).replace(40, 4, QByteArray(4, '\xff'));
-        QCOMPARE(uploaded.size(), expected.size());
-        QVERIFY(uploaded == expected);
+        QCOMPARE(uploaded.size(), wav.size());
+        QVERIFY(uploaded == wav);
         QCOMPARE(recorder().transfer()->uploadedBytes(), quint64(wav.size()));
         QVERIFY(recorder().transfer()->recordedBytes() > 44);
 
@@ -436,11 +436,13 @@ private Q_SLOTS:
         QVERIFY(m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
         m_fx.recorder.reset();
 
-        // The file is closed with its true length, the side file still says "recording" so the
-        // recordings folder offers it for upload, and nothing records or stays muted.
+        // The file is closed with whole blocks after its header, the side file still says
+        // "recording" so the recordings folder offers it for upload, and nothing records or
+        // stays muted.
         const QByteArray wav = readFile(LocalRecordingStore::wavPath(uriId));
         QVERIFY(wav.size() >= 44 + 32000);
-        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(wav.size() - 44));
+        QCOMPARE(wav.left(44), WavWriter::header());
+        QCOMPARE((wav.size() - 44) % 16000, 0);
         QCOMPARE(LocalRecordingStore::loadMeta(uriId)->status,
                  LocalRecordingMeta::Status::Recording);
         QCOMPARE(captureStreams(), QString());
@@ -679,6 +681,16 @@ private Q_SLOTS:
 
     void theSnapshotKeepsTheLiveTranscript()
     {
+        // The signed-in user (the local speaker) shows with her picture; nobody else has one.
+        const QString picture = QStringLiteral("https://pictures.example/ana.png");
+        QJsonArray users = m_fx.service->state().value(QStringLiteral("users")).toArray();
+        for (QJsonValueRef user : users) {
+            QJsonObject withPicture = user.toObject();
+            withPicture.insert(QStringLiteral("pictureUrl"), picture);
+            user = withPicture;
+        }
+        m_fx.service->state().insert(QStringLiteral("users"), users);
+        QVERIFY(TestSupport::await(m_fx.auth->refreshSession()));
         const QString uriId = startSilentRecording();
         QVERIFY(!uriId.isEmpty());
         recorder().setTitle(QStringLiteral("Sync"));
@@ -717,6 +729,8 @@ private Q_SLOTS:
         QCOMPARE(initials, (QStringList{"AO", "BC", "BC", "S"}));
         QCOMPARE(QColor::fromRgba(snapshot->transcript.at(0).speaker.rgb),
                  QColor(0x25, 0x63, 0xEB));
+        QCOMPARE(snapshot->transcript.at(0).speaker.pictureUrl.value_or(QString()), picture);
+        QVERIFY(!snapshot->transcript.at(1).speaker.pictureUrl);
         QCOMPARE(snapshot->transcript.at(1).speaker.rgb, snapshot->transcript.at(2).speaker.rgb);
 
         // The window returns to its empty state only after the result was shown.

@@ -10,6 +10,7 @@
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/SystemMicMute.h"
 #include "Recording/UploadPump.h"
+#include "Recording/WavWriter.h"
 #include "Uploads/PendingUploadManager.h"
 #include "Uploads/UploadRules.h"
 
@@ -75,18 +76,27 @@ class RecorderOutageTest : public QObject {
         }
     }
 
-    // The file on disk is whole: true sizes in the header, whole blocks, about `seconds` long.
+    // The file on disk is whole: the header as written at the start, whole blocks, about
+    // `seconds` long.
     static void checkWav(const QByteArray &wav, double seconds)
     {
         const qint64 data = wav.size() - 44;
         QVERIFY(data > 0);
         QCOMPARE(data % 16000, 0);
-        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(wav.size() - 8));
-        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(data));
+        QCOMPARE(wav.left(44), WavWriter::header());
         const double recorded = double(data) / 32000;
         QVERIFY2(recorded >= seconds - 1.0 && recorded <= seconds + 2.0,
                  qPrintable(QString::number(recorded)));
         QVERIFY2(rms(wav.mid(44)) > 0.1, qPrintable(QString::number(rms(wav.mid(44)))));
+    }
+
+    // The file as the service keeps it once the recording completed: it writes the two sizes
+    // into the header, which were still open while the file streamed.
+    static QByteArray asCompleted(QByteArray wav)
+    {
+        qToLittleEndian(quint32(wav.size() - 8), wav.data() + 4);
+        qToLittleEndian(quint32(wav.size() - 44), wav.data() + 40);
+        return wav;
     }
 
     // The meeting has moved on past the recording: the service took it.
@@ -226,7 +236,7 @@ private Q_SLOTS:
         QVERIFY(
             holdsRecording(m_fx.stored(QStringLiteral("reviews"), QStringLiteral("uriId"), uriId)));
         QVERIFY(meta->uploadUriId && meta->fileId);
-        QCOMPARE(storedFile(*meta->uploadUriId, *meta->fileId), wav);
+        QCOMPARE(storedFile(*meta->uploadUriId, *meta->fileId), asCompleted(wav));
         QCOMPARE(readFile(LocalRecordingStore::wavPath(uriId)), wav);
     }
 
@@ -298,9 +308,8 @@ private Q_SLOTS:
         checkWav(wav, double(recorder().clock()->elapsedSeconds()));
         QCOMPARE(LocalRecordingStore::loadMeta(uriId)->status,
                  LocalRecordingMeta::Status::Completed);
-        // The live upload's chunks are the file; the service wrote the header's two sizes, still
-        // open while it streamed, once the recording completed.
-        const QByteArray expected = wav;
+        // The live upload's chunks are the file, as the service keeps it once completed.
+        const QByteArray expected = asCompleted(wav);
         const QByteArray stored = storedFile(*live->uploadUriId, *live->fileId);
         QCOMPARE(stored.size(), expected.size());
         QVERIFY(stored == expected);

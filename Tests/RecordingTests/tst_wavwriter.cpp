@@ -1,5 +1,5 @@
-// The recording file: its exact bytes, ordering, failures surfaced to the caller, the header
-// sizes written at close, and a file left by a killed writer staying playable.
+// The recording file: its exact bytes, ordering, failures surfaced to the caller, the header's
+// open-ended sizes (never patched), and a file left by a killed writer staying playable.
 
 #include "BuildPaths.h"
 #include "Recording/WavWriter.h"
@@ -40,6 +40,19 @@ QString soxTool(const QStringList &arguments)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
 }
+
+// How many samples sox reads from a file (its end, not the header, ends the audio); -1 when it
+// cannot read it.
+qint64 samplesSoxReads(const QString &path)
+{
+    const QString stat = soxTool({path, QStringLiteral("-n"), QStringLiteral("stat")});
+    if (!stat.contains(QStringLiteral("Samples read:")))
+        return -1;
+    return stat.section(QStringLiteral("Samples read:"), 1)
+        .simplified()
+        .section(QLatin1Char(' '), 0, 0)
+        .toLongLong();
+}
 } // namespace
 
 class WavWriterTest : public QObject {
@@ -77,24 +90,25 @@ private Q_SLOTS:
         QCOMPARE(readAll(path).size(), 52);
     }
 
-    void closeWritesTheTrueSizesAndSoxAgrees()
+    // The file is never rewritten: its length on disk is its length, also once closed, and
+    // it reads whole.
+    void closeLeavesTheSizesOpenEnded()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.wav"));
         auto writer = WavWriter::create(path);
         for (int k = 0; k < 5; ++k)
             writer->appendAsync(block(8000, int16_t(k * 100)));
-        // While open, the sizes stay open-ended: the uploader sends the file as it grows.
         QCOMPARE(writer->close(), std::nullopt);
         const QByteArray bytes = readAll(path);
         QCOMPARE(bytes.size(), 44 + 2 * 5 * 8000);
-        QCOMPARE(u32At(bytes, 4), quint32(bytes.size() - 8));
-        QCOMPARE(u32At(bytes, 40), quint32(bytes.size() - 44));
+        QCOMPARE(bytes.left(44), WavWriter::header());
+        QCOMPARE(u32At(bytes, 4), 0xFFFFFFFFu);
+        QCOMPARE(u32At(bytes, 40), 0xFFFFFFFFu);
         QCOMPARE(WavWriter::durationSeconds(bytes.size()), 2.5);
         if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
             QSKIP("sox is not installed");
-        QCOMPARE(soxTool({QStringLiteral("--i"), QStringLiteral("-D"), path}).trimmed(),
-                 QStringLiteral("2.500000"));
+        QCOMPARE(samplesSoxReads(path), 5 * 8000);
     }
 
     void creatingReplacesAnExistingFile()
@@ -149,16 +163,13 @@ private Q_SLOTS:
         QTRY_COMPARE(failed.count(), 1);
         const QByteArray bytes = readAll(path);
         QCOMPARE(bytes.size(), 44 + 32000);
-        QCOMPARE(u32At(bytes, 40), quint32(32000));
         QCOMPARE(qFromLittleEndian<qint16>(bytes.constData() + bytes.size() - 2), qint16(2000));
         if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
             QSKIP("sox is not installed");
-        QCOMPARE(soxTool({QStringLiteral("--i"), QStringLiteral("-D"), path}).trimmed(),
-                 QStringLiteral("1.000000"));
+        QCOMPARE(samplesSoxReads(path), 16000);
     }
 
-    // A writer killed mid-recording leaves open-ended sizes; the file still plays to its end, and
-    // repairing the header makes it state its length.
+    // A writer killed mid-recording leaves a file that plays to its end, as a closed one does.
     void aKilledWriterLeavesAPlayableFile()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
@@ -175,20 +186,7 @@ private Q_SLOTS:
 
         const qint64 size = QFileInfo(path).size();
         QCOMPARE(u32At(readAll(path), 40), 0xFFFFFFFFu);
-        const QString stat = soxTool({path, QStringLiteral("-n"), QStringLiteral("stat")});
-        QVERIFY2(!stat.isNull(), "sox could not read the file");
-        QVERIFY(stat.contains(QStringLiteral("Samples read:")));
-        const qint64 samples = stat.section(QStringLiteral("Samples read:"), 1)
-                                   .simplified()
-                                   .section(QLatin1Char(' '), 0, 0)
-                                   .toLongLong();
-        QCOMPARE(samples, (size - 44) / 2);
-
-        QVERIFY(WavWriter::repairHeader(path));
-        const double seconds =
-            soxTool({QStringLiteral("--i"), QStringLiteral("-D"), path}).trimmed().toDouble();
-        QCOMPARE(seconds, double((size - 44) / 2) / 16000.0);
-        QVERIFY(!WavWriter::repairHeader(dir.filePath(QStringLiteral("none.wav"))));
+        QCOMPARE(samplesSoxReads(path), (size - 44) / 2);
     }
 };
 

@@ -40,6 +40,25 @@ LocalRecording recording(Status status, std::optional<QString> lastError = {})
     r.meta = meta;
     return r;
 }
+
+// Where an item lies, in the page's coordinates.
+QRectF rectIn(QQuickItem *page, QQuickItem *item)
+{
+    return item->mapRectToItem(page, QRectF(0, 0, item->width(), item->height()));
+}
+
+// What an item draws: the bounds of its visible descendants, in the page's coordinates.
+QRectF drawnIn(QQuickItem *page, QQuickItem *item)
+{
+    QRectF bounds;
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        bounds |= rectIn(page, child);
+        bounds |= drawnIn(page, child);
+    }
+    return bounds;
+}
 } // namespace
 
 class UploadsPageTest : public QObject {
@@ -270,6 +289,54 @@ private Q_SLOTS:
         QCOMPARE(model.status(), PageModel::Status::Empty);
     }
 
+    // A recording whose audio file cannot be read is never offered as one an upload recovers:
+    // its card fails with the reason, and an upload asked for anyway fails with it before any
+    // meeting is made for the recording. Readable again, the card is what its side file says.
+    void anUnreadableRecordingSaysWhy()
+    {
+        UploadsFixture f;
+        const QString id = QStringLiteral("locked");
+        f.addRecording(UploadsFixture::meta(id, Status::Recording)); // cut off by a crash
+        const QString wav = LocalRecordingStore::wavPath(id);
+        QVERIFY(QFile::setPermissions(wav, {}));
+        const FileModesHold modes;
+        QVERIFY(!QFile(wav).open(QIODevice::ReadOnly));
+        const QString reason =
+            QStringLiteral("The recording's audio file cannot be read: Permission denied");
+
+        UploadsPageModel model;
+        model.setUploads(f.manager.get());
+        model.setRecorder(&f.recorder);
+        model.refresh();
+        QCOMPARE(model.rows()->rowCount(), 1);
+        UploadRowRules::Row row = model.rows()->rows().first();
+        QCOMPARE(row.statusKind, UploadState::UploadFailed);
+        QCOMPARE(row.chipText, QStringLiteral("Failed"));
+        QCOMPARE(row.hint, reason);
+        QVERIFY(row.hintWarning);
+
+        QSignalSpy finished(f.manager.get(), &PendingUploadManager::retryFinished);
+        model.retry(id);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(!finished.first().at(1).toBool());
+        QCOMPARE(f.stored(id).lastError, reason);
+        for (const QString &line : f.service->requestLog())
+            QVERIFY2(!line.contains(QLatin1String("/init")), qPrintable(line));
+
+        // Readable again: the card shows what the side file holds, and the upload goes through.
+        QVERIFY(QFile::setPermissions(wav, QFile::ReadOwner | QFile::WriteOwner));
+        LocalRecordingMeta cutOff = f.stored(id);
+        cutOff.lastError = QStringLiteral("Recording interrupted");
+        LocalRecordingStore::save(cutOff);
+        model.refresh();
+        row = model.rows()->rows().first();
+        QCOMPARE(row.statusKind, UploadState::Interrupted);
+        model.retry(id);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.last().at(1).toBool());
+        QCOMPARE(f.stored(id).status, Status::Completed);
+    }
+
     // A recordings folder that cannot be read is the page's failure, naming the folder and what
     // to do, never "Nothing to upload": it may hold recordings.
     void anUnreadableFolderIsAFailure()
@@ -314,6 +381,46 @@ private Q_SLOTS:
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
     }
 
+    // The loading and the empty blocks stand 72 clear of the header above them and of the
+    // page's end below them.
+    void statesStandClear()
+    {
+        UploadsFixture f;
+        // A WAV file without a side file is checked with the service first; the check waits.
+        auto held = std::make_shared<QList<LocalService::Reply>>();
+        f.service->override("GET", QStringLiteral("/team/:teamId/reviews/:uriId"),
+                            [held](const LocalService::Request &, LocalService::Reply &reply) {
+                                held->append(reply);
+                            });
+        f.writeWav(QStringLiteral("never-seen"));
+        QmlHarness qml;
+        QQuickItem *page = loadPage(qml);
+        QVERIFY2(page, qPrintable(qml.warnings().join('\n')));
+        QQuickItem *header = QmlHarness::find(page, QStringLiteral("uploadsHeader"));
+        QQuickItem *head = QmlHarness::find(page, QStringLiteral("uploadsHead"));
+        QVERIFY(header && head);
+        const auto check = [&](const QString &block, const QString &picture) {
+            QQuickItem *shown = QmlHarness::find(page, block);
+            QTRY_VERIFY(shown->isVisible());
+            QVERIFY(QmlHarness::laidOut(page->window()));
+            const QRectF drawn = drawnIn(page, shown);
+            QCOMPARE(drawn.top() - rectIn(page, header).bottom(), 22.0 + 72.0);
+            QCOMPARE(rectIn(page, head).bottom() - drawn.bottom(), 72.0);
+            QVERIFY(QmlHarness::grab(page->window(), TestSupport::outputPath(picture)));
+        };
+        check(QStringLiteral("contentLoading"), QStringLiteral("uploads-loading.png"));
+        QTRY_VERIFY(!held->isEmpty());
+
+        // The file goes before the service answers: nothing is left to list.
+        QVERIFY(QFile::remove(LocalRecordingStore::wavPath(QStringLiteral("never-seen"))));
+        QSignalSpy verified(f.manager.get(), &PendingUploadManager::verified);
+        for (LocalService::Reply &reply : *held)
+            reply.error(404, QStringLiteral("not_found"), QStringLiteral("No such meeting"));
+        QVERIFY(verified.wait(10000));
+        check(QStringLiteral("contentEmpty"), QStringLiteral("uploads-empty.png"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
+    }
+
     // The view loads without warnings, shows the cards, asks before deleting and uploads.
     void viewDeletesAfterConfirmingAndUploads()
     {
@@ -340,11 +447,35 @@ private Q_SLOTS:
         QVERIFY(QmlHarness::find(page, QStringLiteral("uploadAllButton"))->isVisible());
         QVERIFY(!QmlHarness::find(page, QStringLiteral("contentEmpty"))->isVisible());
         QVERIFY(QmlHarness::laidOut(page->window()));
+        // The texts keep their least gaps to the buttons (12 of free space, plus the spacing on
+        // each side of it), and a card's title and chip share a baseline.
+        const auto gaps = [page] {
+            const auto at = [page](QQuickItem *in, const char *name) {
+                QQuickItem *item = QmlHarness::find(in, QString::fromLatin1(name));
+                return item ? rectIn(page, item) : QRectF();
+            };
+            QCOMPARE(at(page, "uploadAllButton").left() - at(page, "pageExplanation").right(),
+                     44.0);
+            for (const char *id : {"uploadRow-named", "uploadRow-foreign"}) {
+                QQuickItem *card = QmlHarness::find(page, QString::fromLatin1(id));
+                QQuickItem *first =
+                    QmlHarness::find(card, QStringLiteral("uploadButton"))->isVisible()
+                        ? QmlHarness::find(card, QStringLiteral("uploadButton"))
+                        : QmlHarness::find(card, QStringLiteral("deleteButton"));
+                QCOMPARE(rectIn(page, first).left() - at(card, "rowSubtitle").right(), 40.0);
+                QQuickItem *title = QmlHarness::find(card, QStringLiteral("rowTitle"));
+                QQuickItem *chip = QmlHarness::find(card, QStringLiteral("rowChip"));
+                QCOMPARE(rectIn(page, title).top() + title->baselineOffset(),
+                         rectIn(page, chip).top() + chip->baselineOffset());
+            }
+        };
+        gaps();
         QVERIFY(QmlHarness::grab(page->window(),
                                  TestSupport::outputPath(QStringLiteral("uploads-wide.png"))));
         page->window()->resize(620, 720);
         QTRY_COMPARE(page->width(), 620.0);
         QVERIFY(QmlHarness::laidOut(page->window()));
+        gaps();
         QVERIFY(QmlHarness::grab(page->window(),
                                  TestSupport::outputPath(QStringLiteral("uploads-narrow.png"))));
         page->window()->resize(1000, 720);

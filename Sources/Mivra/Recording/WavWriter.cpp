@@ -38,21 +38,6 @@ bool writeAll(int fd, const char *data, size_t size)
     return true;
 }
 
-bool writeAt(int fd, qint64 offset, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    return ::pwrite(fd, bytes, 4, offset) == 4;
-}
-
-// The sizes a header states for a file of `fileSize` bytes; open-ended past 4 GiB.
-void writeSizes(int fd, qint64 fileSize, bool *ok)
-{
-    const qint64 data = (fileSize - WavWriter::headerSize) & ~qint64(1);
-    const bool fits = fileSize - 8 <= qint64(openEnded);
-    *ok = writeAt(fd, 4, fits ? quint32(fileSize - 8) : openEnded) &&
-          writeAt(fd, 40, fits ? quint32(data) : openEnded);
-}
 } // namespace
 
 QByteArray WavWriter::header()
@@ -181,12 +166,7 @@ std::optional<QString> WavWriter::close()
         if (m_closed)
             return;
         m_closed = true;
-        struct stat info {};
-        bool ok = ::fstat(m_fd, &info) == 0;
-        if (ok)
-            writeSizes(m_fd, info.st_size, &ok);
-        if (ok && ::fsync(m_fd) != 0)
-            ok = false;
+        const bool ok = ::fsync(m_fd) == 0;
         const int closeResult = ::close(m_fd);
         m_fd = -1;
         if (!ok || closeResult != 0) {
@@ -202,23 +182,6 @@ std::optional<QString> WavWriter::writeError() const
 {
     std::lock_guard guard(m_errorLock);
     return m_error;
-}
-
-bool WavWriter::repairHeader(const QString &path)
-{
-    const QByteArray local = QFile::encodeName(path);
-    const int fd = ::open(local.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    char head[headerSize];
-    bool ok = ::fstat(fd, &info) == 0 && info.st_size >= headerSize &&
-              ::pread(fd, head, headerSize, 0) == headerSize && std::memcmp(head, "RIFF", 4) == 0 &&
-              std::memcmp(head + 8, "WAVEfmt ", 8) == 0 && std::memcmp(head + 36, "data", 4) == 0;
-    if (ok)
-        writeSizes(fd, info.st_size, &ok);
-    ::close(fd);
-    return ok;
 }
 
 double WavWriter::durationSeconds(qint64 fileSize)

@@ -1,11 +1,10 @@
 #pragma once
 
 // Writes a recording's audio file: a 44-byte WAV header (16 kHz, mono, signed 16-bit) whose two
-// size fields hold 0xFFFFFFFF while the file grows, then the samples in the order appended.
-// Readers (the uploader) read the file as it lies on disk while it grows. Appends run on a serial
-// queue of their own; close() waits for them, then writes the true sizes into the header so the
-// finished file states its length. A file left by a crash keeps the open-ended sizes and still
-// plays to its end; repairHeader() fixes it.
+// size fields hold 0xFFFFFFFF, then the samples in the order appended. The file is never
+// rewritten: its length on disk is its length, so a file the uploader sent while it grew, one
+// closed and one left by a crash are alike, and all play to their end. Appends run on a serial
+// queue of their own; close() waits for them.
 
 #include <QObject>
 #include <QString>
@@ -35,16 +34,13 @@ public:
     // Queues a flush of everything appended so far to the disk (fdatasync), so a power cut or a
     // kill loses at most what came after it. Does nothing after close().
     void syncAsync();
-    // Waits for every queued block, writes the header sizes and closes the file. Returns the
-    // first write failure of this recording, if any. Later calls do nothing and return it again.
+    // Waits for every queued block, flushes the file to the disk and closes it. Returns the first
+    // write failure of this recording, if any. Later calls do nothing and return it again.
     std::optional<QString> close();
     // The first failed write so far, from any thread.
     std::optional<QString> writeError() const;
 
     static QByteArray header();
-    // Writes the true sizes of a WAV file of this format into its header; false when the file
-    // cannot be opened, is shorter than a header or is not one of ours.
-    static bool repairHeader(const QString &path);
     // (size − 44) / 32000, 0 for files shorter than a header.
     static double durationSeconds(qint64 fileSize);
 

@@ -7,8 +7,14 @@
 #include "Recording/UploadPump.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +49,27 @@ QString requireId(const QString &id, const char *what)
         throw APIError(0, u"invalid_id"_s,
                        u"The service returned an unusable %1 id"_s.arg(QLatin1String(what)));
     return id;
+}
+
+// Why a recording's audio file cannot be read; empty when it can. Opened without waiting, so
+// something other than a file in its place never holds the listing up.
+QString audioReadProblem(const QString &path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    QString problem;
+    struct stat info {};
+    char first = 0;
+    if (::fstat(fd, &info) != 0)
+        problem = QString::fromLocal8Bit(std::strerror(errno));
+    else if (!S_ISREG(info.st_mode))
+        problem = u"it is not a file"_s;
+    else if (::pread(fd, &first, 1, 0) < 0)
+        problem = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return problem;
 }
 
 // Loads a side file, lets `change` edit it and saves it; nothing when it cannot be loaded.
@@ -178,7 +205,13 @@ void PendingUploadManager::refreshItemsOnly()
         if (!recording.meta || recording.meta->status == LocalRecordingMeta::Status::Completed ||
             mayBeRecordingNow(recording) || !UploadRules::belongsToAccount(*recording.meta, who))
             continue;
-        kept.append(recording);
+        // Audio that cannot be read is no recording an upload recovers: the card says why.
+        LocalRecording shown = recording;
+        if (const QString problem = audioReadProblem(recording.wavPath); !problem.isEmpty()) {
+            shown.meta->status = LocalRecordingMeta::Status::Failed;
+            shown.meta->lastError = UploadRules::unreadableAudioMessage(problem);
+        }
+        kept.append(shown);
     }
     // The queue keeps, in its order, only recordings that are still listed.
     QSet<QString> listed;
@@ -482,6 +515,10 @@ QCoro::Task<void> PendingUploadManager::performRetry(LocalRecording recording, Q
         co_return;
     }
     gone();
+
+    // Nothing is made on the service for audio that cannot be sent.
+    if (const QString problem = audioReadProblem(recording.wavPath); !problem.isEmpty())
+        throw FileError(UploadRules::unreadableAudioMessage(problem));
 
     std::optional<LocalRecordingMeta> meta = LocalRecordingStore::loadMeta(recording.reviewUriId);
     QString title;

@@ -4,12 +4,13 @@
 // A listing of the recordings folder keeps the account's recordings whose side file is not
 // "completed" (never the recording under way); recordings a crash or a forced quit cut off
 // (side file still "recording") are marked failed "Recording interrupted" first, so they are
-// offered at the next start. After a listing two passes may run in the background: one asks the
-// service whether failed recordings arrived after all, one gives WAV files without a side file
-// one. The re-upload sends a whole file again as a new upload, one recording at a time; the rest
-// wait in `queue`, which moves on when an upload ends or the recorder becomes idle. Nothing
-// starts while the recorder is busy. Every outcome is written into the recording's side file.
-// Main thread only.
+// offered at the next start; one whose audio file cannot be read is listed as failed with the
+// reason (its side file is left as it is). After a listing two passes may run in the
+// background: one asks the service whether failed recordings arrived after all, one gives WAV
+// files without a side file one. The re-upload sends a whole file again as a new upload, one
+// recording at a time; the rest wait in `queue`, which moves on when an upload ends or the recorder
+// becomes idle. Nothing starts while the recorder is busy. Every outcome is written into the
+// recording's side file. Main thread only.
 
 #include "Contracts/PendingUploads.h"
 #include "Contracts/Recorder.h"

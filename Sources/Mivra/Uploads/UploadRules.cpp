@@ -43,6 +43,11 @@ QString rowBlockReason(const std::optional<LocalRecordingMeta> &meta, const Acco
     return u"Missing team identity — delete only."_s;
 }
 
+QString unreadableAudioMessage(const QString &reason)
+{
+    return u"The recording's audio file cannot be read: "_s + reason;
+}
+
 qint64 estimatedDurationSeconds(const LocalRecording &recording)
 {
     if (recording.meta && recording.meta->durationSeconds)

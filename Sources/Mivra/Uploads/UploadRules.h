@@ -47,6 +47,9 @@ QString dateText(const QDateTime &date);
 // cut to 137 characters and "…" when longer than 140 characters.
 QString friendlyError(const QString &message);
 
+// The failure of a recording whose audio file cannot be read, with the system's reason.
+QString unreadableAudioMessage(const QString &reason);
+
 // The message a side file keeps for an interrupted recording.
 inline constexpr const char *interruptedMessage = "Recording interrupted";
 

@@ -99,18 +99,25 @@ Rectangle {
                 id: texts
                 anchors.left: badge.right
                 anchors.leftMargin: 14
-                anchors.right: actions.left
-                anchors.rightMargin: 12
+                anchors.right: parent.right
+                // At least 12 of free space before the actions, each 14 away from it; without
+                // actions (while uploading) the space alone.
+                anchors.rightMargin: actions.visible ? actions.width + 40 : 26
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 5
 
-                Row {
+                // The title and the chip stand on the title's first baseline.
+                Item {
+                    id: titleLine
+                    readonly property real textBaseline: Math.max(titleText.baselineOffset,
+                                                                  chip.baselineOffset)
                     width: parent.width
-                    spacing: 8
+                    height: Math.max(titleText.y + titleText.height, chip.y + chip.height)
                     MvText {
+                        id: titleText
                         objectName: "rowTitle"
+                        y: titleLine.textBaseline - baselineOffset
                         width: Math.min(implicitWidth, parent.width - chip.width - 8)
-                        anchors.verticalCenter: parent.verticalCenter
                         text: root.title
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
@@ -121,7 +128,9 @@ Rectangle {
                     Rectangle {
                         id: chip
                         objectName: "rowChip"
-                        anchors.verticalCenter: parent.verticalCenter
+                        x: titleText.width + 8
+                        y: titleLine.textBaseline - baselineOffset
+                        baselineOffset: chipLabel.y + chipLabel.baselineOffset
                         width: chipLabel.implicitWidth + 16
                         height: chipLabel.implicitHeight + 6
                         radius: height / 2

@@ -53,6 +53,7 @@ Item {
         // The blocks above the cards, always above the first one wherever the list puts it.
         Column {
             id: head
+            objectName: "uploadsHead"
             parent: flick.contentItem
             y: flick.originY - head.height
             x: (flick.width - root.contentWidth) / 2
@@ -63,6 +64,7 @@ Item {
             bottomPadding: pageModel.count > 0 ? 22 : 0
 
             UploadsHeader {
+                objectName: "uploadsHeader"
                 width: parent.width
                 model: pageModel
             }
@@ -110,15 +112,24 @@ Item {
                 color: Pelto.red
                 wrapMode: Text.Wrap
             }
-            MvContentStates {
-                objectName: "uploadStates"
+            // The loading and empty blocks stand 72 clear above and below: the kit's states
+            // bring 48 of it.
+            Item {
+                visible: states.visible
                 width: parent.width
-                contentState: pageModel.contentState
-                loadingText: "Checking local recordings…"
-                errorText: pageModel.problem
-                emptyIcon: "upload"
-                emptyTitle: "Nothing to upload"
-                emptyMessage: "Failed or interrupted recordings land here until you upload or delete them. They only live on this computer."
+                height: states.implicitHeight + 48
+                MvContentStates {
+                    id: states
+                    objectName: "uploadStates"
+                    y: 24
+                    width: parent.width
+                    contentState: pageModel.contentState
+                    loadingText: "Checking local recordings…"
+                    errorText: pageModel.problem
+                    emptyIcon: "upload"
+                    emptyTitle: "Nothing to upload"
+                    emptyMessage: "Failed or interrupted recordings land here until you upload or delete them. They only live on this computer."
+                }
             }
         }
 

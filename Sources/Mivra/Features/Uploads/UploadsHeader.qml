@@ -16,7 +16,8 @@ Item {
         id: titleColumn
         anchors.left: parent.left
         anchors.right: buttons.left
-        anchors.rightMargin: 16
+        // At least 12 of free space between the two, each 16 away from it.
+        anchors.rightMargin: 44
         spacing: 6
 
         Row {
@@ -48,6 +49,7 @@ Item {
             }
         }
         MvText {
+            objectName: "pageExplanation"
             width: parent.width
             text: "Recordings waiting to upload. Stored only on this computer until they succeed."
             font.pixelSize: 13
