@@ -6,7 +6,6 @@
 
 #include "API/AssistantApi.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -280,29 +279,32 @@ private slots:
     void slowStreamHandsEachEventOnAsItArrives()
     {
         ClientFixture f;
-        QElapsedTimer clock;
-        qint64 firstText = -1;
+        // The service ends the answer only after the client has handed on its first event, so a
+        // client that held events back until the body ended would never finish.
+        QPointer<LocalService::Stream> open;
         f.server->override("POST", streamPath,
-                           [](const LocalService::Request &, LocalService::Reply &reply) {
-                               QPointer<LocalService::Stream> stream = reply.stream();
-                               stream->event("{\"text\":\"Thinking\"}", "answer");
-                               QTimer::singleShot(400, stream, [stream] {
-                                   if (stream) {
-                                       stream->event("{\"answer\":\"Done\"}", "done");
-                                       stream->close();
-                                   }
-                               });
+                           [&open](const LocalService::Request &, LocalService::Reply &reply) {
+                               open = reply.stream();
+                               open->event("{\"text\":\"Thinking\"}", "answer");
                            });
-        clock.start();
+        QStringList seen;
+        bool doneSent = false;
         const AssistantAskResponse answer =
             TestSupport::await(f.client.assistant().assistantAskStream(
-                team, std::nullopt, u"Q"_s, std::nullopt, {}, {}, [&](const QString &) {
-                    if (firstText < 0)
-                        firstText = clock.elapsed();
+                team, std::nullopt, u"Q"_s, std::nullopt, {}, {}, [&](const QString &text) {
+                    seen << text;
+                    if (doneSent || !open)
+                        return;
+                    doneSent = true;
+                    QTimer::singleShot(0, open, [stream = open] {
+                        stream->event("{\"answer\":\"Done\"}", "done");
+                        stream->close();
+                    });
                 }));
         QCOMPARE(*answer.answer, u"Done"_s);
-        QVERIFY2(firstText >= 0 && firstText < 300, qPrintable(QString::number(firstText)));
-        QVERIFY(clock.elapsed() >= 400);
+        QVERIFY(doneSent);
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.first(), u"Thinking"_s);
     }
 
     void twoStreamsAtOnceKeepTheirOwnEvents()
