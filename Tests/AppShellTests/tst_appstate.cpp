@@ -62,8 +62,8 @@ struct AppFixture {
     void signIn()
     {
         app->auth()->signInViaWebsite();
-        app->auth()->handleCallback(TestSupport::signInCallback(
-            app->auth()->signInLink(), QStringLiteral("token=demo-token")));
+        app->auth()->handleCallback(
+            TestSupport::signInCallback(QStringLiteral("token=demo-token")));
         QTRY_VERIFY(app->auth()->isSignedIn());
     }
     int requests(const QString &line) const { return int(service->requestLog().count(line)); }
@@ -573,8 +573,7 @@ private slots:
     {
         AppFixture f;
         f.app->auth()->signInViaWebsite();
-        QUrl link = TestSupport::signInCallback(f.app->auth()->signInLink(),
-                                                QStringLiteral("token=demo-token&teamId=tm_lumen"));
+        QUrl link = TestSupport::signInCallback(QStringLiteral("token=demo-token&teamId=tm_lumen"));
         link.setHost(QStringLiteral("anything"));
         f.app->links()->handleIncomingURL(link);
         QCOMPARE(f.app->auth()->state(), AuthManager::State::Validating);

@@ -76,8 +76,8 @@ struct SignedInApp {
         services.openExternalUrl = [](const QUrl &) { return true; };
         app = std::make_unique<App>(defaults, services);
         app->auth()->signInViaWebsite();
-        app->auth()->handleCallback(TestSupport::signInCallback(
-            app->auth()->signInLink(), QStringLiteral("token=demo-token")));
+        app->auth()->handleCallback(
+            TestSupport::signInCallback(QStringLiteral("token=demo-token")));
     }
     bool ready() const { return app->auth()->isSignedIn() && app->auth()->activeTeamId(); }
 };

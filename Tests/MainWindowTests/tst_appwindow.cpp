@@ -79,8 +79,7 @@ private slots:
         App app(UserDefaults::standard(), services);
         AuthManager *auth = app.auth();
         auth->signInViaWebsite();
-        auth->handleCallback(
-            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
+        auth->handleCallback(TestSupport::signInCallback(QStringLiteral("token=demo-token")));
         QTRY_COMPARE(auth->state(), AuthManager::State::SignedIn);
         QTRY_COMPARE(auth->teamList()->count(), 2);
 
@@ -243,8 +242,7 @@ private slots:
         App app(UserDefaults::standard(), services);
         AuthManager *auth = app.auth();
         auth->signInViaWebsite();
-        auth->handleCallback(
-            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
+        auth->handleCallback(TestSupport::signInCallback(QStringLiteral("token=demo-token")));
         QTRY_COMPARE(auth->state(), AuthManager::State::SignedIn);
 
         QmlHarness qml;

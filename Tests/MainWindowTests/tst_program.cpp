@@ -156,8 +156,8 @@ private slots:
         QmlHarness::click(find(QStringLiteral("continueButton")));
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().path(), QStringLiteral("/authorize-app"));
-        app->links()->handleIncomingURL(TestSupport::signInCallback(
-            opened.first().toString(), QStringLiteral("token=demo-token")));
+        app->links()->handleIncomingURL(
+            TestSupport::signInCallback(QStringLiteral("token=demo-token")));
         QTRY_VERIFY(find(QStringLiteral("sidebar")));
         QTRY_COMPARE(app->auth()->teams().size(), 2);
         QTRY_VERIFY(bootstrap.menuBar());

@@ -386,9 +386,13 @@ bool AuthManager::persistValidatedAccount(const AuthUser &user, const QString &t
     account.lastTeamId = lastTeamId;
     account.status = AccountStatus::Active;
     account.service = serviceKey(Config::apiURL(m_defaults));
-    // The old single session moves to its own account only: it may be another person's.
-    if (m_store->legacyToken() == token)
+    // The first session checked since the one-account layout ends that layout's file. Its token
+    // moves to this account only when it is this session; another person's is not kept under
+    // this account's name.
+    if (const std::optional<QString> legacy = m_store->legacyToken(); legacy == token)
         m_store->migrateLegacySessionToken(account);
+    else if (legacy)
+        m_store->deleteLegacyToken();
     bool kept = m_store->upsert(account, token);
     // A session already on disk stays kept when only its record could not be refreshed (a
     // switch that could not be stored says so itself); looked at only when the write failed.
