@@ -514,6 +514,27 @@ private slots:
         QVERIFY(f.store->load().accounts.isEmpty());
     }
 
+    // After a sign-out only the first usable account of the list is tried: without a saved
+    // session it ends on the sign-in screen, and the account after it is not tried.
+    void signOutTriesOnlyTheFirstUsableAccount()
+    {
+        SessionFixture f;
+        QVERIFY(f.signInBenThenAna()); // the list: Ben, then Ana (in use)
+        f.store->upsert({QStringLiteral("u_zoe"), QStringLiteral("zoe@lumen.example"),
+                         QStringLiteral("Zoe"), std::nullopt, std::nullopt, AccountStatus::Active,
+                         std::nullopt},
+                        QStringLiteral("ben-token"));
+        QVERIFY(QFile::remove(
+            QDir(f.store->directory()).filePath(QStringLiteral("session-u_ben.token"))));
+        const int checks = f.requests(QStringLiteral("POST /auth/info 200"));
+        f.auth.signOut();
+        QCOMPARE(f.auth.state(), State::SignedOut);
+        QVERIFY(!f.auth.token());
+        QTest::qWait(50);
+        QCOMPARE(f.requests(QStringLiteral("POST /auth/info 200")), checks);
+        QCOMPARE(f.store->load().accounts.size(), 2); // Ben and Zoe stay stored
+    }
+
     // What the window shows of the sign-in is typed rows and fields that follow the session: the
     // active mark moves row by row, and signing out empties the user and the workspaces.
     void viewsReadTypedRows()

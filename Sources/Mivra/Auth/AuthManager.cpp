@@ -559,26 +559,25 @@ void AuthManager::activateNextUsableOrSignOut(ErrorOnSwitch error)
     cancelPendingSessionWork();
     publishAccounts();
     const MivraAccounts::AccountList list = m_store->load();
-    // An account passed over for a session that cannot be sent is named: in the window when
-    // another one takes over, on the sign-in screen when none does.
+    // Only the first usable account is tried. One this run already left (signed out, refused)
+    // is no longer in the list, even when the folder could not store that.
     QStringList problems;
     for (const StoredAccount &account : list.usableAccounts()) {
         if (m_leftThisRun.contains(account.userId))
             continue;
-        QStringList why;
-        const std::optional<QString> token = sendableToken(list, account.userId, &why);
-        if (!token) {
-            alertProfile(why, account.userId);
-            problems += why;
-            continue;
+        const std::optional<QString> token = sendableToken(list, account.userId, &problems);
+        if (token) {
+            m_store->setActive(account.userId);
+            m_token = token;
+            if (error == ErrorOnSwitch::Clear)
+                setLastError(std::nullopt);
+            setState(State::Validating);
+            validate(*token, std::nullopt);
+            return;
         }
-        m_store->setActive(account.userId);
-        m_token = token;
-        if (error == ErrorOnSwitch::Clear)
-            setLastError(std::nullopt);
-        setState(State::Validating);
-        validate(*token, std::nullopt);
-        return;
+        // A session that cannot be sent is named on the sign-in screen.
+        alertProfile(problems, account.userId);
+        break;
     }
     clearSession();
     if (!problems.isEmpty()) {
