@@ -24,8 +24,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -185,6 +189,109 @@ private slots:
         QVERIFY(!app.chrome()->showSearch());
         QTest::keyClick(&panel, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(quit.size(), 2);
+    }
+
+    // Chords go by the key's place on the keyboard (the US layout's J, K and comma), whatever the
+    // layout prints on it, and only with Ctrl (or Super) alone.
+    void shortcutsGoByTheKeysPlace_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<uint>("scanCode"); // the kernel's key code + 8
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("effect");
+        const int ctrl = Qt::ControlModifier;
+        // A Russian layout: о, л and б on the J, K and comma keys.
+        QTest::newRow("Russian, J key") << 0x041E << QString(QChar(0x043E)) << 44u << ctrl << "ask";
+        QTest::newRow("Russian, K key")
+            << 0x041B << QString(QChar(0x043B)) << 45u << ctrl << "search";
+        QTest::newRow("Russian, comma key")
+            << 0x0411 << QString(QChar(0x0431)) << 59u << ctrl << "settings";
+        QTest::newRow("Russian, Q key")
+            << 0x0419 << QString(QChar(0x0439)) << 24u << ctrl << "quit";
+        // Dvorak: H on the J key; its J sits on the C key.
+        QTest::newRow("Dvorak, J key") << int(Qt::Key_H) << "h" << 44u << ctrl << "ask";
+        QTest::newRow("Dvorak's J on the C key") << int(Qt::Key_J) << "j" << 54u << ctrl << "none";
+        QTest::newRow("Super, K key")
+            << int(Qt::Key_K) << "k" << 45u << int(Qt::MetaModifier) << "search";
+        QTest::newRow("Ctrl+Shift+K") << int(Qt::Key_K) << "K" << 45u
+                                      << int(Qt::ControlModifier | Qt::ShiftModifier) << "none";
+        QTest::newRow("Ctrl+Alt+J")
+            << int(Qt::Key_J) << "j" << 44u << int(Qt::ControlModifier | Qt::AltModifier) << "none";
+        QTest::newRow("Ctrl+Super+J") << int(Qt::Key_J) << "j" << 44u
+                                      << int(Qt::ControlModifier | Qt::MetaModifier) << "none";
+        QTest::newRow("K without Ctrl") << int(Qt::Key_K) << "k" << 45u << 0 << "none";
+    }
+    void shortcutsGoByTheKeysPlace()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(uint, scanCode);
+        QFETCH(int, modifiers);
+        QFETCH(QString, effect);
+        AppFixture f;
+        App &app = *f.app;
+        TestAskDock dock;
+        app.setAskDock(&dock);
+        app.installShortcuts();
+        QSignalSpy quit(&app, &App::quitRequested);
+        QWindow window;
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto mods = Qt::KeyboardModifiers(modifiers);
+        QKeyEvent press(QEvent::KeyPress, key, mods, scanCode, 0, 0, text);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, scanCode, 0, 0, text);
+        QCoreApplication::sendEvent(&window, &press);
+        QCoreApplication::sendEvent(&window, &release);
+        QCOMPARE(dock.isOpen(), effect == QLatin1String("ask"));
+        QCOMPARE(app.chrome()->showSearch(), effect == QLatin1String("search"));
+        QCOMPARE(app.navigator()->route() == SettingsRoute::Account,
+                 effect == QLatin1String("settings"));
+        QCOMPARE(quit.size(), effect == QLatin1String("quit") ? 1 : 0);
+    }
+
+    // Ctrl+K typed in a text field reaches the field; in the Ask composer it opens search.
+    void ctrlKInATextField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("search");
+        QTest::newRow("a text field") << "noteField" << false;
+        QTest::newRow("the Ask composer") << "askComposer" << true;
+    }
+    void ctrlKInATextField()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, search);
+        AppFixture f;
+        f.app->installShortcuts();
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\n"
+                          "Window {\n"
+                          "    width: 300; height: 100; visible: true\n"
+                          "    property alias input: input\n"
+                          "    TextInput {\n"
+                          "        id: input\n"
+                          "        property int chords: 0\n"
+                          "        width: 200; height: 30; focus: true\n"
+                          "        Keys.onPressed: (event) => {\n"
+                          "            if (event.key === Qt.Key_K) chords++\n"
+                          "        }\n"
+                          "    }\n"
+                          "}\n",
+                          QUrl());
+        std::unique_ptr<QObject> made(component.create());
+        auto *window = qobject_cast<QQuickWindow *>(made.get());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        auto *input = window->property("input").value<QObject *>();
+        input->setObjectName(field);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(QGuiApplication::focusObject(), input);
+        QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(f.app->chrome()->showSearch(), search);
+        QCOMPARE(input->property("chords").toInt(), search ? 0 : 1);
     }
 
     // Quitting sends notes typed a moment before (their save still waits for its pause) while the
