@@ -344,9 +344,24 @@ private slots:
     }
 
     // The services start in order: the recording automation after the background notifier,
-    // then the pending uploads, then the permissions gate's decision.
+    // then the pending uploads, then the permissions gate's decision. The gate shows unless both
+    // the microphone and the screen can be used; the screen is asked only once the microphone is.
+    void launchStartsTheServicesInOrder_data()
+    {
+        QTest::addColumn<bool>("microphone");
+        QTest::addColumn<bool>("screen");
+        QTest::addColumn<bool>("gate");
+        QTest::addColumn<int>("screenAsked");
+        QTest::newRow("no microphone") << false << true << true << 0;
+        QTest::newRow("microphone, no screen (Wayland)") << true << false << true << 1;
+        QTest::newRow("both") << true << true << false << 1;
+    }
     void launchStartsTheServicesInOrder()
     {
+        QFETCH(bool, microphone);
+        QFETCH(bool, screen);
+        QFETCH(bool, gate);
+        QFETCH(int, screenAsked);
         const auto service = TestSupport::startLocalService();
         QTemporaryDir dir;
         UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
@@ -355,7 +370,12 @@ private slots:
         services.accountStore =
             std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("accounts")));
         services.openExternalUrl = [](const QUrl &) { return true; };
-        services.microphoneGranted = [] { return false; };
+        int screenChecks = 0;
+        services.microphoneGranted = [microphone] { return microphone; };
+        services.screenCaptureGranted = [&] {
+            ++screenChecks;
+            return screen;
+        };
         App app(defaults, services);
         TestUploads uploads;
         app.setUploads(&uploads);
@@ -367,7 +387,8 @@ private slots:
         QCOMPARE(uploadsRefreshedFirst, std::optional(false));
         QCOMPARE(gateDecidedFirst, std::optional(false));
         QCOMPARE(uploads.refreshCount, 1);
-        QVERIFY(app.chrome()->showPermissionsGate());
+        QCOMPARE(app.chrome()->showPermissionsGate(), gate);
+        QCOMPARE(screenChecks, screenAsked);
     }
 
     // Notes that could not be sent are on disk from the moment their save failed until the
