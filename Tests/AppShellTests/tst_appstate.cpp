@@ -509,14 +509,53 @@ private slots:
         small.resize(300, 200);
         tool.setFlags(Qt::Tool);
         tool.resize(900, 700);
-        for (QWindow *w : {&first, &second, &small, &tool})
+        for (QWindow *w : {&first, &second, &small, &tool}) {
+            focus.addMainWindow(w);
             w->show();
+        }
         focus.focusMainWindow(false);
         QVERIFY(first.isVisible() && second.isVisible());
         focus.focusMainWindow(true);
         QCOMPARE(int(first.isVisible()) + int(second.isVisible()), 1);
         QVERIFY(small.isVisible() && tool.isVisible()); // never chosen or closed
         QCOMPARE(opened, 2);
+    }
+
+    // The separate settings window is as large as a main window but never taken for one: with the
+    // main window closed to the tray the main window comes back, and a link (a sign-in's link back
+    // included) leaves the settings window open.
+    void theSettingsWindowIsNeverTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("mainWindowOpen");
+        QTest::newRow("main window closed to the tray") << false;
+        QTest::newRow("both open") << true;
+    }
+    void theSettingsWindowIsNeverTheMainWindow()
+    {
+        QFETCH(bool, mainWindowOpen);
+        AppFixture f;
+        WindowFocus &focus = *f.app->focus();
+        QWindow settings;
+        settings.resize(480, 460);
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        QWindow main;
+        main.resize(980, 620);
+        focus.addMainWindow(&main);
+        focus.setOpenMainWindow([&] { main.show(); });
+        if (mainWindowOpen) {
+            main.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&main));
+        }
+        focus.focusMainWindow(false); // "Open mivra", a notification
+        QVERIFY(main.isVisible());
+        QVERIFY(settings.isVisible());
+        f.app->auth()->signInViaWebsite(); // started from the settings window
+        f.app->links()->handleIncomingURL(
+            TestSupport::signInCallback(QStringLiteral("token=demo-token")));
+        QVERIFY(main.isVisible());
+        QVERIFY(settings.isVisible());
+        QTRY_VERIFY(f.app->auth()->isSignedIn());
     }
 
     void theRecorderIsDrivenThroughItsInterface()

@@ -203,6 +203,7 @@ private slots:
         QQuickWindow *window = qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
         QVERIFY(window);
         int opened = 0;
+        app.focus()->addMainWindow(window);
         app.focus()->setOpenMainWindow([&] {
             ++opened;
             window->show();

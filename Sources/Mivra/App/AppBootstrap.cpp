@@ -235,6 +235,7 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     makeCardWindowOnFirstShow(engine, botPrompt, &BotOverlayPromptPanel::changed,
                               QStringLiteral("qrc:/Mivra/Overlay/BotOverlayPromptWindow.qml"));
     QPointer<QQuickWindow> window = m_window;
+    m_app->focus()->addMainWindow(m_window);
     m_app->focus()->setOpenMainWindow([window] {
         if (!window)
             return;
