@@ -630,22 +630,37 @@ private slots:
     void trayUpdateCheckSaysWhatItFound_data()
     {
         QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("feed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing newer") << 200 << "You're up to date.";
-        QTest::newRow("feed fails") << 503 << "Couldn't check for updates right now.";
+        QTest::newRow("nothing newer")
+            << 200 << QByteArray("{\"version\":\"1.0.0\"}") << "You're up to date.";
+        QTest::newRow("feed fails") << 503 << QByteArray("{\"version\":\"1.0.0\"}")
+                                    << "Couldn't check for updates right now.";
+        // A newer version with no page to open is named all the same.
+        QTest::newRow("newer, no page")
+            << 200 << QByteArray("{\"version\":\"10.1\"}") << "mivra 10.1 is available.";
+        QTest::newRow("newer, page not on the web")
+            << 200 << QByteArray("{\"version\":\"10.1\",\"url\":\"file:///etc/passwd\"}")
+            << "mivra 10.1 is available.";
     }
     void trayUpdateCheckSaysWhatItFound()
     {
         QFETCH(int, status);
+        QFETCH(QByteArray, feed);
         QFETCH(QString, message);
         const QString version = QCoreApplication::applicationVersion();
         QCoreApplication::setApplicationVersion(QStringLiteral("9.9.9"));
         const auto restore = qScopeGuard([&] { QCoreApplication::setApplicationVersion(version); });
         AppFixture f;
-        f.service->override("GET", QStringLiteral("/desktop/linux/latest.json"),
-                            [status](const LocalService::Request &, LocalService::Reply &reply) {
-                                reply.send(status, "{\"version\":\"1.0.0\"}");
-                            });
+        f.service->override(
+            "GET", QStringLiteral("/desktop/linux/latest.json"),
+            [status, feed](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.send(status, feed);
+            });
+        // The background check at start has landed (the newer rows' offer is not yet chosen).
+        QTRY_VERIFY(f.requests(QStringLiteral("GET /desktop/linux/latest.json %1").arg(status)) >=
+                    1);
+        f.app->updateMonitor()->endSession();
         MenuBarController tray(f.app.get());
         QSignalSpy shown(&tray, &MenuBarController::noticeShown);
         tray.trigger(QStringLiteral("checkForUpdates"));
