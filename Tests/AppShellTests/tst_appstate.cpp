@@ -668,6 +668,75 @@ private slots:
         QCOMPARE(shown.at(0).at(0).toString(), message);
     }
 
+    // An update the feed names puts the dot on the icon, names the version in the tooltip and
+    // turns the update row into the offer; choosing it ends the session and all three return.
+    void trayBadgeFollowsTheUpdateSession()
+    {
+        const QString version = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(QStringLiteral("9.9.9"));
+        const auto restore = qScopeGuard([&] { QCoreApplication::setApplicationVersion(version); });
+        AppFixture f;
+        f.service->override(
+            "GET", QStringLiteral("/desktop/linux/latest.json"),
+            [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.send(200, "{\"version\":\"10.2.1\",\"url\":\"https://example.org/r\"}");
+            });
+        MenuBarController tray(f.app.get());
+        const auto icon = [&] {
+            return tray.trayIcon()
+                ->icon()
+                .pixmap(QSize(18, 18))
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        const auto updateRow = [&] {
+            for (const Entry &entry : MenuBarModel::build(tray.snapshot()))
+                if (entry.action == QLatin1String("checkForUpdates"))
+                    return entry.text;
+            return QString();
+        };
+        // The dot sits in the square's top-right corner, a clear ring around it.
+        QVERIFY(MenuBarController::iconImage(true) != MenuBarController::iconImage(false));
+        QVERIFY(MenuBarController::iconImage(true).pixelColor(10, 4).alpha() < 40);
+        QCOMPARE(MenuBarController::iconImage(false).pixelColor(10, 4).alpha(), 255);
+
+        QTRY_COMPARE(f.app->updateMonitor()->availableVersion(), QStringLiteral("10.2.1"));
+        QCOMPARE(tray.trayIcon()->toolTip(), QStringLiteral("mivra — update 10.2.1 available"));
+        QCOMPARE(icon(), MenuBarController::iconImage(true));
+        QCOMPARE(updateRow(), QStringLiteral("Update to mivra 10.2.1…"));
+
+        tray.trigger(QStringLiteral("checkForUpdates"));
+        QCOMPARE(tray.trayIcon()->toolTip(), QStringLiteral("mivra"));
+        QCOMPARE(icon(), MenuBarController::iconImage(false));
+        QCOMPARE(updateRow(), QStringLiteral("Check for Updates…"));
+    }
+
+    // "Settings…" opens the account settings on the details tab in the main window and brings it
+    // forward; the separate settings window, when open, stays as it is.
+    void traySettingsOpensTheAccountSettings()
+    {
+        AppFixture f;
+        QWindow main;
+        main.resize(980, 620);
+        f.app->focus()->addMainWindow(&main);
+        f.app->focus()->setOpenMainWindow([&] { main.show(); });
+        f.app->navigator()->select(Section::Calendar);
+        MenuBarController tray(f.app.get());
+        tray.trigger(QStringLiteral("openSettings"));
+        QCOMPARE(f.app->navigator()->route(), SettingsRoute::Account);
+        QCOMPARE(f.app->navigator()->accountTab(), AccountSettingsTab::Details);
+        QVERIFY(main.isVisible()); // closed to the tray, it came back
+        QVERIFY(!f.app->settingsWindowShown());
+
+        // The separate settings window comes forward when asked for while it is open.
+        QSignalSpy raise(f.app.get(), &App::settingsWindowRaiseRequested);
+        f.app->openSettingsWindow();
+        QVERIFY(f.app->settingsWindowShown());
+        QCOMPARE(raise.size(), 0);
+        f.app->openSettingsWindow();
+        QCOMPARE(raise.size(), 1);
+    }
+
     void liveSnapshotsStayUntilBothFinalAssetsArrive()
     {
         AppFixture f;

@@ -174,14 +174,19 @@ private slots:
         QTest::keyClick(window, Qt::Key_Escape);
         QVERIFY(!app.chrome()->property("showProfileMenu").toBool());
 
-        // The tray's settings window is made while it is to show; closing it says so.
-        app.setSettingsWindowShown(true);
+        // The separate settings window is made while it is to show; asked for again while it is
+        // open behind the main window, it comes forward; closing it says so.
+        app.openSettingsWindow();
         QQuickWindow *settings = nullptr;
         QTRY_VERIFY(
             (settings = qobject_cast<QQuickWindow *>(find(QStringLiteral("settingsWindowLoader"))
                                                          ->property("item")
                                                          .value<QObject *>())));
         QTRY_VERIFY(settings->isVisible());
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        app.openSettingsWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), settings);
         settings->close();
         QTRY_VERIFY(!app.settingsWindowShown());
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));

@@ -290,8 +290,8 @@ void MenuBarController::trigger(const QString &action)
         m_app->navigator()->openAccountSettings(AccountSettingsTab::Details);
         m_app->focus()->focusMainWindow(false);
     } else if (action == QLatin1String("openSettings")) {
-        // The separate settings window, signed in or not.
-        m_app->setSettingsWindowShown(true);
+        m_app->navigator()->openAccountSettings(AccountSettingsTab::Details);
+        m_app->focus()->focusMainWindow(false);
     } else if (action == QLatin1String("startRecording")) {
         if (!recorder)
             return;
