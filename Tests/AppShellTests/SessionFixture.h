@@ -95,10 +95,7 @@ struct SessionFixture {
     }
 
     // The link back for the waiting sign-in, with its state and these query items.
-    QUrl callback(const QString &items) const
-    {
-        return TestSupport::signInCallback(auth.signInLink(), items);
-    }
+    QUrl callback(const QString &items) const { return TestSupport::signInCallback(items); }
 
     void signInWith(const QString &token)
     {

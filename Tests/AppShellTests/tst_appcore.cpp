@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +105,47 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), bytes);
         QVERIFY(!broken.problem().isEmpty());
+    }
+
+    // A settings folder that cannot be searched hides whether the file is there: it is not taken
+    // for an absent file (which would send the session to the built-in address without a word),
+    // but treated as the unreadable file is, and nothing is written into it.
+    void unreachableDefaultsAreTreatedAsUnreadable_data()
+    {
+        QTest::addColumn<QString>("kind");
+        if (::geteuid() != 0) // root searches any folder
+            QTest::newRow("folder without search permission") << "locked";
+        QTest::newRow("a link loop in the path") << "loop";
+    }
+    void unreachableDefaultsAreTreatedAsUnreadable()
+    {
+        QFETCH(QString, kind);
+        const QString folder = file(QStringLiteral("unreachable-%1").arg(kind));
+        if (kind == QLatin1String("loop")) {
+            QVERIFY(QFile::link(folder, folder));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            QFile f(QDir(folder).filePath(QStringLiteral("defaults.json")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\"apiUrl\": \"http://127.0.0.1:4100\"}");
+            f.close();
+            QVERIFY(
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+        UserDefaults defaults(QDir(folder).filePath(QStringLiteral("defaults.json")));
+        QVERIFY2(defaults.problem().contains(defaults.path()), qPrintable(defaults.problem()));
+        QCOMPARE(Config::apiURL(defaults), QUrl(QString::fromLatin1(Config::kDefaultAPIURL)));
+        defaults.setValue(QStringLiteral("x"), true);
+        QCOMPARE(defaults.boolean(QStringLiteral("x")), std::optional<bool>(true));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner) ||
+                kind == QLatin1String("loop"));
+        if (kind != QLatin1String("loop"))
+            QCOMPARE(onDisk(defaults.path()).value(QStringLiteral("apiUrl")).toString(),
+                     QStringLiteral("http://127.0.0.1:4100"));
+        // An absent file in a folder that can be searched is no problem.
+        UserDefaults absent(file(QStringLiteral("absent-%1/defaults.json").arg(kind)));
+        QVERIFY(absent.problem().isEmpty());
     }
 
     void addresses_data()

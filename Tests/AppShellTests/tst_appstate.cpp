@@ -24,8 +24,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -62,8 +66,8 @@ struct AppFixture {
     void signIn()
     {
         app->auth()->signInViaWebsite();
-        app->auth()->handleCallback(TestSupport::signInCallback(
-            app->auth()->signInLink(), QStringLiteral("token=demo-token")));
+        app->auth()->handleCallback(
+            TestSupport::signInCallback(QStringLiteral("token=demo-token")));
         QTRY_VERIFY(app->auth()->isSignedIn());
     }
     int requests(const QString &line) const { return int(service->requestLog().count(line)); }
@@ -187,6 +191,109 @@ private slots:
         QCOMPARE(quit.size(), 2);
     }
 
+    // Chords go by the key's place on the keyboard (the US layout's J, K and comma), whatever the
+    // layout prints on it, and only with Ctrl (or Super) alone.
+    void shortcutsGoByTheKeysPlace_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<uint>("scanCode"); // the kernel's key code + 8
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("effect");
+        const int ctrl = Qt::ControlModifier;
+        // A Russian layout: о, л and б on the J, K and comma keys.
+        QTest::newRow("Russian, J key") << 0x041E << QString(QChar(0x043E)) << 44u << ctrl << "ask";
+        QTest::newRow("Russian, K key")
+            << 0x041B << QString(QChar(0x043B)) << 45u << ctrl << "search";
+        QTest::newRow("Russian, comma key")
+            << 0x0411 << QString(QChar(0x0431)) << 59u << ctrl << "settings";
+        QTest::newRow("Russian, Q key")
+            << 0x0419 << QString(QChar(0x0439)) << 24u << ctrl << "quit";
+        // Dvorak: H on the J key; its J sits on the C key.
+        QTest::newRow("Dvorak, J key") << int(Qt::Key_H) << "h" << 44u << ctrl << "ask";
+        QTest::newRow("Dvorak's J on the C key") << int(Qt::Key_J) << "j" << 54u << ctrl << "none";
+        QTest::newRow("Super, K key")
+            << int(Qt::Key_K) << "k" << 45u << int(Qt::MetaModifier) << "search";
+        QTest::newRow("Ctrl+Shift+K") << int(Qt::Key_K) << "K" << 45u
+                                      << int(Qt::ControlModifier | Qt::ShiftModifier) << "none";
+        QTest::newRow("Ctrl+Alt+J")
+            << int(Qt::Key_J) << "j" << 44u << int(Qt::ControlModifier | Qt::AltModifier) << "none";
+        QTest::newRow("Ctrl+Super+J") << int(Qt::Key_J) << "j" << 44u
+                                      << int(Qt::ControlModifier | Qt::MetaModifier) << "none";
+        QTest::newRow("K without Ctrl") << int(Qt::Key_K) << "k" << 45u << 0 << "none";
+    }
+    void shortcutsGoByTheKeysPlace()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(uint, scanCode);
+        QFETCH(int, modifiers);
+        QFETCH(QString, effect);
+        AppFixture f;
+        App &app = *f.app;
+        TestAskDock dock;
+        app.setAskDock(&dock);
+        app.installShortcuts();
+        QSignalSpy quit(&app, &App::quitRequested);
+        QWindow window;
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto mods = Qt::KeyboardModifiers(modifiers);
+        QKeyEvent press(QEvent::KeyPress, key, mods, scanCode, 0, 0, text);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, scanCode, 0, 0, text);
+        QCoreApplication::sendEvent(&window, &press);
+        QCoreApplication::sendEvent(&window, &release);
+        QCOMPARE(dock.isOpen(), effect == QLatin1String("ask"));
+        QCOMPARE(app.chrome()->showSearch(), effect == QLatin1String("search"));
+        QCOMPARE(app.navigator()->route() == SettingsRoute::Account,
+                 effect == QLatin1String("settings"));
+        QCOMPARE(quit.size(), effect == QLatin1String("quit") ? 1 : 0);
+    }
+
+    // Ctrl+K typed in a text field reaches the field; in the Ask composer it opens search.
+    void ctrlKInATextField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("search");
+        QTest::newRow("a text field") << "noteField" << false;
+        QTest::newRow("the Ask composer") << "askComposer" << true;
+    }
+    void ctrlKInATextField()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, search);
+        AppFixture f;
+        f.app->installShortcuts();
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\n"
+                          "Window {\n"
+                          "    width: 300; height: 100; visible: true\n"
+                          "    property alias input: input\n"
+                          "    TextInput {\n"
+                          "        id: input\n"
+                          "        property int chords: 0\n"
+                          "        width: 200; height: 30; focus: true\n"
+                          "        Keys.onPressed: (event) => {\n"
+                          "            if (event.key === Qt.Key_K) chords++\n"
+                          "        }\n"
+                          "    }\n"
+                          "}\n",
+                          QUrl());
+        std::unique_ptr<QObject> made(component.create());
+        auto *window = qobject_cast<QQuickWindow *>(made.get());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        auto *input = window->property("input").value<QObject *>();
+        input->setObjectName(field);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(QGuiApplication::focusObject(), input);
+        QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(f.app->chrome()->showSearch(), search);
+        QCOMPARE(input->property("chords").toInt(), search ? 0 : 1);
+    }
+
     // Quitting sends notes typed a moment before (their save still waits for its pause) while the
     // window is gone; with the service away, they wait in the profile and go out at the next
     // start, once the same account is signed in.
@@ -237,9 +344,24 @@ private slots:
     }
 
     // The services start in order: the recording automation after the background notifier,
-    // then the pending uploads, then the permissions gate's decision.
+    // then the pending uploads, then the permissions gate's decision. The gate shows unless both
+    // the microphone and the screen can be used; the screen is asked only once the microphone is.
+    void launchStartsTheServicesInOrder_data()
+    {
+        QTest::addColumn<bool>("microphone");
+        QTest::addColumn<bool>("screen");
+        QTest::addColumn<bool>("gate");
+        QTest::addColumn<int>("screenAsked");
+        QTest::newRow("no microphone") << false << true << true << 0;
+        QTest::newRow("microphone, no screen (Wayland)") << true << false << true << 1;
+        QTest::newRow("both") << true << true << false << 1;
+    }
     void launchStartsTheServicesInOrder()
     {
+        QFETCH(bool, microphone);
+        QFETCH(bool, screen);
+        QFETCH(bool, gate);
+        QFETCH(int, screenAsked);
         const auto service = TestSupport::startLocalService();
         QTemporaryDir dir;
         UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
@@ -248,7 +370,12 @@ private slots:
         services.accountStore =
             std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("accounts")));
         services.openExternalUrl = [](const QUrl &) { return true; };
-        services.microphoneGranted = [] { return false; };
+        int screenChecks = 0;
+        services.microphoneGranted = [microphone] { return microphone; };
+        services.screenCaptureGranted = [&] {
+            ++screenChecks;
+            return screen;
+        };
         App app(defaults, services);
         TestUploads uploads;
         app.setUploads(&uploads);
@@ -260,7 +387,8 @@ private slots:
         QCOMPARE(uploadsRefreshedFirst, std::optional(false));
         QCOMPARE(gateDecidedFirst, std::optional(false));
         QCOMPARE(uploads.refreshCount, 1);
-        QVERIFY(app.chrome()->showPermissionsGate());
+        QCOMPARE(app.chrome()->showPermissionsGate(), gate);
+        QCOMPARE(screenChecks, screenAsked);
     }
 
     // Notes that could not be sent are on disk from the moment their save failed until the
@@ -381,14 +509,53 @@ private slots:
         small.resize(300, 200);
         tool.setFlags(Qt::Tool);
         tool.resize(900, 700);
-        for (QWindow *w : {&first, &second, &small, &tool})
+        for (QWindow *w : {&first, &second, &small, &tool}) {
+            focus.addMainWindow(w);
             w->show();
+        }
         focus.focusMainWindow(false);
         QVERIFY(first.isVisible() && second.isVisible());
         focus.focusMainWindow(true);
         QCOMPARE(int(first.isVisible()) + int(second.isVisible()), 1);
         QVERIFY(small.isVisible() && tool.isVisible()); // never chosen or closed
         QCOMPARE(opened, 2);
+    }
+
+    // The separate settings window is as large as a main window but never taken for one: with the
+    // main window closed to the tray the main window comes back, and a link (a sign-in's link back
+    // included) leaves the settings window open.
+    void theSettingsWindowIsNeverTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("mainWindowOpen");
+        QTest::newRow("main window closed to the tray") << false;
+        QTest::newRow("both open") << true;
+    }
+    void theSettingsWindowIsNeverTheMainWindow()
+    {
+        QFETCH(bool, mainWindowOpen);
+        AppFixture f;
+        WindowFocus &focus = *f.app->focus();
+        QWindow settings;
+        settings.resize(480, 460);
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        QWindow main;
+        main.resize(980, 620);
+        focus.addMainWindow(&main);
+        focus.setOpenMainWindow([&] { main.show(); });
+        if (mainWindowOpen) {
+            main.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&main));
+        }
+        focus.focusMainWindow(false); // "Open mivra", a notification
+        QVERIFY(main.isVisible());
+        QVERIFY(settings.isVisible());
+        f.app->auth()->signInViaWebsite(); // started from the settings window
+        f.app->links()->handleIncomingURL(
+            TestSupport::signInCallback(QStringLiteral("token=demo-token")));
+        QVERIFY(main.isVisible());
+        QVERIFY(settings.isVisible());
+        QTRY_VERIFY(f.app->auth()->isSignedIn());
     }
 
     void theRecorderIsDrivenThroughItsInterface()
@@ -463,27 +630,111 @@ private slots:
     void trayUpdateCheckSaysWhatItFound_data()
     {
         QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("feed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing newer") << 200 << "You're up to date.";
-        QTest::newRow("feed fails") << 503 << "Couldn't check for updates right now.";
+        QTest::newRow("nothing newer")
+            << 200 << QByteArray("{\"version\":\"1.0.0\"}") << "You're up to date.";
+        QTest::newRow("feed fails") << 503 << QByteArray("{\"version\":\"1.0.0\"}")
+                                    << "Couldn't check for updates right now.";
+        // A newer version with no page to open is named all the same.
+        QTest::newRow("newer, no page")
+            << 200 << QByteArray("{\"version\":\"10.1\"}") << "mivra 10.1 is available.";
+        QTest::newRow("newer, page not on the web")
+            << 200 << QByteArray("{\"version\":\"10.1\",\"url\":\"file:///etc/passwd\"}")
+            << "mivra 10.1 is available.";
     }
     void trayUpdateCheckSaysWhatItFound()
     {
         QFETCH(int, status);
+        QFETCH(QByteArray, feed);
         QFETCH(QString, message);
         const QString version = QCoreApplication::applicationVersion();
         QCoreApplication::setApplicationVersion(QStringLiteral("9.9.9"));
         const auto restore = qScopeGuard([&] { QCoreApplication::setApplicationVersion(version); });
         AppFixture f;
-        f.service->override("GET", QStringLiteral("/desktop/linux/latest.json"),
-                            [status](const LocalService::Request &, LocalService::Reply &reply) {
-                                reply.send(status, "{\"version\":\"1.0.0\"}");
-                            });
+        f.service->override(
+            "GET", QStringLiteral("/desktop/linux/latest.json"),
+            [status, feed](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.send(status, feed);
+            });
+        // The background check at start has landed (the newer rows' offer is not yet chosen).
+        QTRY_VERIFY(f.requests(QStringLiteral("GET /desktop/linux/latest.json %1").arg(status)) >=
+                    1);
+        f.app->updateMonitor()->endSession();
         MenuBarController tray(f.app.get());
         QSignalSpy shown(&tray, &MenuBarController::noticeShown);
         tray.trigger(QStringLiteral("checkForUpdates"));
         QTRY_COMPARE(shown.size(), 1);
         QCOMPARE(shown.at(0).at(0).toString(), message);
+    }
+
+    // An update the feed names puts the dot on the icon, names the version in the tooltip and
+    // turns the update row into the offer; choosing it ends the session and all three return.
+    void trayBadgeFollowsTheUpdateSession()
+    {
+        const QString version = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(QStringLiteral("9.9.9"));
+        const auto restore = qScopeGuard([&] { QCoreApplication::setApplicationVersion(version); });
+        AppFixture f;
+        f.service->override(
+            "GET", QStringLiteral("/desktop/linux/latest.json"),
+            [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.send(200, "{\"version\":\"10.2.1\",\"url\":\"https://example.org/r\"}");
+            });
+        MenuBarController tray(f.app.get());
+        const auto icon = [&] {
+            return tray.trayIcon()
+                ->icon()
+                .pixmap(QSize(18, 18))
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        const auto updateRow = [&] {
+            for (const Entry &entry : MenuBarModel::build(tray.snapshot()))
+                if (entry.action == QLatin1String("checkForUpdates"))
+                    return entry.text;
+            return QString();
+        };
+        // The dot sits in the square's top-right corner, a clear ring around it.
+        QVERIFY(MenuBarController::iconImage(true) != MenuBarController::iconImage(false));
+        QVERIFY(MenuBarController::iconImage(true).pixelColor(10, 4).alpha() < 40);
+        QCOMPARE(MenuBarController::iconImage(false).pixelColor(10, 4).alpha(), 255);
+
+        QTRY_COMPARE(f.app->updateMonitor()->availableVersion(), QStringLiteral("10.2.1"));
+        QCOMPARE(tray.trayIcon()->toolTip(), QStringLiteral("mivra — update 10.2.1 available"));
+        QCOMPARE(icon(), MenuBarController::iconImage(true));
+        QCOMPARE(updateRow(), QStringLiteral("Update to mivra 10.2.1…"));
+
+        tray.trigger(QStringLiteral("checkForUpdates"));
+        QCOMPARE(tray.trayIcon()->toolTip(), QStringLiteral("mivra"));
+        QCOMPARE(icon(), MenuBarController::iconImage(false));
+        QCOMPARE(updateRow(), QStringLiteral("Check for Updates…"));
+    }
+
+    // "Settings…" opens the account settings on the details tab in the main window and brings it
+    // forward; the separate settings window, when open, stays as it is.
+    void traySettingsOpensTheAccountSettings()
+    {
+        AppFixture f;
+        QWindow main;
+        main.resize(980, 620);
+        f.app->focus()->addMainWindow(&main);
+        f.app->focus()->setOpenMainWindow([&] { main.show(); });
+        f.app->navigator()->select(Section::Calendar);
+        MenuBarController tray(f.app.get());
+        tray.trigger(QStringLiteral("openSettings"));
+        QCOMPARE(f.app->navigator()->route(), SettingsRoute::Account);
+        QCOMPARE(f.app->navigator()->accountTab(), AccountSettingsTab::Details);
+        QVERIFY(main.isVisible()); // closed to the tray, it came back
+        QVERIFY(!f.app->settingsWindowShown());
+
+        // The separate settings window comes forward when asked for while it is open.
+        QSignalSpy raise(f.app.get(), &App::settingsWindowRaiseRequested);
+        f.app->openSettingsWindow();
+        QVERIFY(f.app->settingsWindowShown());
+        QCOMPARE(raise.size(), 0);
+        f.app->openSettingsWindow();
+        QCOMPARE(raise.size(), 1);
     }
 
     void liveSnapshotsStayUntilBothFinalAssetsArrive()
@@ -573,8 +824,7 @@ private slots:
     {
         AppFixture f;
         f.app->auth()->signInViaWebsite();
-        QUrl link = TestSupport::signInCallback(f.app->auth()->signInLink(),
-                                                QStringLiteral("token=demo-token&teamId=tm_lumen"));
+        QUrl link = TestSupport::signInCallback(QStringLiteral("token=demo-token&teamId=tm_lumen"));
         link.setHost(QStringLiteral("anything"));
         f.app->links()->handleIncomingURL(link);
         QCOMPARE(f.app->auth()->state(), AuthManager::State::Validating);

@@ -10,6 +10,7 @@
 #include "SessionAnswers.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -37,17 +38,21 @@ private slots:
         QCOMPARE(f.auth.state(), State::WaitingForBrowser);
         QCOMPARE(f.opened.size(), 1);
         const QUrl page = f.opened.first();
+        QCOMPARE(page.scheme(), f.service->baseUrl().scheme());
+        QCOMPARE(page.host(), f.service->baseUrl().host());
+        QCOMPARE(page.port(), f.service->baseUrl().port());
         QCOMPARE(page.path(), QStringLiteral("/authorize-app"));
-        const QUrlQuery asked(page);
-        QCOMPARE(asked.queryItemValue(QStringLiteral("scheme")), QStringLiteral("mivra"));
-        const QString state = asked.queryItemValue(QStringLiteral("state"));
-        QCOMPARE(state.size(), 22); // 128 bits, URL-safe
+        // The address asks for nothing but the scheme to come back by.
+        using Items = QList<std::pair<QString, QString>>;
+        QCOMPARE(QUrlQuery(page).queryItems(),
+                 Items({{QStringLiteral("scheme"), QStringLiteral("mivra")}}));
         QCOMPARE(QUrl(f.auth.signInLink()), page);
 
-        // The page echoes the state into its link back.
+        // The page's link back carries the token and the team, as the service sends it.
         const QUrl back = f.approveInBrowser(page);
         QCOMPARE(back.scheme(), QStringLiteral("mivra"));
-        QCOMPARE(QUrlQuery(back).queryItemValue(QStringLiteral("state")), state);
+        QVERIFY(QUrlQuery(back).hasQueryItem(QStringLiteral("token")));
+        QVERIFY(!QUrlQuery(back).hasQueryItem(QStringLiteral("state")));
         QSignalSpy focus(&f.auth, &AuthManager::focusRequested);
         f.auth.handleCallback(back);
         QCOMPARE(f.auth.state(), State::Validating);
@@ -159,8 +164,7 @@ private slots:
         answers[1](true);
         QVERIFY(!auth.signInLinkShown());
         auth.signInViaWebsite();
-        auth.handleCallback(
-            TestSupport::signInCallback(auth.signInLink(), QStringLiteral("token=demo-token")));
+        auth.handleCallback(TestSupport::signInCallback(QStringLiteral("token=demo-token")));
         answers[2](false); // the sign-in it belonged to is over
         QVERIFY(!auth.browserOpenFailed());
         QVERIFY(auth.signInLink().isEmpty());
@@ -187,32 +191,21 @@ private slots:
         QVERIFY(!f.auth.lastError());
     }
 
-    // "{state}" stands for the waiting sign-in's own state.
     void callbackLinksWhileWaiting_data()
     {
         QTest::addColumn<QString>("link");
-        QTest::addColumn<QString>("outcome"); // the user signed in, "missing token" or "refused"
-        QTest::newRow("empty token") << "mivra://auth-callback?token=&teamId=tm_lumen&state={state}"
+        QTest::addColumn<QString>("outcome"); // the user signed in, or "missing token"
+        QTest::newRow("empty token") << "mivra://auth-callback?token=&teamId=tm_lumen"
                                      << "missing token";
-        QTest::newRow("state only") << "mivra://auth-callback?state={state}"
-                                    << "missing token";
-        QTest::newRow("first of two tokens")
-            << "mivra://x?token=ben-token&token=demo-token&state={state}"
-            << "u_ben";
-        QTest::newRow("no state") << "mivra://auth-callback?token=ben-token"
-                                  << "refused";
+        QTest::newRow("no token") << "mivra://auth-callback?teamId=tm_lumen"
+                                  << "missing token";
         QTest::newRow("no query") << "mivra://auth-callback"
-                                  << "refused";
-        QTest::newRow("empty state") << "mivra://auth-callback?token=ben-token&state="
-                                     << "refused";
-        QTest::newRow("another state")
-            << "mivra://auth-callback?token=ben-token&state=AAAAAAAAAAAAAAAAAAAAAA"
-            << "refused";
-        QTest::newRow("state with a tail") << "mivra://auth-callback?token=ben-token&state={state}x"
-                                           << "refused";
-        QTest::newRow("state twice")
-            << "mivra://auth-callback?token=ben-token&state=AAAA&state={state}"
-            << "refused";
+                                  << "missing token";
+        QTest::newRow("first of two tokens") << "mivra://x?token=ben-token&token=demo-token"
+                                             << "u_ben";
+        QTest::newRow("other items are passed over")
+            << "mivra://auth-callback?state=anything&token=ben-token"
+            << "u_ben";
     }
     void callbackLinksWhileWaiting()
     {
@@ -220,38 +213,23 @@ private slots:
         QFETCH(QString, outcome);
         SessionFixture f;
         f.auth.signInViaWebsite();
-        const QString state =
-            QUrlQuery(QUrl(f.auth.signInLink())).queryItemValue(QStringLiteral("state"));
-        if (outcome == QLatin1String("refused"))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("state")));
-        f.auth.handleCallback(QUrl(link.replace(QStringLiteral("{state}"), state)));
+        f.auth.handleCallback(QUrl(link));
+        // Either way the wait is over: a second link back is not taken.
+        QVERIFY(f.auth.signInLink().isEmpty());
+        QVERIFY(!f.auth.browserSignInPending());
         if (outcome == QLatin1String("missing token")) {
             QCOMPARE(f.auth.state(), State::SignedOut);
             QCOMPARE(*f.auth.lastError(),
                      QStringLiteral("Authorization link was missing a token."));
-            QVERIFY(f.auth.signInLink().isEmpty());
-            return;
-        }
-        if (outcome == QLatin1String("refused")) {
-            // The sign-in keeps waiting for its own page, which still brings it home.
-            QCOMPARE(f.auth.state(), State::WaitingForBrowser);
-            QVERIFY(!f.auth.token());
-            QVERIFY(f.auth.lastError()->contains(QStringLiteral("not from this sign-in")));
-            QCOMPARE(f.requests(QStringLiteral("POST /auth/info 200")), 0);
-            f.auth.handleCallback(f.approveInBrowser(f.opened.last()));
-            QTRY_COMPARE(f.auth.state(), State::SignedIn);
-            // The session was checked once, for the approved sign-in: the refused link asked
-            // nothing.
-            QCOMPARE(f.requests(QStringLiteral("POST /auth/info 200")), 1);
-            QCOMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
-            QVERIFY(!f.auth.lastError());
             return;
         }
         QTRY_COMPARE(f.auth.state(), State::SignedIn);
         QCOMPARE(f.auth.user()->id, outcome);
     }
 
-    void eachSignInHasItsOwnState()
+    // A sign-in takes one link back, and only while it waits: a link after it, or after the
+    // user cancelled, signs nobody in.
+    void aSignInTakesOneLinkBack()
     {
         SessionFixture f;
         f.auth.signInViaWebsite();
@@ -261,15 +239,61 @@ private slots:
         const QUrl first = f.approveInBrowser(f.opened[0]);
         f.auth.signOut(); // Cancel
         QVERIFY(f.auth.signInLink().isEmpty());
-        f.auth.signInViaWebsite();
-        QVERIFY(f.opened.last() != f.opened[0]);
-        // The page of the cancelled sign-in no longer signs anybody in.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("state")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("ignoring a sign-in link")));
         f.auth.handleCallback(first);
-        QCOMPARE(f.auth.state(), State::WaitingForBrowser);
+        QCOMPARE(f.auth.state(), State::SignedOut);
+        QVERIFY(!f.auth.token());
+
+        f.auth.signInViaWebsite();
         f.auth.handleCallback(f.approveInBrowser(f.opened.last(), QStringLiteral("u_ben")));
+        QCOMPARE(f.auth.state(), State::Validating);
+        // A second link while the first is being checked is not taken.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("ignoring a sign-in link")));
+        f.auth.handleCallback(first);
         QTRY_COMPARE(f.auth.state(), State::SignedIn);
         QCOMPARE(f.auth.user()->id, QStringLiteral("u_ben"));
+        QCOMPARE(f.requests(QStringLiteral("POST /auth/info 200")), 1);
+    }
+
+    // A computer that ran the one-account layout: its token file is checked at launch; once the
+    // session is accepted it lives on as a stored account, and the old file goes. The first
+    // session accepted after it ends the file too when the file held another session.
+    void theOneAccountLayoutMovesOver_data()
+    {
+        QTest::addColumn<bool>("browserSignIn");
+        QTest::newRow("launch with only the old file") << false;
+        QTest::newRow("a browser sign-in with another session") << true;
+    }
+    void theOneAccountLayoutMovesOver()
+    {
+        QFETCH(bool, browserSignIn);
+        SessionFixture f;
+        QVERIFY(QDir().mkpath(f.store->directory()));
+        QFile legacy(QDir(f.store->directory()).filePath(QStringLiteral("session-token.token")));
+        QVERIFY(legacy.open(QIODevice::WriteOnly));
+        legacy.write(browserSignIn ? "expired-old-token\n" : "demo-token\n");
+        legacy.close();
+        if (browserSignIn) {
+            f.signInWith(QStringLiteral("ben-token"));
+        } else {
+            f.auth.restore();
+            QCOMPARE(f.auth.state(), State::Validating);
+            QCOMPARE(f.auth.token(), std::optional<QString>(QStringLiteral("demo-token")));
+        }
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        const QString user = browserSignIn ? QStringLiteral("u_ben") : QStringLiteral("u_ana");
+        QCOMPARE(f.auth.user()->id, user);
+        QVERIFY(!legacy.exists());
+        QVERIFY(!f.store->legacyToken());
+        const MivraAccounts::AccountList list = f.store->load();
+        QCOMPARE(list.accounts.size(), 1);
+        QCOMPARE(list.accounts[0].userId, user);
+        QCOMPARE(list.accounts[0].status, AccountStatus::Active);
+        QCOMPARE(list.activeUserId, std::optional<QString>(user));
+        QCOMPARE(f.store->token(user), f.auth.token());
+        QCOMPARE(f.auth.accounts().size(), 1);
     }
 
     void teamResolution()
@@ -488,6 +512,27 @@ private slots:
         QVERIFY(!f.auth.user() && !f.auth.token() && !f.auth.activeTeamId());
         QVERIFY(!f.defaults.contains(QStringLiteral("activeTeamId")));
         QVERIFY(f.store->load().accounts.isEmpty());
+    }
+
+    // After a sign-out only the first usable account of the list is tried: without a saved
+    // session it ends on the sign-in screen, and the account after it is not tried.
+    void signOutTriesOnlyTheFirstUsableAccount()
+    {
+        SessionFixture f;
+        QVERIFY(f.signInBenThenAna()); // the list: Ben, then Ana (in use)
+        f.store->upsert({QStringLiteral("u_zoe"), QStringLiteral("zoe@lumen.example"),
+                         QStringLiteral("Zoe"), std::nullopt, std::nullopt, AccountStatus::Active,
+                         std::nullopt},
+                        QStringLiteral("ben-token"));
+        QVERIFY(QFile::remove(
+            QDir(f.store->directory()).filePath(QStringLiteral("session-u_ben.token"))));
+        const int checks = f.requests(QStringLiteral("POST /auth/info 200"));
+        f.auth.signOut();
+        QCOMPARE(f.auth.state(), State::SignedOut);
+        QVERIFY(!f.auth.token());
+        QTest::qWait(50);
+        QCOMPARE(f.requests(QStringLiteral("POST /auth/info 200")), checks);
+        QCOMPARE(f.store->load().accounts.size(), 2); // Ben and Zoe stay stored
     }
 
     // What the window shows of the sign-in is typed rows and fields that follow the session: the

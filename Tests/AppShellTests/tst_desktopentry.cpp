@@ -131,21 +131,24 @@ private slots:
         QVERIFY(Desktop::UrlSchemeHandler::ensureRegistered(
             program, dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("config"))));
         const QString handler = dir.filePath(QStringLiteral("data/applications/mivra.desktop"));
-        const QList<QPair<QString, QString>> entries{
-            {autostart.entryPath(), QStringLiteral("--background")},
-            {handler, QStringLiteral("%u")}};
-        for (const auto &[path, argument] : entries) {
+        // The link handler's entry also has its "Settings" action.
+        const QList<QPair<QString, QStringList>> entries{
+            {autostart.entryPath(), {QStringLiteral("--background")}},
+            {handler, {QStringLiteral("%u"), QStringLiteral("--settings")}}};
+        for (const auto &[path, arguments] : entries) {
             const QStringList lines = execLines(path);
-            QCOMPARE(lines.size(), 1);
-            QCOMPARE(lines.first(), QStringLiteral("Exec=") + exec + u' ' + argument);
-            QCOMPARE(execArguments(unescapeString(lines.first().mid(5))),
-                     (QStringList{program, argument}));
+            QCOMPARE(lines.size(), arguments.size());
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                QCOMPARE(lines[i], QStringLiteral("Exec=") + exec + u' ' + arguments[i]);
+                QCOMPARE(execArguments(unescapeString(lines[i].mid(5))),
+                         (QStringList{program, arguments[i]}));
+            }
         }
         const QString validator =
             QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         if (validator.isEmpty())
             return;
-        for (const auto &[path, argument] : entries) {
+        for (const auto &[path, arguments] : entries) {
             QProcess check;
             check.start(validator, {path});
             QVERIFY(check.waitForFinished(20000));

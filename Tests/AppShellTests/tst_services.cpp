@@ -276,6 +276,16 @@ private slots:
         QVERIFY(
             !UpdateMonitor::parseFeed("{\"version\":\"3\",\"url\":\"file:///x\"}")->url.isValid());
         QVERIFY(UpdateMonitor::isNewer(QStringLiteral("2.10.0"), QStringLiteral("2.9.1")));
+
+        // An offer whose page cannot be opened names its version when chosen, and ends.
+        feed = "{\"version\":\"2.5\",\"url\":\"file:///etc/passwd\"}";
+        TestSupport::await(monitor.backgroundCheck());
+        QCOMPARE(monitor.availableVersion(), QStringLiteral("2.5"));
+        monitor.checkForUpdates();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(finished.size(), 3);
+        QCOMPARE(finished.last().at(0).toString(), QStringLiteral("mivra 2.5 is available."));
+        QVERIFY(monitor.availableVersion().isEmpty());
     }
 
     void secondInstanceHandsItsLinksOver()

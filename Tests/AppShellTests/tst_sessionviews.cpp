@@ -201,14 +201,7 @@ private slots:
                          .toString(),
                      QStringLiteral("Copied"));
 
-        // A link back from elsewhere: its message sits under the address, not over it.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("state")));
-        f.auth.handleCallback(QUrl(QStringLiteral("mivra://auth-callback?token=ben-token")));
-        QQuickItem *error = find("errorText");
-        QTRY_VERIFY(error->isVisible());
         QQuickItem *waiting = find("waitingBlock");
-        QVERIFY(error->mapToScene(QPointF(0, 0)).y() >=
-                waiting->mapToScene(QPointF(0, waiting->height())).y());
         QTRY_COMPARE(find("artwork")->opacity(), 1.0);
         QVERIFY(QmlHarness::grab(login->window(), png(QStringLiteral("login-no-browser"))));
 

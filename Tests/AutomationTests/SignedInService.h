@@ -33,8 +33,7 @@ struct SignedInService {
         AuthManager *session = auth.get();
         api->setTokenProvider([session] { return session->token(); });
         auth->signInViaWebsite();
-        auth->handleCallback(
-            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
+        auth->handleCallback(TestSupport::signInCallback(QStringLiteral("token=demo-token")));
     }
     ~SignedInService()
     {

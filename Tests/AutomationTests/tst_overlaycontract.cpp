@@ -76,8 +76,8 @@ struct SignedInApp {
         services.openExternalUrl = [](const QUrl &) { return true; };
         app = std::make_unique<App>(defaults, services);
         app->auth()->signInViaWebsite();
-        app->auth()->handleCallback(TestSupport::signInCallback(
-            app->auth()->signInLink(), QStringLiteral("token=demo-token")));
+        app->auth()->handleCallback(
+            TestSupport::signInCallback(QStringLiteral("token=demo-token")));
     }
     bool ready() const { return app->auth()->isSignedIn() && app->auth()->activeTeamId(); }
 };
@@ -114,10 +114,15 @@ void OverlayContractTests::trayItemsReachTheOverlay()
     tray.trigger(QStringLiteral("showLiveOverlay"));
     QCOMPARE(h.presenter.shown(), QStringLiteral("remote-") + live->id);
 
+    // The live meeting in hand opens as it is, without asking for it again.
     QSignalSpy requested(app.navigator(), &Navigator::meetingRequested);
+    const qsizetype asked = signedIn.service->requestLog().size();
     tray.trigger(QStringLiteral("openLiveMeeting"));
-    QCOMPARE(requested.size(), 1);
-    QCOMPARE(requested.first().first().toString(), live->uriId);
+    QCOMPARE(requested.size(), 0);
+    QCOMPARE(app.navigator()->openedMeeting().uriId(), live->uriId);
+    QVERIFY(app.navigator()->openedMeeting().review());
+    QCOMPARE(app.navigator()->openedMeeting().title(), QStringLiteral("Tray call"));
+    QCOMPARE(signedIn.service->requestLog().size(), asked);
 
     // The overlay's open button opens the watched meeting's page.
     std::optional<QString> opened;

@@ -218,15 +218,13 @@ private slots:
         QProcess first;
         const QUrl base = start(first);
         QVERIFY(base.isValid() && !base.isEmpty());
-        const Answer approved = TestSupport::await(get(
-            &network,
-            base.resolved(QUrl("/authorize-app/approve?scheme=mivra&userId=u_ana&state=s-1_A"))));
+        const Answer approved = TestSupport::await(
+            get(&network, base.resolved(QUrl("/authorize-app/approve?scheme=mivra&userId=u_ana"))));
         QCOMPARE(approved.status, 302);
         const QString page = QString::fromUtf8(approved.body);
         const QRegularExpressionMatch token =
             QRegularExpression("token=(sess_[0-9a-f]+)").match(page);
         QVERIFY2(token.hasMatch(), qPrintable(page));
-        QVERIFY(page.contains("state=s-1_A"));
         // Written shortly after the change, while the service still runs.
         const auto written = [&] {
             QFile file(stateFile);

@@ -120,8 +120,7 @@ private Q_SLOTS:
         AuthManager *session = auth.get();
         api->setTokenProvider([session] { return session->token(); });
         auth->signInViaWebsite();
-        auth->handleCallback(
-            TestSupport::signInCallback(auth->signInLink(), u"token=demo-token"_s));
+        auth->handleCallback(TestSupport::signInCallback(u"token=demo-token"_s));
         QTRY_VERIFY_WITH_TIMEOUT(auth->isSignedIn() && auth->activeTeamId(), 10000);
     }
     void cleanup()

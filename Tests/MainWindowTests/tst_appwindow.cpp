@@ -79,8 +79,7 @@ private slots:
         App app(UserDefaults::standard(), services);
         AuthManager *auth = app.auth();
         auth->signInViaWebsite();
-        auth->handleCallback(
-            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
+        auth->handleCallback(TestSupport::signInCallback(QStringLiteral("token=demo-token")));
         QTRY_COMPARE(auth->state(), AuthManager::State::SignedIn);
         QTRY_COMPARE(auth->teamList()->count(), 2);
 
@@ -175,14 +174,19 @@ private slots:
         QTest::keyClick(window, Qt::Key_Escape);
         QVERIFY(!app.chrome()->property("showProfileMenu").toBool());
 
-        // The tray's settings window is made while it is to show; closing it says so.
-        app.setSettingsWindowShown(true);
+        // The separate settings window is made while it is to show; asked for again while it is
+        // open behind the main window, it comes forward; closing it says so.
+        app.openSettingsWindow();
         QQuickWindow *settings = nullptr;
         QTRY_VERIFY(
             (settings = qobject_cast<QQuickWindow *>(find(QStringLiteral("settingsWindowLoader"))
                                                          ->property("item")
                                                          .value<QObject *>())));
         QTRY_VERIFY(settings->isVisible());
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        app.openSettingsWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), settings);
         settings->close();
         QTRY_VERIFY(!app.settingsWindowShown());
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
@@ -204,6 +208,7 @@ private slots:
         QQuickWindow *window = qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
         QVERIFY(window);
         int opened = 0;
+        app.focus()->addMainWindow(window);
         app.focus()->setOpenMainWindow([&] {
             ++opened;
             window->show();
@@ -243,8 +248,7 @@ private slots:
         App app(UserDefaults::standard(), services);
         AuthManager *auth = app.auth();
         auth->signInViaWebsite();
-        auth->handleCallback(
-            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
+        auth->handleCallback(TestSupport::signInCallback(QStringLiteral("token=demo-token")));
         QTRY_COMPARE(auth->state(), AuthManager::State::SignedIn);
 
         QmlHarness qml;

@@ -782,8 +782,8 @@ private slots:
         m_fixture = std::make_unique<WindowFixture>(false);
         const auto checkSession = [this] {
             m_fixture->auth()->signInViaWebsite();
-            m_fixture->auth()->handleCallback(TestSupport::signInCallback(
-                m_fixture->auth()->signInLink(), QStringLiteral("token=demo-token")));
+            m_fixture->auth()->handleCallback(
+                TestSupport::signInCallback(QStringLiteral("token=demo-token")));
             QCOMPARE(m_fixture->auth()->state(), AuthManager::State::Validating);
             QVERIFY(!m_fixture->auth()->isSignedIn());
         };

@@ -3,6 +3,7 @@
 #include "Auth/AuthManager.h"
 #include "LocalServiceFixture.h"
 #include "MivraAccounts/AccountStore.h"
+#include "Platform/Desktop/SingleInstance.h"
 #include "Preferences/Config.h"
 #include "QmlHarness.h"
 #include "SignInLink.h"
@@ -156,11 +157,35 @@ private slots:
         QmlHarness::click(find(QStringLiteral("continueButton")));
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().path(), QStringLiteral("/authorize-app"));
-        app->links()->handleIncomingURL(TestSupport::signInCallback(
-            opened.first().toString(), QStringLiteral("token=demo-token")));
+        app->links()->handleIncomingURL(
+            TestSupport::signInCallback(QStringLiteral("token=demo-token")));
         QTRY_VERIFY(find(QStringLiteral("sidebar")));
         QTRY_COMPARE(app->auth()->teams().size(), 2);
         QTRY_VERIFY(bootstrap.menuBar());
+
+        // The desktop's "Settings" action starts mivra again with "--settings": the running one
+        // opens its separate settings window. The tray's "Settings…" then opens the account
+        // settings in the main window, and leaves the settings window open.
+        QCOMPARE(AppBootstrap::requestsIn({QStringLiteral("/usr/bin/mivra"),
+                                           QStringLiteral("--settings"),
+                                           QStringLiteral("--background")}),
+                 QStringList{QStringLiteral("--settings")});
+        QVERIFY(Desktop::SingleInstance().handOver({QStringLiteral("--settings")}));
+        QTRY_VERIFY(app->settingsWindowShown());
+        QQuickWindow *settings = nullptr;
+        QTRY_VERIFY(
+            (settings = qobject_cast<QQuickWindow *>(find(QStringLiteral("settingsWindowLoader"))
+                                                         ->property("item")
+                                                         .value<QObject *>())));
+        QTRY_VERIFY(settings->isVisible());
+        bootstrap.menuBar()->trigger(QStringLiteral("openSettings"));
+        QCOMPARE(app->navigator()->route(), SettingsRoute::Account);
+        QCOMPARE(app->navigator()->accountTab(), AccountSettingsTab::Details);
+        QVERIFY(window->isVisible());
+        QVERIFY(settings->isVisible());
+        settings->close();
+        QTRY_VERIFY(!app->settingsWindowShown());
+        app->navigator()->goBack();
 
         // The record menu's scheduling row: the service's new meeting link goes to the browser.
         QmlHarness::click(find(QStringLiteral("chevronPart")));

@@ -105,8 +105,8 @@ private slots:
         // Ben, then Ana: the account list holds both.
         for (const char *token : {"ben-token", "demo-token"}) {
             auth->signInViaWebsite();
-            auth->handleCallback(TestSupport::signInCallback(
-                auth->signInLink(), QStringLiteral("token=") + QLatin1String(token)));
+            auth->handleCallback(
+                TestSupport::signInCallback(QStringLiteral("token=") + QLatin1String(token)));
             QTRY_COMPARE(auth->state(), AuthManager::State::SignedIn);
         }
         QTRY_COMPARE(auth->signedInUser()->id(), QStringLiteral("u_ana"));
@@ -164,8 +164,7 @@ private slots:
         App app(UserDefaults::standard(), services);
         AuthManager *auth = app.auth();
         auth->signInViaWebsite();
-        auth->handleCallback(
-            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
+        auth->handleCallback(TestSupport::signInCallback(QStringLiteral("token=demo-token")));
         QTRY_VERIFY(auth->property("lastError").toString().contains(u"<img"));
 
         QmlHarness qml;

@@ -34,8 +34,7 @@ struct NotesClient {
         AuthManager *session = auth.get();
         api->setTokenProvider([session] { return session->token(); });
         auth->signInViaWebsite();
-        auth->handleCallback(
-            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=") + token));
+        auth->handleCallback(TestSupport::signInCallback(QStringLiteral("token=") + token));
         QDeadlineTimer deadline(10000);
         while (!(auth->isSignedIn() && auth->activeTeamId()) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

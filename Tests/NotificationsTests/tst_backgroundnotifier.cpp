@@ -88,8 +88,7 @@ private slots:
         AuthManager *auth = m_auth.get();
         m_api->setTokenProvider([auth] { return auth->token(); });
         m_auth->signInViaWebsite();
-        m_auth->handleCallback(
-            TestSupport::signInCallback(m_auth->signInLink(), QStringLiteral("token=demo-token")));
+        m_auth->handleCallback(TestSupport::signInCallback(QStringLiteral("token=demo-token")));
         QTRY_VERIFY(m_auth->isSignedIn());
         m_prefs = std::make_unique<DesktopPrefs>(*m_defaults, nullptr);
         m_prefs->setEventReminders(true);

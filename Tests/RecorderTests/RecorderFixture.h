@@ -61,8 +61,7 @@ public:
         AuthManager *session = auth.get();
         api->setTokenProvider([session] { return session->token(); });
         auth->signInViaWebsite();
-        auth->handleCallback(
-            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
+        auth->handleCallback(TestSupport::signInCallback(QStringLiteral("token=demo-token")));
         QDeadlineTimer deadline(10000);
         while (!(auth->isSignedIn() && auth->activeTeamId()) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -48,8 +48,7 @@ struct BenchCentre {
     {
         AuthManager *auth = app->auth();
         auth->signInViaWebsite();
-        auth->handleCallback(
-            signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
+        auth->handleCallback(signInCallback(QStringLiteral("token=demo-token")));
         QElapsedTimer timer;
         timer.start();
         auto done = [auth] { return auth->isSignedIn() && auth->activeTeamId(); };

@@ -1,20 +1,17 @@
 #pragma once
 
 // The link back from the dashboard for a waiting browser sign-in: the "mivra" scheme with the
-// state of the sign-in's own address (AuthManager::signInLink) and the given query items.
+// given query items, as the service sends it.
 
 #include <QUrl>
 #include <QUrlQuery>
 
 namespace TestSupport {
 
-inline QUrl signInCallback(const QString &signInLink, const QString &items)
+inline QUrl signInCallback(const QString &items)
 {
-    QUrlQuery query(items);
-    query.addQueryItem(QStringLiteral("state"),
-                       QUrlQuery(QUrl(signInLink)).queryItemValue(QStringLiteral("state")));
     QUrl url(QStringLiteral("mivra://auth-callback"));
-    url.setQuery(query);
+    url.setQuery(QUrlQuery(items));
     return url;
 }
 

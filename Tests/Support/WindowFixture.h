@@ -65,8 +65,7 @@ struct WindowFixture {
     void signInWith(const QString &token)
     {
         auth()->signInViaWebsite();
-        auth()->handleCallback(
-            TestSupport::signInCallback(auth()->signInLink(), QStringLiteral("token=") + token));
+        auth()->handleCallback(TestSupport::signInCallback(QStringLiteral("token=") + token));
         // A sign-in over another session stays "signed in" while it validates: wait for its end.
         QTRY_VERIFY(auth()->state() == AuthManager::State::SignedIn && auth()->token() == token);
         opened.clear(); // the sign-in page

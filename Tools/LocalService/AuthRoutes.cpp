@@ -1,7 +1,6 @@
 #include "RouteHelpers.h"
 
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
@@ -10,29 +9,11 @@ namespace LocalService {
 
 // The dashboard's "authorize this app" page: the browser half of the desktop sign-in. The page
 // lists the demo people; choosing one opens a new session and sends the browser back to the app
-// through "mivra://auth-callback?token=...&teamId=...&state=...", echoing the state the app sent
-// so the app knows the link answers its own sign-in. Only the app's own scheme is accepted, so
-// the page can never hand a session to another program.
+// through "mivra://auth-callback?token=...&teamId=...", as the service does. Only the app's own
+// scheme is accepted, so the page can never hand a session to another program.
 namespace {
 
 const QString kScheme = QStringLiteral("mivra");
-
-// The app's state, carried from the page to its link back; absent or URL-safe text only, so it
-// never changes what the links mean.
-std::optional<QString> stateOf(const Request &request)
-{
-    const QString state = request.query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]{0,128}$"));
-    if (!safe.match(state).hasMatch())
-        return std::nullopt;
-    return state;
-}
-
-void addState(QUrlQuery &query, const QString &state)
-{
-    if (!state.isEmpty())
-        query.addQueryItem(QStringLiteral("state"), state);
-}
 
 QString page(const QString &title, const QString &body)
 {
@@ -55,8 +36,7 @@ void registerAuthRoutes(Server &server)
 {
     server.route(
         "GET", QStringLiteral("/authorize-app"), [&server](const Request &request, Reply &reply) {
-            const std::optional<QString> state = stateOf(request);
-            if (request.query.queryItemValue(QStringLiteral("scheme")) != kScheme || !state) {
+            if (request.query.queryItemValue(QStringLiteral("scheme")) != kScheme) {
                 sendPage(
                     reply, 400, QStringLiteral("Unknown app"),
                     QStringLiteral("<p>This sign-in link is not for the mivra desktop app.</p>"));
@@ -69,7 +49,6 @@ void registerAuthRoutes(Server &server)
                 approve.addQueryItem(QStringLiteral("scheme"), kScheme);
                 approve.addQueryItem(QStringLiteral("userId"),
                                      user.value(QStringLiteral("id")).toString());
-                addState(approve, *state);
                 const QString name = QStringLiteral("%1 %2")
                                          .arg(user.value(QStringLiteral("firstName")).toString(),
                                               user.value(QStringLiteral("lastName")).toString())
@@ -85,44 +64,41 @@ void registerAuthRoutes(Server &server)
                      QStringLiteral("<h1>Authorize mivra</h1><p>Continue as:</p>") + links);
         });
 
-    server.route("GET", QStringLiteral("/authorize-app/approve"),
-                 [&server](const Request &request, Reply &reply) {
-                     const QString userId =
-                         request.query.queryItemValue(QStringLiteral("userId"), QUrl::FullyDecoded);
-                     const std::optional<QJsonObject> user =
-                         find(server, QStringLiteral("users"), QStringLiteral("id"), userId);
-                     const std::optional<QString> state = stateOf(request);
-                     if (request.query.queryItemValue(QStringLiteral("scheme")) != kScheme ||
-                         !user || !state) {
-                         sendPage(reply, 400, QStringLiteral("Cannot authorize"),
-                                  QStringLiteral("<p>This sign-in link is not valid.</p>"));
-                         return;
-                     }
-                     const QString token =
-                         QStringLiteral("sess_") + QUuid::createUuid().toString(QUuid::Id128);
-                     QJsonObject sessions =
-                         server.state().value(QStringLiteral("sessions")).toObject();
-                     sessions.insert(token, userId);
-                     server.state().insert(QStringLiteral("sessions"), sessions);
+    server.route(
+        "GET", QStringLiteral("/authorize-app/approve"),
+        [&server](const Request &request, Reply &reply) {
+            const QString userId =
+                request.query.queryItemValue(QStringLiteral("userId"), QUrl::FullyDecoded);
+            const std::optional<QJsonObject> user =
+                find(server, QStringLiteral("users"), QStringLiteral("id"), userId);
+            if (request.query.queryItemValue(QStringLiteral("scheme")) != kScheme || !user) {
+                sendPage(reply, 400, QStringLiteral("Cannot authorize"),
+                         QStringLiteral("<p>This sign-in link is not valid.</p>"));
+                return;
+            }
+            const QString token =
+                QStringLiteral("sess_") + QUuid::createUuid().toString(QUuid::Id128);
+            QJsonObject sessions = server.state().value(QStringLiteral("sessions")).toObject();
+            sessions.insert(token, userId);
+            server.state().insert(QStringLiteral("sessions"), sessions);
 
-                     QUrl back;
-                     back.setScheme(kScheme);
-                     back.setHost(QStringLiteral("auth-callback"));
-                     QUrlQuery query;
-                     query.addQueryItem(QStringLiteral("token"), token);
-                     const QString teamId = user->value(QStringLiteral("activeTeamId")).toString();
-                     if (!teamId.isEmpty())
-                         query.addQueryItem(QStringLiteral("teamId"), teamId);
-                     addState(query, *state);
-                     back.setQuery(query);
-                     const QByteArray location = back.toEncoded();
-                     reply.send(302,
-                                page(QStringLiteral("Returning to mivra"),
-                                     QStringLiteral("<p><a href=\"%1\">Open mivra</a></p>")
-                                         .arg(QString::fromUtf8(location).toHtmlEscaped()))
-                                    .toUtf8(),
-                                "text/html; charset=utf-8", {{"Location", location}});
-                 });
+            QUrl back;
+            back.setScheme(kScheme);
+            back.setHost(QStringLiteral("auth-callback"));
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("token"), token);
+            const QString teamId = user->value(QStringLiteral("activeTeamId")).toString();
+            if (!teamId.isEmpty())
+                query.addQueryItem(QStringLiteral("teamId"), teamId);
+            back.setQuery(query);
+            const QByteArray location = back.toEncoded();
+            reply.send(302,
+                       page(QStringLiteral("Returning to mivra"),
+                            QStringLiteral("<p><a href=\"%1\">Open mivra</a></p>")
+                                .arg(QString::fromUtf8(location).toHtmlEscaped()))
+                           .toUtf8(),
+                       "text/html; charset=utf-8", {{"Location", location}});
+        });
 
     // The dashboard pages the settings link to (integrations, the MCP guide): a plain page that
     // names what the real dashboard would show, so the links lead somewhere under scripts/run.

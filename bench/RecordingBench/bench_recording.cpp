@@ -114,8 +114,7 @@ int main(int argc, char **argv)
                          profile.filePath(QStringLiteral("accounts"))));
     api.setTokenProvider([&auth] { return auth.token(); });
     auth.signInViaWebsite();
-    auth.handleCallback(
-        TestSupport::signInCallback(auth.signInLink(), QStringLiteral("token=demo-token")));
+    auth.handleCallback(TestSupport::signInCallback(QStringLiteral("token=demo-token")));
     if (!waitFor([&] { return auth.isSignedIn() && auth.activeTeamId(); }, 15000))
         return fail(QStringLiteral("sign-in did not finish"));
 

@@ -342,3 +342,12 @@ void App::setSettingsWindowShown(bool shown)
     m_settingsWindowShown = shown;
     emit settingsWindowShownChanged();
 }
+
+void App::openSettingsWindow()
+{
+    if (m_settingsWindowShown) {
+        Q_EMIT settingsWindowRaiseRequested();
+        return;
+    }
+    setSettingsWindowShown(true);
+}

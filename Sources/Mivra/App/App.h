@@ -80,7 +80,7 @@ class App : public QObject {
     // A recording is under way or a finished local one still waits for its results: account
     // changes wait.
     Q_PROPERTY(bool meetingInProgress READ meetingInProgress NOTIFY meetingInProgressChanged)
-    // The separate settings window (the tray menu's "Settings…") is open.
+    // The separate settings window (the desktop's "Settings" action of mivra) is open.
     Q_PROPERTY(bool settingsWindowShown READ settingsWindowShown WRITE setSettingsWindowShown NOTIFY
                    settingsWindowShownChanged)
 
@@ -161,6 +161,8 @@ public:
     bool meetingInProgress() const;
     bool settingsWindowShown() const { return m_settingsWindowShown; }
     void setSettingsWindowShown(bool shown);
+    // Shows the separate settings window, or brings it forward when it is open behind others.
+    Q_INVOKABLE void openSettingsWindow();
 
     // Starts a recording (unless one is busy) and shows the recorder.
     Q_INVOKABLE void startRecordingAndOpen();
@@ -185,6 +187,8 @@ Q_SIGNALS:
     void quitting();
     void quitRequested();
     void settingsWindowShownChanged();
+    // The open settings window is to come forward.
+    void settingsWindowRaiseRequested();
 
 private:
     bool m_settingsWindowShown = false;

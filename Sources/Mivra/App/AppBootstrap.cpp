@@ -100,22 +100,35 @@ void AppBootstrap::setOpenExternalUrl(std::function<bool(const QUrl &)> open)
     m_openSignInPage = nullptr;
 }
 
-QStringList AppBootstrap::linksIn(const QStringList &arguments)
+QStringList AppBootstrap::requestsIn(const QStringList &arguments)
 {
-    QStringList links;
+    QStringList requests;
     for (const QString &argument : arguments.mid(1)) {
-        if (argument.startsWith(QLatin1String("mivra:"), Qt::CaseInsensitive))
-            links << argument;
+        if (argument.startsWith(QLatin1String("mivra:"), Qt::CaseInsensitive) ||
+            argument == QLatin1String(Desktop::UrlSchemeHandler::kSettingsArgument))
+            requests << argument;
     }
-    return links;
+    return requests;
 }
 
-bool AppBootstrap::handOver(const QStringList &links)
+bool AppBootstrap::handOver(const QStringList &requests)
 {
-    return m_instance->handOver(links, 500);
+    return m_instance->handOver(requests, 500);
 }
 
-QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringList &links)
+bool AppBootstrap::routeLinks(const QStringList &requests)
+{
+    bool settings = false;
+    for (const QString &request : requests) {
+        if (request == QLatin1String(Desktop::UrlSchemeHandler::kSettingsArgument))
+            settings = true;
+        else
+            m_app->links()->handleIncomingURL(QUrl(request));
+    }
+    return settings;
+}
+
+QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringList &requests)
 {
     m_instance->listen();
 
@@ -204,9 +217,14 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
 
     connect(m_instance.get(), &Desktop::SingleInstance::linksReceived, this,
             [this](const QStringList &received) {
-                for (const QString &link : received)
-                    m_app->links()->handleIncomingURL(QUrl(link));
-                m_app->focus()->focusMainWindow(true);
+                // A start for the settings window alone brings only that window forward; links,
+                // or a plain start again, bring the main window, and the settings window comes
+                // above it.
+                const bool settings = routeLinks(received);
+                if (!settings || received.size() > 1)
+                    m_app->focus()->focusMainWindow(true);
+                if (settings)
+                    m_app->openSettingsWindow();
             });
 
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -235,6 +253,7 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     makeCardWindowOnFirstShow(engine, botPrompt, &BotOverlayPromptPanel::changed,
                               QStringLiteral("qrc:/Mivra/Overlay/BotOverlayPromptWindow.qml"));
     QPointer<QQuickWindow> window = m_window;
+    m_app->focus()->addMainWindow(m_window);
     m_app->focus()->setOpenMainWindow([window] {
         if (!window)
             return;
@@ -243,9 +262,10 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
         window->requestActivate();
     });
 
-    // Links this process was started with (the desktop starts the first instance for a link too).
-    for (const QString &link : links)
-        m_app->links()->handleIncomingURL(QUrl(link));
+    // What this process was started for (the desktop starts the first instance for a link, or
+    // for its settings window, too).
+    if (routeLinks(requests))
+        m_app->openSettingsWindow();
 
     // The keyboard shortcuts come once the event loop runs, as launching has then finished.
     QTimer::singleShot(0, this, [this] {

@@ -28,13 +28,15 @@ public:
     AppBootstrap();
     ~AppBootstrap() override;
 
-    // The "mivra:" links among the launch arguments.
-    static QStringList linksIn(const QStringList &arguments);
-    // True when another instance is running and took `links`: this process should exit.
-    bool handOver(const QStringList &links);
+    // What the launch arguments ask of the program, in order: their "mivra:" links, and
+    // "--settings" (the desktop entry's "Settings" action) for the separate settings window.
+    static QStringList requestsIn(const QStringList &arguments);
+    // True when another instance is running and took `requests`: this process should exit.
+    bool handOver(const QStringList &requests);
 
-    // Builds the services and starts them (the centre's launch), then loads the main window.
-    QQuickWindow *start(QQmlApplicationEngine &engine, const QStringList &links);
+    // Builds the services and starts them (the centre's launch), then loads the main window and
+    // carries out `requests`.
+    QQuickWindow *start(QQmlApplicationEngine &engine, const QStringList &requests);
 
     App *app() const { return m_app; }
     MenuBarController *menuBar() const { return m_menuBar; }
@@ -55,6 +57,8 @@ public:
     void setOpenExternalUrl(std::function<bool(const QUrl &)> open);
 
 private:
+    // Routes the links among `requests`; true when the settings window was asked for too.
+    bool routeLinks(const QStringList &requests);
     // Runs `then` once the window has drawn the first frame of its first screen (the sign-in
     // screen or the signed-in window), or soon when `now`.
     void afterFirstScreenFrame(bool now, std::function<void()> then);

@@ -14,6 +14,31 @@
 // (QT_LOGGING_RULES="mivra.shortcuts.debug=true").
 Q_LOGGING_CATEGORY(lcShortcuts, "mivra.shortcuts", QtInfoMsg)
 
+namespace {
+
+// The key at that place of a US keyboard, whatever the layout prints on it: a Russian or a Dvorak
+// layout keeps the chords where the hand knows them. X and Wayland report the kernel's key code
+// plus 8 as the native scan code; an event without one (made by a program) goes by its key.
+int physicalKey(const QKeyEvent &key)
+{
+    switch (key.nativeScanCode()) {
+    case 0:
+        return key.key();
+    case 24:
+        return Qt::Key_Q;
+    case 44:
+        return Qt::Key_J;
+    case 45:
+        return Qt::Key_K;
+    case 59:
+        return Qt::Key_Comma;
+    default:
+        return Qt::Key_unknown;
+    }
+}
+
+} // namespace
+
 Shortcuts::Shortcuts(App *app) : QObject(app), m_app(app) {}
 
 void Shortcuts::install()
@@ -40,7 +65,7 @@ bool Shortcuts::eventFilter(QObject *watched, QEvent *event)
     // Floating panels (the in-meeting overlay) keep their keys.
     if (window->type() == Qt::Tool || window->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
         return false;
-    switch (key->key()) {
+    switch (physicalKey(*key)) {
     case Qt::Key_J:
         if (AskDock *dock = m_app->askDock())
             dock->toggle();

@@ -16,7 +16,7 @@ double uptimeSeconds()
     return double(clock.elapsed()) / 1000.0;
 }
 
-// Menus, pop-ups, tool panels (the overlay) and small windows are never the main window.
+// Menus, pop-ups, tool panels and small windows are never the main window.
 bool mayBeMainWindow(const QWindow *window)
 {
     const Qt::WindowType type = window->type();
@@ -31,12 +31,21 @@ bool mayBeMainWindow(const QWindow *window)
 
 } // namespace
 
+void WindowFocus::addMainWindow(QWindow *window)
+{
+    m_mainWindows.removeAll(nullptr);
+    if (window && !m_mainWindows.contains(window))
+        m_mainWindows.append(window);
+}
+
 void WindowFocus::focusMainWindow(bool closingDuplicates)
 {
+    // In the application's window order, among the main windows the program made: a settings
+    // window of the same size is no duplicate to close, nor a window to raise instead.
     QList<QWindow *> candidates;
     const auto windows = QGuiApplication::topLevelWindows();
     for (QWindow *window : windows) {
-        if (mayBeMainWindow(window))
+        if (m_mainWindows.contains(window) && mayBeMainWindow(window))
             candidates.append(window);
     }
     if (candidates.isEmpty()) {

@@ -2,11 +2,16 @@
 
 // Brings the main window forward: the visible one, else a minimised one, closing duplicates when
 // asked; with none open it reopens one through the opener the program installs, at most once per
-// 2 s until a window has appeared. Main thread only.
+// 2 s until a window has appeared. Only the windows the program made as main windows count: the
+// settings window, the overlay and the floating cards are never raised, restored or closed here.
+// Main thread only.
 
 #include "App/MainWindowGate.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
@@ -18,6 +23,8 @@ public:
     using QObject::QObject;
 
     Q_INVOKABLE void focusMainWindow(bool closingDuplicates);
+    // A window the program made as its main window (the only kind brought forward or closed).
+    void addMainWindow(QWindow *window);
     // Installed by the program once the window exists.
     void setOpenMainWindow(std::function<void()> opener) { m_openMainWindow = std::move(opener); }
     // A window appeared: the next request to reopen one goes through at once.
@@ -26,6 +33,7 @@ public:
     MainWindowGate &gate() { return m_gate; }
 
 private:
+    QList<QPointer<QWindow>> m_mainWindows;
     std::function<void()> m_openMainWindow;
     MainWindowGate m_gate{2.0};
 };

@@ -75,9 +75,10 @@ int main(int argc, char **argv)
     if (smokeRun)
         bootstrap.setStartupClock(&sinceStart);
     bootstrap.markStartup(QStringLiteral("application"));
-    const QStringList links = AppBootstrap::linksIn(QApplication::arguments());
-    // A second start (the desktop opening a "mivra:" link) hands its links to the running one.
-    if (!smokeRun && bootstrap.handOver(links))
+    const QStringList requests = AppBootstrap::requestsIn(QApplication::arguments());
+    // A second start (the desktop opening a "mivra:" link or the settings window) hands what it
+    // was asked for to the running one.
+    if (!smokeRun && bootstrap.handOver(requests))
         return 0;
 
     // The kit restyles the Basic controls; without this, Qt picks Fusion on the Linux desktop and
@@ -86,7 +87,7 @@ int main(int argc, char **argv)
     const Shell::QuickBackendChoice backend = Shell::chooseQuickBackend();
     QQmlApplicationEngine engine;
     bootstrap.markStartup(QStringLiteral("QML engine"));
-    QQuickWindow *window = bootstrap.start(engine, links);
+    QQuickWindow *window = bootstrap.start(engine, requests);
     if (!window)
         return 1;
     new Shell::IdleMemoryRelease(window); // the window owns it

@@ -386,9 +386,13 @@ bool AuthManager::persistValidatedAccount(const AuthUser &user, const QString &t
     account.lastTeamId = lastTeamId;
     account.status = AccountStatus::Active;
     account.service = serviceKey(Config::apiURL(m_defaults));
-    // The old single session moves to its own account only: it may be another person's.
-    if (m_store->legacyToken() == token)
+    // The first session checked since the one-account layout ends that layout's file. Its token
+    // moves to this account only when it is this session; another person's is not kept under
+    // this account's name.
+    if (const std::optional<QString> legacy = m_store->legacyToken(); legacy == token)
         m_store->migrateLegacySessionToken(account);
+    else if (legacy)
+        m_store->deleteLegacyToken();
     bool kept = m_store->upsert(account, token);
     // A session already on disk stays kept when only its record could not be refreshed (a
     // switch that could not be stored says so itself); looked at only when the write failed.
@@ -555,26 +559,25 @@ void AuthManager::activateNextUsableOrSignOut(ErrorOnSwitch error)
     cancelPendingSessionWork();
     publishAccounts();
     const MivraAccounts::AccountList list = m_store->load();
-    // An account passed over for a session that cannot be sent is named: in the window when
-    // another one takes over, on the sign-in screen when none does.
+    // Only the first usable account is tried. One this run already left (signed out, refused)
+    // is no longer in the list, even when the folder could not store that.
     QStringList problems;
     for (const StoredAccount &account : list.usableAccounts()) {
         if (m_leftThisRun.contains(account.userId))
             continue;
-        QStringList why;
-        const std::optional<QString> token = sendableToken(list, account.userId, &why);
-        if (!token) {
-            alertProfile(why, account.userId);
-            problems += why;
-            continue;
+        const std::optional<QString> token = sendableToken(list, account.userId, &problems);
+        if (token) {
+            m_store->setActive(account.userId);
+            m_token = token;
+            if (error == ErrorOnSwitch::Clear)
+                setLastError(std::nullopt);
+            setState(State::Validating);
+            validate(*token, std::nullopt);
+            return;
         }
-        m_store->setActive(account.userId);
-        m_token = token;
-        if (error == ErrorOnSwitch::Clear)
-            setLastError(std::nullopt);
-        setState(State::Validating);
-        validate(*token, std::nullopt);
-        return;
+        // A session that cannot be sent is named on the sign-in screen.
+        alertProfile(problems, account.userId);
+        break;
     }
     clearSession();
     if (!problems.isEmpty()) {

@@ -101,9 +101,9 @@ public:
     std::optional<QString> lastConfirmedTeamId() const { return m_lastConfirmedTeamId; }
     MivraAccounts::AccountStore &accountStore() const { return *m_store; }
 
-    // The dashboard's "/authorize-app" page asking to come back through the "mivra" scheme with
-    // `state`, which only this sign-in knows, so a link back from anywhere else is refused.
-    static QUrl signInAddress(const QUrl &dashboardBase, const QString &state);
+    // The dashboard's "/authorize-app" page asking to come back through the "mivra" scheme: the
+    // dashboard's scheme, host and port, with only "scheme=mivra" as its query.
+    static QUrl signInAddress(const QUrl &dashboardBase);
 
     Q_INVOKABLE void restore();
     Q_INVOKABLE void signInViaWebsite();
@@ -201,9 +201,9 @@ private:
     void clearSession();
     void startBrowserSignIn(bool keepSignedInState);
     void browserOpenAnswered(quint64 generation, bool opened);
-    // Ends the waiting browser sign-in (link back taken, cancelled, failed): its state is spent.
+    // Ends the waiting browser sign-in (link back taken, cancelled, failed): no later link back
+    // is taken until another sign-in starts.
     void endBrowserSignIn();
-    bool isThisSignInsState(const QUrlQuery &query) const;
 
     void setState(State state);
     void setUser(std::optional<AuthUser> user);
@@ -246,8 +246,7 @@ private:
     QString m_serviceInUse;
     QSet<QString> m_leftThisRun;
     bool m_browserSignInPending = false;
-    // The waiting sign-in's random state and address, and what the screen shows of it.
-    QString m_signInState;
+    // The waiting sign-in's address, and what the screen shows of it.
     QUrl m_signInAddress;
     bool m_signInLinkShown = false;
     bool m_browserOpenFailed = false;

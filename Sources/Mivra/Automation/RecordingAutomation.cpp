@@ -1,6 +1,7 @@
 #include "RecordingAutomation.h"
 
 #include "API/MeetingsApi.h"
+#include "API/Models/MeetingRecords.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/Recorder.h"
 #include "Live/RemoteLiveSession.h"
@@ -536,9 +537,9 @@ QString RecordingAutomation::liveMeetingId() const
     return m_liveBotReview ? m_liveBotReview->id : QString();
 }
 
-QString RecordingAutomation::liveMeetingUriId() const
+MeetingRecord RecordingAutomation::liveMeeting() const
 {
-    return m_liveBotReview ? m_liveBotReview->uriId : QString();
+    return m_liveBotReview ? MeetingRecords::of(*m_liveBotReview) : MeetingRecord();
 }
 
 QString RecordingAutomation::liveMeetingTitle() const

@@ -121,7 +121,7 @@ public:
     void showLiveOverlay() override;
     void showMeetingPill() override { showDetectedOverlay(); }
     QString liveMeetingId() const override;
-    QString liveMeetingUriId() const override;
+    MeetingRecord liveMeeting() const override;
     QString liveMeetingTitle() const override;
     QString liveMeetingCallUrl() const override;
     QString liveMeetingStatus() const override;

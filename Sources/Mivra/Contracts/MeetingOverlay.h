@@ -7,6 +7,8 @@
 // no notetaker meeting: it only keeps the meeting asked for (`requested`). The program's recording
 // automation derives from it and drives the overlay.
 
+#include "Contracts/MeetingRecord.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -38,8 +40,8 @@ public:
     Q_INVOKABLE virtual void showMeetingPill() {}
 
     virtual QString liveMeetingId() const { return {}; }
-    // Its public id, which opens its page.
-    virtual QString liveMeetingUriId() const { return {}; }
+    // The live meeting as the service listed it, which opens its page as it is (empty: none).
+    virtual MeetingRecord liveMeeting() const { return {}; }
     virtual QString liveMeetingTitle() const { return {}; }
     // Its call link (empty when it has none).
     virtual QString liveMeetingCallUrl() const { return {}; }

@@ -8,6 +8,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 Q_LOGGING_CATEGORY(lcDefaults, "mivra.defaults")
 
 UserDefaults &UserDefaults::standard()
@@ -30,8 +33,17 @@ void UserDefaults::loadLocked() const
     m_unreadable = false;
     m_values = {};
     QFile file(m_path);
-    if (!file.exists())
+    if (!file.exists()) {
+        // Absent only when nothing is there: a folder that cannot be searched (or a link loop)
+        // hides a file that may well hold the user's settings.
+        struct stat info;
+        const int failure = ::stat(QFile::encodeName(m_path).constData(), &info) == 0 ? 0 : errno;
+        if (failure != 0 && failure != ENOENT && failure != ENOTDIR) {
+            qCWarning(lcDefaults) << "cannot reach" << m_path << qt_error_string(failure);
+            m_unreadable = true;
+        }
         return;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcDefaults) << "cannot read" << m_path << file.errorString();
         m_unreadable = true;

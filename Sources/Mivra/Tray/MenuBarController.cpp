@@ -290,8 +290,8 @@ void MenuBarController::trigger(const QString &action)
         m_app->navigator()->openAccountSettings(AccountSettingsTab::Details);
         m_app->focus()->focusMainWindow(false);
     } else if (action == QLatin1String("openSettings")) {
-        // The separate settings window, signed in or not.
-        m_app->setSettingsWindowShown(true);
+        m_app->navigator()->openAccountSettings(AccountSettingsTab::Details);
+        m_app->focus()->focusMainWindow(false);
     } else if (action == QLatin1String("startRecording")) {
         if (!recorder)
             return;
@@ -305,10 +305,12 @@ void MenuBarController::trigger(const QString &action)
         if (recorder)
             recorder->discard();
     } else if (action == QLatin1String("openLiveMeeting")) {
-        const QString uriId = m_app->overlay()->liveMeetingUriId();
-        if (uriId.isEmpty())
+        // The meeting in hand opens as it is: no lookup that a failing network could turn into
+        // "Meeting unavailable".
+        const MeetingRecord meeting = m_app->overlay()->liveMeeting();
+        if (!meeting.isValid())
             return;
-        m_app->navigator()->openMeetingId(uriId);
+        m_app->navigator()->open(meeting);
         m_app->focus()->focusMainWindow(false);
     } else if (action == QLatin1String("showLiveOverlay")) {
         m_app->overlay()->showLiveOverlay();

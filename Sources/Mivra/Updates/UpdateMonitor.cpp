@@ -90,13 +90,24 @@ void UpdateMonitor::endSession()
     Q_EMIT availableVersionChanged();
 }
 
+void UpdateMonitor::offer(const QString &version, const QUrl &page)
+{
+    // Without a page to open the user still hears of the version, never silence.
+    if (page.isValid()) {
+        Q_EMIT openReleasePage(page);
+        Q_EMIT userCheckFinished(QString());
+        return;
+    }
+    Q_EMIT userCheckFinished(QStringLiteral("mivra %1 is available.").arg(version));
+}
+
 void UpdateMonitor::checkForUpdates()
 {
     if (!m_availableVersion.isEmpty()) {
-        if (m_releaseUrl.isValid())
-            Q_EMIT openReleasePage(m_releaseUrl);
+        const QString version = m_availableVersion;
+        const QUrl page = m_releaseUrl;
         endSession();
-        Q_EMIT userCheckFinished(QString());
+        offer(version, page);
         return;
     }
     userCheck();
@@ -116,7 +127,5 @@ QCoro::Task<void> UpdateMonitor::userCheck()
         Q_EMIT userCheckFinished(QStringLiteral("You're up to date."));
         co_return;
     }
-    if (release->url.isValid())
-        Q_EMIT openReleasePage(release->url);
-    Q_EMIT userCheckFinished(QString());
+    offer(release->version, release->url);
 }

@@ -52,12 +52,15 @@ Q_SIGNALS:
     void availableVersionChanged();
     // Asks the shell to open the release page (http/https only).
     void openReleasePage(const QUrl &url);
-    // The answer to a user-initiated check: empty when an update was found and opened.
+    // The answer to a user-initiated check: empty when an update was found and its page opened;
+    // "mivra X is available." when it has no page to open.
     void userCheckFinished(const QString &message);
 
 private:
     QCoro::Task<std::optional<Release>> fetch();
     QCoro::Task<void> userCheck();
+    // Tells of a newer version: opens its page, or says its name when it has none.
+    void offer(const QString &version, const QUrl &page);
 
     QString m_currentVersion;
     std::function<QUrl()> m_feedUrl;

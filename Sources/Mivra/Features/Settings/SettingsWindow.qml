@@ -7,9 +7,10 @@ import Mivra.Contracts
 import Mivra.Kit
 import Mivra.Settings
 
-// The separate settings window of the tray menu: the account (and workspace), call detection and
-// the service addresses for development. It works signed in or not. The program hands in its
-// session and call detection, and learns of the closing from `closing`.
+// The separate settings window (the desktop's "Settings" action of mivra): the account (and
+// workspace), call detection and the service addresses for development. It works signed in or
+// not. The program hands in its session and call detection, and learns of the closing from
+// `closing`.
 Window {
     id: window
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// The separate settings window of the tray menu: who is signed in (and the workspace picker), call
-// detection, the display check, and the service and dashboard addresses for development. A typed
-// address reaches the configuration only when submitted; one the address rule refuses (https, or
-// http to this computer only) is kept but not used, and the window says so.
+// The separate settings window (the desktop's "Settings" action of mivra): who is signed in (and
+// the workspace picker), call detection, the display check, and the service and dashboard
+// addresses for development. A typed address reaches the configuration only when submitted; one
+// the address rule refuses (https, or http to this computer only) is kept but not used, and the
+// window says so.
 
 #include "Auth/AuthManager.h"
 #include "UI/Kit/Logic/Choice.h"

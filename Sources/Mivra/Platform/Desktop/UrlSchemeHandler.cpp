@@ -76,11 +76,15 @@ bool ensureRegistered(const QString &program, const QString &dataHome, const QSt
     const std::optional<QString> exec = quotedExec(program);
     if (!exec)
         return false;
-    const QByteArray entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=mivra\n"
-                                            "Comment=Meeting notes\nExec=%1 %u\nIcon=%3\n"
-                                            "Terminal=false\nNoDisplay=true\nMimeType=%2;\n")
-                                 .arg(*exec, kMime, QLatin1String(kIconName))
-                                 .toUtf8();
+    const QByteArray entry =
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=mivra\n"
+                       "Comment=Meeting notes\nExec=%1 %u\nIcon=%3\n"
+                       "Terminal=false\nNoDisplay=true\nMimeType=%2;\n"
+                       "Actions=settings;\n\n"
+                       "[Desktop Action settings]\nName=Settings\n"
+                       "Exec=%1 %4\n")
+            .arg(*exec, kMime, QLatin1String(kIconName), QLatin1String(kSettingsArgument))
+            .toUtf8();
     const QString entryPath =
         QDir(data).filePath(QStringLiteral("applications/") + QLatin1String(kDesktopFile));
     const QString mimeapps = QDir(config).filePath(QStringLiteral("mimeapps.list"));

@@ -89,7 +89,7 @@ ApplicationWindow {
         }
     }
 
-    // The separate settings window of the tray menu; made while shown.
+    // The separate settings window (the desktop's "Settings" action of mivra); made while shown.
     Loader {
         objectName: "settingsWindowLoader"
         active: App.settingsWindowShown
