@@ -692,6 +692,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ana.api->session()), 60000);
         QCOMPARE(count("GET", u"/notes/stream"_s), 0);
         QCOMPARE(count("GET", u"/notes/patches"_s), 0);
+
+        // Without a workspace a load reads nothing and leaves the document as it was.
+        PrepNotesModel orphan;
+        orphan.setApi(ana.api.get());
+        await(orphan.load(meeting));
+        QVERIFY(!orphan.loaded());
+        QVERIFY(!orphan.loadedReviewId());
+        QCOMPARE(count("GET", u"/notes"_s), 0);
     }
 };
 
