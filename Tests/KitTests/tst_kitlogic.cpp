@@ -94,6 +94,39 @@ private slots:
         QCOMPARE(initialsFor(first, last, email), expected);
     }
 
+    // Every avatar's initials take whole user-perceived characters, whichever name form they
+    // come from: first and last name, an e-mail, or the words of one name.
+    void initialsTakeWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("letter") << u"ada"_s << u"a"_s;
+        QTest::newRow("combining accent") << u"e\u0301lodie"_s << u"e\u0301"_s;
+        QTest::newRow("two accents") << u"a\u0308\u0301b"_s << u"a\u0308\u0301"_s;
+        QTest::newRow("emoji") << u"\U0001F600x"_s << u"\U0001F600"_s;
+        QTest::newRow("emoji sequence")
+            << u"\U0001F469\u200D\U0001F4BBdev"_s << u"\U0001F469\u200D\U0001F4BB"_s;
+        QTest::newRow("skin tone") << u"\U0001F44D\U0001F3FDok"_s << u"\U0001F44D\U0001F3FD"_s;
+        QTest::newRow("flag") << u"\U0001F1EB\U0001F1F7fr"_s << u"\U0001F1EB\U0001F1F7"_s;
+        QTest::newRow("letter outside the basic plane") << u"\U0001D49Cbc"_s << u"\U0001D49C"_s;
+        QTest::newRow("hangul syllable of jamo")
+            << u"\u1100\u1161\u11A8x"_s << u"\u1100\u1161\u11A8"_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void initialsTakeWholeCharacters()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, first);
+        const QString upper = first.toUpper();
+        QCOMPARE(firstGrapheme(word), first);
+        QCOMPARE(initialsFor(word, word, QString()), word.isEmpty() ? u"?"_s : upper + upper);
+        QCOMPARE(initialsFor(QString(), QString(), word), word.isEmpty() ? u"?"_s : upper);
+        if (!word.isEmpty()) {
+            QCOMPARE(nameInitials(word), upper);
+            QCOMPARE(nameInitials(word + u" "_s + word + u" zed"_s), upper + upper);
+        }
+    }
+
     // One stack rule, each page's palette and overflow: who shows, who hides, which colour.
     void avatarStacks_data()
     {

@@ -95,6 +95,30 @@ Rectangle {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // A speaker's avatar shows the name's first character whole (the kit's rule for the views).
+    void speakerAvatarInitial()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "speaker-avatars", R"(
+Row {
+    spacing: 8
+    SpeakerAvatar { objectName: "plain"; speakerName: "dana reyes" }
+    SpeakerAvatar { objectName: "accent"; speakerName: "e\u0301lodie" }
+    SpeakerAvatar { objectName: "emoji"; speakerName: "\uD83D\uDC69\u200D\uD83D\uDCBB dev" }
+    SpeakerAvatar { objectName: "empty" }
+})",
+                                QSize(140, 40));
+        QVERIFY(root);
+        const auto initial = [&](const char *name) {
+            return find(find(root, name), "speakerInitial")->property("text").toString();
+        };
+        QCOMPARE(initial("plain"), u"D"_s);
+        QCOMPARE(initial("accent"), u"E\u0301"_s);
+        QCOMPARE(initial("emoji"), u"\U0001F469\u200D\U0001F4BB"_s);
+        QCOMPARE(initial("empty"), QString());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     void buildingBlocks()
     {
         QmlHarness qml;

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void failedToggleAndFailedReload();
     void failedSummaryRefreshKeepsTheSummary();
     void summaryRefreshShowsTheNewestReadOfTheShownVersion();
+    void summaryWithoutOverviewOrSections();
     void speakerSuggestions();
     void approvalKeepsSplitsAndBlocks();
     void handedOverTranscriptLeavesTheModel();
@@ -209,6 +210,41 @@ void DetailActionsTest::summaryRefreshShowsTheNewestReadOfTheShownVersion()
     held->envelope(QJsonObject{{u"overview"_s, QJsonArray{u"STALE"_s}}});
     TestSupport::await(std::move(older));
     QCOMPARE(g.model.overview(), shown);
+}
+
+// A summary read after a rename or a style change is shown as it came, even with no overview
+// and no sections; only the re-read after an action-item change waits for one with content.
+void DetailActionsTest::summaryWithoutOverviewOrSections()
+{
+    Fixture f;
+    f.open(weekly);
+    MeetingDetailModel &m = f.model;
+    QVERIFY(!m.overview().isEmpty());
+    const QJsonObject bare{{u"title"_s, u"Only a title"_s},
+                           {u"topics"_s, QJsonArray{QJsonObject{{u"topic"_s, u"Hiring"_s}}}}};
+    f.server->override("GET", u"/team/:teamId/reviews/:uriId/summary"_s,
+                       [&](const Request &, Reply &reply) { reply.envelope(bare); });
+
+    TestSupport::await(m.actions()->refreshSummaryAfterActionChange());
+    QVERIFY(!m.overview().isEmpty());
+
+    TestSupport::await(m.actions()->refreshSummary());
+    QVERIFY(m.hasSummary());
+    QCOMPARE(m.summary()->title, std::optional<QString>(u"Only a title"_s));
+    QVERIFY(m.overview().isEmpty());
+
+    // The new style's summary is shown, not the one of the style before.
+    Fixture g;
+    g.open(weekly);
+    QVERIFY(!g.model.overview().isEmpty());
+    g.server->override("GET", u"/team/:teamId/reviews/:uriId/summary"_s,
+                       [&](const Request &, Reply &reply) { reply.envelope(bare); });
+    TestSupport::await(g.model.actions()->updateStyle(u"sales"_s));
+    QVERIFY(!g.model.summaryRefreshing());
+    QVERIFY(g.model.hasSummary());
+    QCOMPARE(g.model.summary()->title, std::optional<QString>(u"Only a title"_s));
+    QVERIFY(g.model.overview().isEmpty());
+    QVERIFY(g.model.actionError().isEmpty());
 }
 
 // Approving a suggested speaker changes that speaker's entry only: the overlay's splits and

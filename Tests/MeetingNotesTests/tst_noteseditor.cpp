@@ -8,6 +8,7 @@
 #include "Await.h"
 #include "QmlHarness.h"
 
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlContext>
@@ -121,8 +122,12 @@ private Q_SLOTS:
         await(notes.load(editorMeeting));
         QQuickItem *root = loadEditor(qml, &notes, "personal");
         QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
-        QCOMPARE(QmlHarness::find(root, u"placeholder"_s)->property("text").toString(),
+        QQuickItem *placeholder = QmlHarness::find(root, u"placeholder"_s);
+        QCOMPARE(placeholder->property("text").toString(),
                  u"Private notes — only you can see these."_s);
+        // Lines 9 apart beyond the font's own height, whatever font the desktop gives.
+        const QFontMetricsF metrics(placeholder->property("font").value<QFont>());
+        QCOMPARE(placeholder->property("lineHeight").toReal(), metrics.height() + 9);
     }
 
     // A failed load shows why, keeps the editor read-only and offers another try.

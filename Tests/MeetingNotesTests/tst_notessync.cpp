@@ -180,6 +180,47 @@ private Q_SLOTS:
         QCOMPARE(serviceText(ben), notes.text());
     }
 
+    // Blocks come in any order: the document holds them by sort order (equal ones in the
+    // service's order), and its saves diff against that order. A reply without a cursor keeps
+    // the one the document has.
+    void blocksArriveOutOfOrder()
+    {
+        QList<QJsonObject> patches;
+        const auto block = [](const char *id, const char *text, double order) {
+            return QJsonObject{{u"id"_s, QString::fromLatin1(id)},
+                               {u"type"_s, u"p"_s},
+                               {u"html"_s, QString::fromLatin1(text)},
+                               {u"sortOrder"_s, order},
+                               {u"version"_s, 1}};
+        };
+        const QJsonArray blocks{block("c", "three", 3), block("a", "one", 1),
+                                block("b2", "two-b", 2), block("b1", "two-a", 2)};
+        const QJsonArray saved{block("c", "three", 3), block("b1", "two-a!", 2),
+                               block("a", "one", 1), block("b2", "two-b", 2)};
+        service->override(
+            "GET", notesPath, [&](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.envelope(QJsonObject{{u"cursor"_s, u"1"_s}, {u"blocks"_s, blocks}});
+            });
+        service->override("PATCH", notesPath,
+                          [&](const LocalService::Request &request, LocalService::Reply &reply) {
+                              for (const QJsonValue &patch :
+                                   request.json().toObject().value(u"patches"_s).toArray())
+                                  patches << patch.toObject();
+                              reply.envelope(QJsonObject{{u"blocks"_s, saved}});
+                          });
+        PrepNotesModel &notes = *ana.notes;
+        await(notes.load(meeting));
+        QCOMPARE(notes.text(), u"one\ntwo-b\ntwo-a\nthree"_s);
+
+        notes.setText(u"one\ntwo-b\ntwo-a!\nthree"_s);
+        QVERIFY(await(notes.flush(meeting)));
+        QCOMPARE(patches.size(), 1);
+        QCOMPARE(patches.first().value(u"op"_s).toString(), u"update"_s);
+        QCOMPARE(patches.first().value(u"blockId"_s).toString(), u"b1"_s);
+        QCOMPARE(notes.text(), u"one\ntwo-a!\ntwo-b\nthree"_s);
+        QCOMPARE(notes.cursor(), std::optional<QString>(u"1"_s));
+    }
+
     // A failed load leaves nothing to edit or save: an empty document must never replace the
     // real notes. Retrying loads them.
     void failedLoadIsNotEditable()
@@ -651,6 +692,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ana.api->session()), 60000);
         QCOMPARE(count("GET", u"/notes/stream"_s), 0);
         QCOMPARE(count("GET", u"/notes/patches"_s), 0);
+
+        // Without a workspace a load reads nothing and leaves the document as it was.
+        PrepNotesModel orphan;
+        orphan.setApi(ana.api.get());
+        await(orphan.load(meeting));
+        QVERIFY(!orphan.loaded());
+        QVERIFY(!orphan.loadedReviewId());
+        QCOMPARE(count("GET", u"/notes"_s), 0);
     }
 };
 

@@ -209,7 +209,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        // Blocks: b0 "One" (p, version 3), b1 "Two" (bullet), b2 "Task" (todo, checked absent),
+        // Blocks: b0 "One" (p, version 3), b1 "Two" (bullet), b2 "Task" (todo, unchecked),
         // b3 "Kept" of a type this client does not know.
         QTest::newRow("unchanged") << u"One\n• Two\n☐ Task\nKept"_s << QString();
         QTest::newRow("one line changed")
@@ -232,9 +232,43 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const QList<NoteBlock> blocks{block(u"b0"_s, u"p"_s, u"One"_s, 1000, {}, 3),
                                       block(u"b1"_s, u"bullet"_s, u"Two"_s, 2000),
-                                      block(u"b2"_s, u"todo"_s, u"Task"_s, 3000),
+                                      block(u"b2"_s, u"todo"_s, u"Task"_s, 3000, false),
                                       block(u"b3"_s, u"callout"_s, u"Kept"_s, 4000)};
         QCOMPARE(describe(NotesDiff::diffPatches(text, blocks, [] { return u"id"_s; })), expected);
+    }
+
+    // Up to the full table's size the rows pair by the table walk, which on a tie skips the old
+    // row first; a to-do's state compares as the service holds it, absent or not.
+    void diffPairingAndStates_data()
+    {
+        QTest::addColumn<QStringList>("rows"); // type|checked|text, checked "", "0" or "1"
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("tie skips the old row first")
+            << QStringList{u"p||Y"_s, u"p||X"_s} << u"X\nZ\nX"_s
+            << uR"({"op":"delete","blockId":"b0"}
+{"op":"insert","blockId":"id","type":"p","html":"Z","sortOrder":3072}
+{"op":"insert","blockId":"id","type":"p","html":"X","sortOrder":4096})"_s;
+        QTest::newRow("to-do without a state is written unchecked")
+            << QStringList{u"todo||Task"_s} << u"☐ Task"_s
+            << uR"({"op":"update","blockId":"b0","type":"todo","html":"Task","checked":false})"_s;
+        QTest::newRow("unchecked to-do unchanged")
+            << QStringList{u"todo|0|Task"_s} << u"☐ Task"_s << QString();
+        QTest::newRow("state on a paragraph ignored")
+            << QStringList{u"p|1|Line"_s} << u"Line"_s << QString();
+    }
+    void diffPairingAndStates()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, text);
+        QList<NoteBlock> blocks;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QStringList f = rows.at(i).split(u'|');
+            const std::optional<bool> checked =
+                f.at(1).isEmpty() ? std::nullopt : std::optional<bool>(f.at(1) == u"1"_s);
+            blocks << block(u"b%1"_s.arg(i), f.at(0), f.at(2), 1024.0 * double(i + 1), checked);
+        }
+        QTEST(describe(NotesDiff::diffPatches(text, blocks, [] { return u"id"_s; })), "expected");
     }
 
     // Past the full table, one line inserted at the top is still one insert, not a shift of every

@@ -91,6 +91,9 @@ void MeetingPanelRulesTests::attendeeLines_data()
                                          << u"ben@x.example"_s << QString(u""_s) << u"B"_s;
     QTest::newRow("e-mail only") << QString() << u"chen@x.example"_s << QString()
                                  << u"chen@x.example"_s << QString(u""_s) << u"C"_s;
+    QTest::newRow("emoji name: the whole character")
+        << u"\U0001F469\u200D\U0001F4BB Dev"_s << QString() << QString()
+        << u"\U0001F469\u200D\U0001F4BB Dev"_s << QString(u""_s) << u"\U0001F469\u200D\U0001F4BB"_s;
     QTest::newRow("nobody") << QString() << QString() << QString() << u"Unknown"_s << QString(u""_s)
                             << u"?"_s;
 }

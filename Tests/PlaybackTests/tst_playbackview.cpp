@@ -35,8 +35,13 @@ QVariantList markers(int count, double length)
 
 QVariantList lanes(int count)
 {
-    const QStringList names{u"Ana Ruiz"_s,  u"Ben Okafor"_s, u"Chen Wei"_s, u"Dana Levi"_s,
-                            u"Eli Novak"_s, u"Farah Aziz"_s, u"Gus Berg"_s};
+    const QStringList names{u"Ana Ruiz"_s,
+                            u"Ben Okafor"_s,
+                            u"Chen Wei"_s,
+                            u"Dana Levi"_s,
+                            u"Eli Novak"_s,
+                            u"e\u0301lodie Aziz"_s,
+                            u"\U0001F469\u200D\U0001F4BB Gus"_s};
     const QStringList colors{u"#1D4ED8"_s, u"d97706"_s,  u"#059669"_s, u"blue"_s,
                              u"#DB2777"_s, u"#7C3AED"_s, u""_s};
     QVariantList out;
@@ -57,6 +62,16 @@ QVariantList lanes(int count)
 }
 
 const QUrl barUrl(u"qrc:/Mivra/Playback/PlaybackBar.qml"_s);
+
+QStringList textsOf(QQuickItem *item, const QString &name)
+{
+    QStringList out;
+    if (item->objectName() == name)
+        out << item->property("text").toString();
+    for (QQuickItem *child : item->childItems())
+        out += textsOf(child, name);
+    return out;
+}
 
 int countVisible(QQuickItem *item, const QString &name)
 {
@@ -147,6 +162,10 @@ void PlaybackViewTests::timelineListsLanes()
     QCOMPARE(rows(), 7);
     QCOMPARE(more->property("contentItem").value<QObject *>()->property("text").toString(),
              u"Show fewer"_s);
+    // Each avatar shows its name's first character whole: an accent or an emoji included.
+    QCOMPARE(textsOf(root, u"laneInitial"_s),
+             (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"E\u0301"_s,
+                          u"\U0001F469\u200D\U0001F4BB"_s}));
 
     // A bar names its stretch while hovered.
     QQuickItem *laneBar = TestSupport::QmlHarness::find(root, u"laneBar"_s);

@@ -56,6 +56,7 @@ class TeamListsTests : public QObject {
     Q_OBJECT
 private slots:
     void membersAndInvitations();
+    void memberInitials();
     void failedRefetchKeepsTheList();
     void answerForAnotherWorkspaceIsDropped();
     void cancelledActionIsSilent();

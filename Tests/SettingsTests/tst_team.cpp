@@ -94,6 +94,36 @@ void TeamListsTests::membersAndInvitations()
     QCOMPARE(model.error(), QString());
 }
 
+// A member row's avatar takes the first and last name's first characters, whole ones, else the
+// e-mail's, else "?".
+void TeamListsTests::memberInitials()
+{
+    WindowFixture fixture;
+    const auto user = [](const char *id, const QJsonObject &fields) {
+        QJsonObject o = fields;
+        o.insert(QStringLiteral("id"), QString::fromLatin1(id));
+        return o;
+    };
+    const QJsonArray users{
+        user("u1", {{"firstName", "Mary Ann"}, {"lastName", "Smith"}}),
+        user("u2", {{"email", "kim@lumenlabs.example"}}), user("u3", {}),
+        user("u4", {{"firstName", QStringLiteral("\U0001F469\u200D\U0001F4BB dev")}}),
+        user("u5", {{"firstName", QStringLiteral("e\u0301lise")}, {"lastName", "Ng"}})};
+    fixture.service->override("GET", QStringLiteral("/team/:teamId"),
+                              [users](const Request &request, Reply &reply) {
+                                  reply.envelope(QJsonObject{{"id", request.param("teamId")},
+                                                             {"name", "Lumen"},
+                                                             {"users", users},
+                                                             {"invites", QJsonArray()}});
+                              });
+    TeamMembersModel model;
+    attach(model, fixture);
+    QTRY_VERIFY(!model.loading());
+    QCOMPARE(model.members()->column(QStringLiteral("initials")),
+             (QStringList{"MS", "K", "?", QStringLiteral("\U0001F469\u200D\U0001F4BB"),
+                          QStringLiteral("E\u0301N")}));
+}
+
 void TeamListsTests::failedRefetchKeepsTheList()
 {
     WindowFixture fixture;

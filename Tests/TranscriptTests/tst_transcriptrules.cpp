@@ -311,12 +311,11 @@ void TranscriptRulesTests::editOps_data()
         << u"parts  blocks  segments  cursor -"_s;
     const QString three = uR"({"segments":[{"id":"a","text":"x"},{"id":"b","text":"y"},
                              {"id":"c","text":"z"}]})"_s;
-    QTest::newRow("block edits without a layout start from one block per segment")
-        << three << QString() << QList{op(u"merge"_s, u"b"_s), op(u"splitBlock"_s, u"b"_s)}
-        << u"parts  blocks [a][b][c] segments  cursor b"_s;
-    QTest::newRow("merge without a layout joins the segment to the one above")
-        << three << QString() << QList{op(u"merge"_s, u"c"_s)}
-        << u"parts  blocks [a][b,c] segments  cursor -"_s;
+    // Without a layout no segment is in a block: the service decides what such edits do.
+    QTest::newRow("block edits without a layout: nothing")
+        << three << QString()
+        << QList{op(u"merge"_s, u"b"_s), op(u"splitBlock"_s, u"b"_s), op(u"merge"_s, u"c"_s)}
+        << u"parts  blocks  segments  cursor -"_s;
     const QString blocks = uR"({"blocks":[{"ids":["a","b"]},{"ids":["c"]}]})"_s;
     QTest::newRow("merge into the block above") << three << blocks << QList{op(u"merge"_s, u"c"_s)}
                                                 << u"parts  blocks [a,b,c] segments  cursor -"_s;

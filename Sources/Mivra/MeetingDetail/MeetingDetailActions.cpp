@@ -176,8 +176,9 @@ QCoro::Task<void> MeetingDetailActions::refreshSummary()
         const auto summary = co_await std::move(summaryTask);
         if (!valid())
             co_return;
-        if (MeetingDetailState::hasContent(summary) && s.selectedVersionId() == version &&
-            summaryTicket > m_summaryShown) {
+        // The summary read is shown as it came, with or without an overview: after a rename or a
+        // style change the old one is out of date. Only no read at all keeps it.
+        if (summary && s.selectedVersionId() == version && summaryTicket > m_summaryShown) {
             m_summaryShown = summaryTicket;
             s.setSummary(summary);
         }
@@ -461,7 +462,8 @@ QCoro::Task<void> MeetingDetailActions::updateStyle(QString style)
     if (!call.live() || !ready)
         co_return;
     co_await refreshSummary();
-    // A refresh that brought no summary puts back the one shown before the change.
+    // A refresh that could not read the new summary (it said why) puts back the one shown
+    // before the change rather than nothing.
     if (call.live() && !s.summary() && previousSummary)
         s.setSummary(previousSummary);
 }

@@ -107,9 +107,7 @@ bool editPairs(Slice a, Slice b, int aOffset, int bOffset, Pairs &out)
 
 Row::Row(QString type, std::optional<bool> checked, QString text)
     : type(NotesText::isKnownType(type) ? std::move(type) : u"p"_s),
-      checked(this->type == "todo"_L1 ? std::optional<bool>(checked.value_or(false))
-                                      : std::nullopt),
-      text(std::move(text))
+      checked(this->type == "todo"_L1 ? checked : std::nullopt), text(std::move(text))
 {
 }
 
@@ -124,6 +122,14 @@ Pairs lcsPairs(const std::vector<Row> &older, const std::vector<Row> &newer)
     const int n = int(older.size()), m = int(newer.size());
     if (n == 0 || m == 0)
         return pairs;
+    if (qint64(n) * qint64(m) <= tableCells) {
+        tablePairs({older.data(), n}, {newer.data(), m}, 0, 0, pairs);
+        return pairs;
+    }
+    // Past the table the common ends are paired first and the rest by a shortest-edit search:
+    // pairing by position would rewrite every block after one line inserted near the top, in
+    // many batches that, cut short by a failure, leave the service's notes with lines shifted,
+    // doubled or lost.
     int head = 0;
     while (head < n && head < m && older[size_t(head)] == newer[size_t(head)]) {
         pairs.emplace_back(head, head);

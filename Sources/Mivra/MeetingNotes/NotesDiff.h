@@ -17,7 +17,7 @@
 namespace NotesDiff {
 
 // One line as the diff compares it: unknown types count as "p", the to-do state only for "todo"
-// (an absent state is unchecked, as it is shown).
+// (an absent state differs from an unchecked one, so such a block is written unchecked once).
 struct Row {
     QString type;
     std::optional<bool> checked;
@@ -30,9 +30,10 @@ struct Row {
 
 Row rowOf(const NoteBlock &block);
 
-// Index pairs (old, new) of rows that stay, ascending: a longest common subsequence. Small lists
-// use the full table; larger ones a shortest-edit search after their common ends, and only past
-// a very large number of edits the positional pairing.
+// Index pairs (old, new) of rows that stay, ascending: a longest common subsequence. Up to 250,000
+// cells the full table, walked from the start (on a tie the old row is passed over first);
+// larger lists a shortest-edit search after their common ends, and only past a very large number
+// of edits the positional pairing.
 std::vector<std::pair<int, int>> lcsPairs(const std::vector<Row> &older,
                                           const std::vector<Row> &newer);
 

@@ -47,25 +47,6 @@ QHash<QString, Eff> effectiveMap(const QList<RawTranscriptSegment> &raw, const P
     return map;
 }
 
-// The layout a transcript without one of its own is shown in: every segment its own block. Block
-// edits start from it, as the service does.
-Blocks oneBlockPerSegment(const QList<RawTranscriptSegment> &raw, const Parts &parts)
-{
-    Blocks out;
-    for (const RawTranscriptSegment &segment : raw) {
-        if (!segment.id)
-            continue;
-        const auto split = parts.constFind(*segment.id);
-        if (split != parts.cend() && !split->isEmpty()) {
-            for (const ReviewSegmentPart &part : *split)
-                out.append({{part.id}, true});
-        } else {
-            out.append({{*segment.id}, true});
-        }
-    }
-    return out;
-}
-
 struct BlockPosition {
     qsizetype block;
     qsizetype position;
@@ -170,8 +151,7 @@ Result apply(const std::optional<ReviewFileMetadata> &metadata, const QList<Segm
             e.text = text;
             e.words.reset();
         } else if (op.type == merge) {
-            if (blocks.isEmpty())
-                blocks = oneBlockPerSegment(rawSegments, parts);
+            // Without a layout no segment is in a block: the edit is left to the service.
             const std::optional<BlockPosition> found = findBlock(blocks, op.segmentId);
             if (!found || found->block < 1)
                 continue;
@@ -180,8 +160,6 @@ Result apply(const std::optional<ReviewFileMetadata> &metadata, const QList<Segm
             blocks.replace(found->block - 1, joined);
             blocks.removeAt(found->block);
         } else if (op.type == splitBlock) {
-            if (blocks.isEmpty())
-                blocks = oneBlockPerSegment(rawSegments, parts);
             const std::optional<BlockPosition> found = findBlock(blocks, op.segmentId);
             if (!found || found->position < 1)
                 continue;

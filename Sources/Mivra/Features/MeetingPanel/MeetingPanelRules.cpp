@@ -58,9 +58,8 @@ QString secondaryLine(const Attendee &person)
 
 QString initials(const Attendee &person)
 {
-    const QString text = Look::initialsFor(person.name.value_or(QString()), QString(),
-                                           person.email.value_or(QString()));
-    return text.isEmpty() ? u"?"_s : text.left(1);
+    return Look::initialsFor(person.name.value_or(QString()), QString(),
+                             person.email.value_or(QString()));
 }
 
 QList<Column> participantColumns(const QList<Attendee> &invited, const QList<Attendee> &attended,

@@ -77,8 +77,9 @@ Column {
                             color: lane.tint
                             clip: true
                             MvText {
+                                objectName: "laneInitial"
                                 anchors.centerIn: parent
-                                text: (lane.modelData.name ?? "").slice(0, 1).toUpperCase()
+                                text: KitLogic.firstCharacter(lane.modelData.name ?? "").toUpperCase()
                                 font.pixelSize: 11
                                 font.weight: Font.Medium
                                 color: "white"

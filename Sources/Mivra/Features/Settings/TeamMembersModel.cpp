@@ -2,6 +2,7 @@
 
 #include "API/APIError.h"
 #include "API/AccountApi.h"
+#include "Look/Colors.h"
 #include "SettingsRules.h"
 #include "UI/Kit/Logic/LocaleDates.h"
 
@@ -45,9 +46,6 @@ void TeamMembersModel::show(const TeamDetail &detail)
     for (const TeamMemberUser &user : detail.users) {
         const QString name = user.displayName();
         const QString role = user.member && user.member->role ? *user.member->role : QString();
-        QString initials;
-        for (const QString &part : name.split(u' ', Qt::SkipEmptyParts).mid(0, 2))
-            initials += part.at(0).toUpper();
         MemberRow row;
         row.userId = user.id;
         row.name = name;
@@ -57,7 +55,9 @@ void TeamMembersModel::show(const TeamDetail &detail)
                                                     : MemberRole::Member;
         row.roleLabel = SettingsRules::roleLabel(role);
         row.pictureUrl = user.pictureUrl.value_or(QString());
-        row.initials = initials;
+        row.initials =
+            Look::initialsFor(user.firstName.value_or(QString()), user.lastName.value_or(QString()),
+                              user.email.value_or(QString()));
         row.googleConnected = user.googleConnected.value_or(false);
         row.microsoftConnected = user.microsoftConnected.value_or(false);
         row.joined =

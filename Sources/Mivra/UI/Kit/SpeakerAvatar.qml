@@ -24,8 +24,9 @@ Item {
         color: root.speakerColor
 
         MvText {
+            objectName: "speakerInitial"
             anchors.centerIn: parent
-            text: root.speakerName.length > 0 ? root.speakerName.charAt(0).toUpperCase() : ""
+            text: KitLogic.firstCharacter(root.speakerName).toUpperCase()
             color: "white"
             font.pixelSize: 11
             font.weight: Font.DemiBold

@@ -2,6 +2,8 @@
 
 #include "UI/LiveViews/TranscriptGroupText.h"
 
+#include "Look/Colors.h"
+
 #include <QColor>
 #include <QStringList>
 
@@ -9,7 +11,7 @@ namespace {
 
 LiveSpeakerDisplay fallbackDisplay(const QString &name)
 {
-    return LiveSpeakerDisplay{name, name.left(1).toUpper(), std::nullopt, 0xFF64748B};
+    return LiveSpeakerDisplay{name, Look::firstGrapheme(name).toUpper(), std::nullopt, 0xFF64748B};
 }
 
 } // namespace

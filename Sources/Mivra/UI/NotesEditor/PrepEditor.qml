@@ -98,6 +98,7 @@ Column {
         }
 
         MvText {
+            id: placeholder
             objectName: "placeholder"
             visible: root.prep.text.length === 0 && !root.prep.loadFailed
             width: parent.width
@@ -108,8 +109,13 @@ Column {
                   : "Prepare the call here: agenda, context, questions, talking points, and expected follow-ups. Update it anytime before, during, or after the meeting."
             font.pointSize: 16 * 0.75
             lineHeightMode: Text.FixedHeight
-            lineHeight: 25
+            lineHeight: placeholderMetrics.height + 9
             color: MvPalette.slate400
+
+            FontMetrics {
+                id: placeholderMetrics
+                font: placeholder.font
+            }
         }
 
         MvSpinner {
