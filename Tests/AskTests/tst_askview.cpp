@@ -10,6 +10,7 @@
 #include "UI/AskViews/AskViewTypes.h"
 #include "UI/AskViews/MentionChips.h"
 #include "UI/AskViews/MentionDocument.h"
+#include "UnnamedButtons.h"
 #include "WindowFixture.h"
 
 #include <QBuffer>
@@ -200,6 +201,9 @@ void AskViewTests::dockWideAndNarrow()
     QVERIFY(!QmlHarness::find(view, u"askMentionPicker"_s)->isVisible());
     QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"ask-streamed.png"_s)));
+    // Its icon buttons (the header's, an answer's) are named by their tooltips.
+    const QStringList unnamed = TestSupport::unnamedButtons(view);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
@@ -580,7 +584,8 @@ void AskViewTests::scopePillClearAndCardSpinner()
     QVERIFY(turn);
     turn->setProperty("busyItem", u"ai_01"_s);
     QTRY_VERIFY(spinner->isVisible());
-    const QList<QQuickItem *> inside = complete->childItems();
+    // Nothing else of the button's face shows beside it.
+    const QList<QQuickItem *> inside = spinner->parentItem()->childItems();
     for (QQuickItem *child : inside) {
         if (child != spinner)
             QVERIFY2(!child->isVisible(), child->metaObject()->className());
@@ -918,6 +923,7 @@ void AskViewTests::sessionDeleteTakesTapsOnlyUnderThePointer()
     // Under the pointer it shows and deletes its chat.
     QmlHarness::hover(button);
     QTRY_COMPARE(button->opacity(), 1.0);
+    QCOMPARE(TestSupport::accessibleName(button), u"Delete chat"_s);
     QmlHarness::click(button);
     QCOMPARE(dock.chat()->sessions()->rowCount(), 1);
     QTRY_COMPARE(deletes, 1);

@@ -421,23 +421,29 @@ Item {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
-    // A tip goes with its control: hidden (or what holds it), disabled, or its window taken down;
-    // back, the control shows it again when pointed at.
+    // A tip goes with its control: hidden (or what holds it), or its window taken down; and when a
+    // dialog lays its shade over the window (nothing under it stays hovered). A disabled control
+    // keeps it: the tip may say why it cannot act. Back, the control shows it again when pointed
+    // at.
     void aTipGoesWithItsControl_data()
     {
         QTest::addColumn<QByteArray>("how");
-        QTest::newRow("hidden") << "hidden"_ba;
-        QTest::newRow("holder hidden") << "holder"_ba;
-        QTest::newRow("disabled") << "disabled"_ba;
-        QTest::newRow("window taken down") << "window"_ba;
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("hidden") << "hidden"_ba << true;
+        QTest::newRow("holder hidden") << "holder"_ba << true;
+        QTest::newRow("window taken down") << "window"_ba << true;
+        QTest::newRow("a dialog dims the window") << "dimmed"_ba << true;
+        QTest::newRow("disabled") << "disabled"_ba << false;
     }
 
     void aTipGoesWithItsControl()
     {
         QFETCH(QByteArray, how);
+        QFETCH(bool, goes);
         QmlHarness qml;
         QQuickItem *root = load(qml, "tooltip-owner", R"(
 Item {
+    width: 300; height: 200
     Item {
         objectName: "holder"; anchors.fill: parent
         PointerButtonStyle {
@@ -445,11 +451,12 @@ Item {
             objectName: "button"; x: 40; y: 60; width: 80; height: 30
             MvToolTip {
                 objectName: "tip"
-                text: "Share to Slack"
+                text: button.enabled ? "Split into new action" : "Select the evidence to move"
                 visible: button.hovering
             }
         }
     }
+    DimLayer { objectName: "shade"; anchors.fill: parent; visible: false }
 })",
                                 QSize(300, 200));
         QVERIFY(root);
@@ -460,21 +467,31 @@ Item {
         QmlHarness::hover(button);
         QTRY_VERIFY(tip->property("opened").toBool());
         QQuickWindow *window = root->window();
-        if (how == "hidden") {
-            button->setVisible(false);
-            QTRY_VERIFY(!tip->property("visible").toBool());
-            button->setVisible(true);
-        } else if (how == "holder") {
-            find(root, "holder")->setVisible(false);
-            QTRY_VERIFY(!tip->property("visible").toBool());
-            find(root, "holder")->setVisible(true);
+        QQuickItem *changed = how == "holder" ? find(root, "holder") : button;
+        if (how == "hidden" || how == "holder") {
+            changed->setVisible(false);
+        } else if (how == "dimmed") {
+            find(root, "shade")->setVisible(true);
         } else if (how == "disabled") {
             button->setEnabled(false);
-            QTRY_VERIFY(!tip->property("visible").toBool());
-            button->setEnabled(true);
         } else {
             window->hide();
+        }
+        if (goes) {
             QTRY_VERIFY(!tip->property("visible").toBool());
+        } else {
+            // A tip that goes, goes at once (it has no transition).
+            QCoreApplication::processEvents();
+            QVERIFY(tip->property("visible").toBool());
+            QCOMPARE(tip->property("text").toString(), u"Select the evidence to move"_s);
+        }
+        if (how == "hidden" || how == "holder") {
+            changed->setVisible(true);
+        } else if (how == "dimmed") {
+            find(root, "shade")->setVisible(false);
+        } else if (how == "disabled") {
+            button->setEnabled(true);
+        } else {
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window));
         }
@@ -578,6 +595,71 @@ Row {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
         QmlHarness::grab(root->window(),
                          TestSupport::outputPath(QStringLiteral("kit-buttons-hover.png")));
+    }
+
+    // The capsule, circle and rounded square take clicks only inside the shape they draw, not in
+    // the corners of their bounding box; a press inside dims the button (the rest opacity of a
+    // dimmed one included); a widened button keeps its title centred.
+    void buttonsTakeClicksInTheirShape_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QPointF>("at"); // from the top-left corner; negative: from the far edge
+        QTest::addColumn<bool>("clicks");
+        QTest::newRow("capsule corner") << u"primary"_s << QPointF(2, 2) << false;
+        QTest::newRow("capsule end, middle") << u"primary"_s << QPointF(2, -16) << true;
+        QTest::newRow("outlined capsule far corner") << u"secondary"_s << QPointF(-2, -2) << false;
+        QTest::newRow("circle corner") << u"close"_s << QPointF(3, 3) << false;
+        QTest::newRow("circle edge") << u"close"_s << QPointF(15, 1) << true;
+        QTest::newRow("rail square corner") << u"rail"_s << QPointF(1, 1) << false;
+        QTest::newRow("rail square edge") << u"rail"_s << QPointF(20, 1) << true;
+    }
+    void buttonsTakeClicksInTheirShape()
+    {
+        QFETCH(QString, button);
+        QFETCH(QPointF, at);
+        QFETCH(bool, clicks);
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "button-shapes", R"(
+Column {
+    spacing: 10; padding: 10
+    MvPrimaryButton { objectName: "primary"; title: "Save" }
+    MvSecondaryButton { objectName: "secondary"; title: "Cancel"; width: 300 }
+    PeltoIconButton { objectName: "close"; iconName: "x"; toolTipText: "Close" }
+    FoldedRailItem { objectName: "rail"; iconName: "calendar-days"; label: "Upcoming meetings" }
+    DropdownMenuRow { objectName: "dimmed"; width: 200; label: "Schedule"; restOpacity: 0.45 }
+})");
+        QVERIFY(root);
+        QQuickItem *item = find(root, button.toLatin1().constData());
+        QSignalSpy clicked(item, SIGNAL(clicked()));
+        const QPointF point(at.x() < 0 ? item->width() + at.x() : at.x(),
+                            at.y() < 0 ? item->height() + at.y() : at.y());
+        QmlHarness::click(item, point);
+        QCOMPARE(clicked.size(), clicks ? 1 : 0);
+
+        // Pressed in its middle, a button dims; one dimmed at rest dims further.
+        QQuickItem *dimmed = find(root, "dimmed");
+        for (QQuickItem *pressed : {item, dimmed}) {
+            const qreal rest = pressed->opacity();
+            const QPoint centre =
+                pressed->mapToScene(QPointF(pressed->width() / 2, pressed->height() / 2)).toPoint();
+            QTest::mousePress(root->window(), Qt::LeftButton, {}, centre);
+            QCOMPARE(pressed->opacity(), rest * 0.7);
+            QTest::mouseRelease(root->window(), Qt::LeftButton, {}, centre);
+            QCOMPARE(pressed->opacity(), rest);
+        }
+        QCOMPARE(dimmed->opacity(), 0.45);
+
+        // The widened capsule's title sits in its middle.
+        QQuickItem *secondary = find(root, "secondary");
+        QQuickItem *title = nullptr;
+        for (QQuickItem *child : secondary->findChildren<QQuickItem *>())
+            if (child->property("text").toString() == u"Cancel"_s)
+                title = child;
+        QVERIFY(title);
+        const QPointF middle = title->mapToItem(secondary, QPointF(title->width() / 2, 0));
+        QVERIFY2(qAbs(middle.x() - secondary->width() / 2) < 1,
+                 qPrintable(QString::number(middle.x())));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
     void inputsAndToggle()

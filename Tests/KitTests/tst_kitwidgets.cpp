@@ -6,6 +6,7 @@
 #include "QmlHarness.h"
 #include "UI/Kit/BlurredShape.h"
 #include "UI/Kit/MarkdownEditorController.h"
+#include "UnnamedButtons.h"
 
 #include <QImage>
 #include <QQmlExtensionPlugin>
@@ -324,6 +325,9 @@ Rectangle {
         QCOMPARE(bubble->y(), -34.0);
         QmlHarness::grab(root->window(),
                          TestSupport::outputPath(QStringLiteral("kit-edited-badge-hover.png")));
+        // The check boxes and open buttons show only icons: their tooltips name them.
+        const QStringList unnamed = TestSupport::unnamedButtons(root);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

@@ -667,8 +667,17 @@ private slots:
         };
         QTRY_VERIFY(found("sidebar"));
         QVERIFY(!found("meetingUnavailableAlert"));
+        // A tooltip open as the alert comes goes under its shade.
+        QVERIFY(QmlHarness::laidOut(window));
+        QmlHarness::hover(found("statusButton"), {15, 5});
+        QmlHarness::hover(found("statusButton"));
+        const auto tipShown = [window] {
+            return visibleItemNamed(window->contentItem(), QStringLiteral("toolTipText"));
+        };
+        QTRY_VERIFY(tipShown());
         nav()->openMeetingId(QStringLiteral("no-such-meeting"));
         QTRY_VERIFY_WITH_TIMEOUT(found("meetingUnavailableAlert"), 10000);
+        QTRY_VERIFY(!tipShown());
         QCOMPARE(found("alertMessage")->property("text").toString(),
                  QStringLiteral("Meeting unavailable"));
         QCOMPARE(found("alertDetail")->property("text").toString(),

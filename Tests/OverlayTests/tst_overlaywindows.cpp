@@ -9,6 +9,7 @@
 #include "Features/Overlay/OverlayToolbarModel.h"
 #include "Platform/X11/WorkspacePin.h"
 #include "Preferences/UserDefaults.h"
+#include "UnnamedButtons.h"
 #include "XServer.h"
 
 #include <QGuiApplication>
@@ -300,6 +301,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(toolbar));
         QQuickItem *stop = find(toolbar->contentItem(), QStringLiteral("stopButton"));
         QVERIFY(stop);
+        // The pill's icon buttons are named by their tips.
+        const QStringList unnamed = TestSupport::unnamedButtons(toolbar->contentItem());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
         const auto tipShown = [] {
             for (QWindow *window : QGuiApplication::topLevelWindows())
                 if (window->flags().testFlag(Qt::ToolTip) && window->isVisible())

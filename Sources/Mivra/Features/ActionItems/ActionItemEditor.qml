@@ -214,14 +214,10 @@ FocusScope {
             anchors.fill: parent
             Component.onCompleted: forceActiveFocus()
             Keys.onEscapePressed: root.editor.evidence.showingConfirmation = false
-            MouseArea {
+            DimLayer {
                 anchors.fill: parent
+                radius: 16
                 onClicked: root.editor.evidence.showingConfirmation = false
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 16
-                    color: Qt.rgba(0, 0, 0, 0.25)
-                }
             }
             SplitConfirmation {
                 anchors.centerIn: parent

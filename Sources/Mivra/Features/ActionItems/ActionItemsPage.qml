@@ -242,14 +242,10 @@ Item {
             id: sheet
             required property ActionItemEditorModel modelData
             anchors.fill: parent
-            MouseArea {
+            DimLayer {
                 objectName: "editorBackdrop"
                 anchors.fill: parent
                 onClicked: pageModel.closeEditor()
-                Rectangle {
-                    anchors.fill: parent
-                    color: Qt.rgba(0, 0, 0, 0.25)
-                }
             }
             ActionItemEditor {
                 anchors.centerIn: parent

@@ -91,12 +91,12 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
                 DockIconButton {
-                    icon: "plus"
+                    iconName: "plus"
                     label: "New chat"
                     onClicked: root.startNewChat()
                 }
                 DockIconButton {
-                    icon: "panel-right"
+                    iconName: "panel-right"
                     iconSize: 18
                     label: "Close Ask mivra (Ctrl+J)"
                     onClicked: root.dock.isOpen = false

@@ -82,22 +82,28 @@ Rectangle {
                         }
                     }
                 }
-                // Shown, and taking taps, only while the pointer is over the row.
-                Lucide {
+                // Shown, and acting, only while the pointer is over the row or the keyboard is on
+                // it: a tap where it hides (it was hidden when pressed) deletes nothing.
+                PointerButtonStyle {
+                    id: deleteButton
+                    readonly property bool shown: rowHover.hovered || deleteButton.visualFocus
+                    property bool pressedShown: false
                     objectName: "askSessionDelete"
                     anchors.right: parent.right
                     anchors.rightMargin: 16
                     y: 12
-                    name: "trash-2"
-                    size: 14
-                    color: MvPalette.gray300
-                    opacity: rowHover.hovered ? 1 : 0
-                    TapHandler {
-                        enabled: rowHover.hovered
-                        onTapped: root.dock.chat.deleteSession(row.index)
+                    restOpacity: deleteButton.shown ? 1 : 0
+                    onPressed: deleteButton.pressedShown = deleteButton.shown
+                    onClicked: {
+                        if (deleteButton.pressedShown)
+                            root.dock.chat.deleteSession(row.index)
                     }
-                    HoverHandler { id: deleteHover; enabled: rowHover.hovered }
-                    MvToolTip { visible: deleteHover.hovered; text: "Delete chat" }
+                    contentItem: Lucide {
+                        name: "trash-2"
+                        size: 14
+                        color: MvPalette.gray300
+                    }
+                    MvToolTip { visible: deleteButton.hovering; text: "Delete chat" }
                 }
                 HoverHandler { id: rowHover; cursorShape: Qt.PointingHandCursor }
             }

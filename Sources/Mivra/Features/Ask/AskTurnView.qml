@@ -205,7 +205,7 @@ Column {
             x: -7
             spacing: 2
             DockIconButton {
-                icon: root.copied ? "check" : "copy"
+                iconName: root.copied ? "check" : "copy"
                 label: root.copied ? "Copied" : "Copy"
                 onClicked: {
                     clipboard.text = root.dock.chat.turns.copyText(root.index)
@@ -216,7 +216,7 @@ Column {
                 }
             }
             DockIconButton {
-                icon: "rotate-cw"
+                iconName: "rotate-cw"
                 label: "Ask again"
                 enabledButton: !root.dock.chat.pending
                 onClicked: root.dock.chat.askAgain(root.index)
@@ -225,7 +225,7 @@ Column {
                 id: shareButton
                 objectName: "share-" + root.turnId
                 visible: root.dock.slackConnected
-                icon: "share-2"
+                iconName: "share-2"
                 label: "Share to Slack"
                 onClicked: root.share(root.turnId, shareButton)
             }

@@ -8,13 +8,8 @@ Item {
     signal deleteRequested
     signal cancelRequested
 
-    Rectangle {
+    DimLayer {
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.25)
-        MouseArea {
-            anchors.fill: parent
-            onWheel: wheel => wheel.accepted = true
-        }
     }
     SoftShadow {
         anchors.fill: card

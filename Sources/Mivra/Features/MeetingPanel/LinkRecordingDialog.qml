@@ -70,12 +70,8 @@ Item {
         }
     }
 
-    Rectangle {
+    DimLayer {
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.25)
-        MouseArea {
-            anchors.fill: parent
-        }
     }
     Rectangle {
         anchors.centerIn: parent

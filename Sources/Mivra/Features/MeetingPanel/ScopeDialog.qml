@@ -31,13 +31,9 @@ Item {
             root.parent.forceActiveFocus()
     }
 
-    Rectangle {
+    DimLayer {
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.25)
-        MouseArea {
-            anchors.fill: parent
-            onClicked: root.chosen(-1)
-        }
+        onClicked: root.chosen(-1)
     }
     Rectangle {
         id: card

@@ -65,16 +65,22 @@ Row {
         objectName: "stopButton"
         anchors.verticalCenter: parent.verticalCenter
         visible: root.local
-        // Once the recording is being stopped the button rests, and its tip goes with it.
+        toolTipText: "Stop recording"
+        // Once the recording is being stopped the button rests, and its tip goes with it (and
+        // does not come back while it rests under the pointer).
         enabled: root.toolbar.canStop
-        opacity: enabled ? 1 : 0.5
+        restOpacity: stop.enabled ? 1 : 0.5
+        onEnabledChanged: {
+            if (!stop.enabled)
+                root.tips.leave(stop)
+        }
         // The button goes with the recording: its tip goes first (no hover change will tell).
         onClicked: {
             root.tips.dismiss()
             root.toolbar.stop()
         }
-        onHoveredChanged: stop.hovered ? root.tips.point(stop, "Stop recording")
-                                       : root.tips.leave(stop)
+        onHoveredChanged: stop.hovered && stop.enabled ? root.tips.point(stop, stop.toolTipText)
+                                                       : root.tips.leave(stop)
         contentItem: Rectangle {
             implicitWidth: 20
             implicitHeight: 20

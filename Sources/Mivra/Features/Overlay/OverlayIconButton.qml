@@ -13,6 +13,8 @@ PointerButtonStyle {
     property OverlayToolTip tips
 
     padding: 4
+    // Its tip is in a window of its own; the text names the button too.
+    toolTipText: button.tipText
     onHoveredChanged: {
         if (!button.tips)
             return

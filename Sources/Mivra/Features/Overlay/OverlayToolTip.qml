@@ -28,8 +28,8 @@ Window {
         tip.hide()
     }
 
-    // A control that goes away while pointed at (hidden, disabled, destroyed, or the pill taken
-    // down) takes its tip with it; so does a press on it.
+    // A control that goes away while pointed at (hidden, destroyed, or the pill taken down)
+    // takes its tip with it; so does a press on it.
     ToolTipOwner {
         id: owner
         item: tip.target

@@ -33,14 +33,10 @@ FocusScope {
 
     Keys.onEscapePressed: overlay.cancelCommand()
 
-    Rectangle {
+    DimLayer {
         objectName: "searchBackdrop"
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.25)
-        MouseArea {
-            anchors.fill: parent
-            onClicked: overlay.close()
-        }
+        onClicked: overlay.close()
     }
 
     Item {

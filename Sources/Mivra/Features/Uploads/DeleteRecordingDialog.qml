@@ -14,13 +14,9 @@ Item {
             card.forceActiveFocus()
     }
 
-    Rectangle {
+    DimLayer {
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.25)
-        MouseArea {
-            anchors.fill: parent
-            onClicked: root.cancelled()
-        }
+        onClicked: root.cancelled()
     }
 
     Rectangle {

@@ -185,7 +185,7 @@ Column {
                                 objectName: "cardItemComplete"
                                 width: 28
                                 height: 28
-                                icon: row.modelData.isOpen ? "check" : "rotate-cw"
+                                iconName: row.modelData.isOpen ? "check" : "rotate-cw"
                                 label: row.modelData.isOpen ? "Complete" : "Reopen"
                                 enabledButton: root.busyId === ""
                                 busy: root.busyId === row.modelData.actionItemId
@@ -198,7 +198,7 @@ Column {
                             DockIconButton {
                                 width: 28
                                 height: 28
-                                icon: "user"
+                                iconName: "user"
                                 label: "Reassign"
                                 enabledButton: root.busyId === ""
                                 onClicked: root.reassign(row.modelData.text)

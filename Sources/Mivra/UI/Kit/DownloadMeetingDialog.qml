@@ -20,14 +20,10 @@ Item {
     signal downloadRequested(string kind)
     signal closeRequested
 
-    Rectangle {
+    DimLayer {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.5)
-        MouseArea {
-            anchors.fill: parent
-            onClicked: root.closeRequested()
-            onWheel: wheel => wheel.accepted = true
-        }
+        onClicked: root.closeRequested()
     }
     SoftShadow {
         anchors.fill: card

@@ -5,6 +5,7 @@ import Mivra.Kit
 PointerButtonStyle {
     id: root
     focusRadius: 10
+    clicksInShape: true
 
     property string iconName
     property string label

@@ -5,6 +5,7 @@ import Mivra.Kit
 PointerButtonStyle {
     id: root
     focusRadius: height / 2
+    clicksInShape: true
 
     property string title
     property string iconName
@@ -15,7 +16,13 @@ PointerButtonStyle {
     topPadding: 8
     bottomPadding: 8
 
-    contentItem: Row {
+    // The row stays centred in a button a caller makes wider than its label.
+    implicitWidth: label.implicitWidth + root.leftPadding + root.rightPadding
+    implicitHeight: label.implicitHeight + root.topPadding + root.bottomPadding
+
+    Row {
+        id: label
+        anchors.centerIn: parent
         spacing: 6
 
         Lucide {

@@ -7,7 +7,7 @@ import Mivra.Kit
 // covers the next row. Give it the control as parent: `MvToolTip { text: ...; visible: ... }`.
 // A press on the control puts it away until the pointer leaves and comes back, so it never
 // covers what the control opens (a menu, a panel beside it). It goes with its control: hidden,
-// disabled, destroyed or in a window taken down.
+// destroyed or in a window taken down. A disabled control keeps its tip (it may say why).
 T.ToolTip {
     id: root
 
@@ -27,7 +27,7 @@ T.ToolTip {
     delay: 500
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
 
-    // Its control gone (hidden, disabled, destroyed, its window taken down) or pressed, even
+    // Its control gone (hidden, destroyed, its window taken down) or pressed, even
     // before the tip came out: the tip goes.
     readonly property ToolTipOwner owner: ToolTipOwner {
         item: root.parent

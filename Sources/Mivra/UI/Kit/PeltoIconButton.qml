@@ -5,6 +5,7 @@ import Mivra.Kit
 PointerButtonStyle {
     id: root
     focusRadius: width / 2
+    clicksInShape: true
 
     property string iconName
     property real size: 13

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
+import Mivra.Kit
 
 // The base of every clickable control: a plain button (no bezel, no padding of its own) whose whole
 // padded shape is clickable, with the pointing-hand cursor while the pointer is over it. Hover
@@ -11,17 +12,62 @@ T.AbstractButton {
 
     readonly property bool hovering: control.hovered
     property real focusRadius: 6
-    // The name of a button whose face shows no words (its tooltip's text): what assistive tools
-    // read out for it.
+    // Set where the drawn shape is a capsule, circle or rounded square: only the shape (the
+    // rounded rectangle of `focusRadius`) takes clicks and the hover, not its bounding corners.
+    property bool clicksInShape: false
+    // The tooltip's text, where the tooltip is not declared inside the button (a tip made while
+    // hovered, or one of another window): it names the button.
     property string toolTipText
+    // The opacity the button has at rest (a control dimmed while it cannot act): the press dims
+    // it further. Set this, not `opacity`, which would lose the press.
+    property real restOpacity: 1
+
+    // What assistive tools read out for the button: its tooltip (`toolTipText` or the tip declared
+    // inside it), else its text, else the words its face shows (its content item's, or its own
+    // children's when it draws them itself). A button showing only an icon is named by its
+    // tooltip, or by a `text` it does not draw.
+    property MvToolTip declaredTip: null
+    Component.onCompleted: {
+        for (let i = 0; i < control.data.length; ++i) {
+            const tip = control.data[i] as MvToolTip
+            if (tip) {
+                control.declaredTip = tip
+                break
+            }
+        }
+    }
+    function faceWords(item: Item): string {
+        if (!item || !item.visible)
+            return ""
+        const label = item as Text
+        if (label)
+            return label.text
+        const words = []
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = control.faceWords(item.children[i])
+            if (found.length > 0)
+                words.push(found)
+        }
+        return words.join(" ")
+    }
 
     Accessible.role: Accessible.Button
-    Accessible.name: control.toolTipText.length > 0 ? control.toolTipText : control.text
+    Accessible.name: control.toolTipText.length > 0 ? control.toolTipText
+                     : control.text.length > 0 ? control.text
+                     : control.declaredTip && control.declaredTip.text.length > 0
+                       ? control.declaredTip.text
+                       : control.faceWords(control.contentItem ? control.contentItem : control)
+
+    containmentMask: control.clicksInShape ? shape : null
+    readonly property ShapeMask shape: ShapeMask {
+        item: control
+        radius: control.focusRadius
+    }
 
     hoverEnabled: true
     padding: 0
     // The only feedback of its own: the label dims while pressed, as a plain button does.
-    opacity: control.down ? 0.7 : 1
+    opacity: control.restOpacity * (control.down ? 0.7 : 1)
     focusPolicy: Qt.TabFocus
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)

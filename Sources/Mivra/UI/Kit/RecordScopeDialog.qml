@@ -16,14 +16,9 @@ Item {
 
     objectName: "scopeDialog"
 
-    Rectangle {
+    DimLayer {
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.25)
-        MouseArea {
-            anchors.fill: parent
-            onClicked: root.cancelled()
-            onWheel: wheel => wheel.accepted = true
-        }
+        onClicked: root.cancelled()
     }
     SoftShadow {
         anchors.fill: card

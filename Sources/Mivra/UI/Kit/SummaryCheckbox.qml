@@ -12,7 +12,7 @@ PointerButtonStyle {
     enabled: root.isEnabled
     implicitWidth: 16
     implicitHeight: 16
-    opacity: root.isEnabled ? 1 : 0.5
+    restOpacity: root.isEnabled ? 1 : 0.5
     transform: Translate {
         y: 2
     }

@@ -55,7 +55,6 @@ void ToolTipOwner::setItem(QQuickItem *item)
     if (item) {
         // An item's visible and enabled change with those of the items holding it.
         connect(item, &QQuickItem::visibleChanged, this, &ToolTipOwner::update);
-        connect(item, &QQuickItem::enabledChanged, this, &ToolTipOwner::update);
         connect(item, &QQuickItem::windowChanged, this, &ToolTipOwner::watchWindow);
         connect(item, &QObject::destroyed, this, &ToolTipOwner::update);
     }
@@ -92,7 +91,7 @@ void ToolTipOwner::notePress(const QPointF &scenePosition)
 void ToolTipOwner::update()
 {
     // Read through the guards: a destroyed item (or window) reads as gone.
-    const bool present = m_item && m_item->isVisible() && m_item->isEnabled() && m_window &&
+    const bool present = m_item && m_item->isVisible() && m_window &&
                          m_item->window() == m_window && m_window->isVisible();
     if (present == m_present)
         return;

@@ -1,11 +1,12 @@
 #pragma once
 
 // Whether the control a tooltip points at can still be pointed at: it exists, it is shown (and
-// every item holding it), it takes input, and its window is on the screen. A tip goes with its
-// control: whatever takes the control away (a destroyed delegate, a hidden row, a disabled
-// button, a window hidden or taken down) says so with `lost`, and a tip asked to show while the
-// control is not `present` stays away. A press on the control says `pressed` (seen on its window
-// before any item takes it), so the tip never covers what the press opens.
+// every item holding it), and its window is on the screen. A tip goes with its control: whatever
+// takes the control away (a destroyed delegate, a hidden row, a window hidden or taken down) says
+// so with `lost`, and a tip asked to show while the control is not `present` stays away. A
+// disabled control is still there: its tip may say why it cannot act. A press on the control says
+// `pressed` (seen on its window before any item takes it), so the tip never covers what the press
+// opens.
 //
 //     ToolTipOwner { item: tip.parent; onLost: tip.close(); onPressed: tip.close() }
 

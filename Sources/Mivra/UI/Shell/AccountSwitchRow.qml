@@ -1,9 +1,9 @@
 import QtQuick
 import Mivra.Kit
 
-// One stored account on the profile menu's accounts page. A locked row ignores clicks but keeps
-// its look.
-Item {
+// One stored account on the profile menu's accounts page. A locked row is disabled (it ignores
+// clicks) but keeps its look.
+PointerButtonStyle {
     id: root
 
     required property string userId
@@ -13,8 +13,10 @@ Item {
     required property bool needsLogin
     required property bool active
     property bool locked: false
-    readonly property bool hovering: hover.hovered
-    signal clicked()
+    focusRadius: 8
+    enabled: !root.locked
+    // Its name for assistive tools (the face also shows the avatar's initials).
+    text: root.name !== "" ? root.name : root.email
 
     implicitHeight: Math.max(28, texts.implicitHeight) + 16
     height: implicitHeight
@@ -75,14 +77,5 @@ Item {
             color: Pelto.blue
             opacity: root.active ? 1 : 0
         }
-    }
-    HoverHandler {
-        id: hover
-        cursorShape: root.locked ? Qt.ArrowCursor : Qt.PointingHandCursor
-    }
-    MouseArea {
-        anchors.fill: parent
-        enabled: !root.locked
-        onClicked: root.clicked()
     }
 }

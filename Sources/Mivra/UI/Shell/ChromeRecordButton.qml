@@ -17,13 +17,20 @@ Item {
     Loader {
         id: chip
         active: root.active
-        sourceComponent: Rectangle {
+        sourceComponent: PointerButtonStyle {
+            id: chipButton
             objectName: "recordingChip"
             width: chipRow.implicitWidth + 32
             height: chipRow.implicitHeight + 16
-            radius: height / 2
-            color: Pelto.red
+            // The capsule, not its bounding corners, takes the click.
+            focusRadius: height / 2
+            clicksInShape: true
+            onClicked: App.navigator.openRecorder()
 
+            background: Rectangle {
+                radius: chipButton.height / 2
+                color: Pelto.red
+            }
             Row {
                 id: chipRow
                 anchors.centerIn: parent
@@ -44,11 +51,6 @@ Item {
                     color: "white"
                 }
             }
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: App.navigator.openRecorder()
-            }
         }
     }
 
@@ -63,11 +65,20 @@ Item {
         color: Pelto.blue
         clip: true
 
-        Item {
+        PointerButtonStyle {
             id: recordPart
             objectName: "recordPart"
             width: recordLabel.implicitWidth + 27
             height: parent.height
+            enabled: !root.active
+            onClicked: {
+                // A toolbar recording starts clean, with both sources on.
+                App.recorder.title = ""
+                App.recorder.callUrl = ""
+                App.recorder.captureSystemAudio = true
+                App.recorder.captureMic = true
+                App.startRecordingAndOpen()
+            }
             // Hover tint, rounded only on the capsule's outer end.
             Item {
                 anchors.fill: parent
@@ -76,7 +87,7 @@ Item {
                     width: parent.width + radius
                     height: parent.height
                     radius: split.radius
-                    color: recordHover.hovered ? Qt.rgba(1, 1, 1, 0.14) : "transparent"
+                    color: recordPart.hovering ? Qt.rgba(1, 1, 1, 0.14) : "transparent"
                 }
             }
             Row {
@@ -98,22 +109,6 @@ Item {
                     color: "white"
                 }
             }
-            HoverHandler {
-                id: recordHover
-                cursorShape: Qt.PointingHandCursor
-            }
-            MouseArea {
-                anchors.fill: parent
-                enabled: !root.active
-                onClicked: {
-                    // A toolbar recording starts clean, with both sources on.
-                    App.recorder.title = ""
-                    App.recorder.callUrl = ""
-                    App.recorder.captureSystemAudio = true
-                    App.recorder.captureMic = true
-                    App.startRecordingAndOpen()
-                }
-            }
         }
         Rectangle {
             anchors.left: recordPart.right
@@ -122,12 +117,16 @@ Item {
             height: 15
             color: Qt.rgba(1, 1, 1, 0.35)
         }
-        Item {
+        PointerButtonStyle {
             id: chevronPart
             objectName: "chevronPart"
             x: recordPart.width + 1
             width: 9 + 14 + 12
             height: parent.height
+            enabled: !root.active
+            // Its name for assistive tools; the face shows only the chevron.
+            text: "Record menu"
+            onClicked: recordMenuToggle.toggle()
             Item {
                 anchors.fill: parent
                 clip: true
@@ -136,7 +135,7 @@ Item {
                     width: parent.width + radius
                     height: parent.height
                     radius: split.radius
-                    color: chevronHover.hovered || App.chrome.showRecordMenu ? Qt.rgba(1, 1, 1, 0.14)
+                    color: chevronPart.hovering || App.chrome.showRecordMenu ? Qt.rgba(1, 1, 1, 0.14)
                                                                            : "transparent"
                 }
             }
@@ -147,19 +146,9 @@ Item {
                 size: 14
                 color: "white"
             }
-            HoverHandler {
-                id: chevronHover
-                cursorShape: Qt.PointingHandCursor
-            }
-            MouseArea {
-                id: chevronArea
-                anchors.fill: parent
-                enabled: !root.active
-                onClicked: recordMenuToggle.toggle()
-            }
             PopupToggle {
                 id: recordMenuToggle
-                button: chevronArea
+                button: chevronPart
                 shown: App.chrome.showRecordMenu
                 onOpenRequested: {
                     App.chrome.showProfileMenu = false

@@ -49,9 +49,15 @@ Item {
             color: Pelto.muted
         }
     }
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
+    // The capsule, not its bounding corners, takes the click and shows the pointing hand.
     MouseArea {
+        objectName: "searchArea"
         anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        containmentMask: ShapeMask {
+            item: root
+            radius: root.height / 2
+        }
         onClicked: App.chrome.showSearch = true
     }
 }

@@ -4,14 +4,18 @@ import Mivra.App
 import Mivra.Kit
 
 // Opens the meeting status page.
-Item {
+PointerButtonStyle {
     id: root
 
     readonly property bool pageCurrent: App.navigator.page === AppPage.Status
-    readonly property bool hovering: hover.hovered
 
     implicitWidth: 30
     implicitHeight: 30
+    // The circle takes the click, not its square's corners.
+    focusRadius: 15
+    clicksInShape: true
+    toolTipText: "Meeting status"
+    onClicked: App.navigator.select(Section.Status)
 
     Rectangle {
         anchors.fill: parent
@@ -27,14 +31,6 @@ Item {
         size: 17
         color: root.pageCurrent ? Pelto.blue : root.hovering ? Pelto.text : Pelto.secondary
     }
-    HoverHandler {
-        id: hover
-        cursorShape: Qt.PointingHandCursor
-    }
-    MouseArea {
-        anchors.fill: parent
-        onClicked: App.navigator.select(Section.Status)
-    }
     // Made while hovered; a repeater makes items and the tooltip (a popup) rides on one.
     Repeater {
         model: root.hovering ? 1 : 0
@@ -42,11 +38,9 @@ Item {
             MvToolTip {
                 parent: root
                 visible: true
-                text: "Meeting status"
+                text: root.toolTipText
                 delay: 600
             }
         }
     }
-    Accessible.name: "Meeting status"
-    Accessible.role: Accessible.Button
 }

@@ -5,24 +5,28 @@ import Mivra.Kit
 import Mivra.Shell
 
 // Opens the uploads page; a blue count badge while local recordings wait for upload.
-Item {
+PointerButtonStyle {
     id: root
 
     readonly property int pending: App.uploads ? App.uploads.count : 0
     readonly property bool retrying: !!App.uploads && App.uploads.retryingId !== ""
     readonly property bool pageCurrent: App.navigator.page === AppPage.Uploading
-    readonly property bool hovering: hover.hovered
-    readonly property color fillColor: retrying ? Pelto.blueSoft
-                                       : (pageCurrent || hovering) ? Pelto.hover : "white"
-    readonly property color strokeColor: (retrying || pageCurrent)
+    readonly property color fillColor: root.retrying ? Pelto.blueSoft
+                                       : (root.pageCurrent || root.hovering) ? Pelto.hover : "white"
+    readonly property color strokeColor: (root.retrying || root.pageCurrent)
                                          ? Qt.rgba(Pelto.blue.r, Pelto.blue.g, Pelto.blue.b, 0.35)
                                          : Pelto.border
-    readonly property color labelColor: (pageCurrent || retrying) ? Pelto.blue
-                                        : hovering ? Pelto.text : Pelto.secondary
-    readonly property string helpText: ShellLogic.uploadsHelpText(pending, retrying)
+    readonly property color labelColor: (root.pageCurrent || root.retrying) ? Pelto.blue
+                                        : root.hovering ? Pelto.text : Pelto.secondary
+    readonly property string helpText: ShellLogic.uploadsHelpText(root.pending, root.retrying)
 
     implicitWidth: 30
     implicitHeight: 30
+    // The circle takes the click, not its square's corners (nor the badge beyond it).
+    focusRadius: 15
+    clicksInShape: true
+    toolTipText: root.helpText
+    onClicked: App.navigator.select(Section.Uploading)
 
     Rectangle {
         anchors.fill: parent
@@ -55,14 +59,6 @@ Item {
             color: "white"
         }
     }
-    HoverHandler {
-        id: hover
-        cursorShape: Qt.PointingHandCursor
-    }
-    MouseArea {
-        anchors.fill: parent
-        onClicked: App.navigator.select(Section.Uploading)
-    }
     // Made while hovered; a repeater makes items and the tooltip (a popup) rides on one.
     Repeater {
         model: root.hovering ? 1 : 0
@@ -75,6 +71,4 @@ Item {
             }
         }
     }
-    Accessible.name: root.helpText
-    Accessible.role: Accessible.Button
 }

@@ -73,7 +73,8 @@ Rectangle {
         anchors.left: divider.right
         anchors.leftMargin: 14
         anchors.right: buttons.left
-        anchors.rightMargin: 16
+        // The row's spacing on both sides of a flexible space of at least 16.
+        anchors.rightMargin: 14 + 16 + 14
         anchors.verticalCenter: parent.verticalCenter
         text: root.title
         elide: Text.ElideRight
@@ -105,36 +106,40 @@ Rectangle {
             objectName: "bannerStop"
             visible: root.recording
             label: "Stop"
-            icon: "square"
+            iconName: "square"
             fill: Pelto.red
             outlined: false
             onClicked: App.recorder.stop()
         }
     }
 
-    component BannerButton: Rectangle {
+    component BannerButton: PointerButtonStyle {
         id: button
         required property string label
-        property string icon: ""
+        property string iconName: ""
         property color fill: Qt.rgba(1, 1, 1, 0.12)
         property bool outlined: true
-        signal clicked()
 
-        width: content.implicitWidth + 26
-        height: content.implicitHeight + 12
-        radius: height / 2
-        color: button.fill
-        border.width: button.outlined ? 1 : 0
-        border.color: Qt.rgba(1, 1, 1, 0.24)
+        leftPadding: 13
+        rightPadding: 13
+        topPadding: 6
+        bottomPadding: 6
+        // The capsule, not its bounding corners, takes the click.
+        focusRadius: height / 2
+        clicksInShape: true
 
-        Row {
-            id: content
-            anchors.centerIn: parent
+        background: Rectangle {
+            radius: height / 2
+            color: button.fill
+            border.width: button.outlined ? 1 : 0
+            border.color: Qt.rgba(1, 1, 1, 0.24)
+        }
+        contentItem: Row {
             spacing: 6
             Lucide {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: button.icon.length > 0
-                name: button.icon
+                visible: button.iconName.length > 0
+                name: button.iconName
                 size: 11
                 color: "white"
             }
@@ -145,11 +150,6 @@ Rectangle {
                 font.weight: Font.DemiBold
                 color: "white"
             }
-        }
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: button.clicked()
         }
     }
 }

@@ -30,14 +30,17 @@ Item {
             objectName: "sidebarToggle"
             iconName: "panel-left"
             size: 13
+            // Names for assistive tools (the icon buttons have no tooltip).
+            text: "Toggle sidebar"
             onClicked: App.chrome.sidebarCollapsed = !App.chrome.sidebarCollapsed
         }
         PeltoIconButton {
             objectName: "backButton"
             iconName: "arrow-left"
             size: 13
+            text: "Back"
             enabled: App.navigator.inSubpage
-            opacity: App.navigator.inSubpage ? 1 : 0.35
+            restOpacity: App.navigator.inSubpage ? 1 : 0.35
             onClicked: App.navigator.goBack()
         }
     }

@@ -13,13 +13,9 @@ Item {
 
     Component.onCompleted: card.forceActiveFocus()
 
-    Rectangle {
+    DimLayer {
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.25)
-        MouseArea {
-            anchors.fill: parent
-            onClicked: root.dismissed()
-        }
+        onClicked: root.dismissed()
     }
 
     Rectangle {

@@ -43,7 +43,7 @@ MenuPanel {
             brandIcon: "google-calendar"
             label: "Schedule in Google Calendar"
             enabled: root.googleConnected && !App.meetingLinks.scheduling
-            opacity: root.googleConnected ? 1 : 0.45
+            restOpacity: root.googleConnected ? 1 : 0.45
             // The request is started before the menu goes away with its rows.
             onClicked: {
                 App.meetingLinks.schedule(true)
@@ -56,7 +56,7 @@ MenuPanel {
             brandIcon: "microsoft"
             label: "Schedule in Outlook"
             enabled: root.microsoftConnected && !App.meetingLinks.scheduling
-            opacity: root.microsoftConnected ? 1 : 0.45
+            restOpacity: root.microsoftConnected ? 1 : 0.45
             // The request is started before the menu goes away with its rows.
             onClicked: {
                 App.meetingLinks.schedule(false)

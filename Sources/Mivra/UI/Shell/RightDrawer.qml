@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // A side panel that slides in from the right over a dimmed backdrop and leaves the same way. The
 // owner decides when it exists; after the closing animation it gets `dismissed` and removes it.
@@ -66,15 +67,12 @@ Item {
         return false
     }
 
-    Rectangle {
+    DimLayer {
         objectName: "drawerBackdrop"
         anchors.fill: parent
         color: "black"
         opacity: 0.25 * root.openness
-        MouseArea {
-            anchors.fill: parent
-            onClicked: root.dismiss()
-        }
+        onClicked: root.dismiss()
     }
 
     Item {

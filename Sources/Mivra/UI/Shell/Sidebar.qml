@@ -96,7 +96,7 @@ Rectangle {
         SidebarActionRow {
             objectName: "settingsRow"
             width: parent.width
-            icon: "settings"
+            iconName: "settings"
             title: "Settings"
             collapsed: root.collapsed
             fold: root.fold
@@ -106,7 +106,7 @@ Rectangle {
         SidebarActionRow {
             objectName: "topicTrackerRow"
             width: parent.width
-            icon: "book-open"
+            iconName: "book-open"
             title: "Topic Tracker"
             collapsed: root.collapsed
             fold: root.fold
@@ -118,6 +118,7 @@ Rectangle {
     // Expanded, the profile control sits in a white card.
     Rectangle {
         id: footer
+        objectName: "profileCard"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -126,10 +127,11 @@ Rectangle {
         anchors.bottomMargin: 12
         height: profile.height
         radius: 12
-        // White fading to clear with the fold (towards clear black it would pass through grey).
+        // White fading to clear with the fold (towards clear black it would pass through grey),
+        // and its outline with it.
         color: Qt.rgba(1, 1, 1, 1 - root.fold)
-        border.width: root.collapsed ? 0 : 1
-        border.color: "#E8EAED"
+        border.width: 1
+        border.color: Qt.rgba(232 / 255, 234 / 255, 237 / 255, 1 - root.fold)
 
         SidebarProfileControl {
             id: profile

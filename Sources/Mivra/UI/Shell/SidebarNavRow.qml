@@ -10,7 +10,7 @@ SidebarRow {
     required property int section
 
     title: ShellLogic.sectionTitle(root.section)
-    icon: ({ [Section.Today]: "sparkles", [Section.Home]: "video",
+    iconName: ({ [Section.Today]: "sparkles", [Section.Home]: "video",
              [Section.Calendar]: "calendar-days", [Section.ActionItems]: "list-todo",
              [Section.Uploading]: "upload", [Section.Status]: "activity" })[root.section] || ""
 }

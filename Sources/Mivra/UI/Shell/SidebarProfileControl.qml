@@ -3,8 +3,9 @@ import QtQuick
 import Mivra.App
 import Mivra.Kit
 
-// The signed-in person at the foot of the sidebar: a click opens or closes the profile menu.
-Item {
+// The signed-in person at the foot of the sidebar: a click (or Space once reached with Tab) opens
+// or closes the profile menu.
+PointerButtonStyle {
     id: root
     required property bool collapsed
     // 0 expanded, 1 collapsed, eased between by the sidebar: the control takes the rail's height,
@@ -13,14 +14,20 @@ Item {
 
     readonly property SignedInUser user: App.auth.user
     readonly property TeamListModel teams: App.auth.teams
-    readonly property bool hovering: hover.hovered
+    readonly property string shownName: root.user.present ? root.user.shownName : "Account"
 
     implicitHeight: (expanded.implicitHeight + 16) * (1 - root.fold) + 40 * root.fold
     height: implicitHeight
+    focusRadius: 11
+    text: root.shownName
+    onClicked: App.chrome.showProfileMenu = !App.chrome.showProfileMenu
 
-    // Collapsed: the avatar on a white square while the menu is open.
+    // Collapsed: the avatar on a white square while the menu is open. Each look's highlight fades
+    // with the fold.
     Rectangle {
-        visible: root.collapsed
+        objectName: "profileSquare"
+        opacity: root.fold
+        visible: opacity > 0
         anchors.horizontalCenter: parent.horizontalCenter
         width: 40
         height: 40
@@ -29,7 +36,9 @@ Item {
     }
     // Expanded: a faint highlight while hovered or open; the card around it rounds it.
     Rectangle {
-        visible: !root.collapsed
+        objectName: "profileHighlight"
+        opacity: 1 - root.fold
+        visible: opacity > 0
         anchors.fill: parent
         anchors.margins: 1
         radius: 11
@@ -92,14 +101,6 @@ Item {
         }
     }
 
-    HoverHandler {
-        id: hover
-        cursorShape: Qt.PointingHandCursor
-    }
-    MouseArea {
-        anchors.fill: parent
-        onClicked: App.chrome.showProfileMenu = !App.chrome.showProfileMenu
-    }
     // Made while it may show; a repeater makes items and the tooltip (a popup) rides on one.
     Repeater {
         model: root.collapsed && root.hovering ? 1 : 0
@@ -108,7 +109,7 @@ Item {
                 parent: root
                 beside: true
                 visible: true
-                text: root.user.present ? root.user.shownName : "Account"
+                text: root.shownName
                 delay: 500
             }
         }

@@ -4,11 +4,12 @@ import Mivra.Kit
 import Mivra.Shell
 
 // The look both sidebar rows share: icon and title on a white tile when active or hovered; icon
-// only, centred, with the title as tooltip when collapsed.
-Item {
+// only, centred, with the title as tooltip when collapsed. The rounded tile, not its corners,
+// takes the click.
+PointerButtonStyle {
     id: root
 
-    required property string icon
+    required property string iconName
     required property string title
     required property bool collapsed
     // 0 expanded, 1 collapsed, eased between by the sidebar: the row grows to the rail's height,
@@ -20,20 +21,23 @@ Item {
     property string helpText: root.title
     // A count: a pill at the end of the expanded row, a capped bubble on the collapsed icon.
     property int badge: 0
-    readonly property bool hovering: hover.hovered
-    signal clicked()
 
     implicitHeight: 36 + 4 * root.fold
     height: implicitHeight
+    focusRadius: 10
+    clicksInShape: true
+    text: root.title
+    // Collapsed, the tooltip names the row.
+    toolTipText: root.collapsed ? root.helpText : ""
 
-    // A faint shadow under the active tile.
-    Rectangle {
+    // A faint soft shadow under the active tile.
+    SoftShadow {
         visible: root.isActive
-        y: 1
-        width: tile.width
-        height: tile.height
+        anchors.fill: tile
         radius: tile.radius
-        color: Qt.rgba(0, 0, 0, 0.04)
+        blur: 2
+        offsetY: 1
+        strength: 0.04
     }
     Rectangle {
         id: tile
@@ -53,15 +57,16 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         Lucide {
             anchors.centerIn: parent
-            name: root.icon
+            name: root.iconName
             size: 17
             color: root.iconColor
         }
-        // The count's bubble and pill are made while they show.
+        // The count's bubble and pill are made while they show; each fades with the fold.
         Repeater {
-            model: root.collapsed && root.badge > 0 ? 1 : 0
+            model: root.badge > 0 && root.fold > 0 ? 1 : 0
             delegate: Rectangle {
                 objectName: "countBubble"
+                opacity: root.fold
                 x: iconFrame.width - width + 8
                 y: -6
                 width: Math.max(14, bubbleText.implicitWidth + 6)
@@ -99,14 +104,15 @@ Item {
     Item {
         id: pill
         readonly property bool shown: !root.collapsed && root.badge >= 1
-        visible: pill.shown
+        visible: root.badge >= 1 && root.fold < 1
+        opacity: 1 - root.fold
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         width: childrenRect.width
         height: childrenRect.height
         Repeater {
-            model: pill.shown ? 1 : 0
+            model: pill.visible ? 1 : 0
             delegate: Rectangle {
                 objectName: "countPill"
                 width: pillText.implicitWidth + 14
@@ -125,14 +131,6 @@ Item {
         }
     }
 
-    HoverHandler {
-        id: hover
-        cursorShape: Qt.PointingHandCursor
-    }
-    MouseArea {
-        anchors.fill: parent
-        onClicked: root.clicked()
-    }
     // Made while it may show; a repeater makes items and the tooltip (a popup) rides on one.
     Repeater {
         model: root.collapsed && root.hovering && root.helpText.length > 0 ? 1 : 0

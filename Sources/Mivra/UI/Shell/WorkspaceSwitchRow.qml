@@ -3,14 +3,13 @@ import Mivra.Kit
 
 // One workspace of the profile menu's card: a check mark on the active one (its space is kept on
 // the others so the names line up) and the name.
-Item {
+PointerButtonStyle {
     id: root
 
     required property string teamId
     required property string name
     required property bool active
-    readonly property bool hovering: hover.hovered
-    signal clicked()
+    focusRadius: 6
 
     implicitHeight: label.implicitHeight + 10
     height: implicitHeight
@@ -44,13 +43,5 @@ Item {
         font.pointSize: 12.5 * 0.75
         font.weight: root.active ? Font.DemiBold : Font.Normal
         color: Pelto.text
-    }
-    HoverHandler {
-        id: hover
-        cursorShape: Qt.PointingHandCursor
-    }
-    MouseArea {
-        anchors.fill: parent
-        onClicked: root.clicked()
     }
 }
