@@ -356,7 +356,7 @@ void LiveMeetingModel::refreshSummary()
         next.hasContent = LiveSummaryModel::hasContent(content);
         // What the summary body shows; the questions and topics are the insights'.
         const QVariantMap all = content->toViewMap();
-        for (const QString key : {QStringLiteral("overview"), QStringLiteral("sections")})
+        for (const QString &key : {QStringLiteral("overview"), QStringLiteral("sections")})
             if (all.contains(key))
                 next.content.insert(key, all.value(key));
         for (const LiveSummaryQuestion &q :

@@ -80,7 +80,9 @@ std::optional<bool> fromGsettings(const QByteArray &output)
 std::optional<bool> fromKdeglobals(const QByteArray &text)
 {
     bool inKde = false;
-    std::optional<bool> found;
+    // The last setting wins; two flags rather than an optional, which g++ 12 warns about here.
+    bool said = false;
+    bool off = false;
     for (const QByteArray &raw : text.split('\n')) {
         const QByteArray line = raw.trimmed();
         if (line.isEmpty() || line.startsWith('#') || line.startsWith(';'))
@@ -102,9 +104,10 @@ std::optional<bool> fromKdeglobals(const QByteArray &text)
             continue;
         bool ok = false;
         const double factor = line.mid(equals + 1).trimmed().toDouble(&ok);
-        found = ok && factor >= 0 ? std::optional<bool>(factor == 0) : std::nullopt;
+        said = ok && factor >= 0;
+        off = said && factor == 0;
     }
-    return found;
+    return said ? std::optional<bool>(off) : std::nullopt;
 }
 
 } // namespace MotionRules
