@@ -473,7 +473,11 @@ void AskModelTests::slackNeedsAWorkspace()
 void AskModelTests::slackShare()
 {
     Dock d;
-    d.model.chat()->turns()->setTurns({answeredTurn()});
+    AskTurn turn = answeredTurn();
+    // A second source with a link and nothing else: each source goes over in its order.
+    turn.sources.push_back(AssistantAskSource{u"Roadmap"_s, QUrl(u"https://example.com/road map"_s),
+                                              std::nullopt, std::nullopt});
+    d.model.chat()->turns()->setTurns({turn});
     QJsonObject sent;
     d.fixture.service->setObserver([&sent](const LocalService::Request &request) {
         if (request.path.endsWith(u"/slack/post"_s))
@@ -520,6 +524,12 @@ void AskModelTests::slackShare()
     QCOMPARE(sent.value(u"channelId"_s).toString(), u"C01"_s);
     QCOMPARE(sent.value(u"question"_s).toString(), u"What did we decide?"_s);
     QCOMPARE(sent.value(u"answer"_s).toString(), u"Ship it on Monday [1]."_s);
+    const QJsonArray expected{
+        QJsonObject{{u"label"_s, u"Weekly product sync"_s},
+                    {u"seconds"_s, 750.0},
+                    {u"meetingId"_s, u"m1"_s}},
+        QJsonObject{{u"label"_s, u"Roadmap"_s}, {u"url"_s, u"https://example.com/road%20map"_s}}};
+    QCOMPARE(sent.value(u"sources"_s).toArray(), expected);
 }
 
 void AskModelTests::slackShareFailures_data()
