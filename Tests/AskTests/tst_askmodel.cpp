@@ -347,6 +347,9 @@ void AskModelTests::failuresShowInTheTurn_data()
     // stream then ended without its answer.
     QTest::newRow("dropped connection")
         << 5 << u"The assistant could not answer. Please try again."_s << u"Half"_s;
+    // A success that is no event stream is an answer the app cannot use, whatever its status.
+    QTest::newRow("success that is no stream")
+        << 6 << u"The assistant could not answer. Please try again."_s << QString();
 }
 
 void AskModelTests::failuresShowInTheTurn()
@@ -378,6 +381,12 @@ void AskModelTests::failuresShowInTheTurn()
         break;
     case 5:
         d.streamWith({{"answer", half}}, false, true);
+        break;
+    case 6:
+        d.fixture.service->override("POST", kStream,
+                                    [](const LocalService::Request &, LocalService::Reply &reply) {
+                                        reply.json(QJsonObject{{u"answer"_s, u"x"_s}});
+                                    });
         break;
     }
     d.model.chat()->send(u"Question"_s, {});
