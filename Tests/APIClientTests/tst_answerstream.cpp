@@ -5,8 +5,10 @@
 #include "ClientFixture.h"
 
 #include "API/AssistantApi.h"
+#include "LocalZone.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -125,6 +127,20 @@ private slots:
                           "    {\"text\":\"y\"}    \r\n\r\nevent:done\r\ndata:" +
                           done + "\r\n\r\n")
             << QStringList{u"text:x"_s, u"text:y"_s} << u"A"_s << QString() << QString();
+        // The event name loses spaces, tabs and the other Unicode space separators at its ends,
+        // never a line break character.
+        QTest::newRow("name trimmed of unicode spaces")
+            << QByteArray("event:\t\u00a0answer\u3000\u202f\ndata: {\"text\":\"x\"}\n\nevent: "
+                          "done\ndata: " +
+                          done + "\n\n")
+            << QStringList{u"text:x"_s} << u"A"_s << QString() << QString();
+        QTest::newRow("name keeps line break characters")
+            << QByteArray("event: answer\u2028\ndata: {\"text\":\"a\"}\n\nevent: \u0085answer\n"
+                          "data: {\"text\":\"b\"}\n\nevent: answer\x0b\ndata: {\"text\":\"c\"}\n\n"
+                          "event: \x0c"
+                          "answer\ndata: {\"text\":\"d\"}\n\nevent: done\ndata: " +
+                          done + "\n\n")
+            << QStringList{} << u"A"_s << QString() << QString();
         QTest::newRow("capital prefix ignored")
             << QByteArray("EVENT: answer\ndata: {\"text\":\"x\"}\n\nevent: done\ndata: " + done +
                           "\n\n")
@@ -209,39 +225,46 @@ private slots:
         }
     }
 
+    // Any answer that is not a successful event stream fails as the service's error body reads,
+    // a success included: its status is kept.
     void answersThatAreNoStream_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
         QTest::newRow("json with 200")
             << 200 << QByteArray("application/json") << QByteArray("{\"answer\":\"x\"}")
-            << u"The assistant answered in a form this version could not read: no event stream "
-               "(application/json)"_s;
+            << QString() << u"Request failed (200)"_s;
+        QTest::newRow("json with 200 and the service's words")
+            << 200 << QByteArray("application/json")
+            << QByteArray("{\"code\":\"stream_off\",\"message\":\"Streaming is off\"}")
+            << u"stream_off"_s << u"Streaming is off"_s;
         QTest::newRow("capital content type")
             << 200 << QByteArray("TEXT/EVENT-STREAM") << QByteArray("event: done\ndata: {}\n\n")
-            << u"The assistant answered in a form this version could not read: no event stream "
-               "(TEXT/EVENT-STREAM)"_s;
+            << QString() << u"Request failed (200)"_s;
         QTest::newRow("html 502") << 502 << QByteArray("text/html")
-                                  << QByteArray("<html>Bad gateway</html>")
+                                  << QByteArray("<html>Bad gateway</html>") << QString()
                                   << u"Request failed (502)"_s;
         QTest::newRow("service error")
             << 429 << QByteArray("application/json")
             << QByteArray("{\"error\":{\"code\":\"rate_limited\",\"message\":\"Slow down\"}}")
-            << u"Slow down"_s;
+            << u"rate_limited"_s << u"Slow down"_s;
     }
     void answersThatAreNoStream()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
+        QFETCH(QString, code);
         QFETCH(QString, message);
         ClientFixture f;
         serve(f, status, contentType, {body});
         const Run run = ask(f);
         QVERIFY(run.error);
         QCOMPARE(run.error->status, status);
+        QCOMPARE(run.error->code.value_or(QString()), code);
         QCOMPARE(run.error->message, message);
         QVERIFY(run.calls.isEmpty());
     }
@@ -386,12 +409,30 @@ private slots:
         QVERIFY(!body.contains(u"chatId"_s));
         QVERIFY(f.received.body.startsWith("{\"question\":\""));
 
+        // The local time and zone are the machine's at the moment of asking.
+        const TestSupport::LocalZone tokyo("Asia/Tokyo");
         TestSupport::await(f.client.assistant().assistantAskStream(team, u"m1"_s, u"Why?"_s,
                                                                    u"chat_1"_s, {}, {}, {}));
         const QJsonObject second = f.receivedJson();
         QVERIFY(!second.contains(u"mentions"_s));
         QCOMPARE(second.value(u"meetingId"_s).toString(), u"m1"_s);
         QCOMPARE(second.value(u"chatId"_s).toString(), u"chat_1"_s);
+        QCOMPARE(second.value(u"format"_s).toString(), u"rich"_s);
+        QCOMPARE(second.value(u"timeZone"_s).toString(), u"Asia/Tokyo"_s);
+        const QString localTime = second.value(u"localTime"_s).toString();
+        QVERIFY2(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\+09:00$"_s)
+                     .match(localTime)
+                     .hasMatch(),
+                 qPrintable(localTime));
+        const QDateTime sent = QDateTime::fromString(localTime, Qt::ISODate);
+        QVERIFY(qAbs(sent.secsTo(QDateTime::currentDateTime())) < 3600);
+        // Keys in the order the service documents.
+        QStringList keys;
+        const QRegularExpression key(u"\"([A-Za-z]+)\":"_s);
+        for (auto it = key.globalMatch(QString::fromUtf8(f.received.body)); it.hasNext();)
+            keys << it.next().captured(1);
+        QCOMPARE(keys, (QStringList{u"question"_s, u"contextBrief"_s, u"source"_s, u"localTime"_s,
+                                    u"timeZone"_s, u"meetingId"_s, u"chatId"_s, u"format"_s}));
     }
 
     // A stream whose line or event never ends, or an error page that never ends, is stopped once

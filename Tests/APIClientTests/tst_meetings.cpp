@@ -22,25 +22,31 @@ using namespace Qt::StringLiterals;
 class MeetingTests : public QObject {
     Q_OBJECT
 private slots:
+    // The page number is written as C's "%.0f" writes it: a tie goes to the even neighbour.
     void listQuery_data()
     {
+        QTest::addColumn<std::optional<double>>("page");
+        QTest::addColumn<bool>("filters");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("nothing") << QString();
-        QTest::newRow("page only") << u"page=2"_s;
+        QTest::newRow("nothing") << std::optional<double>() << false << QString();
+        QTest::newRow("page only") << std::optional(2.0) << false << u"page=2"_s;
+        QTest::newRow("tie down to even") << std::optional(2.5) << false << u"page=2"_s;
+        QTest::newRow("tie up to even") << std::optional(3.5) << false << u"page=4"_s;
         QTest::newRow("all five")
+            << std::optional(3.0) << true
             << u"page=3&status=scheduled%2Cjoining&exitReason=CALL_KICKED&callAtAfter=1000&callAtBefore=2000"_s;
     }
     void listQuery()
     {
+        QFETCH(std::optional<double>, page);
+        QFETCH(bool, filters);
         QFETCH(QString, expected);
         ClientFixture f;
-        if (expected.isEmpty())
-            f.run(f.client.meetings().listReviews(team));
-        else if (expected == u"page=2"_s)
-            f.run(f.client.meetings().listReviews(team, 2.0));
-        else
-            f.run(f.client.meetings().listReviews(team, 3.0, u"scheduled,joining"_s,
+        if (filters)
+            f.run(f.client.meetings().listReviews(team, page, u"scheduled,joining"_s,
                                                   u"CALL_KICKED"_s, 1000, 2000));
+        else
+            f.run(f.client.meetings().listReviews(team, page));
         QCOMPARE(f.received.path, u"/team/tm_lumen/reviews"_s);
         QCOMPARE(f.receivedQuery(), expected);
     }

@@ -45,32 +45,36 @@ private slots:
         QCOMPARE(*f.error(f.client.account().authInfo(u"x"_s))->code, u"decode_error"_s);
     }
 
-    // The Slack state is answered as the record itself; an enveloped one reads the same, and
-    // anything else fails as undecodable.
-    void slackStatusReadsRecordOrEnvelope_data()
+    // The Slack state comes in the envelope: without its data the read fails as empty, and a
+    // bare record or anything else as undecodable.
+    void slackStatusIsEnveloped_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("teamName");
-        QTest::newRow("record")
-            << QByteArray(R"({"connected":true,"slackTeamName":"Studio","postByDefault":true})")
-            << true << u"Studio"_s;
         QTest::newRow("envelope")
             << QByteArray(R"({"success":true,"data":{"connected":true,"slackTeamName":"Studio"}})")
-            << true << u"Studio"_s;
-        QTest::newRow("record that is not connected")
-            << QByteArray(R"({"connected":false})") << true << QString();
-        QTest::newRow("envelope without data")
-            << QByteArray(R"({"success":true,"data":null})") << false << QString();
-        QTest::newRow("record without its flag")
-            << QByteArray(R"({"slackTeamName":"Studio"})") << false << QString();
-        QTest::newRow("a list") << QByteArray("[]") << false << QString();
+            << QString() << u"Studio"_s;
+        QTest::newRow("not connected")
+            << QByteArray(R"({"success":true,"data":{"connected":false}})") << QString()
+            << QString();
+        QTest::newRow("no data") << QByteArray(R"({"success":true})") << u"empty_data"_s
+                                 << QString();
+        QTest::newRow("null data")
+            << QByteArray(R"({"success":true,"data":null})") << u"empty_data"_s << QString();
+        QTest::newRow("bare record")
+            << QByteArray(R"({"connected":true,"slackTeamName":"Studio","postByDefault":true})")
+            << u"decode_error"_s << QString();
+        QTest::newRow("data without its flag")
+            << QByteArray(R"({"success":true,"data":{"slackTeamName":"Studio"}})")
+            << u"decode_error"_s << QString();
+        QTest::newRow("a list") << QByteArray("[]") << u"decode_error"_s << QString();
     }
 
-    void slackStatusReadsRecordOrEnvelope()
+    void slackStatusIsEnveloped()
     {
         QFETCH(QByteArray, body);
-        QFETCH(bool, readable);
+        QFETCH(QString, code);
         QFETCH(QString, teamName);
         ClientFixture f;
         // The local service's own answer first.
@@ -78,8 +82,11 @@ private slots:
         QVERIFY(seeded.connected);
         QCOMPARE(seeded.slackTeamName.value_or(QString()), u"lumenlabs"_s);
         f.answerJson("GET", u"/team/:teamId/slack"_s, body);
-        if (!readable) {
-            QVERIFY(f.error(f.client.assistant().teamSlackStatus(team)));
+        if (!code.isEmpty()) {
+            const std::optional<APIError> error =
+                f.error(f.client.assistant().teamSlackStatus(team));
+            QVERIFY(error);
+            QCOMPARE(error->code.value_or(QString()), code);
             return;
         }
         const SlackIntegrationStatus status = f.run(f.client.assistant().teamSlackStatus(team));

@@ -191,6 +191,27 @@ private slots:
         QCOMPARE(bot.recordingAvailability, RecordingAvailability::processing);
         QCOMPARE(ReviewCapture::fromJson(js("{'id':'c','durationSeconds':12.0}")).durationSeconds,
                  12);
+        // Without names the e-mail stands as the service wrote it.
+        QCOMPARE(ReviewCapture::fromJson(js("{'id':'c','user':{'email':' a@x '}}")).displayName(),
+                 u" a@x "_s);
+    }
+
+    void participantReasons_data()
+    {
+        QTest::addColumn<QByteArray>("reason");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("created") << "created"_ba << u"created this meeting"_s;
+        QTest::newRow("recorded") << "recorded"_ba << u"recorded this meeting"_s;
+        QTest::newRow("calendar") << "calendar"_ba << u"had this meeting on their calendar"_s;
+        QTest::newRow("other kept") << "Created"_ba << u"Created"_s;
+    }
+
+    void participantReasons()
+    {
+        QFETCH(QByteArray, reason);
+        QFETCH(QString, label);
+        const QByteArray json = "{'userId':'u','reason':'" + reason + "'}";
+        QCOMPARE(ReviewParticipant::fromJson(js(json.constData())).reasonLabel(), label);
     }
 
     void participantsAndViewers()
@@ -198,8 +219,6 @@ private slots:
         const auto p = ReviewParticipant::fromJson(js("{'userId':'u','lastName':'L'}"));
         QCOMPARE(p.displayName(), u"L"_s);
         QCOMPARE(p.reasonLabel(), QString());
-        QCOMPARE(ReviewParticipant::fromJson(js("{'userId':'u','reason':'Created'}")).reasonLabel(),
-                 u"Created"_s);
         QCOMPARE(ReviewViewer::fromJson(js("{'userId':'u'}")).displayName(), u"Unknown"_s);
         const auto d =
             ReviewDetail::fromJson(js("{'id':'1','uriId':'u','viewers':[{'userId':'a'},{}]}"));
@@ -251,6 +270,23 @@ private slots:
         QVERIFY(d.recordings.isEmpty() && !d.primaryRecordingId);
         QVERIFY(!d.overviewText() && !d.transcriptFile() && !d.date());
         QCOMPARE(d.displayTitle(), u"Untitled meeting"_s);
+    }
+
+    void detailTitle_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("spaces only")
+            << "{'id':'1','uriId':'u','title':'   '}"_ba << u"Untitled meeting"_s;
+        QTest::newRow("padded") << "{'id':'1','uriId':'u','title':'  Q3 plan \\n'}"_ba
+                                << u"Q3 plan"_s;
+    }
+
+    void detailTitle()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, title);
+        QCOMPARE(ReviewDetail::fromJson(js(json.constData())).displayTitle(), title);
     }
 
     void recordingsDerivedFromCaptures()

@@ -249,13 +249,12 @@ private slots:
                      js("{'tokens':[{'id':'a','name':'n','tokenPrefix':'p','lastUsedAt':null}]}"))
                      .tokens.first()
                      .lastUsedAt);
-        // A token record of the wrong shape is left out and counted; the others stay readable.
-        const ApiTokenList mixed = ApiTokenList::fromJson(
+        // One token record of the wrong shape fails the whole list.
+        VERIFY_DECODE_FAILS(ApiTokenList::fromJson(
             js("{'tokens':[{'id':'a','name':'n','tokenPrefix':'p','lastUsedAt':1},"
-               "{'id':'b','name':'m','tokenPrefix':'q','lastUsedAt':null}]}"));
-        QCOMPARE(mixed.tokens.size(), 1);
-        QCOMPARE(mixed.tokens.first().id, QStringLiteral("b"));
-        QCOMPARE(mixed.skipped, 1);
+               "{'id':'b','name':'m','tokenPrefix':'q','lastUsedAt':null}]}")));
+        VERIFY_DECODE_FAILS(ApiTokenList::fromJson(
+            js("{'tokens':[{'id':'b','name':'m','tokenPrefix':'q'},{'id':'a','name':'n'}]}")));
         VERIFY_DECODE_FAILS(
             CreatedApiToken::fromJson(js("{'id':'a','name':'n','tokenPrefix':'p'}")));
     }

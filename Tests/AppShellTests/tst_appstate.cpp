@@ -1,12 +1,11 @@
 // The application's centre: navigation and its sidebar memory, the recorder behind its
-// interface, "mivra" links against the local service, detected calls, inviting the notetaker, the
-// calendar matching rules and the tray menu's rows.
+// interface, "mivra" links against the local service and the tray menu's rows.
 
 #include "API/APIClient.h"
 #include "App/App.h"
-#include "App/MeetingInviteRules.h"
 #include "App/QuitSignals.h"
 #include "App/UnsentSaves.h"
+#include "AppFixture.h"
 #include "AppStandIns.h"
 #include "Auth/AuthManager.h"
 #include "Await.h"
@@ -39,92 +38,6 @@ using MenuBarModel::Entry;
 Q_DECLARE_METATYPE(MenuBarModel::Snapshot)
 
 namespace {
-
-struct AppFixture {
-    std::unique_ptr<LocalService::Server> service = TestSupport::startLocalService();
-    QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
-    std::unique_ptr<App> app;
-    bool opens = true; // whether the desktop takes an address handed to it
-
-    AppFixture() { start(); }
-    // The program starting (again) over the same profile.
-    void start()
-    {
-        app.reset();
-        // The API client reads the standard defaults (a private folder under the test runner).
-        Config::setAPIURL(service->baseUrl().toString());
-        Config::setAPIURL(defaults, service->baseUrl().toString());
-        Config::setDashboardURL(defaults, service->baseUrl().toString());
-        App::Services services;
-        services.accountStore =
-            std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("accounts")));
-        services.openExternalUrl = [this](const QUrl &) { return opens; };
-        app = std::make_unique<App>(defaults, services);
-        app->links()->setOpenMeetingPollInterval(20);
-    }
-    void signIn()
-    {
-        app->auth()->signInViaWebsite();
-        app->auth()->handleCallback(
-            TestSupport::signInCallback(QStringLiteral("token=demo-token")));
-        QTRY_VERIFY(app->auth()->isSignedIn());
-    }
-    int requests(const QString &line) const { return int(service->requestLog().count(line)); }
-    // Signed in, with a meeting's notes open as a page holds them (the real pause before a save).
-    std::unique_ptr<PrepNotesModel> signInWithNotesOpen(const QString &meeting)
-    {
-        signIn();
-        if (!QTest::qWaitFor([this] { return app->auth()->activeTeamId().has_value(); }, 5000))
-            return nullptr;
-        auto notes = std::make_unique<PrepNotesModel>();
-        notes->setApi(app->api());
-        notes->setAuth(app->auth());
-        notes->setKeeper(app->notesKeeper());
-        TestSupport::await(notes->load(meeting));
-        return notes->editable() ? std::move(notes) : nullptr;
-    }
-    // The service's notes of a meeting as stored, read without a request.
-    QByteArray storedNotes(const QString &uriId) const
-    {
-        return QJsonDocument(service->state()
-                                 .value(QStringLiteral("notes"))
-                                 .toObject()
-                                 .value(uriId + QStringLiteral("|shared"))
-                                 .toObject())
-            .toJson();
-    }
-    QString openedUriId() const
-    {
-        // Meetings reach the navigator as their records.
-        return app->navigator()->openedMeeting().uriId();
-    }
-};
-
-CalendarEvent calendarEvent(const QString &id, const QDateTime &start, std::optional<QDateTime> end,
-                            std::optional<QString> link, std::optional<QString> title = {},
-                            std::optional<QString> platform = {})
-{
-    CalendarEvent e;
-    e.id = id;
-    e.start = FlexibleDate{double(start.toMSecsSinceEpoch())};
-    if (end)
-        e.end = FlexibleDate{double(end->toMSecsSinceEpoch())};
-    e.hangoutLink = link;
-    e.title = title;
-    e.meetingPlatform = platform;
-    return e;
-}
-
-DetectedMeeting detected(DetectedMeeting::Platform platform, const QString &title,
-                         std::optional<QString> link = {})
-{
-    DetectedMeeting m;
-    m.platform = platform;
-    m.windowTitle = title;
-    m.callUrl = link;
-    return m;
-}
 
 QStringList texts(const QList<Entry> &entries)
 {
@@ -829,117 +742,6 @@ private slots:
         f.app->links()->handleIncomingURL(link);
         QCOMPARE(f.app->auth()->state(), AuthManager::State::Validating);
         QTRY_VERIFY(f.app->auth()->isSignedIn());
-    }
-
-    void detectedCallsRaiseThePromptOnlyWhenAllowed()
-    {
-        AppFixture f;
-        CallPromptService &calls = *f.app->callPrompt();
-        QSignalSpy prompt(&calls, &CallPrompt::meetingPromptRequested);
-        const DetectedMeeting zoom =
-            detected(DetectedMeeting::Platform::zoom, QStringLiteral("Zoom Meeting"));
-        calls.meetingDetected(zoom); // signed out
-        QCOMPARE(prompt.size(), 0);
-        f.signIn();
-        calls.meetingDetected(zoom);
-        QCOMPARE(prompt.size(), 1);
-        DesktopPrefs::shared().setNotifyZoom(false);
-        calls.meetingDetected(zoom);
-        QCOMPARE(prompt.size(), 1);
-        DesktopPrefs::shared().setNotifyZoom(true);
-    }
-
-    void invitingTheNotetaker()
-    {
-        AppFixture f;
-        const DetectedMeeting call =
-            detected(DetectedMeeting::Platform::googleMeet, QStringLiteral("Meet - abc-defg-hij"),
-                     QStringLiteral("https://meet.google.com/abc-defg-hij"));
-        try {
-            TestSupport::await(f.app->callPrompt()->inviteBot(call));
-            QFAIL("an invite without a workspace must fail");
-        } catch (const MeetingInviteError &error) {
-            QCOMPARE(error.message(),
-                     QStringLiteral("Select a team before inviting the notetaker."));
-        }
-        f.signIn();
-        // No calendar event matches this link: the notetaker goes to the link itself.
-        TestSupport::await(f.app->callPrompt()->inviteBot(call));
-        QCOMPARE(f.requests(QStringLiteral("POST /team/tm_lumen/reviews/init 200")) +
-                     f.requests(QStringLiteral("POST /team/tm_lumen/reviews/init 201")),
-                 1);
-        try {
-            TestSupport::await(f.app->callPrompt()->inviteBot(
-                detected(DetectedMeeting::Platform::zoom, QStringLiteral("Zoom Meeting"))));
-            QFAIL("an invite without any link must fail");
-        } catch (const MeetingInviteError &error) {
-            QCOMPARE(error.kind, MeetingInviteError::Kind::NoMeetingLink);
-        }
-    }
-
-    void calendarMatching_data()
-    {
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("link");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<int>("platform");
-        QTest::newRow("same link, other form")
-            << "linked"
-            << "HTTP://Meet.Google.com/abc-defg-hij/?authuser=1#x"
-            << "" << 0;
-        QTest::newRow("link matches none") << ""
-                                           << "https://meet.google.com/zzz-zzzz-zzz"
-                                           << "Weekly sync" << 0;
-        QTest::newRow("single event of the platform") << "teams1"
-                                                      << ""
-                                                      << "Unrelated words" << 1;
-        QTest::newRow("title words decide") << "zoomB"
-                                            << ""
-                                            << "Budget review - Zoom" << 2;
-        QTest::newRow("no shared words") << ""
-                                         << ""
-                                         << "Something else" << 2;
-    }
-    void calendarMatching()
-    {
-        QFETCH(QString, expected);
-        QFETCH(QString, link);
-        QFETCH(QString, title);
-        QFETCH(int, platform);
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        const QList<CalendarEvent> events{
-            calendarEvent(QStringLiteral("linked"), now.addSecs(900), std::nullopt,
-                          QStringLiteral("https://meet.google.com/abc-defg-hij"),
-                          QStringLiteral("Weekly sync"), QStringLiteral("google-meet")),
-            calendarEvent(QStringLiteral("tooLate"), now.addSecs(901), std::nullopt,
-                          QStringLiteral("https://meet.google.com/zzz-zzzz-zzz")),
-            calendarEvent(QStringLiteral("teams1"), now, now.addSecs(1800),
-                          QStringLiteral("https://teams.microsoft.com/l/x"),
-                          QStringLiteral("Plan")),
-            calendarEvent(QStringLiteral("zoomA"), now.addSecs(-600), now.addSecs(600),
-                          QStringLiteral("https://zoom.us/j/1"), QStringLiteral("Design crit")),
-            calendarEvent(QStringLiteral("zoomB"), now.addSecs(-600), now.addSecs(600),
-                          QStringLiteral("https://zoom.us/j/2"),
-                          QStringLiteral("Q3 budget review")),
-            calendarEvent(QStringLiteral("noLink"), now, now.addSecs(600), std::nullopt,
-                          QStringLiteral("Budget review Zoom")),
-            // Without an end an event counts for 2 h 15 min after its start.
-            calendarEvent(QStringLiteral("oldZoom"), now.addSecs(-8101), std::nullopt,
-                          QStringLiteral("https://zoom.us/j/3"), QStringLiteral("Budget")),
-        };
-        DetectedMeeting meeting =
-            detected(DetectedMeeting::Platform(platform), title,
-                     link.isEmpty() ? std::nullopt : std::optional<QString>(link));
-        const auto match = MeetingInviteRules::matchingCalendarEvent(meeting, events, now);
-        QCOMPARE(match ? match->id : QString(), expected);
-    }
-
-    void significantWordsIgnoreShortWordsAndCase()
-    {
-        QCOMPARE(MeetingInviteRules::significantWords(QStringLiteral("Q3 BUDGET-review, ok go")),
-                 (QSet<QString>{QStringLiteral("budget"), QStringLiteral("review")}));
-        QCOMPARE(MeetingInviteRules::normalizedMeetingURL(QStringLiteral("/Room/")),
-                 QStringLiteral("room"));
     }
 
     void menuRows_data()

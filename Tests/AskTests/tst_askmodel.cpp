@@ -347,6 +347,9 @@ void AskModelTests::failuresShowInTheTurn_data()
     // stream then ended without its answer.
     QTest::newRow("dropped connection")
         << 5 << u"The assistant could not answer. Please try again."_s << u"Half"_s;
+    // A success that is no event stream is an answer the app cannot use, whatever its status.
+    QTest::newRow("success that is no stream")
+        << 6 << u"The assistant could not answer. Please try again."_s << QString();
 }
 
 void AskModelTests::failuresShowInTheTurn()
@@ -378,6 +381,12 @@ void AskModelTests::failuresShowInTheTurn()
         break;
     case 5:
         d.streamWith({{"answer", half}}, false, true);
+        break;
+    case 6:
+        d.fixture.service->override("POST", kStream,
+                                    [](const LocalService::Request &, LocalService::Reply &reply) {
+                                        reply.json(QJsonObject{{u"answer"_s, u"x"_s}});
+                                    });
         break;
     }
     d.model.chat()->send(u"Question"_s, {});
@@ -473,7 +482,11 @@ void AskModelTests::slackNeedsAWorkspace()
 void AskModelTests::slackShare()
 {
     Dock d;
-    d.model.chat()->turns()->setTurns({answeredTurn()});
+    AskTurn turn = answeredTurn();
+    // A second source with a link and nothing else: each source goes over in its order.
+    turn.sources.push_back(AssistantAskSource{u"Roadmap"_s, QUrl(u"https://example.com/road map"_s),
+                                              std::nullopt, std::nullopt});
+    d.model.chat()->turns()->setTurns({turn});
     QJsonObject sent;
     d.fixture.service->setObserver([&sent](const LocalService::Request &request) {
         if (request.path.endsWith(u"/slack/post"_s))
@@ -520,6 +533,12 @@ void AskModelTests::slackShare()
     QCOMPARE(sent.value(u"channelId"_s).toString(), u"C01"_s);
     QCOMPARE(sent.value(u"question"_s).toString(), u"What did we decide?"_s);
     QCOMPARE(sent.value(u"answer"_s).toString(), u"Ship it on Monday [1]."_s);
+    const QJsonArray expected{
+        QJsonObject{{u"label"_s, u"Weekly product sync"_s},
+                    {u"seconds"_s, 750.0},
+                    {u"meetingId"_s, u"m1"_s}},
+        QJsonObject{{u"label"_s, u"Roadmap"_s}, {u"url"_s, u"https://example.com/road%20map"_s}}};
+    QCOMPARE(sent.value(u"sources"_s).toArray(), expected);
 }
 
 void AskModelTests::slackShareFailures_data()

@@ -66,6 +66,7 @@ private slots:
     void trayItemsReachTheOverlay();
     void toolbarButtonReachesTheOverlay();
     void callPromptFollowsTheNotetaker();
+    void notetakerMeetingsAreFetchedOnlyForAPrompt();
     void callPromptAsksTheNotetakerAgainBeforeInviting();
     void aRecordingStartedHereTakesTheLiveNotetakersCall();
 };

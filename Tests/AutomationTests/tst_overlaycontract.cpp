@@ -10,17 +10,20 @@
 #include "AutomationHarness.h"
 #include "AutomationTests.h"
 #include "Await.h"
+#include "ClientIdle.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
 #include "LocalServiceFixture.h"
 #include "MivraAccounts/AccountStore.h"
 #include "Notetaker.h"
 #include "Preferences/Config.h"
+#include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
 #include "SignInLink.h"
 #include "SignedInService.h"
 #include "Tray/MenuBarController.h"
 #include "Tray/MenuBarModel.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,6 +200,41 @@ void OverlayContractTests::callPromptFollowsTheNotetaker()
     QCOMPARE(h.automation->liveMeetingStatus(), QStringLiteral("in_call"));
     // The call on screen is the notetaker's: its live view is offered.
     QVERIFY(h.automation->botPrompt()->isShown());
+}
+
+// A call that is not offered (its platform's prompt switched off) fetches nothing; one that is
+// offered fetches the notetaker meetings once the prompt is up.
+void OverlayContractTests::notetakerMeetingsAreFetchedOnlyForAPrompt()
+{
+    SignedInService f;
+    QVERIFY(f.ready());
+    int fetches = 0;
+    f.service->setObserver([&](const LocalService::Request &request) {
+        if (request.method == "GET" && request.path.endsWith(QLatin1String("/reviews")))
+            ++fetches;
+    });
+    AutomationHarness h(f.api.get(), f.auth.get());
+    CallPromptService::Services services;
+    services.api = f.api.get();
+    services.auth = f.auth.get();
+    services.recorder = [&h] { return &h.recorder; };
+    services.overlay = [&h] { return h.automation.get(); };
+    CallPromptService prompt(services);
+    QSignalSpy prompted(&prompt, &CallPrompt::meetingPromptRequested);
+    const DetectedMeeting call =
+        AutomationHarness::call(QStringLiteral("Quiet call - Google Meet"), kPromptCallUrl);
+
+    DesktopPrefs::shared().setNotifyGoogleMeet(false);
+    const auto restore = qScopeGuard([] { DesktopPrefs::shared().setNotifyGoogleMeet(true); });
+    prompt.meetingDetected(call);
+    QCOMPARE(prompted.size(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api->session()), 60000);
+    QCOMPARE(fetches, 0);
+
+    DesktopPrefs::shared().setNotifyGoogleMeet(true);
+    prompt.meetingDetected(call);
+    QCOMPARE(prompted.size(), 1);
+    QTRY_COMPARE(fetches, 1);
 }
 
 void OverlayContractTests::callPromptAsksTheNotetakerAgainBeforeInviting()

@@ -65,6 +65,31 @@ private slots:
         QCOMPARE(RecordingAvailabilityPolicy::message(A::failed), "Recording processing failed.");
     }
 
+    void availabilityPolicy_data()
+    {
+        QTest::addColumn<std::optional<A>>("availability");
+        QTest::addColumn<bool>("canPlay");
+        QTest::addColumn<bool>("shouldPoll");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("processing") << std::optional(A::processing) << false << true
+                                    << QStringLiteral("Recording will be available soon.");
+        QTest::newRow("failed") << std::optional(A::failed) << false << false
+                                << QStringLiteral("Recording processing failed.");
+        QTest::newRow("ready") << std::optional(A::ready) << true << false << QString();
+        QTest::newRow("absent") << std::optional<A>() << true << false << QString();
+    }
+
+    void availabilityPolicy()
+    {
+        QFETCH(std::optional<A>, availability);
+        QFETCH(bool, canPlay);
+        QFETCH(bool, shouldPoll);
+        QFETCH(QString, message);
+        QCOMPARE(RecordingAvailabilityPolicy::canPlay(availability), canPlay);
+        QCOMPARE(RecordingAvailabilityPolicy::shouldPoll(availability), shouldPoll);
+        QCOMPARE(RecordingAvailabilityPolicy::message(availability).value_or(QString()), message);
+    }
+
     void selectionWithoutFiles()
     {
         const auto s = select({}, {});

@@ -16,6 +16,10 @@
 #include "SignInLink.h"
 
 #include <QJsonArray>
+#include <QMap>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +28,63 @@ QString iso(const QDateTime &t)
 {
     return t.toUTC().toString(Qt::ISODate);
 }
+
+// A notification server that keeps every request it is handed, so the texts and their routing can
+// be read back; it can refuse requests or be missing altogether (no permission).
+class KeepingCenter : public Desktop::NotificationCenter {
+public:
+    bool isAvailable() const override { return available; }
+    QCoro::Task<bool> add(Desktop::NotificationRequest request) override
+    {
+        attempts << request.id;
+        if (refuse)
+            co_return false;
+        if (request.deliverAt.isValid() && request.deliverAt > QDateTime::currentDateTimeUtc())
+            pending.insert(request.id, request);
+        taken.insert(request.id, request);
+        co_return true;
+    }
+    QStringList pendingIds() const override { return pending.keys(); }
+    void removePending(const QStringList &ids) override
+    {
+        for (const QString &id : ids)
+            pending.remove(id);
+    }
+    QStringList actionIds(const QString &id) const
+    {
+        QStringList out;
+        for (const Desktop::NotificationAction &action : taken.value(id).actions)
+            out << action.id;
+        return out;
+    }
+
+    bool available = true;
+    bool refuse = false;
+    QStringList attempts;
+    QMap<QString, Desktop::NotificationRequest> pending;
+    QMap<QString, Desktop::NotificationRequest> taken; // the newest of each id
+};
+
+// The notification service posts through `center` while this lives, then through `previous`.
+class CenterSwap {
+public:
+    CenterSwap(Desktop::NotificationCenter *center, Desktop::NotificationCenter *previous)
+        : m_previous(previous)
+    {
+        AppNotifier::shared().setCenter(center);
+        AppNotifier::shared().configure();
+    }
+    ~CenterSwap()
+    {
+        AppNotifier::shared().setCenter(m_previous);
+        AppNotifier::shared().configure();
+    }
+    CenterSwap(const CenterSwap &) = delete;
+    CenterSwap &operator=(const CenterSwap &) = delete;
+
+private:
+    Desktop::NotificationCenter *m_previous;
+};
 } // namespace
 
 class BackgroundNotifierTests : public QObject {
@@ -55,17 +116,36 @@ class BackgroundNotifierTests : public QObject {
             e.insert(QStringLiteral("hangoutLink"), link);
         return e;
     }
-    void setReviewStatus(const QString &uriId, const QString &status)
+    void setReviewField(const QString &uriId, const QString &key, const QString &value)
     {
         QJsonArray reviews = m_service->state().value(QStringLiteral("reviews")).toArray();
         for (qsizetype i = 0; i < reviews.size(); ++i) {
             QJsonObject r = reviews[i].toObject();
             if (r.value(QStringLiteral("uriId")).toString() == uriId) {
-                r.insert(QStringLiteral("status"), status);
+                r.insert(key, value);
                 reviews[i] = r;
             }
         }
         m_service->state().insert(QStringLiteral("reviews"), reviews);
+    }
+    void setReviewStatus(const QString &uriId, const QString &status)
+    {
+        setReviewField(uriId, QStringLiteral("status"), status);
+    }
+    QString reviewId(const QString &uriId) const
+    {
+        for (const QJsonValue &value :
+             m_service->state().value(QStringLiteral("reviews")).toArray())
+            if (value[QStringLiteral("uriId")].toString() == uriId)
+                return value[QStringLiteral("id")].toString();
+        return {};
+    }
+    // Every review's status and title back to what they were when this was made.
+    auto keepReviews()
+    {
+        const QJsonValue reviews = m_service->state().value(QStringLiteral("reviews"));
+        return qScopeGuard(
+            [this, reviews] { m_service->state().insert(QStringLiteral("reviews"), reviews); });
     }
 
 private slots:
@@ -153,6 +233,179 @@ private slots:
         QString again;
         m_session->dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}, &again);
         QCOMPARE(again.toInt(), after.toInt());
+    }
+
+    // A calendar that cannot be read counts as empty: every waiting reminder goes, and the next
+    // pass that reads it puts them back.
+    void failedCalendarRequestWithdrawsThenRestores()
+    {
+        KeepingCenter center;
+        const CenterSwap swap(&center, m_center.get());
+        BackgroundNotifier notifier(m_api.get(), m_auth.get());
+        notifier.setPrefs(m_prefs.get());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        setEvents({eventAt(QStringLiteral("a"), now.addSecs(1200)),
+                   eventAt(QStringLiteral("b"), now.addSecs(2400))});
+        TestSupport::await(notifier.remindUpcomingEvents());
+        QCOMPARE(center.pendingIds(), (QStringList{"event-a", "event-b"}));
+
+        const QString route = QStringLiteral("/calendar/events");
+        m_service->override("GET", route,
+                            [](const LocalService::Request &, LocalService::Reply &reply) {
+                                reply.error(500, QStringLiteral("internal"),
+                                            QStringLiteral("Calendar unavailable"));
+                            });
+        TestSupport::await(notifier.remindUpcomingEvents());
+        QVERIFY(center.pendingIds().isEmpty());
+        QVERIFY(notifier.scheduledEventReminders().isEmpty());
+
+        m_service->dropOverride("GET", route);
+        center.attempts.clear();
+        TestSupport::await(notifier.remindUpcomingEvents());
+        QCOMPARE(center.pendingIds(), (QStringList{"event-a", "event-b"}));
+        QCOMPARE(center.attempts, (QStringList{"event-a", "event-b"}));
+    }
+
+    // A notification the desktop does not take is not remembered: every pass tries it again, and
+    // the first pass after notifications are allowed shows it, once.
+    void refusedNotificationsAreTriedAgain()
+    {
+        const auto restore = keepReviews();
+        KeepingCenter center;
+        const CenterSwap swap(&center, m_center.get());
+        BackgroundNotifier notifier(m_api.get(), m_auth.get());
+        notifier.setPrefs(m_prefs.get());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        setEvents({});
+        TestSupport::await(notifier.runPass()); // the first look
+        setEvents({eventAt(QStringLiteral("soon"), now.addSecs(120))});
+        setReviewStatus(QStringLiteral("roadmap-q2-planning"), QStringLiteral("failed"));
+        const QString failure =
+            QStringLiteral("botfail-") + reviewId(QStringLiteral("roadmap-q2-planning"));
+
+        // No notification server (no permission): nothing reaches it, nothing is remembered.
+        center.available = false;
+        AppNotifier::shared().resetForTests();
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^mivra notification dropped: ")));
+        for (int pass = 0; pass < 2; ++pass)
+            TestSupport::await(notifier.runPass());
+        QVERIFY(center.attempts.isEmpty());
+        QVERIFY(!notifier.knownFailedReviewIds().contains(
+            reviewId(QStringLiteral("roadmap-q2-planning"))));
+        QVERIFY(notifier.scheduledEventReminders().isEmpty());
+
+        // A server that refuses: asked again at every pass.
+        center.available = true;
+        center.refuse = true;
+        for (int pass = 0; pass < 2; ++pass)
+            TestSupport::await(notifier.runPass());
+        QCOMPARE(center.attempts, (QStringList{"event-soon", failure, "event-soon", failure}));
+
+        center.refuse = false;
+        center.attempts.clear();
+        TestSupport::await(notifier.runPass());
+        QCOMPARE(center.attempts, (QStringList{"event-soon", failure}));
+        TestSupport::await(notifier.runPass());
+        QCOMPARE(center.attempts.size(), 2);
+    }
+
+    // The first pass that sees another workspace only looks: what failed there, also while the
+    // user was away from it, is not news.
+    void aWorkspaceSwitchFirstOnlyLooks()
+    {
+        const auto restore = keepReviews();
+        KeepingCenter center;
+        const CenterSwap swap(&center, m_center.get());
+        BackgroundNotifier notifier(m_api.get(), m_auth.get());
+        notifier.setPrefs(m_prefs.get());
+        setEvents({});
+        const auto back = qScopeGuard([this] { m_auth->selectTeam(QStringLiteral("tm_lumen")); });
+        TestSupport::await(notifier.runPass());
+        m_auth->selectTeam(QStringLiteral("tm_side"));
+        QCOMPARE(m_auth->activeTeamId(), std::optional<QString>(QStringLiteral("tm_side")));
+        setReviewStatus(QStringLiteral("eng-standup-0303"), QStringLiteral("failed"));
+        TestSupport::await(notifier.runPass());
+        m_auth->selectTeam(QStringLiteral("tm_lumen"));
+        TestSupport::await(notifier.runPass());
+        QVERIFY(center.attempts.isEmpty());
+        QVERIFY(
+            notifier.knownFailedReviewIds().contains(reviewId(QStringLiteral("eng-standup-0303"))));
+        // From then on a new failure there is reported.
+        setReviewStatus(QStringLiteral("customer-support-triage"), QStringLiteral("failed"));
+        TestSupport::await(notifier.runPass());
+        QCOMPARE(center.attempts, QStringList{QStringLiteral("botfail-") +
+                                              reviewId(QStringLiteral("customer-support-triage"))});
+    }
+
+    // What each notification says, and where a click on it leads.
+    void notificationTextsAndRouting()
+    {
+        const auto restore = keepReviews();
+        KeepingCenter center;
+        const CenterSwap swap(&center, m_center.get());
+        BackgroundNotifier notifier(m_api.get(), m_auth.get());
+        notifier.setPrefs(m_prefs.get());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QString link = QStringLiteral("https://meet.google.com/abc-defg-hij");
+        setEvents({});
+        TestSupport::await(notifier.runPass()); // the first look
+
+        QJsonObject later = eventAt(QStringLiteral("later"), now.addSecs(1200), link);
+        later.insert(QStringLiteral("title"), QStringLiteral("  Board sync \n"));
+        later.insert(QStringLiteral("reviewUriId"), QStringLiteral("board-sync"));
+        QJsonObject soon = eventAt(QStringLiteral("soon"), now.addSecs(120));
+        soon.insert(QStringLiteral("title"), QStringLiteral("   "));
+        soon.insert(QStringLiteral("hangoutLink"), QString());
+        soon.insert(QStringLiteral("reviewUriId"), QStringLiteral("stand-up"));
+        setEvents({later, soon});
+        setReviewStatus(QStringLiteral("one-on-one-ana-ben"), QStringLiteral("failed"));
+        setReviewField(QStringLiteral("one-on-one-ana-ben"), QStringLiteral("title"),
+                       QStringLiteral("   "));
+        TestSupport::await(notifier.runPass());
+        const QString failure =
+            QStringLiteral("botfail-") + reviewId(QStringLiteral("one-on-one-ana-ben"));
+        QCOMPARE(center.attempts, (QStringList{"event-soon", "event-later", failure}));
+
+        const Desktop::NotificationRequest &a = center.taken[QStringLiteral("event-later")];
+        QCOMPARE(a.title, QStringLiteral("Meeting in 5 minutes"));
+        QCOMPARE(a.subtitle, QStringLiteral("Board sync"));
+        QCOMPARE(center.actionIds(a.id), QStringList{QStringLiteral("JOIN_MEETING")});
+        QCOMPARE(a.userInfo, (QHash<QString, QString>{
+                                 {QStringLiteral("joinUrl"), link},
+                                 {QStringLiteral("meetingUriId"), QStringLiteral("board-sync")}}));
+        QCOMPARE(a.deliverAt, QDateTime::fromString(iso(now.addSecs(900)), Qt::ISODate));
+
+        const Desktop::NotificationRequest &b = center.taken[QStringLiteral("event-soon")];
+        QCOMPARE(b.title, QStringLiteral("Meeting starting soon"));
+        QCOMPARE(b.subtitle, QStringLiteral("Untitled event"));
+        QCOMPARE(center.actionIds(b.id), QStringList());
+        QCOMPARE(b.userInfo, (QHash<QString, QString>{
+                                 {QStringLiteral("meetingUriId"), QStringLiteral("stand-up")}}));
+        QVERIFY(!b.deliverAt.isValid());
+
+        const Desktop::NotificationRequest &c = center.taken[failure];
+        QCOMPARE(c.title, QStringLiteral("Notetaker couldn't join"));
+        QCOMPARE(c.subtitle, QStringLiteral("Untitled meeting"));
+        QCOMPARE(c.body,
+                 QStringLiteral(
+                     "The notetaker couldn't get into the call. Open the meeting for details."));
+        QCOMPARE(center.actionIds(c.id), QStringList{QStringLiteral("VIEW_MEETING")});
+        QCOMPARE(c.userInfo, (QHash<QString, QString>{{QStringLiteral("meetingUriId"),
+                                                       QStringLiteral("one-on-one-ana-ben")}}));
+
+        // Join opens the call; any other click on a reminder or an alert opens its meeting.
+        QSignalSpy external(&AppNotifier::shared(), &AppNotifier::openExternalUrl);
+        QSignalSpy inApp(&AppNotifier::shared(), &AppNotifier::openAppUrl);
+        Q_EMIT center.responded(QStringLiteral("JOIN_MEETING"), a.userInfo);
+        Q_EMIT center.responded(QStringLiteral("default"), b.userInfo);
+        Q_EMIT center.responded(QStringLiteral("VIEW_MEETING"), c.userInfo);
+        QCOMPARE(external.size(), 1);
+        QCOMPARE(external.first().first().toUrl(), QUrl(link));
+        QCOMPARE(inApp.size(), 2);
+        QCOMPARE(inApp.at(0).first().toUrl(), QUrl(QStringLiteral("mivra://meeting/stand-up")));
+        QCOMPARE(inApp.at(1).first().toUrl(),
+                 QUrl(QStringLiteral("mivra://meeting/one-on-one-ana-ben")));
     }
 
     void reminderBodies()

@@ -302,6 +302,118 @@ private Q_SLOTS:
         QCOMPARE(notes.status(), LiveSummaryModel::Status::Idle);
     }
 
+    // Any other failure leaves the notes, their status and their time as shown, and polling goes
+    // on.
+    void liveNotesKeepTheirValuesThroughAFailure()
+    {
+        S script;
+        int served = 0;
+        bool recovered = false;
+        script.service->override(
+            "GET", QStringLiteral("/team/:teamId/reviews/:uriId/live-summary"),
+            [&](const LocalService::Request &, LocalService::Reply &reply) {
+                if (served++ == 0)
+                    reply.envelope(QJsonObject{
+                        {QStringLiteral("status"), QStringLiteral("done")},
+                        {QStringLiteral("updatedAt"), QStringLiteral("2026-03-01T10:00:00Z")},
+                        {QStringLiteral("summary"),
+                         QJsonObject{{QStringLiteral("overview"),
+                                      QJsonArray{QStringLiteral("Release moves a week")}}}}});
+                else if (!recovered)
+                    reply.error(500, QStringLiteral("internal"), QStringLiteral("Try later"));
+                else
+                    reply.envelope(
+                        QJsonObject{{QStringLiteral("status"), QStringLiteral("processing")}});
+            });
+        LiveSummaryModel notes;
+        notes.setPollIntervalMs(100);
+        int refusals = 0;
+        notes.onAuthFailure = [&] { ++refusals; };
+        notes.start(script.api.get(), S::team, S::meeting);
+        QTRY_COMPARE_WITH_TIMEOUT(notes.status(), LiveSummaryModel::Status::Ready, 5000);
+        const QDateTime updated = *notes.updatedAt();
+        QTRY_VERIFY_WITH_TIMEOUT(served >= 3, 5000);
+        QCOMPARE(notes.status(), LiveSummaryModel::Status::Ready);
+        QCOMPARE(notes.overview(), QStringList{QStringLiteral("Release moves a week")});
+        QCOMPARE(*notes.updatedAt(), updated);
+        recovered = true;
+        QTRY_COMPARE_WITH_TIMEOUT(notes.status(), LiveSummaryModel::Status::Generating, 5000);
+        QVERIFY(notes.hasContent());
+        QCOMPARE(refusals, 0);
+    }
+
+    // The last look says "processing" and there are no notes yet: they are still being written.
+    void finishWithoutNotesIsStillGenerating()
+    {
+        S script;
+        script.service->override("GET", QStringLiteral("/team/:teamId/reviews/:uriId/live-summary"),
+                                 [](const LocalService::Request &, LocalService::Reply &reply) {
+                                     reply.envelope(QJsonObject{
+                                         {QStringLiteral("status"), QStringLiteral("processing")}});
+                                 });
+        LiveSummaryModel notes;
+        TestSupport::await(notes.finish(script.api.get(), S::team, S::meeting));
+        QCOMPARE(notes.status(), LiveSummaryModel::Status::Generating);
+        QVERIFY(!notes.content());
+    }
+
+    // An expired session stops the notes for good, while the statistics keep their list through
+    // that refusal and any other failure, and keep asking.
+    void statisticsOutliveFailuresAndAnExpiredSession()
+    {
+        S script;
+        int summaries = 0;
+        script.service->override("GET", QStringLiteral("/team/:teamId/reviews/:uriId/live-summary"),
+                                 [&](const LocalService::Request &, LocalService::Reply &reply) {
+                                     ++summaries;
+                                     reply.error(403, QStringLiteral("auth_session_expired"),
+                                                 QStringLiteral("Expired"));
+                                 });
+        int served = 0;
+        bool recovered = false;
+        const auto stat = [](const QString &name) {
+            return QJsonArray{QJsonObject{{QStringLiteral("code"), QStringLiteral("S1")},
+                                          {QStringLiteral("name"), name}}};
+        };
+        script.service->override("GET", QStringLiteral("/team/:teamId/reviews/:uriId/speakers"),
+                                 [&](const LocalService::Request &, LocalService::Reply &reply) {
+                                     const int n = served++;
+                                     if (n == 0)
+                                         reply.envelope(stat(QStringLiteral("Ana")));
+                                     else if (recovered)
+                                         reply.envelope(stat(QStringLiteral("Ana Ortiz")));
+                                     else if (n % 2)
+                                         reply.error(403, QStringLiteral("auth_session_expired"),
+                                                     QStringLiteral("Expired"));
+                                     else
+                                         reply.error(502, QStringLiteral("bad_gateway"),
+                                                     QStringLiteral("Upstream"));
+                                 });
+        LiveSummaryModel notes;
+        notes.setPollIntervalMs(100);
+        int refusals = 0;
+        notes.onAuthFailure = [&] { ++refusals; };
+        LiveSpeakerStatsModel stats;
+        QSignalSpy published(&stats, &LiveSpeakerStatsModel::speakersChanged);
+        notes.start(script.api.get(), S::team, S::meeting);
+        stats.start(script.api.get(), S::team, S::meeting, 100);
+        QTRY_COMPARE_WITH_TIMEOUT(published.size(), 1, 5000);
+        // Two refusals of the expired session and one gateway failure later, the list stands.
+        QTRY_VERIFY_WITH_TIMEOUT(served >= 4, 10000);
+        QCOMPARE(stats.count(), 1);
+        QCOMPARE(stats.cards().first().toMap().value(QStringLiteral("name")).toString(),
+                 QStringLiteral("Ana"));
+        QCOMPARE(published.size(), 1);
+        recovered = true;
+        QTRY_COMPARE_WITH_TIMEOUT(published.size(), 2, 5000);
+        QCOMPARE(stats.cards().first().toMap().value(QStringLiteral("name")).toString(),
+                 QStringLiteral("Ana Ortiz"));
+        // The notes asked once and stopped.
+        QCOMPARE(refusals, 1);
+        QCOMPARE(summaries, 1);
+        QCOMPARE(notes.status(), LiveSummaryModel::Status::Idle);
+    }
+
     void statisticsEqualToWhatIsShownPublishNothing()
     {
         S script;

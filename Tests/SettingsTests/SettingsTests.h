@@ -44,7 +44,7 @@ private slots:
     void saveIgnoresPressesWhileItRuns();
     void savedNamesShowOnTheAccountAtOnce();
     void tokenLifecycle();
-    void badTokenRecordIsSkipped();
+    void unreadableTokenFailsTheList();
     void failedTokenReadNeverReadsAsNone();
     void resetLinkOnceAtATime();
     void windowAddressRuleWarns_data();

@@ -217,8 +217,10 @@ void AccountSettingsTests::tokenLifecycle()
     QTRY_COMPARE(deleted, QStringList{QStringLiteral("/user/tokens/tok_kiosk")});
 }
 
-// One token record of the wrong shape hides neither the others nor a later good answer.
-void AccountSettingsTests::badTokenRecordIsSkipped()
+// A token record of the wrong shape makes the list unreadable as a whole: no token the service
+// holds is ever left off the page without a word. Rows read before stay, with their Revoke, and a
+// token can still be made.
+void AccountSettingsTests::unreadableTokenFailsTheList()
 {
     WindowFixture fixture;
     const auto token = [](const QString &id, const QJsonValue &name) {
@@ -226,11 +228,17 @@ void AccountSettingsTests::badTokenRecordIsSkipped()
                            {QStringLiteral("name"), name},
                            {QStringLiteral("tokenPrefix"), QStringLiteral("mvr_") + id}};
     };
-    // The whole answer unreadable: the page says so.
-    fixture.service->override("GET", QStringLiteral("/user/tokens"),
-                              [](const Request &, Reply &reply) {
-                                  reply.envelope(QJsonObject{{QStringLiteral("tokens"), 7}});
-                              });
+    const auto answerWith = [&fixture](const QJsonArray &tokens) {
+        fixture.service->override(
+            "GET", QStringLiteral("/user/tokens"), [tokens](const Request &, Reply &reply) {
+                reply.envelope(QJsonObject{{QStringLiteral("tokens"), tokens}});
+            });
+    };
+    const QJsonArray withABadOne{token(QStringLiteral("a1"), QStringLiteral("Laptop")),
+                                 token(QStringLiteral("b2"), 42),
+                                 token(QStringLiteral("c3"), QStringLiteral("CI"))};
+    // Read first with a bad record: the page says why, and never that there are none.
+    answerWith(withABadOne);
     ApiTokensModel model;
     model.setApi(fixture.app->api());
     model.setAuth(fixture.auth());
@@ -238,33 +246,33 @@ void AccountSettingsTests::badTokenRecordIsSkipped()
     QTRY_VERIFY(!model.tokenError().isEmpty());
     QCOMPARE(model.tokenError(), unreadableAnswerText()); // the decoder's words go to the log
     QCOMPARE(model.count(), 0);
-    // So the tab does not also say there are none.
     QCOMPARE(model.contentState(), ContentState::Error);
 
-    fixture.service->override(
-        "GET", QStringLiteral("/user/tokens"), [&token](const Request &, Reply &reply) {
-            reply.envelope(QJsonObject{
-                {QStringLiteral("tokens"),
-                 QJsonArray{token(QStringLiteral("a1"), QStringLiteral("Laptop")),
-                            token(QStringLiteral("b2"), 42), QStringLiteral("not a record"),
-                            token(QStringLiteral("c3"), QStringLiteral("CI"))}}});
-        });
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral(R"(^skipped API token 2 of 4: )")));
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral(R"(^skipped API token 3 of 4: )")));
+    answerWith({token(QStringLiteral("a1"), QStringLiteral("Laptop")),
+                token(QStringLiteral("c3"), QStringLiteral("CI"))});
     model.retry();
     QTRY_COMPARE(model.count(), 2);
-    QCOMPARE(model.contentState(), ContentState::List);
-    QCOMPARE(tokenNames(model), (QStringList{"Laptop", "CI"}));
     QCOMPARE(model.tokenError(), QString());
-    // The tokens shown can still be revoked.
+
+    // A later read with a bad record keeps the rows shown and says it could not read the list.
+    answerWith(withABadOne);
+    model.retry();
+    QTRY_VERIFY(!model.tokenError().isEmpty());
+    QCOMPARE(model.tokenError(), unreadableAnswerText());
+    QCOMPARE(tokenNames(model), (QStringList{"Laptop", "CI"}));
+    QCOMPARE(model.contentState(), ContentState::List);
+    // The tokens shown can still be revoked, and a new one made.
     fixture.service->override("DELETE", QStringLiteral("/user/tokens/:id"),
                               [](const Request &, Reply &reply) {
                                   reply.json(QJsonObject{{QStringLiteral("success"), true}});
                               });
     model.revoke(QStringLiteral("c3"));
     QTRY_COMPARE(model.count(), 1);
+    model.setNewName(QStringLiteral("CLI"));
+    QVERIFY(model.canCreate());
+    model.create();
+    QTRY_VERIFY(model.hasFreshToken());
+    QTRY_VERIFY(!model.creating());
 }
 
 // "None" is said only of a list just read as empty: a read that fails after an empty one says

@@ -274,8 +274,7 @@ void registerAssistantRoutes(Server &server)
                 status.insert(str("defaultChannelName"), slack->value(str("defaultChannelName")));
             }
             status.insert(str("postByDefault"), slack->value(str("postByDefault")).toBool());
-            // The service answers this one with the record itself, not in an envelope.
-            reply.json(status);
+            reply.envelope(status);
         });
     server.route("GET", str("/team/:teamId/slack/channels"),
                  [slackOf](const Request &request, Reply &reply) {

@@ -362,13 +362,6 @@ std::optional<QJsonValue> APIClient::envelopeData(const QJsonValue &value, int s
     return payload;
 }
 
-bool APIClient::isEnvelope(const QJsonValue &value)
-{
-    const QJsonObject object = value.toObject();
-    return value.isObject() && object.value(QLatin1String("success")).isBool() &&
-           object.contains(QLatin1String("data"));
-}
-
 APIError APIClient::decodeError(qint64 status, const QString &typeName, const QString &description)
 {
     return APIError(status, QStringLiteral("decode_error"),

@@ -217,17 +217,6 @@ public:
         }
     }
 
-    // A record the service answers as itself, though a service may still wrap it in the
-    // {"success", "data"} envelope: an object with a boolean "success" and a "data" key is read
-    // as the envelope, anything else as the record.
-    template <typename T> static T decodeRecord(const Answer &answer, const QString &path)
-    {
-        const QJsonValue value = parseAnswer(answer, typeName<T>());
-        if (!isEnvelope(value))
-            return decodePlain<T>(answer);
-        return decodeEnvelope<T>(answer, path);
-    }
-
     // "QList<ActionItem>" rather than a mangled name, for "decode_error" messages.
     template <typename T> static QString typeName() { return demangle(typeid(T).name()); }
     static QString demangle(const char *mangled);
@@ -263,7 +252,6 @@ private:
     static QJsonValue parseAnswer(const Answer &answer, const QString &typeName);
     static std::optional<QJsonValue> envelopeData(const QJsonValue &value, int status,
                                                   const QString &typeName);
-    static bool isEnvelope(const QJsonValue &value);
     static APIError decodeError(qint64 status, const QString &typeName, const QString &description);
     static APIError emptyData(const QString &path);
     // As above, for an answer read whole.

@@ -41,10 +41,12 @@ public:
     }
 
     // An answer of the wrong shape rather than a refusal: its message is the decoder's, for the
-    // log only.
+    // log only. A success the client could not use (an answer stream that is no stream) is one
+    // too, unless the service named its error.
     bool isUnreadableAnswer() const
     {
-        return code == QLatin1String("decode_error") || code == QLatin1String("empty_data");
+        return code == QLatin1String("decode_error") || code == QLatin1String("empty_data") ||
+               (!code && status >= 200 && status <= 299);
     }
 
     const char *what() const noexcept override { return m_what.constData(); }

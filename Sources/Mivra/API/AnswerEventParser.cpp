@@ -257,16 +257,30 @@ void AnswerEventParser::clearData()
 void AnswerEventParser::setName(QByteArrayView rest)
 {
     m_named = true;
-    // Names are ASCII in practice: trim the ASCII white space (what QChar::isSpace says) in
-    // place, and take the Unicode trim only when a non-ASCII byte is left at either end.
-    const auto isAsciiSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    // Spaces, tabs and the other space separators go at both ends, never a line break character
+    // (U+000B, U+000C, U+0085, U+2028, U+2029 stay). Names are ASCII in practice: trim in place,
+    // and read the text only when a non-ASCII byte is left at either end.
+    const auto isAsciiBlank = [](char c) { return c == ' ' || c == '\t'; };
     QByteArrayView name = rest;
-    while (!name.isEmpty() && isAsciiSpace(name.front()))
+    while (!name.isEmpty() && isAsciiBlank(name.front()))
         name = name.sliced(1);
-    while (!name.isEmpty() && isAsciiSpace(name.back()))
+    while (!name.isEmpty() && isAsciiBlank(name.back()))
         name.chop(1);
     if (!name.isEmpty() && (uchar(name.front()) >= 0x80 || uchar(name.back()) >= 0x80)) {
-        m_name = QString::fromUtf8(rest).trimmed().toUtf8();
+        const QString text = QString::fromUtf8(rest);
+        const auto isBlank = [](char32_t c) {
+            return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
+        };
+        const QList<uint> points = text.toUcs4();
+        qsizetype first = 0;
+        qsizetype last = points.size();
+        while (first < last && isBlank(points[first]))
+            ++first;
+        while (last > first && isBlank(points[last - 1]))
+            --last;
+        m_name = QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()) + first,
+                                   last - first)
+                     .toUtf8();
         return;
     }
     // Most events repeat the previous name: keep the buffer, copy only on a change.

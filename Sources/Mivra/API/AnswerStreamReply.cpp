@@ -113,14 +113,9 @@ void AnswerStreamReply::onFinished()
         }
         break;
     case Mode::Collect:
-        // A success that is no event stream is an answer of the wrong shape, not a refusal.
-        if (m_status >= 200 && m_status <= 299)
-            m_error = APIError(m_status, QStringLiteral("decode_error"),
-                               QStringLiteral("The assistant answered in a form this version could "
-                                              "not read: no event stream (%1)")
-                                   .arg(QString::fromLatin1(m_transfer->contentType())));
-        else
-            m_error = APIClient::parseError(m_status, m_collected);
+        // A refusal, or a success that is no event stream: either way the body is read as the
+        // service's error, and a success keeps its status.
+        m_error = APIClient::parseError(m_status, m_collected);
         end(Outcome::Failed);
         break;
     default:

@@ -246,10 +246,7 @@ QCoro::Task<QString> AssistantApi::convertAssistantFinding(QString teamId, QStri
 QCoro::Task<SlackIntegrationStatus> AssistantApi::teamSlackStatus(QString teamId)
 {
     const Path path = APIClient::teamPath(teamId, {u"slack"_s});
-    // The service answers the record itself; an enveloped answer reads the same.
-    Request request = m_client.makeRequest(path, "GET");
-    const Answer answer = co_await m_client.send(std::move(request));
-    co_return APIClient::decodeRecord<SlackIntegrationStatus>(answer, path.text);
+    co_return co_await m_client.data<SlackIntegrationStatus>(path, "GET");
 }
 
 QCoro::Task<QList<SlackChannel>> AssistantApi::slackChannels(QString teamId)

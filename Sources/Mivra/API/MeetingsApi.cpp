@@ -3,6 +3,7 @@
 
 #include "MeetingsApi.h"
 
+#include "API/Models/JsonDecode.h"
 #include "API/Models/JsonWriter.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
 
@@ -24,7 +25,7 @@ QCoro::Task<ReviewsPage> MeetingsApi::listReviews(QString teamId, std::optional<
 {
     Query query;
     if (page)
-        query.push_back({u"page"_s, QString::asprintf("%.0f", *page)});
+        query.push_back({u"page"_s, Json::wholeNumberText(*page)});
     if (status)
         query.push_back({u"status"_s, *status});
     if (exitReason)

@@ -35,10 +35,6 @@ void CallPromptService::followOverlay()
 
 void CallPromptService::meetingDetected(const DetectedMeeting &meeting)
 {
-    // The notetaker meetings are fetched again for every call seen; the prompt follows the answer.
-    followOverlay();
-    if (m_followed)
-        m_followed->refreshNotetakerMeetings();
     const Recorder *current = recorder();
     if (!m_auth || !m_auth->isSignedIn() || !current || current->isBusy())
         return;
@@ -57,10 +53,15 @@ void CallPromptService::meetingDetected(const DetectedMeeting &meeting)
     }();
     if (!DesktopPrefs::shared().notifies(platform))
         return;
+    followOverlay();
     const QString botStatus =
         m_followed ? m_followed->notetakerStatusFor(meeting.callUrlText(), meeting.windowTitle)
                    : QString();
     Q_EMIT meetingPromptRequested(meeting, botStatus);
+    // The notetaker meetings are fetched again for every call offered; the prompt follows the
+    // answer.
+    if (m_followed)
+        m_followed->refreshNotetakerMeetings();
 }
 
 void CallPromptService::recordDetectedMeeting(const DetectedMeeting &meeting)

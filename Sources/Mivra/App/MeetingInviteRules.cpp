@@ -1,5 +1,6 @@
 #include "App/MeetingInviteRules.h"
 
+#include <QTextBoundaryFinder>
 #include <QUrl>
 
 namespace MeetingInviteRules {
@@ -7,6 +8,26 @@ namespace MeetingInviteRules {
 namespace {
 constexpr qint64 kWindowSeconds = 900;
 constexpr qint64 kAssumedLengthSeconds = 7200;
+
+bool isWordCharacter(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QString trimSlashes(QString text)
 {
@@ -51,20 +72,34 @@ bool eventMatches(const CalendarEvent &event, DetectedMeeting::Platform platform
 
 QSet<QString> significantWords(const QString &text)
 {
+    // Words are runs of characters (grapheme clusters) whose first code point is a letter, a mark
+    // or a digit; their length is counted in characters.
+    const QString lower = text.toLower();
     QSet<QString> words;
-    QString current;
-    auto flush = [&] {
-        if (current.size() >= 3)
-            words.insert(current);
-        current.clear();
+    qsizetype wordStart = -1;
+    qsizetype characters = 0;
+    const auto flush = [&](qsizetype end) {
+        if (wordStart >= 0 && characters >= 3)
+            words.insert(lower.sliced(wordStart, end - wordStart));
+        wordStart = -1;
+        characters = 0;
     };
-    for (const QChar c : text.toLower()) {
-        if (c.isLetterOrNumber())
-            current.append(c);
-        else
-            flush();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, lower);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > start;
+         start = end, end = finder.toNextBoundary()) {
+        char32_t first = lower.at(start).unicode();
+        if (QChar::isHighSurrogate(first) && start + 1 < end)
+            first = QChar::surrogateToUcs4(lower.at(start), lower.at(start + 1));
+        if (isWordCharacter(first)) {
+            if (wordStart < 0)
+                wordStart = start;
+            ++characters;
+        } else {
+            flush(start);
+        }
     }
-    flush();
+    flush(lower.size());
     return words;
 }
 

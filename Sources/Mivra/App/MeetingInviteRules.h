@@ -18,7 +18,7 @@ namespace MeetingInviteRules {
 QString normalizedMeetingURL(const QString &link);
 // The event's platform, conference and link text mentions the call's platform.
 bool eventMatches(const CalendarEvent &event, DetectedMeeting::Platform platform);
-// Lower-cased words (letters and digits) of at least 3 characters.
+// Lower-cased words (letters, marks and digits) of at least 3 characters (grapheme clusters).
 QSet<QString> significantWords(const QString &text);
 std::optional<CalendarEvent> matchingCalendarEvent(const DetectedMeeting &meeting,
                                                    const QList<CalendarEvent> &events,

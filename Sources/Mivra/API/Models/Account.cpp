@@ -3,13 +3,7 @@
 #include "API/Models/JsonDecode.h"
 #include "API/Models/Person.h"
 
-#include <QLoggingCategory>
-
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-Q_LOGGING_CATEGORY(lcTokens, "mivra.api.tokens")
-}
 
 PassportFlags PassportFlags::fromJson(const QJsonValue &value)
 {
@@ -79,23 +73,9 @@ ApiToken ApiToken::fromJson(const QJsonValue &value)
 ApiTokenList ApiTokenList::fromJson(const QJsonValue &value)
 {
     const QJsonObject o = Json::object(value, "token list");
-    const QJsonValue tokens = o.value("tokens"_L1);
-    if (!tokens.isArray())
-        Json::failKey("tokens"_L1, "an array");
-    // One unreadable token must not hide the others: it is skipped, and only where it stood and
-    // what was wrong with it is logged, never its fields.
-    ApiTokenList list;
-    const QJsonArray array = tokens.toArray();
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        try {
-            list.tokens.append(ApiToken::fromJson(array.at(i)));
-        } catch (const DecodeError &failure) {
-            ++list.skipped;
-            qCWarning(lcTokens, "skipped API token %lld of %lld: %s", qlonglong(i + 1),
-                      qlonglong(array.size()), qPrintable(failure.description()));
-        }
-    }
-    return list;
+    // One unreadable token fails the whole list: a list without it would show a live token as
+    // gone.
+    return {Json::requiredList(o, "tokens"_L1, &ApiToken::fromJson)};
 }
 
 CreatedApiToken CreatedApiToken::fromJson(const QJsonValue &value)

@@ -55,7 +55,6 @@ struct ApiToken {
 // The token list answer's payload {"tokens": [...]}.
 struct ApiTokenList {
     QList<ApiToken> tokens;
-    int skipped = 0; // records that could not be read, left out of `tokens`
     static ApiTokenList fromJson(const QJsonValue &value);
 };
 

@@ -10,6 +10,7 @@
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "MeetingPageRules.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
+#include "MivraMeetingSettings/RecordingAvailability.h"
 #include "Preferences/Config.h"
 
 #include <QClipboard>
@@ -141,13 +142,8 @@ QString MeetingPageModel::recordingNotice() const
 {
     if (!m_model->hasDetail())
         return {};
-    const std::optional<RecordingAvailability> availability =
-        m_model->recordingSelection().availability;
-    if (availability == RecordingAvailability::processing)
-        return u"Recording will be available soon."_s;
-    if (availability == RecordingAvailability::failed)
-        return u"Recording processing failed."_s;
-    return {};
+    return RecordingAvailabilityPolicy::message(m_model->recordingSelection().availability)
+        .value_or(QString());
 }
 
 bool MeetingPageModel::showVideoRow() const
