@@ -1096,6 +1096,38 @@ Row {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // Over a speaker's picture, the colour strip keeps to the picture's rounded corners.
+    void speakerPictureStripKeepsToTheCorners()
+    {
+        QmlHarness qml;
+        const QByteArray picture = m_service->baseUrl()
+                                       .resolved(QUrl(QStringLiteral("/images/avatar/kim.png")))
+                                       .toString()
+                                       .toUtf8();
+        QQuickItem *root = load(qml, "speaker-picture", R"(
+Rectangle {
+    width: 300; height: 60; color: "white"
+    SpeakerStatCard { objectName: "card"; x: 10; y: 10; width: 280
+        speaker: ({ code: "S1", name: "Kim", color: "FF0000", talkTimePercent: 40, pictureUrl: ")" +
+                                                                  picture + R"(" }) }
+})",
+                                QSize(300, 60));
+        QVERIFY(root);
+        QQuickItem *avatar = find(root, "speakerAvatar");
+        QTRY_VERIFY(find(avatar, "speakerStrip")->isVisible());
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        const QImage shown = root->window()->grabWindow();
+        const QPoint corner = avatar->mapToScene(QPointF(0, 0)).toPoint();
+        const QColor card = Look::color(Look::Palette::gray50);
+        // The rounded corners show the card; the strip's middle is the speaker's colour.
+        QCOMPARE(shown.pixelColor(corner), card);
+        QCOMPARE(shown.pixelColor(corner + QPoint(0, 19)), card);
+        QCOMPARE(shown.pixelColor(corner + QPoint(1, 10)), QColor(Qt::red));
+        QmlHarness::grab(root->window(),
+                         TestSupport::outputPath(QStringLiteral("kit-speaker-picture.png")));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     // The one download dialog: tabs, the file type or the notice, the running download, closing.
     void downloadDialog()
     {

@@ -339,8 +339,9 @@ Column {
     SpeakerStatCard { objectName: "full"; width: 280; expanded: parent.open; onToggled: { parent.toggles++; parent.open = !parent.open }
         speaker: ({ code: "S2", name: "dana", color: "2E9E62", wpm: 142.5, talkTimePercent: 42.4, totalWords: 1203.8, totalDuration: 125.7 }) }
     SpeakerStatCard { objectName: "over"; width: 280; speaker: ({ code: "S3", name: "Lee", color: "nope", talkTimePercent: 130 }) }
+    SpeakerStatCard { objectName: "words"; width: 280; speaker: ({ code: "S4", name: "A name long enough to reach the chevron", totalWords: 12 }) }
 })",
-                                QSize(300, 320));
+                                QSize(300, 360));
         QVERIFY(root);
         QQuickItem *plain = find(root, QStringLiteral("plain"));
         QVERIFY(!find(plain, QStringLiteral("speakerChevron"))->isVisible());
@@ -367,6 +368,17 @@ Column {
                  QStringLiteral("130%"));
         QCOMPARE(find(over, QStringLiteral("speakerBarFill"))->width(),
                  find(over, QStringLiteral("speakerBar"))->width());
+
+        // The header's last item ends at the card's trailing padding, whichever items show.
+        const auto trailingGap = [](QQuickItem *card, const QString &name) {
+            QQuickItem *item = find(card, name);
+            return card->width() - item->mapToItem(card, QPointF(item->width(), 0)).x();
+        };
+        QCOMPARE(trailingGap(plain, QStringLiteral("speakerName")), 10.0);
+        QCOMPARE(trailingGap(full, QStringLiteral("speakerChevron")), 10.0);
+        QQuickItem *words = find(root, QStringLiteral("words"));
+        QVERIFY(!find(words, QStringLiteral("speakerPercent"))->isVisible());
+        QCOMPARE(trailingGap(words, QStringLiteral("speakerChevron")), 10.0);
         QmlHarness::grab(root->window(),
                          TestSupport::outputPath(QStringLiteral("kit-speaker-cards-open.png")));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
