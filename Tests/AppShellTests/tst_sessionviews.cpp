@@ -245,8 +245,8 @@ private slots:
                                << QStringList{u"gnome-control-center"_s, u"network"_s};
         QTest::newRow("Plasma") << QStringList{u"systemsettings"_s}
                                 << QStringList{u"systemsettings"_s, u"kcm_networkmanagement"_s};
-        QTest::newRow("connection editor only") << QStringList{u"nm-connection-editor"_s}
-                                                << QStringList{u"nm-connection-editor"_s};
+        QTest::newRow("connection editor only")
+            << QStringList{u"nm-connection-editor"_s} << QStringList{u"nm-connection-editor"_s};
         QTest::newRow("none") << QStringList{} << QStringList{};
     }
     void offlineScreenOffersNetworkSettings()
@@ -287,9 +287,9 @@ private slots:
         QQuickItem *button = QmlHarness::find(offline, QStringLiteral("networkButton"));
         QQuickItem *dot = QmlHarness::find(offline, QStringLiteral("waitingDot"));
         QQuickItem *text = QmlHarness::find(offline, QStringLiteral("waitingText"));
-        const qreal middle = (dot->mapToScene(QPointF(0, 0)).x() +
-                              text->mapToScene(QPointF(text->width(), 0)).x()) /
-                             2;
+        const qreal middle =
+            (dot->mapToScene(QPointF(0, 0)).x() + text->mapToScene(QPointF(text->width(), 0)).x()) /
+            2;
         QVERIFY2(qAbs(middle - button->mapToScene(QPointF(button->width() / 2, 0)).x()) <= 0.5,
                  qPrintable(QString::number(middle)));
         QTRY_COMPARE(QmlHarness::find(offline, QStringLiteral("artwork"))->opacity(), 1.0);

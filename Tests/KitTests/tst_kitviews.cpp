@@ -1104,12 +1104,13 @@ Row {
                                        .resolved(QUrl(QStringLiteral("/images/avatar/kim.png")))
                                        .toString()
                                        .toUtf8();
-        QQuickItem *root = load(qml, "speaker-picture", R"(
+        QQuickItem *root = load(qml, "speaker-picture",
+                                R"(
 Rectangle {
     width: 300; height: 60; color: "white"
     SpeakerStatCard { objectName: "card"; x: 10; y: 10; width: 280
         speaker: ({ code: "S1", name: "Kim", color: "FF0000", talkTimePercent: 40, pictureUrl: ")" +
-                                                                  picture + R"(" }) }
+                                    picture + R"(" }) }
 })",
                                 QSize(300, 60));
         QVERIFY(root);
