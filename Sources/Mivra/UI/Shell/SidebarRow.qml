@@ -27,13 +27,13 @@ Item {
     height: implicitHeight
 
     // A faint shadow under the active tile.
-    Rectangle {
+    SoftShadow {
         visible: root.isActive
-        y: 1
-        width: tile.width
-        height: tile.height
+        anchors.fill: tile
         radius: tile.radius
-        color: Qt.rgba(0, 0, 0, 0.04)
+        blur: 2
+        offsetY: 1
+        strength: 0.04
     }
     Rectangle {
         id: tile
