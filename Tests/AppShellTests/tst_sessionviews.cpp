@@ -11,16 +11,20 @@
 #include "UI/Session/SessionContext.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 
 using TestSupport::QmlHarness;
+using namespace Qt::StringLiterals;
 
 namespace {
 QString png(const QString &name)
@@ -224,13 +228,44 @@ private slots:
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // The button opens the desktop's network settings where a known settings program is installed
+    // (on its network page), else says what to do; either way the screen stays.
+    void offlineScreenOffersNetworkSettings_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("launch");
+        QTest::newRow("GNOME") << QStringList{u"gnome-control-center"_s, u"nm-connection-editor"_s}
+                               << QStringList{u"gnome-control-center"_s, u"network"_s};
+        QTest::newRow("Plasma") << QStringList{u"systemsettings"_s}
+                                << QStringList{u"systemsettings"_s, u"kcm_networkmanagement"_s};
+        QTest::newRow("connection editor only")
+            << QStringList{u"nm-connection-editor"_s} << QStringList{u"nm-connection-editor"_s};
+        QTest::newRow("none") << QStringList{} << QStringList{};
+    }
     void offlineScreenOffersNetworkSettings()
     {
-        QStringList launched;
-        SessionContext::instance()->setLauncher([&](const QString &program, const QStringList &) {
-            launched << program;
-            return true;
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, launch);
+        // The settings programs this "machine" has: empty stand-ins on a search path of their own.
+        QTemporaryDir bin;
+        for (const QString &program : installed) {
+            QFile file(bin.filePath(program));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n");
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            SessionContext::instance()->setLauncher({});
         });
+        QStringList launched;
+        SessionContext::instance()->setLauncher(
+            [&](const QString &program, const QStringList &arguments) {
+                launched = QStringList{QFileInfo(program).fileName()} + arguments;
+                return true;
+            });
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
         QVERIFY(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Session/OfflineView.qml"))));
@@ -239,17 +274,32 @@ private slots:
         QVERIFY2(offline, qPrintable(qml.warnings().join(u'\n')));
         offline->setSize(offline->window()->size()); // as the window's loader sizes it
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
-        QVERIFY(QmlHarness::find(offline, QStringLiteral("waitingRow"))->isVisible());
+        QQuickItem *waiting = QmlHarness::find(offline, QStringLiteral("waitingRow"));
+        QVERIFY(waiting->isVisible());
+        // The dot and its text sit in the middle of the button's width (to the pixel).
+        QQuickItem *button = QmlHarness::find(offline, QStringLiteral("networkButton"));
+        QQuickItem *dot = QmlHarness::find(offline, QStringLiteral("waitingDot"));
+        QQuickItem *text = QmlHarness::find(offline, QStringLiteral("waitingText"));
+        const qreal middle =
+            (dot->mapToScene(QPointF(0, 0)).x() + text->mapToScene(QPointF(text->width(), 0)).x()) /
+            2;
+        QVERIFY2(qAbs(middle - button->mapToScene(QPointF(button->width() / 2, 0)).x()) <= 0.5,
+                 qPrintable(QString::number(middle)));
         QTRY_COMPARE(QmlHarness::find(offline, QStringLiteral("artwork"))->opacity(), 1.0);
-        QVERIFY(QmlHarness::grab(offline->window(), png(QStringLiteral("offline"))));
-        offline->window()->resize(980, 620);
-        offline->setSize(offline->window()->size());
-        QVERIFY(QmlHarness::grab(offline->window(), png(QStringLiteral("offline-narrow"))));
-        QmlHarness::click(QmlHarness::find(offline, QStringLiteral("networkButton")));
-        // Without any known settings program on this machine the screen says what to do instead.
+        if (launch.isEmpty()) {
+            QVERIFY(QmlHarness::grab(offline->window(), png(QStringLiteral("offline"))));
+            offline->window()->resize(980, 620);
+            offline->setSize(offline->window()->size());
+            QVERIFY(QmlHarness::grab(offline->window(), png(QStringLiteral("offline-narrow"))));
+        }
+        QmlHarness::click(button);
+        QCOMPARE(launched, launch);
         QCOMPARE(QmlHarness::find(offline, QStringLiteral("settingsHelp"))->isVisible(),
-                 launched.isEmpty());
-        SessionContext::instance()->setLauncher({});
+                 launch.isEmpty());
+        QVERIFY(offline->isVisible());
+        if (launch.isEmpty())
+            QVERIFY(QmlHarness::grab(offline->window(), png(QStringLiteral("offline-help"))));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
     void permissionsCardWatchesAndClosesItself()

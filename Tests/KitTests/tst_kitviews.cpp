@@ -717,7 +717,10 @@ Column {
         QQuickItem *root = load(qml, "tabbar", R"(
 Column {
     padding: 10; spacing: 20
-    PeltoTabBar { objectName: "tabs"; selection: "details"
+    // The caller's model owns the selection.
+    property string chosen: "details"
+    PeltoTabBar { objectName: "tabs"; selection: parent.chosen
+        onSelected: value => parent.chosen = value
         tabs: [{value: "details", title: "User details"}, {value: "tokens", title: "API tokens"}, {value: "desktop", title: "Desktop App"}] }
     PeltoTabBar { objectName: "green"; selection: "a"; accent: Pelto.green
         tabs: [{value: "a", title: "General"}, {value: "b", title: "Members"}] }
@@ -726,15 +729,39 @@ Column {
         QVERIFY(root);
         QQuickItem *tabs = find(root, "tabs");
         QSignalSpy selected(tabs, SIGNAL(selected(QVariant)));
-        QQuickItem *second = find(tabs, "tab1");
-        QVERIFY(second);
-        const qreal firstHeight = find(tabs, "tab0")->height();
-        QmlHarness::click(second);
-        QTRY_COMPARE(tabs->property("selection").toString(), QStringLiteral("tokens"));
+        const auto tab = [&](int i) {
+            return find(tabs, QByteArray("tab" + QByteArray::number(i)).constData());
+        };
+        const auto underlined = [&](int i) {
+            return colorOf(find(tab(i), "tabBar")) == Look::color(Look::Pelto::blue);
+        };
+        const qreal firstHeight = tab(0)->height();
+        const qreal thirdWidth = tab(2)->width();
+        QmlHarness::click(tab(1));
         QCOMPARE(selected.size(), 1);
-        QCOMPARE(colorOf(find(find(tabs, "tab1"), "tabBar")), Look::color(Look::Pelto::blue));
-        QCOMPARE(find(tabs, "tab0")->height(), firstHeight); // selection never shifts the row
-        QCOMPARE(colorOf(find(find(tabs, "tab0"), "tabBar")).alpha(), 0);
+        QCOMPARE(root->property("chosen").toString(), QStringLiteral("tokens"));
+        QTRY_VERIFY(underlined(1));
+        QCOMPARE(tab(0)->height(), firstHeight); // selection never shifts the row
+        QCOMPARE(colorOf(find(tab(0), "tabBar")).alpha(), 0);
+        // Each tab is as wide as its title in its weight: selecting a tab widens it by the
+        // bolder title alone, and its bar spans the title.
+        QCOMPARE(tab(2)->width(), thirdWidth);
+        root->setProperty("chosen", QStringLiteral("desktop"));
+        QTRY_VERIFY(tab(2)->width() > thirdWidth);
+        QCOMPARE(find(tab(2), "tabBar")->width(), tab(2)->width());
+
+        // After a click the bar still follows every change its caller makes.
+        for (const char *value : {"desktop", "details", "nothing"}) {
+            root->setProperty("chosen", QString::fromLatin1(value));
+            QTRY_COMPARE(tabs->property("selection").toString(), QString::fromLatin1(value));
+            QCOMPARE(underlined(0), qstrcmp(value, "details") == 0);
+            QCOMPARE(underlined(2), qstrcmp(value, "desktop") == 0);
+            QVERIFY(!underlined(1));
+        }
+        // A click on the selected tab reports it again.
+        root->setProperty("chosen", QStringLiteral("tokens"));
+        QmlHarness::click(tab(1));
+        QCOMPARE(selected.size(), 2);
         QCOMPARE(colorOf(find(find(root, "green"), "tabBar")), Look::color(Look::Pelto::green));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
@@ -1172,6 +1199,39 @@ Row {
         QCOMPARE(requests, 1); // two views, one download
         QmlHarness::grab(root->window(),
                          TestSupport::outputPath(QStringLiteral("kit-avatars.png")));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // Over a speaker's picture, the colour strip keeps to the picture's rounded corners.
+    void speakerPictureStripKeepsToTheCorners()
+    {
+        QmlHarness qml;
+        const QByteArray picture = m_service->baseUrl()
+                                       .resolved(QUrl(QStringLiteral("/images/avatar/kim.png")))
+                                       .toString()
+                                       .toUtf8();
+        QQuickItem *root = load(qml, "speaker-picture",
+                                R"(
+Rectangle {
+    width: 300; height: 60; color: "white"
+    SpeakerStatCard { objectName: "card"; x: 10; y: 10; width: 280
+        speaker: ({ code: "S1", name: "Kim", color: "FF0000", talkTimePercent: 40, pictureUrl: ")" +
+                                    picture + R"(" }) }
+})",
+                                QSize(300, 60));
+        QVERIFY(root);
+        QQuickItem *avatar = find(root, "speakerAvatar");
+        QTRY_VERIFY(find(avatar, "speakerStrip")->isVisible());
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        const QImage shown = root->window()->grabWindow();
+        const QPoint corner = avatar->mapToScene(QPointF(0, 0)).toPoint();
+        const QColor card = Look::color(Look::Palette::gray50);
+        // The rounded corners show the card; the strip's middle is the speaker's colour.
+        QCOMPARE(shown.pixelColor(corner), card);
+        QCOMPARE(shown.pixelColor(corner + QPoint(0, 19)), card);
+        QCOMPARE(shown.pixelColor(corner + QPoint(1, 10)), QColor(Qt::red));
+        QmlHarness::grab(root->window(),
+                         TestSupport::outputPath(QStringLiteral("kit-speaker-picture.png")));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

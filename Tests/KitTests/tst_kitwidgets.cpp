@@ -343,8 +343,9 @@ Column {
     SpeakerStatCard { objectName: "full"; width: 280; expanded: parent.open; onToggled: { parent.toggles++; parent.open = !parent.open }
         speaker: ({ code: "S2", name: "dana", color: "2E9E62", wpm: 142.5, talkTimePercent: 42.4, totalWords: 1203.8, totalDuration: 125.7 }) }
     SpeakerStatCard { objectName: "over"; width: 280; speaker: ({ code: "S3", name: "Lee", color: "nope", talkTimePercent: 130 }) }
+    SpeakerStatCard { objectName: "words"; width: 280; speaker: ({ code: "S4", name: "A name long enough to reach the chevron", totalWords: 12 }) }
 })",
-                                QSize(300, 320));
+                                QSize(300, 360));
         QVERIFY(root);
         QQuickItem *plain = find(root, QStringLiteral("plain"));
         QVERIFY(!find(plain, QStringLiteral("speakerChevron"))->isVisible());
@@ -371,6 +372,17 @@ Column {
                  QStringLiteral("130%"));
         QCOMPARE(find(over, QStringLiteral("speakerBarFill"))->width(),
                  find(over, QStringLiteral("speakerBar"))->width());
+
+        // The header's last item ends at the card's trailing padding, whichever items show.
+        const auto trailingGap = [](QQuickItem *card, const QString &name) {
+            QQuickItem *item = find(card, name);
+            return card->width() - item->mapToItem(card, QPointF(item->width(), 0)).x();
+        };
+        QCOMPARE(trailingGap(plain, QStringLiteral("speakerName")), 10.0);
+        QCOMPARE(trailingGap(full, QStringLiteral("speakerChevron")), 10.0);
+        QQuickItem *words = find(root, QStringLiteral("words"));
+        QVERIFY(!find(words, QStringLiteral("speakerPercent"))->isVisible());
+        QCOMPARE(trailingGap(words, QStringLiteral("speakerChevron")), 10.0);
         QmlHarness::grab(root->window(),
                          TestSupport::outputPath(QStringLiteral("kit-speaker-cards-open.png")));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
@@ -411,6 +423,90 @@ Column {
         QCOMPARE(qAlpha(picture.pixel(0, y)), 0);
         // The middle of a wide shape stays dark; a blur only softens the edge.
         QVERIFY(qAlpha(picture.pixel(size.width() / 2, y)) > 150);
+    }
+
+    // A shadow looks as its whole shape blurred at its size does, and costs no blur for a
+    // second shadow of the same size and look; a narrow one, put together from pieces, costs
+    // none for a new size either (a wide one is blurred small, cheap at any size).
+    void softShadowsShareTheirBlur_data()
+    {
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<qreal>("blur");
+        QTest::addColumn<qreal>("offsetY");
+        QTest::newRow("board card") << qreal(16) << qreal(2) << qreal(1);
+        QTest::newRow("toolbar button") << qreal(6) << qreal(1) << qreal(1);
+        QTest::newRow("square") << qreal(0) << qreal(4) << qreal(2);
+        QTest::newRow("calendar column") << qreal(12) << qreal(16) << qreal(4);
+        QTest::newRow("dropdown") << qreal(16) << qreal(26) << qreal(10);
+    }
+    void softShadowsShareTheirBlur()
+    {
+        QFETCH(qreal, radius);
+        QFETCH(qreal, blur);
+        QFETCH(qreal, offsetY);
+        QmlHarness qml;
+        // Full strength, so that every difference shows.
+        QQuickItem *root = load(qml, "soft-shadows",
+                                QStringLiteral(R"(
+Rectangle {
+    width: 1000; height: 420; color: "white"
+    SoftShadow { objectName: "first"; x: 60; y: 50; width: 300; height: 180
+        radius: %1; blur: %2; offsetY: %3; strength: 1 }
+    SoftShadow { objectName: "second"; x: 560; y: 50; width: 300; height: 180; visible: false
+        radius: %1; blur: %2; offsetY: %3; strength: 1 }
+})")
+                                    .arg(radius)
+                                    .arg(blur)
+                                    .arg(offsetY)
+                                    .toUtf8(),
+                                QSize(1000, 420));
+        QVERIFY(root);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+        const int reach = int(std::ceil(1.5 * blur)) + 1;
+        // How many blurs a frame took, and the largest difference from the whole shape blurred.
+        struct Drawn {
+            int blurs = 0;
+            int worst = 0;
+            QPoint at;
+        };
+        const auto draw = [&](QQuickItem *shadow) {
+            Drawn drawn;
+            const int before = BlurredShape::blursMade();
+            const QImage shown = root->window()->grabWindow();
+            drawn.blurs = BlurredShape::blursMade() - before;
+            const QSize size(int(shadow->width()) + 2 * reach, int(shadow->height()) + 2 * reach);
+            const QImage whole = BlurredShape::render(size, reach, radius, blur, Qt::black)
+                                     .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QPoint origin(int(shadow->x()) - reach, int(shadow->y() + offsetY) - reach);
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    const int off = std::abs(255 - qAlpha(whole.pixel(x, y)) -
+                                             qRed(shown.pixel(origin + QPoint(x, y))));
+                    if (off > drawn.worst) {
+                        drawn.worst = off;
+                        drawn.at = QPoint(x, y);
+                    }
+                }
+            }
+            return drawn;
+        };
+        const auto looksWhole = [](const Drawn &drawn) {
+            return drawn.worst <= 2 ? QString()
+                                    : QStringLiteral("%1 off at %2,%3")
+                                          .arg(drawn.worst)
+                                          .arg(drawn.at.x())
+                                          .arg(drawn.at.y());
+        };
+        QQuickItem *first = find(root, QStringLiteral("first"));
+        QQuickItem *second = find(root, QStringLiteral("second"));
+        const Drawn shown = draw(first);
+        QVERIFY2(looksWhole(shown).isEmpty(), qPrintable(looksWhole(shown)));
+        second->setVisible(true);
+        QCOMPARE(draw(second).blurs, 0);
+        first->setSize(QSizeF(420, 240));
+        const Drawn resized = draw(first);
+        QVERIFY2(looksWhole(resized).isEmpty(), qPrintable(looksWhole(resized)));
+        QCOMPARE(resized.blurs, blur <= 6 ? 0 : 1);
     }
 
     // The waiting spinner is drawn at its size (not as a dot) and turns without repainting.

@@ -5,6 +5,7 @@
 #include "VisibleText.h"
 #include "WindowFixture.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -100,6 +102,7 @@ class MainWindowTests : public QObject {
         QmlHarness::click(found);
     }
     std::function<void()> m_dismissalProbe;
+    QList<QUrl> m_mailed;
     void verifyClean()
     {
         QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warnings().join(u'\n')));
@@ -111,6 +114,8 @@ public slots:
         if (m_dismissalProbe)
             m_dismissalProbe();
     }
+    // Stands for the mail program: "mailto:" links land here.
+    void openMail(const QUrl &url) { m_mailed << url; }
 
 private slots:
     void init()
@@ -604,6 +609,116 @@ private slots:
         QmlHarness::click(find(QStringLiteral("logoutRow")));
         QVERIFY(!chrome()->property("showProfileMenu").toBool());
         // Ana's account is gone; Ben's stored session takes over.
+        QTRY_COMPARE(m_fixture->auth()->user()->id, QStringLiteral("u_ben"));
+        QCOMPARE(m_fixture->auth()->accounts().size(), 1);
+        verifyClean();
+    }
+
+    // Each settings shortcut of the profile menu closes it and opens its page on its tab, whatever
+    // tab was open before.
+    void profileMenuShortcuts_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<SettingsRoute::Value>("route");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Account Settings")
+            << QStringLiteral("accountSettingsRow") << SettingsRoute::Account
+            << int(AccountSettingsTab::Details);
+        QTest::newRow("Team Settings") << QStringLiteral("teamSettingsRow") << SettingsRoute::Team
+                                       << int(TeamSettingsTab::General);
+        QTest::newRow("Desktop App Settings")
+            << QStringLiteral("desktopSettingsRow") << SettingsRoute::Account
+            << int(AccountSettingsTab::Desktop);
+        QTest::newRow("Invite Teammates row")
+            << QStringLiteral("inviteRow") << SettingsRoute::Team << int(TeamSettingsTab::Members);
+        QTest::newRow("Invite Teammates button")
+            << QStringLiteral("inviteButton") << SettingsRoute::Team
+            << int(TeamSettingsTab::Members);
+    }
+    void profileMenuShortcuts()
+    {
+        QFETCH(QString, row);
+        QFETCH(SettingsRoute::Value, route);
+        QFETCH(int, tab);
+        QVERIFY(load());
+        nav()->openAccountSettings(AccountSettingsTab::Security);
+        nav()->openTeamSettings(TeamSettingsTab::Topics);
+        nav()->select(Section::Calendar);
+        chrome()->setProperty("showProfileMenu", true);
+        frame();
+        QQuickItem *shortcut = findVisible(row);
+        QVERIFY(shortcut);
+        if (row == QLatin1String("inviteButton")) {
+            // The capsule takes the click, not the square around its rounded end; pressed, the
+            // button dims.
+            QmlHarness::click(shortcut, {1, 1});
+            QVERIFY(chrome()->property("showProfileMenu").toBool());
+            const QPoint middle =
+                shortcut->mapToScene({shortcut->width() / 2, shortcut->height() / 2}).toPoint();
+            QTest::mousePress(m_scene->window(), Qt::LeftButton, {}, middle);
+            QCOMPARE(shortcut->opacity(), 0.7);
+            QTest::mouseRelease(m_scene->window(), Qt::LeftButton, {}, middle);
+        } else {
+            QmlHarness::click(shortcut);
+        }
+        QVERIFY(!chrome()->property("showProfileMenu").toBool());
+        QCOMPARE(nav()->route(), route);
+        QCOMPARE(route == SettingsRoute::Account ? int(nav()->accountTab()) : int(nav()->teamTab()),
+                 tab);
+        verifyClean();
+    }
+
+    // "Contact Support" closes the menu and writes to support; the accounts page adds an account
+    // and signs out, and refuses every account change once a meeting starts while it is open.
+    void profileMenuSupportAndAccountsPage()
+    {
+        QVERIFY(load());
+        m_mailed.clear();
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "openMail");
+        const auto unset =
+            qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); });
+        chrome()->setProperty("showProfileMenu", true);
+        frame();
+        QmlHarness::click(find(QStringLiteral("supportRow")));
+        QVERIFY(!chrome()->property("showProfileMenu").toBool());
+        QCOMPARE(m_mailed, QList<QUrl>{QUrl(QStringLiteral("mailto:support@mivra.app"))});
+
+        // "Add account" closes the menu and starts a sign-in in the browser; Ana stays.
+        chrome()->setProperty("showProfileMenu", true);
+        QmlHarness::click(find(QStringLiteral("switchAccountRow")));
+        frame();
+        QmlHarness::click(find(QStringLiteral("addAccountRow")));
+        QVERIFY(!chrome()->property("showProfileMenu").toBool());
+        QTRY_COMPARE(m_fixture->opened.size(), 1);
+        QCOMPARE(m_fixture->auth()->user()->id, QStringLiteral("u_ana"));
+
+        // A meeting starts while the accounts page is open: its account actions are refused.
+        chrome()->setProperty("showProfileMenu", true);
+        QmlHarness::click(find(QStringLiteral("switchAccountRow")));
+        frame();
+        recorder().setPhase(Recorder::Phase::Recording);
+        frame();
+        QVERIFY(findVisible(QStringLiteral("accountsFinishNote")));
+        QQuickItem *menu = find(QStringLiteral("profileDropdown"));
+        clickText(menu, QStringLiteral("ben.clarke@lumenlabs.example"));
+        QmlHarness::click(find(QStringLiteral("addAccountRow")));
+        QmlHarness::click(find(QStringLiteral("signOutRow")));
+        QVERIFY(chrome()->property("showProfileMenu").toBool());
+        QVERIFY(findVisible(QStringLiteral("accountsPage")));
+        QCOMPARE(m_fixture->auth()->user()->id, QStringLiteral("u_ana"));
+        QVERIFY(m_fixture->auth()->isSignedIn());
+        QCOMPARE(m_fixture->opened.size(), 1);
+        frame();
+        QVERIFY(QmlHarness::grab(m_scene->window(),
+                                 outputPath(QStringLiteral("profile-accounts-locked.png"))));
+
+        // Idle again: "Sign out" signs out and shows the home page, as "Logout" does.
+        recorder().setPhase(Recorder::Phase::Idle);
+        QVERIFY(!findVisible(QStringLiteral("accountsFinishNote")));
+        nav()->select(Section::Calendar);
+        QmlHarness::click(find(QStringLiteral("signOutRow")));
+        QVERIFY(!chrome()->property("showProfileMenu").toBool());
+        QCOMPARE(nav()->section(), Section::Home);
         QTRY_COMPARE(m_fixture->auth()->user()->id, QStringLiteral("u_ben"));
         QCOMPARE(m_fixture->auth()->accounts().size(), 1);
         verifyClean();

@@ -326,6 +326,26 @@ private slots:
         QFETCH(bool, web);
         QCOMPARE(Kit::isWebLink(QUrl(url)), web);
     }
+
+    // "Contact Support" opens only a mail link with an address.
+    void openableMailLinks_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("mail");
+        QTest::newRow("support") << "mailto:support@mivra.app" << true;
+        QTest::newRow("upper-case scheme") << "MAILTO:support@mivra.app" << true;
+        QTest::newRow("no address") << "mailto:" << false;
+        QTest::newRow("web link") << "https://mivra.app/support" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("not a url") << "" << false;
+        QTest::newRow("bad host") << "mailto://[::1" << false;
+    }
+    void openableMailLinks()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, mail);
+        QCOMPARE(isOpenableMailLink(QUrl(url)), mail);
+    }
 };
 
 #include "SuiteRegistry.h"

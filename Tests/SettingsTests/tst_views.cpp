@@ -184,6 +184,20 @@ void SettingsViewTests::accountTabsWideAndNarrow()
     // The tab bar writes the navigator; the scope switch lands on the other page's first tab.
     QmlHarness::click(QmlHarness::find(page, QStringLiteral("tab1")));
     QCOMPARE(fixture.app->navigator()->accountTab(), AccountSettingsTab::Integrations);
+    // After a click the underline still follows the navigator (Ctrl+, and the profile menu
+    // open a tab through it).
+    fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Details);
+    QQuickItem *tabBar = QmlHarness::find(page, QStringLiteral("settingsTabBar"));
+    QTRY_COMPARE(tabBar->property("selection").toInt(), int(AccountSettingsTab::Details));
+    const auto underline = [tabBar](const char *tab) {
+        return QmlHarness::find(QmlHarness::find(tabBar, QString::fromLatin1(tab)),
+                                QStringLiteral("tabBar"))
+            ->property("color")
+            .value<QColor>()
+            .alpha();
+    };
+    QCOMPARE(underline("tab0"), 255);
+    QCOMPARE(underline("tab1"), 0);
     QmlHarness::click(QmlHarness::find(page, QStringLiteral("scope-Account")));
     QCOMPARE(fixture.app->navigator()->route(), SettingsRoute::Account);
     fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Topics);

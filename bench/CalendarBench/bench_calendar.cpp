@@ -1,6 +1,7 @@
 // The calendar page with 500 events of four members around this month: how long rebuilding the
-// event index takes with filters on (the filter, the sort, the grouping of copies, the days), and
-// how long switching month -> week -> day -> month takes to the next rendered frame, over the
+// event index takes with filters on (the filter, the sort, the grouping of copies, the days), how
+// long switching month -> week -> day -> month takes to the next rendered frame, and what the week
+// board (seven columns and their cards, each with its soft shadow) costs at rest, over the
 // application's own centre signed in against the local service.
 
 #include "App/App.h"
@@ -10,9 +11,11 @@
 #include "Features/Calendar/CalendarEventIndex.h"
 #include "Features/Calendar/CalendarPageModel.h"
 #include "LocalServiceFixture.h"
+#include "UI/Kit/BlurredShape.h"
 #include "WaitFor.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -70,6 +73,25 @@ double median(std::vector<double> v)
 double worst(const std::vector<double> &v)
 {
     return *std::max_element(v.begin(), v.end());
+}
+
+// Runs the event loop for `ms` (waiting, not spinning).
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The soft shadows shown under `item`.
+int shadowsShown(QQuickItem *item)
+{
+    if (!item->isVisible())
+        return 0;
+    int shown = qobject_cast<BlurredShape *>(item) ? 1 : 0;
+    for (QQuickItem *child : item->childItems())
+        shown += shadowsShown(child);
+    return shown;
 }
 
 } // namespace
@@ -146,6 +168,10 @@ int main(int argc, char **argv)
     constexpr int switches = 45;
     // Every fourth step only redraws (no change): what any frame of this window costs here.
     std::vector<double> toWeek, toDay, toMonth, unchanged;
+    // The window thread's own processor time for the same steps (what a busy machine's waits
+    // leave out): switches of every mode together, and frames without changes.
+    std::vector<double> switchCpu, unchangedCpu;
+    double cpuAtStart = 0;
     double firstDay = 0; // the day board's first showing, which makes its items
     QElapsedTimer clock;
     int done = 0;
@@ -154,6 +180,7 @@ int main(int argc, char **argv)
     bool redrawing = false;
     const auto next = [&] {
         clock.start();
+        cpuAtStart = TestSupport::threadCpuMs();
         redrawing = done % 3 == 0 && redraws < done / 3;
         if (redrawing) {
             ++redraws;
@@ -169,15 +196,18 @@ int main(int argc, char **argv)
         if (!clock.isValid())
             return;
         const double ms = clock.nsecsElapsed() / 1e6;
+        const double cpu = TestSupport::threadCpuMs() - cpuAtStart;
         clock.invalidate();
         if (redrawing) {
             unchanged.push_back(ms);
+            unchangedCpu.push_back(cpu);
             QTimer::singleShot(20, &app, next);
             return;
         }
         if (done >= warmUp) {
             std::vector<double> *into[] = {&toWeek, &toDay, &toMonth};
             into[done % 3]->push_back(ms);
+            switchCpu.push_back(cpu);
         } else if (done == 1) {
             firstDay = ms;
         }
@@ -193,6 +223,22 @@ int main(int argc, char **argv)
         QTextStream(stdout) << "CalendarBench: no frames" << Qt::endl;
         return 1;
     }
+
+    // At rest on the week board: nothing changes, so nothing may be drawn; the shadows were
+    // blurred once per look, not once per shadow.
+    model->setMode(CalendarPageModel::Mode::Week);
+    settle(1000);
+    const int shadows = shadowsShown(page);
+    constexpr int restMs = 5000;
+    int restFrames = 0;
+    QObject::connect(&window, &QQuickWindow::afterRendering, &app, [&] { ++restFrames; });
+    const double cpuStart = TestSupport::threadCpuMs();
+    QElapsedTimer rest;
+    rest.start();
+    settle(restMs);
+    const double restShare =
+        100.0 * (TestSupport::threadCpuMs() - cpuStart) / (rest.nsecsElapsed() / 1e6);
+
     const TestSupport::BenchNoise noise = TestSupport::measureBenchNoise();
     const auto ms = [](double v) { return QString::number(v, 'f', 2); };
     QTextStream(stdout)
@@ -205,7 +251,14 @@ int main(int argc, char **argv)
         << " ms (target < 30 ms each; of it the mode's own work, items included, median "
         << ms(median(synchronous)) << " ms; a frame without changes median "
         << ms(unchanged.empty() ? 0 : median(unchanged)) << " ms); this machine stretches "
-        << ms(noise.bestMs) << " ms of fixed work up to " << ms(noise.worstMs) << " ms" << Qt::endl;
+        << ms(noise.bestMs) << " ms of fixed work up to " << ms(noise.worstMs)
+        << " ms; the window thread's own time for a switch median " << ms(median(switchCpu))
+        << " ms, for a frame without changes median "
+        << ms(unchangedCpu.empty() ? 0 : median(unchangedCpu)) << " ms; the week board at rest ("
+        << shadows << " soft shadows from " << BlurredShape::blursMade()
+        << " blurs in all): the window thread " << QString::number(restShare, 'f', 2)
+        << " % of a core over " << restMs / 1000 << " s, " << restFrames
+        << " frames (target: none, < 0.5 %)" << Qt::endl;
     delete page;
     return 0;
 }

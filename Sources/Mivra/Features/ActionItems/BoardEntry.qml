@@ -60,22 +60,47 @@ Item {
               : "boardSection-" + root.groupId + "-" + root.sectionLabel
     height: slice.height + (root.cardBottom ? 20 : 0)
 
+    // The card with its shadow, cut to this entry's slice: only its first slice shows the top
+    // edge and only its last the bottom. The cut reaches past the card's sides, and past its top
+    // and bottom where this slice holds them, so that the shadow shows around the card and
+    // never at a cut.
+    Item {
+        id: cardCut
+        readonly property real spill: 6
+        x: root.columnX - cardCut.spill
+        y: root.cardTop ? -cardCut.spill : 0
+        width: root.columnWidth + 2 * cardCut.spill
+        height: slice.height + (root.cardTop ? cardCut.spill : 0) + (root.cardBottom ? cardCut.spill : 0)
+        clip: true
+
+        Item {
+            x: cardCut.spill
+            y: root.cardTop ? cardCut.spill : -20
+            width: root.columnWidth
+            height: slice.height + (root.cardTop ? 0 : 20) + (root.cardBottom ? 0 : 20)
+
+            SoftShadow {
+                anchors.fill: parent
+                radius: 16
+                blur: 2
+                offsetY: 1
+                strength: 0.04
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 16
+                color: "white"
+                border.color: MvPalette.gray200
+            }
+        }
+    }
+
     Item {
         id: slice
         x: root.columnX
         width: root.columnWidth
         height: root.bodyTop + body.height + root.bodyBottom
         clip: true
-
-        // The card, cut to this entry's slice: only its first slice shows the top edge.
-        Rectangle {
-            y: root.cardTop ? 0 : -20
-            width: parent.width
-            height: parent.height + (root.cardTop ? 0 : 20) + (root.cardBottom ? 0 : 20)
-            radius: 16
-            color: "white"
-            border.color: MvPalette.gray200
-        }
 
         Item {
             id: body

@@ -10,13 +10,12 @@ Item {
 
     required property CalendarPageModel page
 
-    // A faint edge below the card (a blurred shadow of a whole board costs a frame).
-    Rectangle {
+    SoftShadow {
         anchors.fill: parent
-        anchors.topMargin: 3
-        anchors.bottomMargin: -3
         radius: 12
-        color: Qt.rgba(0, 0, 0, 0.035)
+        blur: 18
+        offsetY: 8
+        strength: 0.03
     }
     Rectangle {
         anchors.fill: parent

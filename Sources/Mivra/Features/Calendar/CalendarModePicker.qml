@@ -43,16 +43,14 @@ Rectangle {
                     font.letterSpacing: 0.8
                 }
                 background: Item {
-                    // The chosen segment's shadow: black at 6 %, a point down and softened.
-                    Rectangle {
+                    SoftShadow {
                         objectName: "modeShadow"
                         visible: segment.chosen
-                        x: -0.5
-                        y: 1
-                        width: parent.width + 1
-                        height: parent.height + 0.5
-                        radius: 6.5
-                        color: Qt.rgba(0, 0, 0, 0.06)
+                        anchors.fill: parent
+                        radius: 6
+                        blur: 4
+                        offsetY: 1
+                        strength: 0.06
                     }
                     Rectangle {
                         anchors.fill: parent

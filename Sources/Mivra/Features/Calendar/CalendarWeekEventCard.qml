@@ -126,10 +126,20 @@ PointerButtonStyle {
             }
         }
     }
-    background: Rectangle {
-        radius: 8
-        color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, root.hovering ? 0.10 : 0.06)
-        border.width: 1
-        border.color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.14)
+    background: Item {
+        SoftShadow {
+            anchors.fill: parent
+            radius: 8
+            blur: 2
+            offsetY: 1
+            strength: 0.02
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, root.hovering ? 0.10 : 0.06)
+            border.width: 1
+            border.color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.14)
+        }
     }
 }

@@ -87,13 +87,12 @@ Flickable {
                         root.showSelected();
                 }
 
-                // A faint edge below the column (blurred shadows of seven columns cost a frame).
-                Rectangle {
+                SoftShadow {
                     anchors.fill: parent
-                    anchors.topMargin: 2
-                    anchors.bottomMargin: column.selected ? -4 : -2
                     radius: 12
-                    color: Qt.rgba(0, 0, 0, column.selected ? 0.06 : 0.035)
+                    blur: column.selected ? 16 : 8
+                    offsetY: 4
+                    strength: column.selected ? 0.06 : 0.03
                 }
                 Rectangle {
                     anchors.fill: parent

@@ -18,14 +18,22 @@ PointerButtonStyle {
         radius: height / 2
         color: root.isOn ? MvPalette.blue600 : MvPalette.gray200
         Rectangle {
+            objectName: "knob"
             width: 20
             height: 20
             radius: 10
             anchors.verticalCenter: parent.verticalCenter
             x: (parent.width - width) / 2 + (root.isOn ? 10 : -10)
             color: "white"
-            border.width: 0.5
-            border.color: Qt.rgba(0, 0, 0, 0.15)
+
+            SoftShadow {
+                z: -1
+                anchors.fill: parent
+                radius: 10
+                blur: 1
+                offsetY: 0.5
+                strength: 0.15
+            }
         }
     }
 }

@@ -56,8 +56,15 @@ Rectangle {
                 background: Rectangle {
                     radius: height / 2
                     color: segment.active ? "white" : "transparent"
-                    border.width: segment.active ? 1 : 0
-                    border.color: Qt.rgba(0, 0, 0, 0.06)
+                    SoftShadow {
+                        z: -1
+                        visible: segment.active
+                        anchors.fill: parent
+                        radius: height / 2
+                        blur: 2
+                        offsetY: 1
+                        strength: 0.06
+                    }
                 }
                 contentItem: MvText {
                     text: segment.modelData.title

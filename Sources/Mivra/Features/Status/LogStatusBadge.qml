@@ -68,6 +68,14 @@ Rectangle {
                 radius: 4
                 color: "#111827"
 
+                SoftShadow {
+                    z: -1
+                    anchors.fill: parent
+                    radius: 4
+                    blur: 4
+                    offsetY: 2
+                    strength: 0.15
+                }
                 MvText {
                     id: tipText
                     objectName: "badgeTipText"

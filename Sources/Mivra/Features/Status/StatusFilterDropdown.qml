@@ -19,6 +19,15 @@ Rectangle {
     border.width: 1
     border.color: MvPalette.gray200
 
+    SoftShadow {
+        z: -1
+        anchors.fill: parent
+        radius: 8
+        blur: 8
+        offsetY: 4
+        strength: 0.12
+    }
+
     Column {
         id: column
         x: 6

@@ -154,6 +154,14 @@ Item {
                     color: "white"
                     border.width: 1
                     border.color: MvPalette.gray200
+                    SoftShadow {
+                        z: -1
+                        anchors.fill: parent
+                        radius: 6
+                        blur: 1
+                        offsetY: 1
+                        strength: 0.04
+                    }
                     MvText {
                         id: chipText
                         anchors.centerIn: parent

@@ -14,17 +14,11 @@ PointerButtonStyle {
 
     signal activated(var value)
 
-    // As wide as the title in its selected weight, so selecting a tab moves no other.
-    implicitWidth: Math.max(Math.ceil(selectedTitle.advanceWidth), 1)
+    // As wide as the title in its current weight: the bar spans the title, and a selection
+    // widens its tab by the bolder weight alone.
+    implicitWidth: Math.max(Math.ceil(titleText.implicitWidth), 1)
     implicitHeight: titleText.implicitHeight + 7 + 2.5
     onClicked: root.activated(root.value)
-
-    TextMetrics {
-        id: selectedTitle
-        text: root.title
-        font.pointSize: 13.5 * 0.75
-        font.weight: Font.DemiBold
-    }
 
     Text {
         id: titleText

@@ -3,7 +3,9 @@ import QtQuick
 import Mivra.Kit
 
 // A row of text tabs with an underline under the selected one. `tabs` is a list of
-// {value, title}; a click writes the tab's value to `selection` and reports it.
+// {value, title}; a click reports the tab's value through `selected`, and the caller's model,
+// bound to `selection`, moves the underline (the bar holds no selection of its own, so it
+// follows every change its caller makes).
 Row {
     id: root
 
@@ -14,7 +16,6 @@ Row {
     signal selected(var value)
 
     function select(value: var) {
-        root.selection = value;
         root.selected(value);
     }
 

@@ -93,10 +93,18 @@ Rectangle {
                             crop: true
                             radius: 5
 
-                            Rectangle {
+                            // The strip, cut to the picture's rounded corners.
+                            Item {
+                                objectName: "speakerStrip"
                                 width: 3
                                 height: parent.height
-                                color: root.speakerColor
+                                clip: true
+                                Rectangle {
+                                    width: picture.width
+                                    height: picture.height
+                                    radius: 5
+                                    color: root.speakerColor
+                                }
                             }
                         }
                     }
@@ -105,10 +113,11 @@ Rectangle {
                         objectName: "speakerName"
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
-                        // From the card's own facts, not the neighbours' laid-out widths.
-                        width: Math.max(0, headerColumn.width - avatar.width
-                                           - (root.hasPercent ? percent.implicitWidth : 0)
-                                           - (root.hasStatistics ? 13 : 0) - 3 * 8)
+                        // From the card's own facts, not the neighbours' laid-out widths: the
+                        // row spaces only the items it shows.
+                        width: Math.max(0, headerColumn.width - avatar.width - 8
+                                           - (root.hasPercent ? percent.implicitWidth + 8 : 0)
+                                           - (root.hasStatistics ? 13 + 8 : 0))
                         text: root.displayName
                         color: MvPalette.slate700
                         font.pointSize: 13.5 * 0.75

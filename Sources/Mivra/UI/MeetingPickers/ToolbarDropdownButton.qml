@@ -80,13 +80,12 @@ PointerButtonStyle {
     }
 
     background: Item {
-        Rectangle {
-            x: 0
-            y: 1
-            width: parent.width
-            height: parent.height
+        SoftShadow {
+            anchors.fill: parent
             radius: 6
-            color: Qt.rgba(0, 0, 0, 0.04)
+            blur: 1
+            offsetY: 1
+            strength: 0.04
         }
         Rectangle {
             anchors.fill: parent

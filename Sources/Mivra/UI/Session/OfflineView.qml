@@ -71,23 +71,29 @@ MonumentalScreen {
             }
         }
 
-        Row {
-            objectName: "waitingRow"
+        // The status row: the dot and its text, centred in the button's width.
+        Item {
             width: 340
-            spacing: 7
-            Item { width: (340 - waitingText.width - 13 - 7) / 2; height: 1 }
-            Rectangle {
-                width: 13; height: 13; radius: 6.5
-                anchors.verticalCenter: parent.verticalCenter
-                color: Qt.rgba(Pelto.red.r, Pelto.red.g, Pelto.red.b, 0.1)
-                Rectangle { width: 7; height: 7; radius: 3.5; anchors.centerIn: parent; color: Pelto.red }
-            }
-            MvText {
-                id: waitingText
-                anchors.verticalCenter: parent.verticalCenter
-                text: "Waiting for connection…"
-                color: Pelto.muted
-                font.pixelSize: 11
+            height: waitingRow.height
+            Row {
+                id: waitingRow
+                objectName: "waitingRow"
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 7
+                Rectangle {
+                    objectName: "waitingDot"
+                    width: 13; height: 13; radius: 6.5
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: Qt.rgba(Pelto.red.r, Pelto.red.g, Pelto.red.b, 0.1)
+                    Rectangle { width: 7; height: 7; radius: 3.5; anchors.centerIn: parent; color: Pelto.red }
+                }
+                MvText {
+                    objectName: "waitingText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Waiting for connection…"
+                    color: Pelto.muted
+                    font.pixelSize: 11
+                }
             }
         }
 

@@ -30,18 +30,13 @@ FocusScope {
     onVisibleChanged: if (visible) root.forceActiveFocus()
     Component.onCompleted: if (visible) root.forceActiveFocus()
 
-    // A drawn shadow: the software renderer has no blur effect.
-    Repeater {
-        model: root.framed ? 6 : 0
-        delegate: Rectangle {
-            required property int index
-            x: -index * 2
-            y: 10 - index * 2 + 2
-            width: parent.width + index * 4
-            height: parent.height + index * 4
-            radius: 16 + index * 2
-            color: Qt.rgba(0, 0, 0, 0.022)
-        }
+    SoftShadow {
+        visible: root.framed
+        anchors.fill: parent
+        radius: 16
+        blur: 26
+        offsetY: 10
+        strength: 0.14
     }
     Rectangle {
         visible: root.framed

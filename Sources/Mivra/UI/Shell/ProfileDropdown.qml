@@ -57,30 +57,35 @@ MenuPanel {
             x: 5
             width: parent.width - 10
             DropdownMenuRow {
+                objectName: "accountSettingsRow"
                 width: parent.width
                 iconName: "settings"
                 label: "Account Settings"
                 onClicked: { root.close(); App.navigator.openAccountSettings(AccountSettingsTab.Details) }
             }
             DropdownMenuRow {
+                objectName: "teamSettingsRow"
                 width: parent.width
                 iconName: "users-round"
                 label: "Team Settings"
                 onClicked: { root.close(); App.navigator.openTeamSettings(TeamSettingsTab.General) }
             }
             DropdownMenuRow {
+                objectName: "desktopSettingsRow"
                 width: parent.width
                 iconName: "monitor"
                 label: "Desktop App Settings"
                 onClicked: { root.close(); App.navigator.openAccountSettings(AccountSettingsTab.Desktop) }
             }
             DropdownMenuRow {
+                objectName: "inviteRow"
                 width: parent.width
                 iconName: "user-plus"
                 label: "Invite Teammates"
                 onClicked: { root.close(); App.navigator.openTeamSettings(TeamSettingsTab.Members) }
             }
             DropdownMenuRow {
+                objectName: "supportRow"
                 width: parent.width
                 iconName: "message-square"
                 label: "Contact Support"
@@ -168,12 +173,36 @@ MenuPanel {
                             }
                         }
                     }
-                    Rectangle {
+                    PointerButtonStyle {
+                        id: inviteButton
                         objectName: "inviteButton"
                         width: parent.width
-                        height: inviteLabel.implicitHeight + 18
-                        radius: height / 2
-                        color: Pelto.blue
+                        topPadding: 9
+                        bottomPadding: 9
+                        focusRadius: height / 2
+                        text: "Invite Teammates"
+                        // The capsule, not its corners, takes the click.
+                        containmentMask: QtObject {
+                            function contains(point: point): bool {
+                                const r = inviteButton.height / 2
+                                const dx = Math.max(r - point.x, point.x - (inviteButton.width - r), 0)
+                                const dy = point.y - r
+                                return point.y >= 0 && point.y <= inviteButton.height
+                                        && dx * dx + dy * dy <= r * r
+                            }
+                        }
+                        onClicked: { root.close(); App.navigator.openTeamSettings(TeamSettingsTab.Members) }
+
+                        background: Rectangle {
+                            radius: height / 2
+                            color: Pelto.blue
+                        }
+                        contentItem: Item {
+                            implicitWidth: inviteLabel.implicitWidth
+                            implicitHeight: inviteLabel.implicitHeight
+                        }
+                        // The label is the button's child (ids inside a contentItem are not
+                        // deferred), centred on the capsule.
                         Row {
                             id: inviteLabel
                             anchors.centerIn: parent
@@ -186,16 +215,11 @@ MenuPanel {
                             }
                             MvText {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: "Invite Teammates"
+                                text: inviteButton.text
                                 font.pixelSize: 13
                                 font.weight: Font.DemiBold
                                 color: "white"
                             }
-                        }
-                        HoverHandler { cursorShape: Qt.PointingHandCursor }
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: { root.close(); App.navigator.openTeamSettings(TeamSettingsTab.Members) }
                         }
                     }
                 }
@@ -244,6 +268,7 @@ MenuPanel {
             onClicked: root.signOut()
         }
         MvText {
+            objectName: "accountsFinishNote"
             visible: root.meetingInProgress
             leftPadding: 10
             rightPadding: 10
