@@ -157,40 +157,16 @@ bool goalSupports(const AssistantPersonalIntent &intent, const QString &kind, co
     return kind == QLatin1String("reminder") || specificsSupported(text, intent.line);
 }
 
-// specificsSupported(text, the source lines sharing a content word with it, joined). For an ask
-// without completion words only its numbers, calendar words and names need a carrier, and a line
-// can carry one only when it holds it as text; the other lines need no content words.
-bool relatedLinesSupport(const QString &text, const QStringList &lines)
+// The source lines that share a content word with the text, joined: what must carry its names,
+// numbers and states.
+QString relatedLines(const QString &text, const QStringList &lines)
 {
-    static const QRegularExpression completion = AssistantUnicode::pattern(QStringLiteral(
-        "\\b(?:approved|completed|finished|signed|shipped|resolved|accepted|cancelled|"
-        "rejected)\\b"));
-    auto related = [&text](const QString &line) { return topicOverlap(text, line) >= 1; };
-    if (!askShape(text, std::nullopt) || completion.match(identity(text)).hasMatch()) {
-        QStringList kept;
-        for (const QString &line : lines) {
-            if (related(line))
-                kept.append(line);
-        }
-        return specificsSupported(text, kept.join(QLatin1Char('\n')));
+    QStringList kept;
+    for (const QString &line : lines) {
+        if (topicOverlap(text, line) >= 1)
+            kept.append(line);
     }
-    for (const QString &detail : details(text)) {
-        const bool carried = std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) {
-            return line.toLower().contains(detail) && details(line).contains(detail) &&
-                   related(line);
-        });
-        if (!carried)
-            return false;
-    }
-    for (const QString &name : names(text)) {
-        const bool carried = std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) {
-            return line.contains(name, Qt::CaseInsensitive) && wordSet(line).contains(name) &&
-                   related(line);
-        });
-        if (!carried)
-            return false;
-    }
-    return true;
+    return kept.join(QLatin1Char('\n'));
 }
 
 bool isKnownKind(const QString &kind)
@@ -288,7 +264,7 @@ bool allows(const QString &kind, const QString &text, const QString &prepLine,
         if (!observationGrounded(text, gate.sourceLines, std::nullopt))
             return false;
     } else {
-        if (!relatedLinesSupport(text, gate.sourceLines))
+        if (!specificsSupported(text, relatedLines(text, gate.sourceLines)))
             return false;
     }
     if ((kind == QLatin1String("question") || kind == QLatin1String("reminder")) &&

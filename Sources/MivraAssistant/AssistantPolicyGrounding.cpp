@@ -146,23 +146,34 @@ bool specificsSupported(const QString &claim, const QString &source)
             return false;
     }
     const QString claimForm = identity(claim);
-    const QString sourceForm = identity(source);
+    // The source's form is needed only for statements and completion words: the source may be
+    // every related line of the meeting joined.
+    QString sourceForm;
+    bool haveSourceForm = false;
+    auto sourceFormOnce = [&]() -> const QString & {
+        if (!haveSourceForm) {
+            sourceForm = identity(source);
+            haveSourceForm = true;
+        }
+        return sourceForm;
+    };
     if (!askShape(claim, std::nullopt)) {
         const QStringList claimWords = claimForm.split(QLatin1Char(' '));
-        auto it = hedge.globalMatch(sourceForm);
+        auto it = hedge.globalMatch(sourceFormOnce());
         while (it.hasNext()) {
             if (!claimWords.contains(it.next().captured(0)))
                 return false;
         }
         if (negationPattern().match(claimForm).hasMatch() !=
-            negationPattern().match(sourceForm).hasMatch())
+            negationPattern().match(sourceFormOnce()).hasMatch())
             return false;
     }
     auto it = completion().globalMatch(claimForm);
     while (it.hasNext()) {
         const QString word = it.next().captured(0);
-        if (!sourceWordsOnce().contains(word) || negationPattern().match(sourceForm).hasMatch() ||
-            pending.match(sourceForm).hasMatch())
+        if (!sourceWordsOnce().contains(word) ||
+            negationPattern().match(sourceFormOnce()).hasMatch() ||
+            pending.match(sourceFormOnce()).hasMatch())
             return false;
     }
     return true;

@@ -96,6 +96,53 @@ private slots:
             10);
     }
 
+    // Whose item it is: the assignee's or the owner's e-mail in any case, or a token of the
+    // user's name in the assignee's or the owner's name.
+    void responsibilityTopicsFindTheUsersItems_data()
+    {
+        QTest::addColumn<QString>("assigneeName");
+        QTest::addColumn<QString>("assigneeEmail");
+        QTest::addColumn<QString>("ownerName");
+        QTest::addColumn<QString>("ownerEmail");
+        QTest::addColumn<QString>("userEmail");
+        QTest::addColumn<bool>("mine");
+        const QString dana = QStringLiteral("dana.lee@example.com");
+        QTest::newRow("assignee e-mail in another case")
+            << "Sam Ortiz"
+            << "Dana.Lee@Example.COM" << QString() << QString() << dana << true;
+        QTest::newRow("owner e-mail, the user's in another case")
+            << "Sam Ortiz"
+            << "sam@example.com" << QString() << dana << "DANA.LEE@example.com" << true;
+        QTest::newRow("owner name")
+            << "Sam Ortiz" << QString() << "Leeanne Dana-Smith" << QString() << QString() << true;
+        QTest::newRow("someone else's") << "Sam Ortiz"
+                                        << "sam@example.com"
+                                        << "Priya Raman"
+                                        << "priya@example.com" << dana << false;
+        QTest::newRow("empty e-mails never match") << "Sam Ortiz"
+                                                   << "" << QString() << ""
+                                                   << "" << false;
+    }
+    void responsibilityTopicsFindTheUsersItems()
+    {
+        QFETCH(QString, assigneeName);
+        QFETCH(QString, assigneeEmail);
+        QFETCH(QString, ownerName);
+        QFETCH(QString, ownerEmail);
+        QFETCH(QString, userEmail);
+        QFETCH(bool, mine);
+        auto optional = [](const QString &text) {
+            return text.isNull() ? std::nullopt : std::optional<QString>(text);
+        };
+        AssistantActionItemCandidate c = item("Renew the vendor contract", optional(assigneeName),
+                                              1, "open", optional(ownerName));
+        c.assigneeEmail = optional(assigneeEmail);
+        c.ownerEmail = optional(ownerEmail);
+        QCOMPARE(AssistantResponsibilities::topics({c}, QStringLiteral("Dana Lee"),
+                                                   optional(userEmail), at(0)),
+                 mine ? QStringList{"Renew the vendor contract"} : QStringList());
+    }
+
     void mentionedRankedRemaining()
     {
         const QStringList topics{"Hiring plan", "Q3 budget review"};
@@ -182,6 +229,21 @@ private slots:
         QVERIFY(AssistantContext::selectSummaries(mixed, meeting,
                                                   AssistantContextLevel::ThisMeeting, at(0))
                     .isEmpty());
+
+        // At the widest reach the linked ones come first, then the other recent ones: ten at
+        // most. An undated summary is never chosen, linked or not.
+        QList<AssistantSummaryCandidate> many{summary("L9", 9, link), summary("L8", 8, link)};
+        for (int i = 1; i <= 10; ++i)
+            many.append(summary(QStringLiteral("O%1").arg(i), i, std::nullopt));
+        AssistantSummaryCandidate undated = summary("U", 0, link, {"Priya Raman"});
+        undated.callAt.reset();
+        many.append(undated);
+        QCOMPARE(ids(AssistantContext::selectSummaries(many, meeting,
+                                                       AssistantContextLevel::Everything, at(0))),
+                 QStringList({"L8", "L9", "O1", "O2", "O3", "O4", "O5", "O6", "O7", "O8"}));
+        for (const AssistantContextLevel level :
+             {AssistantContextLevel::Related, AssistantContextLevel::Everything})
+            QVERIFY(AssistantContext::selectSummaries({undated}, meeting, level, at(0)).isEmpty());
     }
 
     void actionItemSelection()

@@ -83,9 +83,94 @@ private slots:
         // Without a supporting goal line the personal route refuses.
         QVERIFY(!gate("question", "Raise the travel budget", in, "Raise the travel budget",
                       "personal"));
+        // A reminder from the prep must still be grounded in what was said or planned.
+        QVERIFY(!gate("reminder", "Sam owns the Q3 hiring freeze", in, line, "personal"));
         QVERIFY(Policy::usesPersonalPrep("", "personal", {}));
         QVERIFY(Policy::usesPersonalPrep(line, "shared", {line}));
         QVERIFY(!Policy::usesPersonalPrep("", "shared", {line}));
+    }
+
+    // A goal of the prep supports a proposal only while the window touches its line, or when
+    // someone invites the user to bring up their points.
+    void goalSupportNeedsTheWindowOrAnInvitation_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("allowed");
+        const QString elsewhere =
+            QStringLiteral("Priya - The office move is planned for next quarter.");
+        QTest::newRow("the window touches the line")
+            << "question"
+            << "Priya - We should talk about the hiring freeze for Q3." << true;
+        QTest::newRow("an invitation") << "question"
+                                       << "Priya - Dana, let's talk about your priorities." << true;
+        QTest::newRow("another invitation")
+            << "missed_topic"
+            << "Priya - OK Dana, lets review your list now." << true;
+        QTest::newRow("neither, question") << "question" << elsewhere << false;
+        QTest::newRow("neither, missed topic") << "missed_topic" << elsewhere << false;
+        QTest::newRow("an invitation for someone else")
+            << "question"
+            << "Priya - Sam, let's talk about the budget." << false;
+    }
+    void goalSupportNeedsTheWindowOrAnInvitation()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, window);
+        QFETCH(bool, allowed);
+        const QString line = QStringLiteral("Raise the Q3 hiring freeze");
+        QCOMPARE(gate(kind, "Raise the hiring freeze", input(window, "Goals\n" + line), line,
+                      "personal"),
+                 allowed);
+    }
+
+    // The ordinary route: the names, numbers and states of a proposal must be carried by the
+    // source lines that share a word with it, and a question or reminder must touch the window.
+    void otherKindsAreGroundedAndTouchTheWindow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("a name written with an ampersand")
+            << "question"
+            << "When is the Q&A session?"
+            << "Priya - The Q&A session moves to Thursday." << QString() << true;
+        QTest::newRow("another") << "question"
+                                 << "Who reviews the P&L forecast?"
+                                 << "Sam - The P&L forecast is late again." << QString() << true;
+        QTest::newRow("in the summary") << "question"
+                                        << "Does the R&D budget cover the prototype?"
+                                        << "Priya - The prototype needs another month."
+                                        << "The R&D budget is under review." << true;
+        QTest::newRow("a name nobody said")
+            << "question"
+            << "When is the M&A session?"
+            << "Priya - The Q&A session moves to Thursday." << QString() << false;
+        const QString elsewhere =
+            QStringLiteral("Priya - The office move is planned for next quarter.");
+        const QString contract = QStringLiteral("Sam owns the vendor contract renewal.");
+        QTest::newRow("question grounded in the summary only")
+            << "question"
+            << "Who approves spending on the vendor contract?" << elsewhere << contract << false;
+        QTest::newRow("question grounded in the summary, touching the window")
+            << "question"
+            << "Who approves spending on the vendor contract?"
+            << "Priya - The vendor contract is on hold." << contract << true;
+        QTest::newRow("reminder grounded in the summary only")
+            << "reminder"
+            << "Sam owns the vendor contract renewal" << elsewhere << contract << false;
+    }
+    void otherKindsAreGroundedAndTouchTheWindow()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, window);
+        QFETCH(QString, summary);
+        QFETCH(bool, allowed);
+        QCOMPARE(gate(kind, text, input(window, QString(), QString(), false, QString(), summary)),
+                 allowed);
     }
 
     void missedTopicRule()

@@ -20,11 +20,12 @@ struct Run {
     AssistantKindSet allowed;
     QStringList personal;
     QSet<QString> judged;
+    QStringList topics;
 
     AssistantTickOutput operator()(const AssistantTickOutput &output) const
     {
-        return Sanitizer::enforcingShape(output, window, user, allowUnnamed, {}, allowed, personal,
-                                         {}, QString(), QString(), QString(), {}, judged);
+        return Sanitizer::enforcingShape(output, window, user, allowUnnamed, topics, allowed,
+                                         personal, {}, QString(), QString(), QString(), {}, judged);
     }
     QStringList texts(const QList<Suggestion> &suggestions) const
     {
@@ -69,6 +70,32 @@ private slots:
         run.judged = {echo, addressed};
         QCOMPARE(run.texts({high("reminder", echo)}), QStringList{echo});
         QVERIFY(run.texts({high("reminder", addressed)}).isEmpty());
+    }
+
+    // A card that only repeats twelve or more characters of the window goes; a shorter echo
+    // stays.
+    void echoesOfTheWindow_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("11 characters") << "Vendor deal"
+                                       << "Priya - The vendor deal is up next month." << true;
+        QTest::newRow("12 characters") << "Vendor deals"
+                                       << "Priya - The vendor deals are up next month." << false;
+        QTest::newRow("12 characters, not in the window")
+            << "Vendor deals"
+            << "Priya - The vendor deal is up next month." << true;
+    }
+    void echoesOfTheWindow()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, window);
+        QFETCH(bool, kept);
+        Run run;
+        run.window = window;
+        run.topics = {"Vendor deals and renewals"};
+        QCOMPARE(run.texts({high("your_area", text)}), kept ? QStringList{text} : QStringList());
     }
 
     void addressee()

@@ -274,6 +274,105 @@ private Q_SLOTS:
         QVERIFY(!parts.notes.statusDirty()); // written at once
     }
 
+    // The background is built from what each of its two requests brings: a failed one counts as
+    // nothing of its kind, and what it fed is replaced too. Finished items stay out of the brief
+    // and the open items but count for the user's topics; an item of no meeting is dated by its
+    // creation; the meetings asked for are those of the 30 days before the rebuild began.
+    void theBriefIsBuiltFromWhatEachRequestBrings()
+    {
+        const QString iso = u"yyyy-MM-ddTHH:mm:ssZ"_s;
+        auto daysAgo = [this, &iso](int days) { return now.addDays(-days).toString(iso); };
+        const QJsonObject ana{{u"displayName"_s, u"Ana Ortiz"_s},
+                              {u"email"_s, u"ANA.ORTIZ@lumenlabs.example"_s}};
+        const QJsonArray items{
+            QJsonObject{{u"id"_s, u"a1"_s},
+                        {u"text"_s, u"Renew the vendor contract"_s},
+                        {u"status"_s, u"open"_s},
+                        {u"assigneeContact"_s, ana},
+                        {u"createdAt"_s, daysAgo(20)},
+                        {u"review"_s, QJsonObject{{u"uriId"_s, u"northwind-renewal"_s},
+                                                  {u"title"_s, u"Northwind renewal"_s},
+                                                  {u"callAt"_s, daysAgo(3)}}}},
+            QJsonObject{{u"id"_s, u"a2"_s},
+                        {u"text"_s, u"Order the room camera"_s},
+                        {u"status"_s, u"completed"_s},
+                        {u"assigneeContact"_s, ana},
+                        {u"createdAt"_s, daysAgo(2)}},
+            QJsonObject{{u"id"_s, u"a3"_s},
+                        {u"text"_s, u"Renew the staging certificate"_s},
+                        {u"status"_s, u"open"_s},
+                        {u"assigneeContact"_s, QJsonObject{{u"displayName"_s, u"Lea Vogel"_s}}},
+                        {u"createdAt"_s, daysAgo(4)}}};
+        const QJsonObject page{
+            {u"reviews"_s,
+             QJsonArray{QJsonObject{{u"id"_s, u"rv_k"_s},
+                                    {u"uriId"_s, u"design-kickoff"_s},
+                                    {u"title"_s, u"Design kickoff"_s},
+                                    {u"callAt"_s, daysAgo(2)},
+                                    {u"overview"_s, QJsonArray{u"Scope agreed"_s}}}}}};
+        auto itemsFail = std::make_shared<bool>(false);
+        auto meetingsFail = std::make_shared<bool>(false);
+        auto since = std::make_shared<QStringList>();
+        service->override("GET", u"/team/:teamId/action-items"_s,
+                          [=](const LocalService::Request &, LocalService::Reply &reply) {
+                              if (*itemsFail)
+                                  reply.error(500, u"internal"_s, u"Try again"_s);
+                              else
+                                  reply.envelope(items);
+                          });
+        service->override("GET", u"/team/:teamId/reviews"_s,
+                          [=](const LocalService::Request &r, LocalService::Reply &reply) {
+                              *since << r.query.queryItemValue(u"callAtAfter"_s);
+                              if (*meetingsFail)
+                                  reply.error(500, u"internal"_s, u"Try again"_s);
+                              else
+                                  reply.envelope(page);
+                          });
+        AssistantCall call;
+        fill(call);
+        call.userName = u"Ana Ortiz"_s;
+        Parts parts(call);
+        parts.notes.attach(api.get(), auth.get());
+        parts.tuning.setContextLevel(AssistantContextLevel::Everything);
+        auto texts = [&parts] {
+            QStringList out;
+            for (const AssistantActionItemCandidate &c : parts.briefing.openActionItems())
+                out << c.text;
+            return out;
+        };
+
+        await(parts.briefing.rebuildContextBrief());
+        QCOMPARE(*since,
+                 QStringList{QString::number(now.toMSecsSinceEpoch() - qint64(2592000) * 1000)});
+        QCOMPARE(texts(),
+                 (QStringList{u"Renew the vendor contract"_s, u"Renew the staging certificate"_s}));
+        QCOMPARE(parts.briefing.openActionItems().at(1).callAt,
+                 std::optional<QDateTime>(now.addDays(-4)));
+        QCOMPARE(parts.briefing.responsibilityTopics(),
+                 (QStringList{u"Renew the vendor contract"_s, u"Order the room camera"_s}));
+        QString brief = parts.briefing.contextBrief();
+        QVERIFY2(brief.contains(u"Renew the vendor contract"_s) &&
+                     brief.contains(u"Renew the staging certificate"_s) &&
+                     !brief.contains(u"camera"_s) && brief.contains(u"Scope agreed"_s),
+                 qPrintable(brief));
+
+        *itemsFail = true;
+        await(parts.briefing.rebuildContextBrief());
+        brief = parts.briefing.contextBrief();
+        QVERIFY2(brief.startsWith(u"\u2014 Design kickoff"_s) && !brief.contains(u"Renew"_s),
+                 qPrintable(brief));
+        QVERIFY(parts.briefing.openActionItems().isEmpty());
+        QVERIFY(parts.briefing.responsibilityTopics().isEmpty());
+
+        *itemsFail = false;
+        *meetingsFail = true;
+        await(parts.briefing.rebuildContextBrief());
+        brief = parts.briefing.contextBrief();
+        QVERIFY2(brief.contains(u"Renew the vendor contract"_s) && !brief.contains(u"Scope"_s),
+                 qPrintable(brief));
+        QCOMPARE(texts().size(), 2);
+    }
+
     // The checks: no brain without a workspace (and no own model), the service's with one; a
     // step without a brain or without new speech asks nothing.
     void theChecksPickTheirBrain()

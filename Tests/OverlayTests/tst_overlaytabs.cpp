@@ -147,8 +147,10 @@ void OverlayTabsTests::jumpsAreConsumedByTheirId()
     QCOMPARE(transcript->flashedGroupId(), u"s1"_s);
     QVERIFY(!transcript->following());
 
-    // Back at the bottom the list follows again.
-    transcript->updateFollow(true, false);
+    // Back at the bottom (within 40 of the end) the list follows again.
+    transcript->updateFollow(559, 400, 1000, false);
+    QVERIFY(!transcript->following());
+    transcript->updateFollow(560, 400, 1000, false);
     QVERIFY(transcript->following());
     // Two requests in one turn: the first handling consumes only its own id, the newer one is
     // served after it.
@@ -160,7 +162,7 @@ void OverlayTabsTests::jumpsAreConsumedByTheirId()
     QCOMPARE(focused.size(), 2);
     QCOMPARE(focused.last().first().toInt(), 3);
     // A jump to the newest group keeps the list following.
-    transcript->updateFollow(true, false);
+    transcript->updateFollow(560, 400, 1000, false);
     state.showInTranscript(18);
     QTRY_VERIFY(!state.hasNavigationRequest());
     QVERIFY(transcript->following());

@@ -247,6 +247,7 @@ QCoro::Task<> AssistantBriefingModel::refreshStartupBriefing(QString teamId)
         co_return;
 
     QPointer<APIClient> api = m_call.api;
+    const quint64 session = m_call.session;
     const QString meeting = *m_call.meeting.uriId;
     const QString brief = m_contextBrief;
     std::optional<AssistantBriefingResponse> response;
@@ -259,7 +260,9 @@ QCoro::Task<> AssistantBriefingModel::refreshStartupBriefing(QString teamId)
     }
     if (!self)
         co_return;
-    if (!response) {
+    // An answer for another call (the session changed while it was asked for) is not this call's
+    // briefing, even when the notes and brief of both read the same.
+    if (!response || session != m_call.session) {
         emit briefingRefreshed();
         co_return;
     }

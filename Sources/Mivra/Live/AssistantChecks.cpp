@@ -208,7 +208,8 @@ QCoro::Task<> AssistantChecks::step()
         m_lastPrepWakeKey = windowKey;
         due = true;
     }
-    if (!due && !m_trigger.shouldRun(int(windowKey.size()), now))
+    // New speech is measured as a reader counts characters, not in code units.
+    if (!due && !m_trigger.shouldRun(int(AssistantUnicode::characterCount(windowKey)), now))
         co_return;
     m_trigger.recordRun(now);
     m_feed.setPrep(prep.personalText, prep.sharedText);

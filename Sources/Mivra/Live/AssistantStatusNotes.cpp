@@ -78,9 +78,14 @@ AssistantPrepContext AssistantStatusNotes::prepContext(AssistantPrepPriority pri
     AssistantPrepContext context;
     context.personalText = AssistantStatusReport::strippingSection(m_personal->text());
     context.sharedText = AssistantStatusReport::strippingSection(m_shared->text());
-    context.personalAvailable = m_personal->loaded() && !m_personal->loadFailed();
+    context.personalAvailable = personalAvailable();
     context.priority = priority;
     return context;
+}
+
+bool AssistantStatusNotes::personalAvailable() const
+{
+    return m_personal->loaded() && !m_personal->loadFailed();
 }
 
 void AssistantStatusNotes::markDirtyNow()
@@ -93,7 +98,7 @@ void AssistantStatusNotes::writeStatusIfNeeded()
 {
     if (!m_statusDirty || !m_statusReviewUriId)
         return;
-    if (!m_personal->loaded() || m_personal->loadFailed())
+    if (!personalAvailable())
         return; // stays dirty: written once the notes are there
     const QDateTime now = m_call.now();
     if (m_lastStatusWrite.isValid() && m_lastStatusWrite.msecsTo(now) < 20000)

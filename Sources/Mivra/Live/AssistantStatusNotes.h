@@ -50,6 +50,8 @@ public:
     QString statusReviewUriIdText() const { return m_statusReviewUriId.value_or(QString()); }
     // The prep the brain and the briefing read: both notes without the status section.
     AssistantPrepContext prepContext(AssistantPrepPriority priority) const;
+    // The personal notes are loaded and readable: the section is kept in them only then.
+    bool personalAvailable() const;
 
     bool statusDirty() const { return m_statusDirty; }
     void markDirty() { m_statusDirty = true; }

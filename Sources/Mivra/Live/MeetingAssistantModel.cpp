@@ -192,6 +192,13 @@ QCoro::Task<bool> MeetingAssistantModel::prepareSessionContext(quint64 session)
     if (!self || session != m_call.session)
         co_return false;
 
+    // Personal notes that could not be loaded are left as they are (nothing is written over
+    // notes never read): the session goes on without its section, as with no personal notes.
+    if (!m_notes->personalAvailable()) {
+        qCWarning(lcAssistant) << "MeetingAssistant: the personal notes could not be loaded; "
+                                  "the status section is not kept";
+        co_return true;
+    }
     // The status section is written and saved before the first step; three tries.
     for (int attempt = 1; attempt <= 3; ++attempt) {
         m_notes->markDirtyNow();

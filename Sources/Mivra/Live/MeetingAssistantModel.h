@@ -11,8 +11,8 @@
 // meeting, builds the background and the start-up briefing, and saves its status section. Then a
 // step every 2 s hears the transcript for spoken questions and runs the checks. Without an active
 // workspace and without the computer's own model there is no brain and nothing runs; a
-// preparation that fails (no meeting details, the status section not saved) ends the session
-// before its first step.
+// preparation that fails (no meeting details, the status section not saved into personal notes
+// that loaded) ends the session before its first step.
 //
 // The parts own their state and are reached as sub-models: `tuning` (type, seat, goal, kinds,
 // reach), `feed` (the cards, lines and bubble), `notes` (the meeting's notes and the status

@@ -226,8 +226,11 @@ void OverlayTranscriptModel::focusGroupFromClock(const QString &groupId)
     });
 }
 
-void OverlayTranscriptModel::updateFollow(bool nearBottom, bool userScrolling)
+void OverlayTranscriptModel::updateFollow(double contentOffsetY, double viewportHeight,
+                                          double contentHeight, bool userScrolling)
 {
+    const bool nearBottom =
+        TranscriptNavigationLogic::isNearBottom(contentOffsetY, viewportHeight, contentHeight);
     m_nearBottom = nearBottom;
     m_userScrolling = userScrolling;
     setFollowing(

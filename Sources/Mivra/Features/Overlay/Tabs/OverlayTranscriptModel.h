@@ -97,9 +97,11 @@ public:
     QString transcriptText() const;
     // A row's clock: clears the search and focuses that group in the full transcript.
     Q_INVOKABLE void focusGroupFromClock(const QString &groupId);
-    // The list's scroll position changed (`nearBottom`: within 40 of its end) or the user
-    // started or stopped dragging it.
-    Q_INVOKABLE void updateFollow(bool nearBottom, bool userScrolling);
+    // The list's scroll geometry changed (offset from the top of its content, its height and
+    // its content's height, margins included) or the user started or stopped dragging it; the
+    // list follows while it is near its bottom.
+    Q_INVOKABLE void updateFollow(double contentOffsetY, double viewportHeight,
+                                  double contentHeight, bool userScrolling);
     // The row of a group in the current list, or -1.
     Q_INVOKABLE int rowOf(const QString &groupId) const;
 

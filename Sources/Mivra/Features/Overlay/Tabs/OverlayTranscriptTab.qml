@@ -182,9 +182,9 @@ Item {
         Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
 
         function reportFollow() {
-            const nearBottom = list.contentHeight + list.topMargin + list.bottomMargin
-                               - (list.contentY - list.originY + list.topMargin + list.height) <= 40;
-            root.model.updateFollow(nearBottom, list.dragging || list.flicking);
+            root.model.updateFollow(list.contentY - list.originY + list.topMargin, list.height,
+                                    list.contentHeight + list.topMargin + list.bottomMargin,
+                                    list.dragging || list.flicking);
         }
         onContentYChanged: list.reportFollow()
         onDraggingChanged: list.reportFollow()

@@ -1,21 +1,11 @@
 #include "UI/Shell/Logic/RecordingStatusText.h"
 
 #include "UI/Kit/Logic/TextHelpers.h"
-
-#include <algorithm>
-#include <cmath>
+#include "ViewLogic/UploadProgressLogic.h"
 
 namespace RecordingStatusText {
 
 using ShellRules::RecordingPhase;
-
-std::optional<int> displayedPercent(quint64 uploadedBytes, quint64 recordedBytes)
-{
-    if (recordedBytes == 0)
-        return std::nullopt;
-    const double percent = double(uploadedBytes) / double(recordedBytes) * 100.0;
-    return int(std::min(std::trunc(percent), 99.0));
-}
 
 QString chipText(RecordingPhase phase, qint64 elapsedSeconds)
 {
@@ -32,7 +22,8 @@ QString bannerStatus(RecordingPhase phase, bool paused, qint64 elapsedSeconds,
                Kit::formatDuration(elapsedSeconds);
     }
     if (phase == RecordingPhase::Uploading) {
-        if (const auto percent = displayedPercent(uploadedBytes, recordedBytes))
+        if (const auto percent =
+                UploadProgressLogic::displayedPercent(uploadedBytes, recordedBytes))
             return QStringLiteral("Saving recording… %1%").arg(*percent);
     }
     return QStringLiteral("Saving recording...");

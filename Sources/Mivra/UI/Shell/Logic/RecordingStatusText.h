@@ -9,14 +9,10 @@
 // Texts the toolbar chip and the recording banner show for the recorder's state.
 namespace RecordingStatusText {
 
-// Upload progress of the finished recording: no value before anything was recorded; never 100
-// while the upload still runs.
-std::optional<int> displayedPercent(quint64 uploadedBytes, quint64 recordedBytes);
-
 // The toolbar chip: the running clock while recording, else "Saving…".
 QString chipText(ShellRules::RecordingPhase phase, qint64 elapsedSeconds);
 
-// The banner's status next to its dot.
+// The banner's status next to its dot, with the upload's percentage while it runs.
 QString bannerStatus(ShellRules::RecordingPhase phase, bool paused, qint64 elapsedSeconds,
                      quint64 uploadedBytes, quint64 recordedBytes);
 
