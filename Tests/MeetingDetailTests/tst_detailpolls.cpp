@@ -19,6 +19,8 @@ class DetailPollsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void processingMeetingFollowsToItsFinalAssets();
+    void aFailedReadDoesNotEndTheFinalPoll_data();
+    void aFailedReadDoesNotEndTheFinalPoll();
     void scheduledMeetingReloadsWhenItStarts();
     void botCallEndsIntoTheFinalPoll();
     void pausingStopsTheFinalPoll();
@@ -29,11 +31,12 @@ private Q_SLOTS:
     void finalPollFollowsWhatIsShown();
 };
 
-// A meeting still being analyzed shows the service's live material, polls, and swaps in the
-// final summary and transcript once they exist.
-void DetailPollsTest::processingMeetingFollowsToItsFinalAssets()
+namespace {
+
+// The harbor call still being analyzed, without its final files: the service's live transcript
+// and notes stand in for them. Returns the final files taken away.
+QPair<QJsonValue, QJsonValue> analyzingWithLiveMaterial(Fixture &f)
 {
-    Fixture f;
     const auto finals = f.takeFinalAssets(harbor);
     f.setStatus(harbor, u"analyzing"_s);
     f.server->override(
@@ -58,6 +61,17 @@ void DetailPollsTest::processingMeetingFollowsToItsFinalAssets()
                 {u"status"_s, u"generating"_s},
                 {u"summary"_s, QJsonObject{{u"overview"_s, QJsonArray{u"Live notes"_s}}}}});
         });
+    return finals;
+}
+
+} // namespace
+
+// A meeting still being analyzed shows the service's live material, polls, and swaps in the
+// final summary and transcript once they exist.
+void DetailPollsTest::processingMeetingFollowsToItsFinalAssets()
+{
+    Fixture f;
+    const auto finals = analyzingWithLiveMaterial(f);
     f.open(harbor);
     MeetingDetailModel &m = f.model;
     QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::RemoteBot);
@@ -88,6 +102,51 @@ void DetailPollsTest::processingMeetingFollowsToItsFinalAssets()
     QTRY_VERIFY(!m.polls()->isFinalAssetPolling());
     QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::None);
     QCOMPARE(idsOf(m.actionItems()), (QStringList{u"ai_04"_s, u"ai_05"_s}));
+}
+
+// The meeting turns ready while one read of a final half fails: the poll goes on and the live
+// stand-in stays until the half is read, then the poll ends.
+void DetailPollsTest::aFailedReadDoesNotEndTheFinalPoll_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("request");
+    QTest::newRow("summary") << u"/team/:teamId/reviews/:uriId/summary"_s << harbor + u"/summary"_s;
+    QTest::newRow("transcript download") << u"/download/:uploadId/file/:fileId"_s << u"/file/"_s;
+}
+
+void DetailPollsTest::aFailedReadDoesNotEndTheFinalPoll()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, request);
+    const bool summaryFails = request.endsWith(u"/summary"_s);
+    Fixture f;
+    const auto finals = analyzingWithLiveMaterial(f);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QVERIFY(m.polls()->isFinalAssetPolling());
+    f.server->override("GET", route, [](const Request &, Reply &reply) {
+        reply.error(502, u"bad_gateway"_s, u"The service is having a moment"_s);
+    });
+    f.putFinalAssets(harbor, finals);
+    f.setStatus(harbor, u"ready"_s);
+    const int failed = f.count(request);
+    QTRY_VERIFY(f.count(request) >= failed + 3);
+    QVERIFY(m.polls()->isFinalAssetPolling());
+    QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::RemoteBot);
+    if (summaryFails) {
+        QVERIFY(m.isUsingLiveSummaryFallback());
+        QCOMPARE(m.finalSummaryState(), FinalSummaryState::Processing);
+        QVERIFY(m.finalTranscriptLoaded());
+    } else {
+        QVERIFY(m.isUsingLiveTranscriptFallback());
+        QVERIFY(m.finalSummaryLoaded());
+    }
+
+    f.server->dropOverride("GET", route);
+    QTRY_VERIFY(m.finalSummaryLoaded() && m.finalTranscriptLoaded());
+    QVERIFY(!m.isUsingLiveSummaryFallback() && !m.isUsingLiveTranscriptFallback());
+    QTRY_VERIFY(!m.polls()->isFinalAssetPolling());
+    QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::None);
 }
 
 void DetailPollsTest::scheduledMeetingReloadsWhenItStarts()

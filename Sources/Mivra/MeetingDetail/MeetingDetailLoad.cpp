@@ -163,7 +163,7 @@ QCoro::Task<void> MeetingDetailLoad::load()
     const std::optional<MeetingVersion> version = s.selectedVersion();
 
     // Issued together; applied one after another in a fixed order.
-    auto summaryTask = m_fetch.loadSummary(detail, version);
+    auto summaryTask = m_fetch.readSummary(detail, version);
     MeetingDetailLists &lists = s.lists();
     const quint64 itemsTicket = lists.sendItemRead();
     auto itemsTask = attempt(api->actionItems().getActionItems(team));
@@ -173,11 +173,11 @@ QCoro::Task<void> MeetingDetailLoad::load()
     auto findingsTask = attempt(api->assistant().getAssistantFindings(team, review.uriId));
     auto hitsTask = attempt(api->topics().topicHits(team, review.uriId));
 
-    const std::optional<LiveSummaryContent> summary = co_await std::move(summaryTask);
+    const MeetingDetailFetch::SummaryRead summary = co_await std::move(summaryTask);
     if (!valid())
         co_return;
-    if (MeetingDetailState::hasContent(summary))
-        s.applyFinalSummary(*summary);
+    if (MeetingDetailState::hasContent(summary.summary))
+        s.applyFinalSummary(*summary.summary);
     s.setSummaryRefreshing(false);
 
     const auto items = co_await std::move(itemsTask);
@@ -246,10 +246,11 @@ QCoro::Task<void> MeetingDetailLoad::load()
         lists.setTopicHits(*hits);
     m_polls.startTopicHits();
 
-    const bool transcriptShown = co_await m_fetch.loadTranscript(detail, version);
+    const MeetingDetailFetch::TranscriptRead transcript =
+        co_await m_fetch.loadTranscript(detail, version);
     if (!valid())
         co_return;
-    if (transcriptShown)
+    if (transcript == MeetingDetailFetch::TranscriptRead::Shown)
         s.markFinalTranscript();
 
     if (detail.status == ReviewStatus::failed && !s.finalSummaryLoaded())

@@ -332,12 +332,17 @@ QCoro::Task<bool> MeetingDetailPolls::pollFinalAssets(Run run, Epoch epoch)
     }
     s.updateVersions(detail);
 
+    // Whether each final half was read in this pass (or shown before): a failed read says
+    // nothing about what the service has.
+    bool summaryRead = s.finalSummaryLoaded();
     if (!s.finalSummaryLoaded()) {
-        const auto summary = co_await m_fetch.loadSummary(detail, s.selectedVersion());
+        const MeetingDetailFetch::SummaryRead read =
+            co_await m_fetch.readSummary(detail, s.selectedVersion());
         if (!running())
             co_return true;
-        if (MeetingDetailState::hasContent(summary)) {
-            s.applyFinalSummary(*summary);
+        summaryRead = read.answered;
+        if (MeetingDetailState::hasContent(read.summary)) {
+            s.applyFinalSummary(*read.summary);
             MeetingDetailLists &lists = s.lists();
             const quint64 ticket = lists.sendItemRead();
             try {
@@ -353,20 +358,25 @@ QCoro::Task<bool> MeetingDetailPolls::pollFinalAssets(Run run, Epoch epoch)
             }
         }
     }
+    bool transcriptRead = s.finalTranscriptLoaded();
     if (!s.finalTranscriptLoaded()) {
-        const bool shown = co_await m_fetch.loadTranscript(detail, s.selectedVersion());
+        const MeetingDetailFetch::TranscriptRead read =
+            co_await m_fetch.loadTranscript(detail, s.selectedVersion());
         if (!running())
             co_return true;
-        if (shown)
+        transcriptRead = read != MeetingDetailFetch::TranscriptRead::Failed;
+        if (read == MeetingDetailFetch::TranscriptRead::Shown)
             s.markFinalTranscript();
     }
 
     const bool settled = !s.recordingProcessing();
     // A meeting the service finished (ready with its transcript file) or gave up has given all
-    // it will: a summary or transcript that is still empty is its final one. The kept snapshot
-    // goes, and with it the account lock; what is on screen stays.
-    const bool finished = (detail.status == ReviewStatus::ready && detail.transcriptFile()) ||
-                          detail.status == ReviewStatus::failed;
+    // it will once both halves were read: a summary or transcript that is still empty is its
+    // final one. The kept snapshot goes, and with it the account lock; what is on screen stays.
+    // A read that failed is tried again at the next pass.
+    const bool finished = summaryRead && transcriptRead &&
+                          ((detail.status == ReviewStatus::ready && detail.transcriptFile()) ||
+                           detail.status == ReviewStatus::failed);
     if (settled && finished && s.snapshots()) {
         s.snapshots()->markFinalSummaryResolved(s.review().uriId);
         s.snapshots()->markFinalTranscriptResolved(s.review().uriId);
