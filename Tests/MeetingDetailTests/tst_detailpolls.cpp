@@ -6,6 +6,7 @@
 #include "DetailFixture.h"
 
 #include "API/MeetingsApi.h"
+#include "UI/LiveViews/LiveTranscriptModel.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -23,6 +24,9 @@ private Q_SLOTS:
     void aFailedReadDoesNotEndTheFinalPoll();
     void scheduledMeetingReloadsWhenItStarts();
     void botCallEndsIntoTheFinalPoll();
+    void liveViewFollowsTheLiveTranscriptRules();
+    void liveStatusEndsTheViewOnce_data();
+    void liveStatusEndsTheViewOnce();
     void pausingStopsTheFinalPoll();
     void anotherMeetingEndsThePolls();
     void reloadedLiveViewTakesNoOldAnswer();
@@ -63,6 +67,19 @@ QPair<QJsonValue, QJsonValue> analyzingWithLiveMaterial(Fixture &f)
         });
     return finals;
 }
+
+QJsonObject liveLine(const QString &id, const QString &text, std::optional<qint64> startMs = {},
+                     std::optional<qint64> endMs = {})
+{
+    QJsonObject line{{u"id"_s, id}, {u"text"_s, text}, {u"speaker"_s, u"A"_s}};
+    if (startMs)
+        line.insert(u"startMs"_s, *startMs);
+    if (endMs)
+        line.insert(u"endMs"_s, *endMs);
+    return line;
+}
+
+const QString call = u"design-crit-0310"_s; // in call, the notetaker recording
 
 } // namespace
 
@@ -187,6 +204,127 @@ void DetailPollsTest::botCallEndsIntoTheFinalPoll()
     m.stop();
     QVERIFY(!m.polls()->isFinalAssetPolling());
     QVERIFY(!m.polls()->isPollingTopicHits());
+}
+
+// The live view of a running call merges the service's answers by the live transcript's own
+// rules: a line id sent again shows once (its first version), an answer without speakers empties
+// them, the cursor goes back as it came (even empty), lines without times get them from the
+// speaking pace, an unknown status is ignored, and the provisional line left at the end stays
+// as a finished one of its own.
+void DetailPollsTest::liveViewFollowsTheLiveTranscriptRules()
+{
+    Fixture f;
+    QStringList afters;
+    QString status = u"in_call"_s;
+    f.server->override(
+        "GET", u"/team/:teamId/reviews/:uriId/live-transcript"_s,
+        [&](const Request &request, Reply &reply) {
+            const QString after = request.query.queryItemValue(u"after"_s);
+            afters.append(after);
+            const QJsonArray interim{liveLine(u"i1"_s, u"still talking"_s)};
+            if (after == u"0"_s) {
+                reply.envelope(QJsonObject{
+                    {u"cursor"_s, u"c1"_s},
+                    {u"status"_s, status},
+                    {u"speakers"_s, QJsonObject{{u"A"_s, QJsonObject{{u"name"_s, u"Ana"_s}}}}},
+                    {u"segments"_s, QJsonArray{liveLine(u"l1"_s, u"one two three"_s),
+                                               liveLine(u"l2"_s, u"four"_s)}},
+                    {u"interimSegments"_s, interim}});
+            } else if (after == u"c1"_s) {
+                reply.envelope(QJsonObject{
+                    {u"cursor"_s, QString()},
+                    {u"status"_s, u"not-a-status"_s},
+                    {u"segments"_s, QJsonArray{liveLine(u"l1"_s, u"changed"_s),
+                                               liveLine(u"l3"_s, u"later"_s, 5000, 6000)}},
+                    {u"interimSegments"_s, interim}});
+            } else {
+                reply.envelope(QJsonObject{{u"cursor"_s, u"c3"_s},
+                                           {u"status"_s, status},
+                                           {u"segments"_s, QJsonArray()},
+                                           {u"interimSegments"_s, interim}});
+            }
+        });
+    f.open(call);
+    MeetingDetailModel &m = f.model;
+    QVERIFY(m.polls()->isRemoteLive());
+    QTRY_VERIFY(afters.size() >= 4);
+    QCOMPARE(afters.mid(0, 4), (QStringList{u"0"_s, u"c1"_s, QString(), u"c3"_s}));
+    QTRY_COMPARE(m.transcript().size(), 1);
+    const MeetingTranscriptGroup &group = m.transcript().first();
+    QCOMPARE(group.segmentIds, (QStringList{u"l1"_s, u"l2"_s, u"l3"_s, u"i1"_s}));
+    QCOMPARE(group.segments.first().text, u"one two three"_s);
+    // Without speakers the code names the line.
+    QCOMPARE(group.speakerName, u"A"_s);
+    QCOMPARE(m.polls()->liveTranscript()->speakerRevision(), 2);
+    QCOMPARE(group.segments.at(0).start, std::optional<double>(0.0));
+    QVERIFY(qAbs(*group.segments.at(0).end - 1.05) < 1e-9);
+    QVERIFY(qAbs(*group.segments.at(1).end - 1.65) < 1e-9);
+    QCOMPARE(group.segments.at(2).start, std::optional<double>(5.0));
+    QCOMPARE(group.segments.at(2).end, std::optional<double>(6.0));
+    QVERIFY(m.polls()->isRemoteLive());
+    QVERIFY(m.isUsingLiveTranscriptFallback());
+
+    // The call ends: the provisional line is kept as a finished one.
+    status = u"recorded"_s;
+    QTRY_VERIFY(!m.polls()->isRemoteLive());
+    QTRY_VERIFY(m.polls()->isFinalAssetPolling());
+    QTRY_COMPARE(m.transcript().first().segmentIds,
+                 (QStringList{u"l1"_s, u"l2"_s, u"l3"_s, u"interim-final-i1"_s}));
+    QVERIFY(m.isUsingLiveTranscriptFallback());
+    m.stop();
+}
+
+// Joining, the waiting room and the call keep the live view; any other status the live
+// transcript reports ends it, once, and hands over to the final poll.
+void DetailPollsTest::liveStatusEndsTheViewOnce_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("in call after joining") << u"in_call"_s << false;
+    QTest::newRow("recorded") << u"recorded"_s << true;
+    QTest::newRow("failed") << u"failed"_s << true;
+    QTest::newRow("scheduled") << u"scheduled"_s << true;
+    QTest::newRow("unknown") << u"unknown"_s << true;
+}
+
+void DetailPollsTest::liveStatusEndsTheViewOnce()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, ends);
+    Fixture f;
+    QString reported = u"joining"_s;
+    f.server->override("GET", u"/team/:teamId/reviews/:uriId/live-transcript"_s,
+                       [&reported](const Request &, Reply &reply) {
+                           reply.envelope(QJsonObject{
+                               {u"cursor"_s, u"1"_s},
+                               {u"status"_s, reported},
+                               {u"segments"_s, QJsonArray{liveLine(u"l1"_s, u"Hello"_s, 0, 900)}}});
+                       });
+    f.open(call);
+    MeetingDetailModel &m = f.model;
+    QSignalSpy liveChanges(m.polls(), &MeetingDetailPolls::remoteLiveChanged);
+    QTRY_VERIFY(f.count(u"/live-transcript"_s) >= 1);
+    reported = status;
+    const QString fetch = u"GET /team/tm_lumen/reviews/"_s + call;
+    if (!ends) {
+        const int asked = f.count(u"/live-transcript"_s);
+        QTRY_VERIFY(f.count(u"/live-transcript"_s) >= asked + 2);
+        QVERIFY(m.polls()->isRemoteLive());
+        QVERIFY(!m.polls()->isFinalAssetPolling());
+        QCOMPARE(liveChanges.size(), 0);
+        return;
+    }
+    QTRY_VERIFY(m.polls()->isFinalAssetPolling());
+    QVERIFY(!m.polls()->isRemoteLive());
+    QCOMPARE(m.finalSummaryState(), FinalSummaryState::Processing);
+    // Passes of the final poll follow (a live poll's worth of time and more): the live
+    // transcript is asked nothing more, and the view ended only once.
+    const int asked = f.count(u"/live-transcript"_s);
+    const qsizetype passes = f.seen.count(fetch);
+    QTRY_VERIFY(f.seen.count(fetch) >= passes + 8);
+    QCOMPARE(f.count(u"/live-transcript"_s), asked);
+    QCOMPARE(liveChanges.size(), 1);
+    QVERIFY(m.isUsingLiveTranscriptFallback());
 }
 
 void DetailPollsTest::pausingStopsTheFinalPoll()

@@ -206,12 +206,15 @@ void TranscriptRulesTests::liveRuns()
         s.startMs = 1500;
         return s;
     };
+    auto line = [](const char *id, const QString &text, std::optional<QString> speaker) {
+        return TranscriptSegment{QString::fromLatin1(id), text, 1.5, std::nullopt, false, speaker};
+    };
     const QMap<QString, ReviewSpeakerMeta> speakers{
         {u"S1"_s, {u"Ana"_s, u"#2E9E62"_s, {}, {}, {}}}};
     const TranscriptGroups live = TranscriptFormatter::groupsFromLive(
-        {seg("1", a, u"S1"_s), seg("2", a, u"S1"_s), seg("3", c, u"S1"_s),
-         seg("4", u"x"_s, u"S1"_s), seg("5", u"  "_s, u"S2"_s), seg("6", u"hi"_s, u"S2"_s),
-         seg("7", u"yo"_s, u"S1"_s), seg("8", u"anon"_s, std::nullopt)},
+        {line("1", a, u"S1"_s), line("2", a, u"S1"_s), line("3", c, u"S1"_s),
+         line("4", u"x"_s, u"S1"_s), line("5", u"  "_s, u"S2"_s), line("6", u"hi"_s, u"S2"_s),
+         line("7", u"yo"_s, u"S1"_s), line("8", u"anon"_s, std::nullopt)},
         speakers);
     QCOMPARE(live.size(), 5);
     QCOMPARE(live[0].segmentIds, (QStringList{u"1"_s, u"2"_s, u"3"_s}));

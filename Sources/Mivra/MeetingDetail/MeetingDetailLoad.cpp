@@ -318,9 +318,22 @@ QCoro::Task<void> MeetingDetailLoad::loadPersistedLiveFallback(QString team, Epo
         const LiveTranscriptData data = co_await api->live().liveTranscript(team, uriId, u"0"_s);
         if (!self || !s.current(epoch))
             co_return;
-        QList<LiveTranscriptSegmentData> segments = data.segments;
+        // The stored lines as they are: trimmed, their times in seconds (none without them).
+        QList<TranscriptSegment> segments;
+        const auto take = [&segments](const QList<LiveTranscriptSegmentData> &lines) {
+            for (const LiveTranscriptSegmentData &line : lines) {
+                TranscriptSegment segment{line.id, line.text.trimmed(), std::nullopt, std::nullopt,
+                                          false,   line.speaker};
+                if (line.startMs)
+                    segment.startSeconds = double(*line.startMs) / 1000;
+                if (line.endMs)
+                    segment.endSeconds = double(*line.endMs) / 1000;
+                segments.append(std::move(segment));
+            }
+        };
+        take(data.segments);
         if (data.interimSegments)
-            segments += *data.interimSegments;
+            take(*data.interimSegments);
         s.applyLiveTranscript(segments, data.speakers.value_or(SpeakerMetaMap{}));
     } catch (...) {
         // The transcript stays as seeded; the live notes are still tried.
