@@ -236,6 +236,21 @@ void TranscriptRulesTests::liveRuns()
     QCOMPARE(frozen.size(), 3); // 321 characters start a new run
     QCOMPARE(frozen[0].speakerCode, u"Ana"_s);
     QCOMPARE(frozen[0].speakerColor, QColor(Qt::red));
+
+    // The line joining a run counts without its outer spaces; the run counts its lines as they
+    // came: 300 + 20 joins (320), and the next character no longer does (300 + 21 + 1).
+    const QString n300(300, u'n'), spaced = u" "_s + QString(20, u'm');
+    LiveMeetingSnapshot padded;
+    for (const auto &[id, text] : {std::pair{"1", n300}, {"2", spaced}, {"3", u"x"_s}})
+        padded.transcript.append({seg(id, text, {}), false, {u"Ana"_s, {}, {}, 0}});
+    const TranscriptGroups paddedRuns = TranscriptFormatter::groups(padded);
+    QCOMPARE(paddedRuns.size(), 2);
+    QCOMPARE(paddedRuns[0].segmentIds, (QStringList{u"1"_s, u"2"_s}));
+    const TranscriptGroups paddedLive = TranscriptFormatter::groupsFromLive(
+        {line("1", n300, u"S1"_s), line("2", spaced, u"S1"_s), line("3", u"x"_s, u"S1"_s)},
+        speakers);
+    QCOMPARE(paddedLive.size(), 2);
+    QCOMPARE(paddedLive[0].segmentIds, (QStringList{u"1"_s, u"2"_s}));
 }
 
 // An edited segment's words come from its new text (the service's words were of the old one);

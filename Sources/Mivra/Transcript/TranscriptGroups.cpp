@@ -323,14 +323,15 @@ std::optional<double> seconds(const std::optional<qint64> &ms)
     return ms ? std::optional<double>(double(*ms) / 1000.0) : std::nullopt;
 }
 
-// Consecutive lines of one display name form a run while it stays within the character limit.
+// Consecutive lines of one display name form a run while it stays within the character limit:
+// the untrimmed texts of the run's lines and the trimmed text of the line joining it.
 TranscriptGroups runsToGroups(const QList<Line> &lines, bool codeFromSegment)
 {
     QList<QList<Line>> runs;
     qsizetype runLength = 0;
     for (const Line &line : lines) {
         if (!runs.isEmpty() && runs.last().first().name == line.name &&
-            runLength + line.length <= maxRunCharacters) {
+            runLength + line.trimmed <= maxRunCharacters) {
             runs.last().append(line);
             runLength += line.length;
             continue;
