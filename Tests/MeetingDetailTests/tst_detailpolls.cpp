@@ -27,6 +27,11 @@ private Q_SLOTS:
     void liveViewFollowsTheLiveTranscriptRules();
     void liveStatusEndsTheViewOnce_data();
     void liveStatusEndsTheViewOnce();
+    void finalPollErrorPaths_data();
+    void finalPollErrorPaths();
+    void processingRecordingKeepsThePollGoing();
+    void recordingAvailabilityRedecidesThePoll_data();
+    void recordingAvailabilityRedecidesThePoll();
     void pausingStopsTheFinalPoll();
     void anotherMeetingEndsThePolls();
     void reloadedLiveViewTakesNoOldAnswer();
@@ -66,6 +71,18 @@ QPair<QJsonValue, QJsonValue> analyzingWithLiveMaterial(Fixture &f)
                 {u"summary"_s, QJsonObject{{u"overview"_s, QJsonArray{u"Live notes"_s}}}}});
         });
     return finals;
+}
+
+// Marks the stored meeting's recording as `availability` ("processing", "ready").
+void setRecordingAvailability(Fixture &f, const QString &uriId, const QString &availability)
+{
+    QJsonObject review = f.stored(uriId);
+    QJsonArray captures = review.value(u"captures"_s).toArray();
+    QJsonObject capture = captures.at(0).toObject();
+    capture.insert(u"recordingAvailability"_s, availability);
+    captures.replace(0, capture);
+    review.insert(u"captures"_s, captures);
+    LocalService::put(*f.server, u"reviews"_s, review);
 }
 
 QJsonObject liveLine(const QString &id, const QString &text, std::optional<qint64> startMs = {},
@@ -325,6 +342,127 @@ void DetailPollsTest::liveStatusEndsTheViewOnce()
     QCOMPARE(f.count(u"/live-transcript"_s), asked);
     QCOMPARE(liveChanges.size(), 1);
     QVERIFY(m.isUsingLiveTranscriptFallback());
+}
+
+// What ends the final poll besides its finals: the meeting deleted meanwhile (its live stand-ins
+// go), the meeting failed (no final summary will come), a refused session.
+void DetailPollsTest::finalPollErrorPaths_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("deleted") << u"deleted"_s;
+    QTest::newRow("failed") << u"failed"_s;
+    QTest::newRow("refused session") << u"refused"_s;
+}
+
+void DetailPollsTest::finalPollErrorPaths()
+{
+    QFETCH(QString, change);
+    Fixture f;
+    analyzingWithLiveMaterial(f);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QVERIFY(m.polls()->isFinalAssetPolling());
+    QVERIFY(m.isUsingLiveSummaryFallback() && m.isUsingLiveTranscriptFallback());
+    if (change == u"refused"_s)
+        f.server->override("GET", u"/team/:teamId/reviews/:uriId"_s, [](const Request &, Reply &r) {
+            r.error(403, u"auth_session_expired"_s, u"Your session has expired"_s);
+        });
+    else
+        f.setStatus(harbor, change);
+    QTRY_VERIFY(!m.polls()->isFinalAssetPolling());
+    const QString fetch = u"GET /team/tm_lumen/reviews/"_s + harbor;
+    const qsizetype fetches = f.seen.count(fetch);
+    QTest::qWait(200); // five passes' worth of pauses, then what they sent has arrived
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
+    if (change == u"deleted"_s) {
+        QCOMPARE(m.transcriptState(), TranscriptState::Unavailable);
+        QCOMPARE(m.transcriptMessage(), u"This meeting was deleted."_s);
+        QVERIFY(m.transcript().isEmpty());
+        QVERIFY(!m.hasSummary());
+        QVERIFY(!m.isUsingLiveSummaryFallback() && !m.isUsingLiveTranscriptFallback());
+        QCOMPARE(m.finalSummaryState(), FinalSummaryState::Idle);
+        QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::None);
+        QVERIFY(!m.polls()->isPollingTopicHits());
+    } else {
+        QCOMPARE(m.finalSummaryState(),
+                 change == u"failed"_s ? FinalSummaryState::Failed : FinalSummaryState::Processing);
+        QVERIFY(m.isUsingLiveSummaryFallback() && m.isUsingLiveTranscriptFallback());
+    }
+    QCOMPARE(f.seen.count(fetch), fetches);
+}
+
+// While the recording shown is still processing the poll goes on at its slower pace, even with
+// both finals shown; once the recording is ready it ends.
+void DetailPollsTest::processingRecordingKeepsThePollGoing()
+{
+    Fixture f;
+    MeetingDetailPolls::Timings timings = f.model.polls()->timings();
+    timings.finalAssetMs = 60000; // only the processing pace lets a pass through
+    f.model.polls()->setTimings(timings);
+    setRecordingAvailability(f, weekly, u"processing"_s);
+    f.open(weekly);
+    MeetingDetailModel &m = f.model;
+    QVERIFY(m.finalSummaryLoaded() && m.finalTranscriptLoaded());
+    QVERIFY(m.polls()->isFinalAssetPolling());
+    const QString fetch = u"GET /team/tm_lumen/reviews/"_s + weekly;
+    const qsizetype before = f.seen.count(fetch);
+    QTRY_VERIFY(f.seen.count(fetch) >= before + 3);
+    QVERIFY(m.polls()->isFinalAssetPolling());
+
+    setRecordingAvailability(f, weekly, u"ready"_s);
+    QTRY_VERIFY(!m.polls()->isFinalAssetPolling());
+}
+
+// The page asks again whether the final poll runs when the recording or version shown changes.
+void DetailPollsTest::recordingAvailabilityRedecidesThePoll_data()
+{
+    using Source = MeetingDetailState::LiveSource;
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("processing");
+    QTest::addColumn<Source>("source");
+    QTest::addColumn<bool>("finalsShown");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("processing starts it")
+        << u"ready"_s << true << Source::None << true << false << true;
+    QTest::newRow("processing keeps it")
+        << u"ready"_s << true << Source::None << false << true << true;
+    QTest::newRow("deleted stops it")
+        << u"deleted"_s << true << Source::RemoteBot << false << true << false;
+    QTest::newRow("both finals shown")
+        << u"ready"_s << false << Source::RemoteBot << true << true << false;
+    QTest::newRow("failed") << u"failed"_s << false << Source::RemoteBot << false << true << false;
+    QTest::newRow("nothing live") << u"ready"_s << false << Source::None << false << true << false;
+    QTest::newRow("live stand-ins keep it")
+        << u"analyzing"_s << false << Source::RemoteBot << false << true << true;
+    QTest::newRow("never starts otherwise")
+        << u"analyzing"_s << false << Source::RemoteBot << false << false << false;
+}
+
+void DetailPollsTest::recordingAvailabilityRedecidesThePoll()
+{
+    using Source = MeetingDetailState::LiveSource;
+    QFETCH(QString, status);
+    QFETCH(bool, processing);
+    QFETCH(Source, source);
+    QFETCH(bool, finalsShown);
+    QFETCH(bool, running);
+    QFETCH(bool, runs);
+    Fixture f;
+    if (processing)
+        setRecordingAvailability(f, weekly, u"processing"_s);
+    Parts p(f, weekly);
+    ReviewDetail detail = TestSupport::await(f.api.meetings().getReview(u"tm_lumen"_s, weekly));
+    detail.status = *ReviewStatuses::fromRawValue(status);
+    p.state.setDetail(detail);
+    QCOMPARE(p.state.recordingProcessing(), processing);
+    p.state.setLiveSource(source);
+    p.state.setFinalLoaded(finalsShown, finalsShown);
+    if (running)
+        p.polls.startFinalAssets();
+    p.polls.refreshRecordingAvailability();
+    QCOMPARE(p.polls.isFinalAssetPolling(), runs);
+    p.polls.stopAll();
 }
 
 void DetailPollsTest::pausingStopsTheFinalPoll()

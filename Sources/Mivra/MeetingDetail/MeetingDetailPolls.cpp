@@ -93,6 +93,26 @@ void MeetingDetailPolls::followFinalAssets()
         startFinalAssets();
 }
 
+void MeetingDetailPolls::refreshRecordingAvailability()
+{
+    const MeetingDetailState &s = m_state;
+    const std::optional<ReviewDetail> &detail = s.detail();
+    if (detail && detail->status == ReviewStatus::deleted) {
+        stopFinalAssets();
+        return;
+    }
+    if (s.recordingProcessing()) {
+        // A poll under way goes on.
+        if (!isFinalAssetPolling())
+            startFinalAssets();
+        return;
+    }
+    const bool bothShown = s.finalSummaryLoaded() && s.finalTranscriptLoaded();
+    if (bothShown || (detail && detail->status == ReviewStatus::failed) ||
+        s.liveSource() == LiveSource::None)
+        stopFinalAssets();
+}
+
 // ---- Status watch
 
 void MeetingDetailPolls::startStatusWatch()

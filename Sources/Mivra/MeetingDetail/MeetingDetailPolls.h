@@ -50,6 +50,10 @@ public:
     // Starts the final poll when the recording is still processing, or a live stand-in is shown
     // without both final halves and the meeting has not settled.
     void followFinalAssets();
+    // The recording or version shown changed: a recording still processing starts the final
+    // poll (a running one goes on); a deleted, failed or finished meeting, or one without live
+    // stand-ins, stops it. Starts nothing otherwise.
+    Q_INVOKABLE void refreshRecordingAvailability();
     void stopFinalAssets() { m_finalAssets.stop(); }
     // Ends the status watch, the live view and the topic hits.
     void stopLiveUpdates();
