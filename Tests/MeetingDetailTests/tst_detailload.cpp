@@ -68,6 +68,9 @@ private Q_SLOTS:
     void snapshotSeeding_data();
     void snapshotSeeding();
     void deletedMeetingDropsItsLiveMaterial();
+    void mergeIntoItselfIsShownOverTheSnapshot();
+    void reloadKeepsWhatIsShownUntilItIsRead_data();
+    void reloadKeepsWhatIsShownUntilItIsRead();
     void speakersFromIdentitiesWithoutStatistics_data();
     void speakersFromIdentitiesWithoutStatistics();
     void onlyOpenFindingsAreShown();
@@ -415,6 +418,70 @@ void DetailLoadTest::deletedMeetingDropsItsLiveMaterial()
     QVERIFY(!m.polls()->isFinalAssetPolling());
 }
 
+// A meeting "merged" into itself names no other meeting: the page says so even over a local
+// snapshot, which stays.
+void DetailLoadTest::mergeIntoItselfIsShownOverTheSnapshot()
+{
+    Fixture f;
+    LiveSnapshots snapshots;
+    f.model.setSnapshots(&snapshots);
+    snapshots.store(harbor,
+                    QVariant::fromValue(snapshotOf(harbor, 3, QStringList{u"Snapshot notes"_s})));
+    QJsonObject merged = f.stored(harbor);
+    merged.insert(u"status"_s, u"merged"_s);
+    merged.insert(u"mergedInto"_s, harbor);
+    LocalService::put(*f.server, u"reviews"_s, merged);
+    QSignalSpy redirected(f.model.loader(), &MeetingDetailLoad::redirected);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QCOMPARE(redirected.size(), 0);
+    QCOMPARE(m.errorText(), u"This meeting was linked to another meeting."_s);
+    QVERIFY(!m.loading());
+    QVERIFY(m.isUsingLiveTranscriptFallback());
+    QCOMPARE(m.transcriptState(), TranscriptState::Ready);
+    QCOMPARE(m.overview(), QStringList{u"Snapshot notes"_s});
+    m.stop();
+}
+
+// A reload of the meeting shown keeps its summary and transcript until it has read what
+// replaces them: a failed read keeps them, an answer without them takes them away.
+void DetailLoadTest::reloadKeepsWhatIsShownUntilItIsRead_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("summaryKept");
+    QTest::addColumn<bool>("transcriptKept");
+    QTest::newRow("summary read fails") << u"summary fails"_s << true << true;
+    QTest::newRow("reprocessed: analyzed again") << u"analyzing"_s << false << true;
+    QTest::newRow("final files gone") << u"files gone"_s << false << false;
+    QTest::newRow("deleted") << u"deleted"_s << false << false;
+}
+
+void DetailLoadTest::reloadKeepsWhatIsShownUntilItIsRead()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, summaryKept);
+    QFETCH(bool, transcriptKept);
+    Fixture f;
+    f.open(weekly);
+    MeetingDetailModel &m = f.model;
+    const QStringList overview = m.overview();
+    QVERIFY(!overview.isEmpty());
+    QVERIFY(!m.transcript().isEmpty());
+    QVERIFY(!m.speakerLanes().isEmpty());
+    if (change == u"summary fails"_s)
+        f.breakRoute("GET", u"/team/:teamId/reviews/:uriId/summary"_s);
+    else if (change == u"files gone"_s)
+        f.takeFinalAssets(weekly);
+    else
+        f.setStatus(weekly, change);
+    TestSupport::await(m.loader()->load());
+    QCOMPARE(m.status(), Status::Ready);
+    QCOMPARE(m.overview(), summaryKept ? overview : QStringList());
+    QCOMPARE(m.hasSummary(), summaryKept);
+    QCOMPARE(!m.transcript().isEmpty(), transcriptKept);
+    QCOMPARE(!m.speakerLanes().isEmpty(), transcriptKept);
+}
+
 // Without speaker statistics (the request failed, or it found none) the speakers are the
 // meeting's speaker identities, each coded by the first of its code, contact, user, e-mail and
 // name. (The meeting's identities always have a name, so the last fallback, "speaker", is never
@@ -657,26 +724,34 @@ void DetailLoadTest::loadAloneReportsToItsPage_data()
 {
     QTest::addColumn<QString>("uriId");
     QTest::addColumn<QStringList>("said");
-    QTest::addColumn<QString>("redirect");
-    QTest::newRow("shown") << weekly << QStringList{u"begin"_s, u"finish"_s} << QString();
-    QTest::newRow("missing") << u"no-such-meeting"_s << QStringList{u"begin"_s, u"fail"_s}
+    QTest::addColumn<bool>("merged");
+    QTest::addColumn<QString>("mergedInto");
+    QTest::newRow("shown") << weekly << QStringList{u"begin"_s, u"finish"_s} << false << QString();
+    QTest::newRow("missing") << u"no-such-meeting"_s << QStringList{u"begin"_s, u"fail"_s} << false
                              << QString();
     QTest::newRow("merged into another")
-        << harbor << QStringList{u"begin"_s, u"cancel"_s} << weekly;
+        << harbor << QStringList{u"begin"_s, u"cancel"_s} << true << weekly;
+    // Nothing to follow: the failure is reported, the transcript is not marked unreadable.
+    QTest::newRow("merged into itself")
+        << harbor << QStringList{u"begin"_s, u"fail"_s} << true << harbor;
+    QTest::newRow("merged into nothing")
+        << harbor << QStringList{u"begin"_s, u"fail"_s} << true << QString();
 }
 
 void DetailLoadTest::loadAloneReportsToItsPage()
 {
     QFETCH(QString, uriId);
     QFETCH(QStringList, said);
-    QFETCH(QString, redirect);
+    QFETCH(bool, merged);
+    QFETCH(QString, mergedInto);
     Fixture f;
-    if (!redirect.isEmpty()) {
-        QJsonObject merged = f.stored(uriId);
-        merged.insert(u"status"_s, u"merged"_s);
-        merged.insert(u"mergedInto"_s, redirect);
-        LocalService::put(*f.server, u"reviews"_s, merged);
+    if (merged) {
+        QJsonObject record = f.stored(uriId);
+        record.insert(u"status"_s, u"merged"_s);
+        record.insert(u"mergedInto"_s, mergedInto);
+        LocalService::put(*f.server, u"reviews"_s, record);
     }
+    const bool follows = merged && !mergedInto.isEmpty() && mergedInto != uriId;
     Parts p(f, weekly);
     Review review = f.reviewOf(weekly);
     review.uriId = uriId;
@@ -684,16 +759,16 @@ void DetailLoadTest::loadAloneReportsToItsPage()
     QSignalSpy redirected(&p.load, &MeetingDetailLoad::redirected);
     TestSupport::await(p.load.load());
     QCOMPARE(p.page.said, said);
-    QCOMPARE(redirected.size(), redirect.isEmpty() ? 0 : 1);
-    if (!redirect.isEmpty())
-        QCOMPARE(redirected.first().first().toString(), redirect);
-    QCOMPARE(p.state.loading(), !redirect.isEmpty()); // the page opens the other meeting
+    QCOMPARE(redirected.size(), follows ? 1 : 0);
+    if (follows)
+        QCOMPARE(redirected.first().first().toString(), mergedInto);
+    QCOMPARE(p.state.loading(), follows); // the page opens the other meeting
     const bool shown = said.last() == u"finish"_s;
     QCOMPARE(p.state.detail().has_value(), shown);
     QCOMPARE(p.state.lists().actionItems().size(), shown ? 3 : 0);
-    QCOMPARE(p.state.transcriptState(), shown                ? TranscriptState::Ready
-                                        : redirect.isEmpty() ? TranscriptState::Unavailable
-                                                             : TranscriptState::Loading);
+    QCOMPARE(p.state.transcriptState(), shown    ? TranscriptState::Ready
+                                        : merged ? TranscriptState::Loading
+                                                 : TranscriptState::Unavailable);
     QCOMPARE(p.polls.isPollingTopicHits(), shown);
     QVERIFY(!p.polls.isFinalAssetPolling());
 
