@@ -546,6 +546,7 @@ void TranscriptRulesTests::clockTexts()
     QCOMPARE(MeetingTime::clock(3600), u"1:00:00"_s);
     QCOMPARE(MeetingTime::clock(36000), u"10:00:00"_s);
     QCOMPARE(MeetingTime::clock(43389), u"12:03:09"_s);
+    QCOMPARE(MeetingTime::clock(-5.5), u"00:00"_s); // never "00:-5"
     QVERIFY(!MeetingTime::clock(std::nan("")));
     QVERIFY(!MeetingTime::clock(std::numeric_limits<double>::infinity()));
     QVERIFY(!MeetingTime::clock(std::nullopt));
