@@ -53,7 +53,7 @@ public:
     // The recording or version shown changed: a recording still processing starts the final
     // poll (a running one goes on); a deleted, failed or finished meeting, or one without live
     // stand-ins, stops it. Starts nothing otherwise.
-    Q_INVOKABLE void refreshRecordingAvailability();
+    void refreshRecordingAvailability();
     void stopFinalAssets() { m_finalAssets.stop(); }
     // Ends the status watch, the live view and the topic hits.
     void stopLiveUpdates();
@@ -69,9 +69,8 @@ public:
     bool isFinalAssetPolling() const { return m_finalAssets.isRunning(); }
     bool isWatchingStatus() const { return m_statusWatch.isRunning(); }
     bool isPollingTopicHits() const { return m_topicHits.isRunning(); }
-    // The live view's models (the live transcript and the notes of the notetaker's call).
+    // The live view's transcript model (the notetaker's call).
     LiveTranscriptModel *liveTranscript() const { return m_liveTranscriptModel; }
-    LiveSummaryModel *liveSummary() const { return m_liveSummaryModel; }
 
 Q_SIGNALS:
     void remoteLiveChanged();
