@@ -25,6 +25,32 @@ using TranscriptState = MeetingDetailModel::TranscriptState;
 using FinalSummaryState = MeetingDetailModel::FinalSummaryState;
 using Status = PageModel::Status;
 
+namespace {
+
+// A recording just made on this machine, as the recorder froze it: `lines` lines of Ana's, and
+// notes with `notes` as their overview (no notes when empty).
+LiveMeetingSnapshot snapshotOf(const QString &uriId, int lines, const QStringList &notes)
+{
+    LiveMeetingSnapshot snapshot;
+    snapshot.reviewUriId = uriId;
+    QJsonObject summary;
+    if (!notes.isEmpty())
+        summary.insert(u"overview"_s, QJsonArray::fromStringList(notes));
+    snapshot.summary = LiveSummaryContent::fromJson(summary);
+    for (int i = 0; i < lines; ++i) {
+        LiveMeetingSnapshot::TranscriptLine line;
+        line.segment.id = u"s%1"_s.arg(i);
+        line.segment.text = u"Line %1"_s.arg(i);
+        line.segment.startMs = i * 2000;
+        line.segment.endMs = i * 2000 + 1500;
+        line.speaker.name = u"Ana"_s;
+        snapshot.transcript.append(line);
+    }
+    return snapshot;
+}
+
+} // namespace
+
 class DetailLoadTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -39,6 +65,15 @@ private Q_SLOTS:
     void localRecordingShowsItsSnapshotUntilTheFinalsArrive();
     void aFinalHalfShownOnceIsNotSeededAgain_data();
     void aFinalHalfShownOnceIsNotSeededAgain();
+    void snapshotSeeding_data();
+    void snapshotSeeding();
+    void deletedMeetingDropsItsLiveMaterial();
+    void mergeIntoItselfIsShownOverTheSnapshot();
+    void reloadKeepsWhatIsShownUntilItIsRead_data();
+    void reloadKeepsWhatIsShownUntilItIsRead();
+    void speakersFromIdentitiesWithoutStatistics_data();
+    void speakersFromIdentitiesWithoutStatistics();
+    void onlyOpenFindingsAreShown();
     void versionsPinAndRecordingChoice();
     void finishedTranscriptIsTheEnginesGroups();
     void transcriptIsGroupedOnAPoolThread();
@@ -327,6 +362,193 @@ void DetailLoadTest::aFinalHalfShownOnceIsNotSeededAgain()
     QCOMPARE(snapshots.count(), 1);
 }
 
+// What the load shows of a snapshot at once, before the meeting is fetched: notes without an
+// overview or sections are not shown; a snapshot without lines leaves the transcript loading.
+void DetailLoadTest::snapshotSeeding_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QStringList>("notes");
+    QTest::newRow("notes without content") << 2 << QStringList();
+    QTest::newRow("no transcript lines") << 0 << QStringList{u"Snapshot notes"_s};
+}
+
+void DetailLoadTest::snapshotSeeding()
+{
+    QFETCH(int, lines);
+    QFETCH(QStringList, notes);
+    Fixture f;
+    LiveSnapshots snapshots;
+    snapshots.store(harbor, QVariant::fromValue(snapshotOf(harbor, lines, notes)));
+    Parts p(f, harbor);
+    p.state.setSnapshots(&snapshots);
+    QCoro::Task<void> load = p.load.load();
+    // Seeded synchronously; the meeting is still being fetched.
+    QCOMPARE(p.state.liveSource(), MeetingDetailState::LiveSource::LocalRecording);
+    QCOMPARE(p.state.finalSummaryState(), MeetingDetailState::FinalSummaryState::Processing);
+    QCOMPARE(p.state.summary().has_value(), !notes.isEmpty());
+    QCOMPARE(p.state.usingLiveSummary(), !notes.isEmpty());
+    QCOMPARE(p.state.transcriptState(), lines ? MeetingDetailState::TranscriptState::Ready
+                                              : MeetingDetailState::TranscriptState::Loading);
+    QCOMPARE(int(p.state.transcript().size()), lines ? 1 : 0);
+    QCOMPARE(p.state.usingLiveTranscript(), lines > 0);
+    TestSupport::await(std::move(load));
+    p.polls.stopAll();
+}
+
+// A meeting recorded here turns out deleted: its stand-ins go, the pane says so, and the
+// snapshot is dropped.
+void DetailLoadTest::deletedMeetingDropsItsLiveMaterial()
+{
+    Fixture f;
+    LiveSnapshots snapshots;
+    f.model.setSnapshots(&snapshots);
+    snapshots.store(harbor,
+                    QVariant::fromValue(snapshotOf(harbor, 3, QStringList{u"Snapshot notes"_s})));
+    f.setStatus(harbor, u"deleted"_s);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QCOMPARE(m.transcriptState(), TranscriptState::Unavailable);
+    QCOMPARE(m.transcriptMessage(), u"This meeting was deleted."_s);
+    QVERIFY(m.transcript().isEmpty());
+    QVERIFY(!m.hasSummary());
+    QVERIFY(!m.isUsingLiveSummaryFallback() && !m.isUsingLiveTranscriptFallback());
+    QCOMPARE(m.finalSummaryState(), FinalSummaryState::Idle);
+    QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::None);
+    QCOMPARE(snapshots.count(), 0);
+    QVERIFY(!m.polls()->isFinalAssetPolling());
+}
+
+// A meeting "merged" into itself names no other meeting: the page says so even over a local
+// snapshot, which stays.
+void DetailLoadTest::mergeIntoItselfIsShownOverTheSnapshot()
+{
+    Fixture f;
+    LiveSnapshots snapshots;
+    f.model.setSnapshots(&snapshots);
+    snapshots.store(harbor,
+                    QVariant::fromValue(snapshotOf(harbor, 3, QStringList{u"Snapshot notes"_s})));
+    QJsonObject merged = f.stored(harbor);
+    merged.insert(u"status"_s, u"merged"_s);
+    merged.insert(u"mergedInto"_s, harbor);
+    LocalService::put(*f.server, u"reviews"_s, merged);
+    QSignalSpy redirected(f.model.loader(), &MeetingDetailLoad::redirected);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QCOMPARE(redirected.size(), 0);
+    QCOMPARE(m.errorText(), u"This meeting was linked to another meeting."_s);
+    QVERIFY(!m.loading());
+    QVERIFY(m.isUsingLiveTranscriptFallback());
+    QCOMPARE(m.transcriptState(), TranscriptState::Ready);
+    QCOMPARE(m.overview(), QStringList{u"Snapshot notes"_s});
+    m.stop();
+}
+
+// A reload of the meeting shown keeps its summary and transcript until it has read what
+// replaces them: a failed read keeps them, an answer without them takes them away.
+void DetailLoadTest::reloadKeepsWhatIsShownUntilItIsRead_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("summaryKept");
+    QTest::addColumn<bool>("transcriptKept");
+    QTest::newRow("summary read fails") << u"summary fails"_s << true << true;
+    QTest::newRow("reprocessed: analyzed again") << u"analyzing"_s << false << true;
+    QTest::newRow("final files gone") << u"files gone"_s << false << false;
+    QTest::newRow("deleted") << u"deleted"_s << false << false;
+}
+
+void DetailLoadTest::reloadKeepsWhatIsShownUntilItIsRead()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, summaryKept);
+    QFETCH(bool, transcriptKept);
+    Fixture f;
+    f.open(weekly);
+    MeetingDetailModel &m = f.model;
+    const QStringList overview = m.overview();
+    QVERIFY(!overview.isEmpty());
+    QVERIFY(!m.transcript().isEmpty());
+    QVERIFY(!m.speakerLanes().isEmpty());
+    if (change == u"summary fails"_s)
+        f.breakRoute("GET", u"/team/:teamId/reviews/:uriId/summary"_s);
+    else if (change == u"files gone"_s)
+        f.takeFinalAssets(weekly);
+    else
+        f.setStatus(weekly, change);
+    TestSupport::await(m.loader()->load());
+    QCOMPARE(m.status(), Status::Ready);
+    QCOMPARE(m.overview(), summaryKept ? overview : QStringList());
+    QCOMPARE(m.hasSummary(), summaryKept);
+    QCOMPARE(!m.transcript().isEmpty(), transcriptKept);
+    QCOMPARE(!m.speakerLanes().isEmpty(), transcriptKept);
+}
+
+// Without speaker statistics (the request failed, or it found none) the speakers are the
+// meeting's speaker identities, each coded by the first of its code, contact, user, e-mail and
+// name. (The meeting's identities always have a name, so the last fallback, "speaker", is never
+// reached from them.)
+void DetailLoadTest::speakersFromIdentitiesWithoutStatistics_data()
+{
+    QTest::addColumn<bool>("statisticsFail");
+    QTest::newRow("statistics failed") << true;
+    QTest::newRow("no statistics") << false;
+}
+
+void DetailLoadTest::speakersFromIdentitiesWithoutStatistics()
+{
+    QFETCH(bool, statisticsFail);
+    Fixture f;
+    if (statisticsFail)
+        f.breakRoute("GET", u"/team/:teamId/reviews/:uriId/speakers"_s);
+    else
+        f.server->override(
+            "GET", u"/team/:teamId/reviews/:uriId/speakers"_s, [](const Request &, Reply &reply) {
+                reply.json(QJsonObject{{u"success"_s, true}, {u"data"_s, QJsonArray()}});
+            });
+    Review review = f.reviewOf(weekly);
+    const auto identity = [](const QJsonObject &o) { return ReviewSpeakerIdentity::fromJson(o); };
+    review.transcriptSpeakers = {
+        identity({{u"code"_s, u"S1"_s}, {u"contactId"_s, u"ct_1"_s}, {u"name"_s, u"Ana"_s}}),
+        identity({{u"contactId"_s, u"ct_2"_s}, {u"userId"_s, u"u_2"_s}, {u"name"_s, u"Ben"_s}}),
+        identity(
+            {{u"userId"_s, u"u_3"_s}, {u"email"_s, u"cy@example.com"_s}, {u"name"_s, u"Cy"_s}}),
+        identity({{u"email"_s, u"dee@example.com"_s}, {u"name"_s, u"Dee"_s}}),
+        identity({{u"name"_s, u"Eve"_s}, {u"color"_s, u"#123456"_s}}),
+    };
+    f.model.setReview(review);
+    TestSupport::await(f.model.loader()->load());
+    const QList<SpeakerStat> speakers = f.model.speakers();
+    QStringList codes;
+    for (const SpeakerStat &stat : speakers)
+        codes.append(stat.code);
+    QCOMPARE(codes, (QStringList{u"S1"_s, u"ct_2"_s, u"u_3"_s, u"dee@example.com"_s, u"Eve"_s}));
+    QCOMPARE(speakers.at(0).name, std::optional<QString>(u"Ana"_s));
+    QCOMPARE(speakers.at(0).contactId, std::optional<QString>(u"ct_1"_s));
+    QCOMPARE(speakers.at(4).color, std::optional<QString>(u"#123456"_s));
+    QVERIFY(!speakers.at(0).talkTimePercent && !speakers.at(0).wpm);
+}
+
+// Findings are shown only when their status is exactly "open".
+void DetailLoadTest::onlyOpenFindingsAreShown()
+{
+    Fixture f;
+    f.server->override(
+        "GET", u"/team/:teamId/reviews/:uriId/assistant-findings"_s,
+        [](const Request &, Reply &reply) {
+            QJsonArray findings;
+            int n = 0;
+            for (const QString &status : {u"open"_s, u"Open"_s, u"closed"_s, u"open "_s, u"OPEN"_s})
+                findings.append(QJsonObject{{u"id"_s, u"fd_%1"_s.arg(++n)},
+                                            {u"kind"_s, u"risk"_s},
+                                            {u"text"_s, u"A finding"_s},
+                                            {u"status"_s, status}});
+            reply.envelope(findings);
+        });
+    f.open(weekly);
+    const QList<AssistantFinding> shown = f.model.assistantFindings();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().id, u"fd_1"_s);
+}
+
 void DetailLoadTest::versionsPinAndRecordingChoice()
 {
     Fixture f;
@@ -502,26 +724,34 @@ void DetailLoadTest::loadAloneReportsToItsPage_data()
 {
     QTest::addColumn<QString>("uriId");
     QTest::addColumn<QStringList>("said");
-    QTest::addColumn<QString>("redirect");
-    QTest::newRow("shown") << weekly << QStringList{u"begin"_s, u"finish"_s} << QString();
-    QTest::newRow("missing") << u"no-such-meeting"_s << QStringList{u"begin"_s, u"fail"_s}
+    QTest::addColumn<bool>("merged");
+    QTest::addColumn<QString>("mergedInto");
+    QTest::newRow("shown") << weekly << QStringList{u"begin"_s, u"finish"_s} << false << QString();
+    QTest::newRow("missing") << u"no-such-meeting"_s << QStringList{u"begin"_s, u"fail"_s} << false
                              << QString();
     QTest::newRow("merged into another")
-        << harbor << QStringList{u"begin"_s, u"cancel"_s} << weekly;
+        << harbor << QStringList{u"begin"_s, u"cancel"_s} << true << weekly;
+    // Nothing to follow: the failure is reported, the transcript is not marked unreadable.
+    QTest::newRow("merged into itself")
+        << harbor << QStringList{u"begin"_s, u"fail"_s} << true << harbor;
+    QTest::newRow("merged into nothing")
+        << harbor << QStringList{u"begin"_s, u"fail"_s} << true << QString();
 }
 
 void DetailLoadTest::loadAloneReportsToItsPage()
 {
     QFETCH(QString, uriId);
     QFETCH(QStringList, said);
-    QFETCH(QString, redirect);
+    QFETCH(bool, merged);
+    QFETCH(QString, mergedInto);
     Fixture f;
-    if (!redirect.isEmpty()) {
-        QJsonObject merged = f.stored(uriId);
-        merged.insert(u"status"_s, u"merged"_s);
-        merged.insert(u"mergedInto"_s, redirect);
-        LocalService::put(*f.server, u"reviews"_s, merged);
+    if (merged) {
+        QJsonObject record = f.stored(uriId);
+        record.insert(u"status"_s, u"merged"_s);
+        record.insert(u"mergedInto"_s, mergedInto);
+        LocalService::put(*f.server, u"reviews"_s, record);
     }
+    const bool follows = merged && !mergedInto.isEmpty() && mergedInto != uriId;
     Parts p(f, weekly);
     Review review = f.reviewOf(weekly);
     review.uriId = uriId;
@@ -529,16 +759,16 @@ void DetailLoadTest::loadAloneReportsToItsPage()
     QSignalSpy redirected(&p.load, &MeetingDetailLoad::redirected);
     TestSupport::await(p.load.load());
     QCOMPARE(p.page.said, said);
-    QCOMPARE(redirected.size(), redirect.isEmpty() ? 0 : 1);
-    if (!redirect.isEmpty())
-        QCOMPARE(redirected.first().first().toString(), redirect);
-    QCOMPARE(p.state.loading(), !redirect.isEmpty()); // the page opens the other meeting
+    QCOMPARE(redirected.size(), follows ? 1 : 0);
+    if (follows)
+        QCOMPARE(redirected.first().first().toString(), mergedInto);
+    QCOMPARE(p.state.loading(), follows); // the page opens the other meeting
     const bool shown = said.last() == u"finish"_s;
     QCOMPARE(p.state.detail().has_value(), shown);
     QCOMPARE(p.state.lists().actionItems().size(), shown ? 3 : 0);
-    QCOMPARE(p.state.transcriptState(), shown                ? TranscriptState::Ready
-                                        : redirect.isEmpty() ? TranscriptState::Unavailable
-                                                             : TranscriptState::Loading);
+    QCOMPARE(p.state.transcriptState(), shown    ? TranscriptState::Ready
+                                        : merged ? TranscriptState::Loading
+                                                 : TranscriptState::Unavailable);
     QCOMPARE(p.polls.isPollingTopicHits(), shown);
     QVERIFY(!p.polls.isFinalAssetPolling());
 

@@ -6,6 +6,7 @@
 #include "DetailFixture.h"
 
 #include "API/MeetingsApi.h"
+#include "UI/LiveViews/LiveTranscriptModel.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,8 +20,18 @@ class DetailPollsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void processingMeetingFollowsToItsFinalAssets();
+    void aFailedReadDoesNotEndTheFinalPoll_data();
+    void aFailedReadDoesNotEndTheFinalPoll();
     void scheduledMeetingReloadsWhenItStarts();
     void botCallEndsIntoTheFinalPoll();
+    void liveViewFollowsTheLiveTranscriptRules();
+    void liveStatusEndsTheViewOnce_data();
+    void liveStatusEndsTheViewOnce();
+    void finalPollErrorPaths_data();
+    void finalPollErrorPaths();
+    void processingRecordingKeepsThePollGoing();
+    void recordingAvailabilityRedecidesThePoll_data();
+    void recordingAvailabilityRedecidesThePoll();
     void pausingStopsTheFinalPoll();
     void anotherMeetingEndsThePolls();
     void reloadedLiveViewTakesNoOldAnswer();
@@ -29,11 +40,12 @@ private Q_SLOTS:
     void finalPollFollowsWhatIsShown();
 };
 
-// A meeting still being analyzed shows the service's live material, polls, and swaps in the
-// final summary and transcript once they exist.
-void DetailPollsTest::processingMeetingFollowsToItsFinalAssets()
+namespace {
+
+// The harbor call still being analyzed, without its final files: the service's live transcript
+// and notes stand in for them. Returns the final files taken away.
+QPair<QJsonValue, QJsonValue> analyzingWithLiveMaterial(Fixture &f)
 {
-    Fixture f;
     const auto finals = f.takeFinalAssets(harbor);
     f.setStatus(harbor, u"analyzing"_s);
     f.server->override(
@@ -58,6 +70,42 @@ void DetailPollsTest::processingMeetingFollowsToItsFinalAssets()
                 {u"status"_s, u"generating"_s},
                 {u"summary"_s, QJsonObject{{u"overview"_s, QJsonArray{u"Live notes"_s}}}}});
         });
+    return finals;
+}
+
+// Marks the stored meeting's recording as `availability` ("processing", "ready").
+void setRecordingAvailability(Fixture &f, const QString &uriId, const QString &availability)
+{
+    QJsonObject review = f.stored(uriId);
+    QJsonArray captures = review.value(u"captures"_s).toArray();
+    QJsonObject capture = captures.at(0).toObject();
+    capture.insert(u"recordingAvailability"_s, availability);
+    captures.replace(0, capture);
+    review.insert(u"captures"_s, captures);
+    LocalService::put(*f.server, u"reviews"_s, review);
+}
+
+QJsonObject liveLine(const QString &id, const QString &text, std::optional<qint64> startMs = {},
+                     std::optional<qint64> endMs = {})
+{
+    QJsonObject line{{u"id"_s, id}, {u"text"_s, text}, {u"speaker"_s, u"A"_s}};
+    if (startMs)
+        line.insert(u"startMs"_s, *startMs);
+    if (endMs)
+        line.insert(u"endMs"_s, *endMs);
+    return line;
+}
+
+const QString call = u"design-crit-0310"_s; // in call, the notetaker recording
+
+} // namespace
+
+// A meeting still being analyzed shows the service's live material, polls, and swaps in the
+// final summary and transcript once they exist.
+void DetailPollsTest::processingMeetingFollowsToItsFinalAssets()
+{
+    Fixture f;
+    const auto finals = analyzingWithLiveMaterial(f);
     f.open(harbor);
     MeetingDetailModel &m = f.model;
     QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::RemoteBot);
@@ -88,6 +136,51 @@ void DetailPollsTest::processingMeetingFollowsToItsFinalAssets()
     QTRY_VERIFY(!m.polls()->isFinalAssetPolling());
     QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::None);
     QCOMPARE(idsOf(m.actionItems()), (QStringList{u"ai_04"_s, u"ai_05"_s}));
+}
+
+// The meeting turns ready while one read of a final half fails: the poll goes on and the live
+// stand-in stays until the half is read, then the poll ends.
+void DetailPollsTest::aFailedReadDoesNotEndTheFinalPoll_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("request");
+    QTest::newRow("summary") << u"/team/:teamId/reviews/:uriId/summary"_s << harbor + u"/summary"_s;
+    QTest::newRow("transcript download") << u"/download/:uploadId/file/:fileId"_s << u"/file/"_s;
+}
+
+void DetailPollsTest::aFailedReadDoesNotEndTheFinalPoll()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, request);
+    const bool summaryFails = request.endsWith(u"/summary"_s);
+    Fixture f;
+    const auto finals = analyzingWithLiveMaterial(f);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QVERIFY(m.polls()->isFinalAssetPolling());
+    f.server->override("GET", route, [](const Request &, Reply &reply) {
+        reply.error(502, u"bad_gateway"_s, u"The service is having a moment"_s);
+    });
+    f.putFinalAssets(harbor, finals);
+    f.setStatus(harbor, u"ready"_s);
+    const int failed = f.count(request);
+    QTRY_VERIFY(f.count(request) >= failed + 3);
+    QVERIFY(m.polls()->isFinalAssetPolling());
+    QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::RemoteBot);
+    if (summaryFails) {
+        QVERIFY(m.isUsingLiveSummaryFallback());
+        QCOMPARE(m.finalSummaryState(), FinalSummaryState::Processing);
+        QVERIFY(m.finalTranscriptLoaded());
+    } else {
+        QVERIFY(m.isUsingLiveTranscriptFallback());
+        QVERIFY(m.finalSummaryLoaded());
+    }
+
+    f.server->dropOverride("GET", route);
+    QTRY_VERIFY(m.finalSummaryLoaded() && m.finalTranscriptLoaded());
+    QVERIFY(!m.isUsingLiveSummaryFallback() && !m.isUsingLiveTranscriptFallback());
+    QTRY_VERIFY(!m.polls()->isFinalAssetPolling());
+    QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::None);
 }
 
 void DetailPollsTest::scheduledMeetingReloadsWhenItStarts()
@@ -128,6 +221,248 @@ void DetailPollsTest::botCallEndsIntoTheFinalPoll()
     m.stop();
     QVERIFY(!m.polls()->isFinalAssetPolling());
     QVERIFY(!m.polls()->isPollingTopicHits());
+}
+
+// The live view of a running call merges the service's answers by the live transcript's own
+// rules: a line id sent again shows once (its first version), an answer without speakers empties
+// them, the cursor goes back as it came (even empty), lines without times get them from the
+// speaking pace, an unknown status is ignored, and the provisional line left at the end stays
+// as a finished one of its own.
+void DetailPollsTest::liveViewFollowsTheLiveTranscriptRules()
+{
+    Fixture f;
+    QStringList afters;
+    QString status = u"in_call"_s;
+    f.server->override(
+        "GET", u"/team/:teamId/reviews/:uriId/live-transcript"_s,
+        [&](const Request &request, Reply &reply) {
+            const QString after = request.query.queryItemValue(u"after"_s);
+            afters.append(after);
+            const QJsonArray interim{liveLine(u"i1"_s, u"still talking"_s)};
+            if (after == u"0"_s) {
+                reply.envelope(QJsonObject{
+                    {u"cursor"_s, u"c1"_s},
+                    {u"status"_s, status},
+                    {u"speakers"_s, QJsonObject{{u"A"_s, QJsonObject{{u"name"_s, u"Ana"_s}}}}},
+                    {u"segments"_s, QJsonArray{liveLine(u"l1"_s, u"one two three"_s),
+                                               liveLine(u"l2"_s, u"four"_s)}},
+                    {u"interimSegments"_s, interim}});
+            } else if (after == u"c1"_s) {
+                reply.envelope(QJsonObject{
+                    {u"cursor"_s, QString()},
+                    {u"status"_s, u"not-a-status"_s},
+                    {u"segments"_s, QJsonArray{liveLine(u"l1"_s, u"changed"_s),
+                                               liveLine(u"l3"_s, u"later"_s, 5000, 6000)}},
+                    {u"interimSegments"_s, interim}});
+            } else {
+                reply.envelope(QJsonObject{{u"cursor"_s, u"c3"_s},
+                                           {u"status"_s, status},
+                                           {u"segments"_s, QJsonArray()},
+                                           {u"interimSegments"_s, interim}});
+            }
+        });
+    f.open(call);
+    MeetingDetailModel &m = f.model;
+    QVERIFY(m.polls()->isRemoteLive());
+    QTRY_VERIFY(afters.size() >= 4);
+    QCOMPARE(afters.mid(0, 4), (QStringList{u"0"_s, u"c1"_s, QString(), u"c3"_s}));
+    QTRY_COMPARE(m.transcript().size(), 1);
+    const MeetingTranscriptGroup &group = m.transcript().first();
+    QCOMPARE(group.segmentIds, (QStringList{u"l1"_s, u"l2"_s, u"l3"_s, u"i1"_s}));
+    QCOMPARE(group.segments.first().text, u"one two three"_s);
+    // Without speakers the code names the line.
+    QCOMPARE(group.speakerName, u"A"_s);
+    QCOMPARE(m.polls()->liveTranscript()->speakerRevision(), 2);
+    QCOMPARE(group.segments.at(0).start, std::optional<double>(0.0));
+    QVERIFY(qAbs(*group.segments.at(0).end - 1.05) < 1e-9);
+    QVERIFY(qAbs(*group.segments.at(1).end - 1.65) < 1e-9);
+    QCOMPARE(group.segments.at(2).start, std::optional<double>(5.0));
+    QCOMPARE(group.segments.at(2).end, std::optional<double>(6.0));
+    QVERIFY(m.polls()->isRemoteLive());
+    QVERIFY(m.isUsingLiveTranscriptFallback());
+
+    // The call ends: the provisional line is kept as a finished one.
+    status = u"recorded"_s;
+    QTRY_VERIFY(!m.polls()->isRemoteLive());
+    QTRY_VERIFY(m.polls()->isFinalAssetPolling());
+    QTRY_COMPARE(m.transcript().first().segmentIds,
+                 (QStringList{u"l1"_s, u"l2"_s, u"l3"_s, u"interim-final-i1"_s}));
+    QVERIFY(m.isUsingLiveTranscriptFallback());
+    m.stop();
+}
+
+// Joining, the waiting room and the call keep the live view; any other status the live
+// transcript reports ends it, once, and hands over to the final poll.
+void DetailPollsTest::liveStatusEndsTheViewOnce_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("in call after joining") << u"in_call"_s << false;
+    QTest::newRow("recorded") << u"recorded"_s << true;
+    QTest::newRow("failed") << u"failed"_s << true;
+    QTest::newRow("scheduled") << u"scheduled"_s << true;
+    QTest::newRow("unknown") << u"unknown"_s << true;
+}
+
+void DetailPollsTest::liveStatusEndsTheViewOnce()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, ends);
+    Fixture f;
+    QString reported = u"joining"_s;
+    f.server->override("GET", u"/team/:teamId/reviews/:uriId/live-transcript"_s,
+                       [&reported](const Request &, Reply &reply) {
+                           reply.envelope(QJsonObject{
+                               {u"cursor"_s, u"1"_s},
+                               {u"status"_s, reported},
+                               {u"segments"_s, QJsonArray{liveLine(u"l1"_s, u"Hello"_s, 0, 900)}}});
+                       });
+    f.open(call);
+    MeetingDetailModel &m = f.model;
+    QSignalSpy liveChanges(m.polls(), &MeetingDetailPolls::remoteLiveChanged);
+    QTRY_VERIFY(f.count(u"/live-transcript"_s) >= 1);
+    reported = status;
+    const QString fetch = u"GET /team/tm_lumen/reviews/"_s + call;
+    if (!ends) {
+        const int asked = f.count(u"/live-transcript"_s);
+        QTRY_VERIFY(f.count(u"/live-transcript"_s) >= asked + 2);
+        QVERIFY(m.polls()->isRemoteLive());
+        QVERIFY(!m.polls()->isFinalAssetPolling());
+        QCOMPARE(liveChanges.size(), 0);
+        return;
+    }
+    QTRY_VERIFY(m.polls()->isFinalAssetPolling());
+    QVERIFY(!m.polls()->isRemoteLive());
+    QCOMPARE(m.finalSummaryState(), FinalSummaryState::Processing);
+    // Passes of the final poll follow (a live poll's worth of time and more): the live
+    // transcript is asked nothing more, and the view ended only once.
+    const int asked = f.count(u"/live-transcript"_s);
+    const qsizetype passes = f.seen.count(fetch);
+    QTRY_VERIFY(f.seen.count(fetch) >= passes + 8);
+    QCOMPARE(f.count(u"/live-transcript"_s), asked);
+    QCOMPARE(liveChanges.size(), 1);
+    QVERIFY(m.isUsingLiveTranscriptFallback());
+}
+
+// What ends the final poll besides its finals: the meeting deleted meanwhile (its live stand-ins
+// go), the meeting failed (no final summary will come), a refused session.
+void DetailPollsTest::finalPollErrorPaths_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("deleted") << u"deleted"_s;
+    QTest::newRow("failed") << u"failed"_s;
+    QTest::newRow("refused session") << u"refused"_s;
+}
+
+void DetailPollsTest::finalPollErrorPaths()
+{
+    QFETCH(QString, change);
+    Fixture f;
+    analyzingWithLiveMaterial(f);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QVERIFY(m.polls()->isFinalAssetPolling());
+    QVERIFY(m.isUsingLiveSummaryFallback() && m.isUsingLiveTranscriptFallback());
+    if (change == u"refused"_s)
+        f.server->override("GET", u"/team/:teamId/reviews/:uriId"_s, [](const Request &, Reply &r) {
+            r.error(403, u"auth_session_expired"_s, u"Your session has expired"_s);
+        });
+    else
+        f.setStatus(harbor, change);
+    QTRY_VERIFY(!m.polls()->isFinalAssetPolling());
+    const QString fetch = u"GET /team/tm_lumen/reviews/"_s + harbor;
+    const qsizetype fetches = f.seen.count(fetch);
+    QTest::qWait(200); // five passes' worth of pauses, then what they sent has arrived
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
+    if (change == u"deleted"_s) {
+        QCOMPARE(m.transcriptState(), TranscriptState::Unavailable);
+        QCOMPARE(m.transcriptMessage(), u"This meeting was deleted."_s);
+        QVERIFY(m.transcript().isEmpty());
+        QVERIFY(!m.hasSummary());
+        QVERIFY(!m.isUsingLiveSummaryFallback() && !m.isUsingLiveTranscriptFallback());
+        QCOMPARE(m.finalSummaryState(), FinalSummaryState::Idle);
+        QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::None);
+        QVERIFY(!m.polls()->isPollingTopicHits());
+    } else {
+        QCOMPARE(m.finalSummaryState(),
+                 change == u"failed"_s ? FinalSummaryState::Failed : FinalSummaryState::Processing);
+        QVERIFY(m.isUsingLiveSummaryFallback() && m.isUsingLiveTranscriptFallback());
+    }
+    QCOMPARE(f.seen.count(fetch), fetches);
+}
+
+// While the recording shown is still processing the poll goes on at its slower pace, even with
+// both finals shown; once the recording is ready it ends.
+void DetailPollsTest::processingRecordingKeepsThePollGoing()
+{
+    Fixture f;
+    MeetingDetailPolls::Timings timings = f.model.polls()->timings();
+    timings.finalAssetMs = 60000; // only the processing pace lets a pass through
+    f.model.polls()->setTimings(timings);
+    setRecordingAvailability(f, weekly, u"processing"_s);
+    f.open(weekly);
+    MeetingDetailModel &m = f.model;
+    QVERIFY(m.finalSummaryLoaded() && m.finalTranscriptLoaded());
+    QVERIFY(m.polls()->isFinalAssetPolling());
+    const QString fetch = u"GET /team/tm_lumen/reviews/"_s + weekly;
+    const qsizetype before = f.seen.count(fetch);
+    QTRY_VERIFY(f.seen.count(fetch) >= before + 3);
+    QVERIFY(m.polls()->isFinalAssetPolling());
+
+    setRecordingAvailability(f, weekly, u"ready"_s);
+    QTRY_VERIFY(!m.polls()->isFinalAssetPolling());
+}
+
+// The page asks again whether the final poll runs when the recording or version shown changes.
+void DetailPollsTest::recordingAvailabilityRedecidesThePoll_data()
+{
+    using Source = MeetingDetailState::LiveSource;
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("processing");
+    QTest::addColumn<Source>("source");
+    QTest::addColumn<bool>("finalsShown");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("processing starts it")
+        << u"ready"_s << true << Source::None << true << false << true;
+    QTest::newRow("processing keeps it")
+        << u"ready"_s << true << Source::None << false << true << true;
+    QTest::newRow("deleted stops it")
+        << u"deleted"_s << true << Source::RemoteBot << false << true << false;
+    QTest::newRow("both finals shown")
+        << u"ready"_s << false << Source::RemoteBot << true << true << false;
+    QTest::newRow("failed") << u"failed"_s << false << Source::RemoteBot << false << true << false;
+    QTest::newRow("nothing live") << u"ready"_s << false << Source::None << false << true << false;
+    QTest::newRow("live stand-ins keep it")
+        << u"analyzing"_s << false << Source::RemoteBot << false << true << true;
+    QTest::newRow("never starts otherwise")
+        << u"analyzing"_s << false << Source::RemoteBot << false << false << false;
+}
+
+void DetailPollsTest::recordingAvailabilityRedecidesThePoll()
+{
+    using Source = MeetingDetailState::LiveSource;
+    QFETCH(QString, status);
+    QFETCH(bool, processing);
+    QFETCH(Source, source);
+    QFETCH(bool, finalsShown);
+    QFETCH(bool, running);
+    QFETCH(bool, runs);
+    Fixture f;
+    if (processing)
+        setRecordingAvailability(f, weekly, u"processing"_s);
+    Parts p(f, weekly);
+    ReviewDetail detail = TestSupport::await(f.api.meetings().getReview(u"tm_lumen"_s, weekly));
+    detail.status = *ReviewStatuses::fromRawValue(status);
+    p.state.setDetail(detail);
+    QCOMPARE(p.state.recordingProcessing(), processing);
+    p.state.setLiveSource(source);
+    p.state.setFinalLoaded(finalsShown, finalsShown);
+    if (running)
+        p.polls.startFinalAssets();
+    p.polls.refreshRecordingAvailability();
+    QCOMPARE(p.polls.isFinalAssetPolling(), runs);
+    p.polls.stopAll();
 }
 
 void DetailPollsTest::pausingStopsTheFinalPoll()

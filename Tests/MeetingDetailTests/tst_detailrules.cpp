@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -329,18 +330,10 @@ void DetailRulesTest::lanesReadTimedSlicesOnly()
 
 void DetailRulesTest::liveSegmentsInSeconds()
 {
-    // The live segments the model shows go through the engine's grouping as the service sent
-    // them (milliseconds).
-    LiveTranscriptSegmentData timed;
-    timed.id = u"s1"_s;
-    timed.text = u"  hello \n"_s;
-    timed.startMs = 1500;
-    timed.endMs = 4250;
-    timed.speaker = u"A"_s;
-    LiveTranscriptSegmentData untimed;
-    untimed.id = u"s2"_s;
-    untimed.text = u"x"_s;
-    untimed.speaker = u"B"_s;
+    // The live lines the page shows go through the engine's grouping with their times in
+    // seconds; a live transcript that makes no groups changes nothing shown.
+    const TranscriptSegment timed{u"s1"_s, u"  hello \n"_s, 1.5, 4.25, false, u"A"_s};
+    const TranscriptSegment untimed{u"s2"_s, u"x"_s, std::nullopt, std::nullopt, false, u"B"_s};
     const TranscriptGroups groups = TranscriptFormatter::groupsFromLive({timed, untimed}, {});
     QCOMPARE(groups.size(), 2);
     const TranscriptSegmentSlice &line = groups.first().segments.first();
@@ -348,6 +341,20 @@ void DetailRulesTest::liveSegmentsInSeconds()
     QCOMPARE(line.start, std::optional<double>(1.5));
     QCOMPARE(line.end, std::optional<double>(4.25));
     QVERIFY(!groups.last().segments.first().start);
+
+    TranscriptDocument document;
+    MeetingDetailState state;
+    state.setDocument(&document);
+    state.setTranscript(groups, true);
+    state.setTranscriptState(MeetingDetailState::TranscriptState::Ready);
+    const int version = state.transcriptVersion();
+    QSignalSpy changed(&state, &MeetingDetailState::transcriptChanged);
+    const TranscriptSegment blank{u"s3"_s, u" \n "_s, 0.0, 1.0, false, u"A"_s};
+    state.applyLiveTranscript({blank}, {});
+    QCOMPARE(state.transcript(), groups);
+    QCOMPARE(state.transcriptVersion(), version);
+    QVERIFY(!state.usingLiveTranscript());
+    QCOMPARE(changed.size(), 0);
 }
 
 void DetailRulesTest::actionItemDoneWords()

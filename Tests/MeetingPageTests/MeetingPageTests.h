@@ -78,6 +78,7 @@ private Q_SLOTS:
     void mentionCandidatesLoadWithTheNotesTab();
     void notesAskGoesToTheAskDock();
     void askFollowsTheMeetingStatus();
+    void aVersionStillProcessingIsPolledForItsFinals();
     void overlayButtonAsksTheOverlay();
     void mergedMeetingFollowsTheCanonicalOne();
     void aRedirectCarriesOnlyThisMeetingsTime();

@@ -13,10 +13,12 @@
 #include "Contracts/WindowChrome.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
 #include "LocalServiceFixture.h"
+#include "MeetingJson.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/NotesText.h"
 #include "RouteHelpers.h"
 #include "Transcript/TranscriptSaveKeeper.h"
+#include "VersionDemo.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
@@ -46,8 +48,12 @@ struct PageFixture {
     QStringList revealed;
     std::unique_ptr<MeetingPageModel> page = std::make_unique<MeetingPageModel>();
 
-    explicit PageFixture(const QString &teamId = team, const QString &uriId = meeting)
+    // `prepare` readies the service before the page opens its meeting.
+    explicit PageFixture(const QString &teamId = team, const QString &uriId = meeting,
+                         const std::function<void(LocalService::Server &)> &prepare = {})
     {
+        if (prepare)
+            prepare(*server);
         server->setObserver([this](const Request &request) {
             seen.append(QString::fromLatin1(request.method) + u' ' + request.path);
         });
@@ -597,6 +603,59 @@ void PageModelTests::askFollowsTheMeetingStatus()
     // The page's own meeting is taken back as it leaves.
     next.leave();
     QVERIFY(dock.pageMeeting.isEmpty());
+}
+
+// The meeting's other version was made with a recording file still being prepared: showing it
+// starts the final poll, showing the ready one again stops it.
+void PageModelTests::aVersionStillProcessingIsPolledForItsFinals()
+{
+    const QString launch = u"launch-readiness-review"_s;
+    const QString preparing = u"f_launch_preparing_rec"_s;
+    PageFixture f(team, launch, [&preparing](LocalService::Server &s) {
+        LocalService::addVersionDemoMeeting(s);
+        s.override("GET", u"/team/:teamId/reviews/:uriId"_s,
+                   [&s, preparing](const Request &request, Reply &reply) {
+                       const auto review = LocalService::find(s, u"reviews"_s, u"uriId"_s,
+                                                              request.param(u"uriId"_s));
+                       QJsonObject detail = LocalService::reviewDetailJson(s, *review, u"u_ana"_s);
+                       QJsonArray files = detail.value(u"files"_s).toArray();
+                       for (QJsonValueRef value : files) {
+                           QJsonObject file = value.toObject();
+                           QJsonObject metadata = file.value(u"metadata"_s).toObject();
+                           if (file.value(u"type"_s) != u"transcript"_s ||
+                               metadata.value(u"pinned"_s).toBool(true))
+                               continue;
+                           metadata.insert(u"recordingFileId"_s, preparing);
+                           file.insert(u"metadata"_s, metadata);
+                           value = file;
+                           break;
+                       }
+                       files.append(QJsonObject{{u"id"_s, preparing},
+                                                {u"uploadId"_s, u"up_launch"_s},
+                                                {u"type"_s, u"recording"_s},
+                                                {u"mimeType"_s, u"video/mp4"_s},
+                                                {u"recording_id"_s, u"cap_launch_bot"_s},
+                                                {u"recordingAvailability"_s, u"processing"_s}});
+                       detail.insert(u"files"_s, files);
+                       reply.envelope(detail);
+                   });
+    });
+    f.page->setAppActive(true);
+    QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 10000);
+    MeetingDetailModel *m = f.page->model();
+    QVERIFY(!m->polls()->isFinalAssetPolling());
+    QVERIFY(m->selectedVersion());
+    const QString shown = m->selectedVersion()->id;
+    QString other;
+    for (const MeetingVersion &version : m->versions())
+        if (version.recordingFileId == preparing)
+            other = version.id;
+    QVERIFY(!other.isEmpty());
+
+    TestSupport::await(m->loader()->selectVersion(other));
+    QVERIFY(m->polls()->isFinalAssetPolling());
+    TestSupport::await(m->loader()->selectVersion(shown));
+    QVERIFY(!m->polls()->isFinalAssetPolling());
 }
 
 void PageModelTests::overlayButtonAsksTheOverlay()

@@ -59,12 +59,13 @@ private Q_SLOTS:
                       QStringLiteral("waiting_room")),
             S::answer(QStringLiteral("3"), {}, {},
                       QJsonObject{{QStringLiteral("S1"), speaker(QStringLiteral("Ana"))}},
-                      QStringLiteral("not-a-status"))};
+                      QStringLiteral("not-a-status")),
+            S::answer(QStringLiteral("3"), {})};
         LiveTranscriptModel model;
         QList<ReviewStatus> statuses;
         model.onStatusChange = [&](ReviewStatus status) { statuses.append(status); };
         model.start(script.api.get(), S::team, S::meeting, 0.1);
-        QTRY_VERIFY_WITH_TIMEOUT(script.afters.size() >= 4, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(script.afters.size() >= 5, 5000);
 
         // The first request asks after "0"; each next one after the cursor it was given.
         QCOMPARE(script.afters.mid(0, 3),
@@ -83,8 +84,10 @@ private Q_SLOTS:
         QCOMPARE(lines[2].endSeconds, std::optional<double>(42.0));
         // Answers without provisional lines empty them; an unknown status changes nothing.
         QVERIFY(model.interims().isEmpty());
-        QCOMPARE(model.speakers().size(), 1);
-        QCOMPARE(model.speakerRevision(), 1);
+        // The speakers came (one change), came again the same (none), then an answer without
+        // them emptied them (one more).
+        QVERIFY(model.speakers().isEmpty());
+        QCOMPARE(model.speakerRevision(), 2);
         QCOMPARE(statuses, QList<ReviewStatus>{ReviewStatus::waitingRoom});
         QCOMPARE(model.reviewStatus(), std::optional<ReviewStatus>(ReviewStatus::waitingRoom));
         model.cancel();

@@ -206,12 +206,15 @@ void TranscriptRulesTests::liveRuns()
         s.startMs = 1500;
         return s;
     };
+    auto line = [](const char *id, const QString &text, std::optional<QString> speaker) {
+        return TranscriptSegment{QString::fromLatin1(id), text, 1.5, std::nullopt, false, speaker};
+    };
     const QMap<QString, ReviewSpeakerMeta> speakers{
         {u"S1"_s, {u"Ana"_s, u"#2E9E62"_s, {}, {}, {}}}};
     const TranscriptGroups live = TranscriptFormatter::groupsFromLive(
-        {seg("1", a, u"S1"_s), seg("2", a, u"S1"_s), seg("3", c, u"S1"_s),
-         seg("4", u"x"_s, u"S1"_s), seg("5", u"  "_s, u"S2"_s), seg("6", u"hi"_s, u"S2"_s),
-         seg("7", u"yo"_s, u"S1"_s), seg("8", u"anon"_s, std::nullopt)},
+        {line("1", a, u"S1"_s), line("2", a, u"S1"_s), line("3", c, u"S1"_s),
+         line("4", u"x"_s, u"S1"_s), line("5", u"  "_s, u"S2"_s), line("6", u"hi"_s, u"S2"_s),
+         line("7", u"yo"_s, u"S1"_s), line("8", u"anon"_s, std::nullopt)},
         speakers);
     QCOMPARE(live.size(), 5);
     QCOMPARE(live[0].segmentIds, (QStringList{u"1"_s, u"2"_s, u"3"_s}));
@@ -233,6 +236,21 @@ void TranscriptRulesTests::liveRuns()
     QCOMPARE(frozen.size(), 3); // 321 characters start a new run
     QCOMPARE(frozen[0].speakerCode, u"Ana"_s);
     QCOMPARE(frozen[0].speakerColor, QColor(Qt::red));
+
+    // The line joining a run counts without its outer spaces; the run counts its lines as they
+    // came: 300 + 20 joins (320), and the next character no longer does (300 + 21 + 1).
+    const QString n300(300, u'n'), spaced = u" "_s + QString(20, u'm');
+    LiveMeetingSnapshot padded;
+    for (const auto &[id, text] : {std::pair{"1", n300}, {"2", spaced}, {"3", u"x"_s}})
+        padded.transcript.append({seg(id, text, {}), false, {u"Ana"_s, {}, {}, 0}});
+    const TranscriptGroups paddedRuns = TranscriptFormatter::groups(padded);
+    QCOMPARE(paddedRuns.size(), 2);
+    QCOMPARE(paddedRuns[0].segmentIds, (QStringList{u"1"_s, u"2"_s}));
+    const TranscriptGroups paddedLive = TranscriptFormatter::groupsFromLive(
+        {line("1", n300, u"S1"_s), line("2", spaced, u"S1"_s), line("3", u"x"_s, u"S1"_s)},
+        speakers);
+    QCOMPARE(paddedLive.size(), 2);
+    QCOMPARE(paddedLive[0].segmentIds, (QStringList{u"1"_s, u"2"_s}));
 }
 
 // An edited segment's words come from its new text (the service's words were of the old one);
@@ -527,6 +545,7 @@ void TranscriptRulesTests::clockTexts()
     QCOMPARE(MeetingTime::clock(3600), u"1:00:00"_s);
     QCOMPARE(MeetingTime::clock(36000), u"10:00:00"_s);
     QCOMPARE(MeetingTime::clock(43389), u"12:03:09"_s);
+    QCOMPARE(MeetingTime::clock(-5.5), u"00:00"_s); // never "00:-5"
     QVERIFY(!MeetingTime::clock(std::nan("")));
     QVERIFY(!MeetingTime::clock(std::numeric_limits<double>::infinity()));
     QVERIFY(!MeetingTime::clock(std::nullopt));

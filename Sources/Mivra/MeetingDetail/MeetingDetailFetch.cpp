@@ -33,18 +33,22 @@ MeetingDetailFetch::fetchSummary(ReviewDetail detail, std::optional<MeetingVersi
     co_return co_await api->live().getSummary(team, detail.uriId);
 }
 
-QCoro::Task<std::optional<LiveSummaryContent>>
-MeetingDetailFetch::loadSummary(ReviewDetail detail, std::optional<MeetingVersion> version)
+QCoro::Task<MeetingDetailFetch::SummaryRead>
+MeetingDetailFetch::readSummary(ReviewDetail detail, std::optional<MeetingVersion> version)
 {
     try {
-        co_return co_await fetchSummary(std::move(detail), std::move(version));
+        std::optional<LiveSummaryContent> summary =
+            co_await fetchSummary(std::move(detail), std::move(version));
+        co_return SummaryRead{std::move(summary), true};
+    } catch (const APIError &error) {
+        co_return SummaryRead{std::nullopt, error.status == 404};
     } catch (...) {
-        co_return std::nullopt;
+        co_return SummaryRead{};
     }
 }
 
-QCoro::Task<bool> MeetingDetailFetch::loadTranscript(ReviewDetail detail,
-                                                     std::optional<MeetingVersion> version)
+QCoro::Task<MeetingDetailFetch::TranscriptRead>
+MeetingDetailFetch::loadTranscript(ReviewDetail detail, std::optional<MeetingVersion> version)
 {
     QPointer<MeetingDetailFetch> self(this);
     MeetingDetailState &s = m_state;
@@ -59,18 +63,20 @@ QCoro::Task<bool> MeetingDetailFetch::loadTranscript(ReviewDetail detail,
     else if (s.liveSource() == LiveSource::None)
         file = detail.transcriptFile();
 
-    if (!file || !file->uploadId || !api) {
+    if (!api)
+        co_return TranscriptRead::Failed;
+    if (!file || !file->uploadId) {
         if (!s.usingLiveTranscript())
             s.setTranscriptState(TranscriptState::Unavailable,
                                  TranscriptDocument::noTranscriptText(detail.status));
-        co_return false;
+        co_return TranscriptRead::Missing;
     }
 
     TranscriptFilePayload payload;
     try {
         const QString token = co_await api->files().downloadToken(detail.uriId);
         if (stale() || !api)
-            co_return false;
+            co_return TranscriptRead::Failed;
         // A named list: a temporary made in the co_await's own expression is not safe here.
         QList<ReviewTranscriptBlock> layout;
         if (file->metadata && file->metadata->blocks)
@@ -80,21 +86,21 @@ QCoro::Task<bool> MeetingDetailFetch::loadTranscript(ReviewDetail detail,
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (stale() || describeFailure(failure).isCancelled)
-            co_return false;
+            co_return TranscriptRead::Failed;
         if (!s.usingLiveTranscript())
             s.setTranscriptState(TranscriptState::Unavailable,
                                  TranscriptDocument::loadFailureText(failure));
-        co_return false;
+        co_return TranscriptRead::Failed;
     }
     if (stale())
-        co_return false;
+        co_return TranscriptRead::Failed;
     // The blocks are grouped on a pool thread; they reach the document only while this load is
     // still the current one.
     std::optional<ReviewFileMetadata> overlay = file->metadata;
     TranscriptDocument::Grouped grouped =
         co_await TranscriptDocument::group(std::move(payload), std::move(overlay));
     if (stale())
-        co_return false;
+        co_return TranscriptRead::Failed;
 
     // The document takes the blocks (or groups again with any edit still waiting to be saved
     // laid over the file); what it shows is the final transcript.
@@ -106,11 +112,11 @@ QCoro::Task<bool> MeetingDetailFetch::loadTranscript(ReviewDetail detail,
             s.setTranscript({}, false);
             s.setTranscriptState(TranscriptState::Unavailable, u"The transcript is empty."_s);
         }
-        co_return false;
+        co_return TranscriptRead::Missing;
     }
     s.setTranscript(document->groups(), true, true);
     s.setTranscriptState(TranscriptState::Ready);
     s.setLiveFallback(s.usingLiveSummary(), false);
     s.setEditingTranscript(false);
-    co_return true;
+    co_return TranscriptRead::Shown;
 }

@@ -12,18 +12,27 @@
 class MeetingDetailFetch : public QObject {
     Q_OBJECT
 public:
+    // A summary as read: `answered` is false when the request failed (the service saying it has
+    // no summary, a 404, is an answer).
+    struct SummaryRead {
+        std::optional<LiveSummaryContent> summary;
+        bool answered = false;
+    };
+    // How a transcript load ended: shown; read, but there is no final one (no file, or an empty
+    // one); or not read (a failed, cancelled or superseded download).
+    enum class TranscriptRead { Shown, Missing, Failed };
+
     explicit MeetingDetailFetch(MeetingDetailState &state, QObject *parent = nullptr);
 
     // The summary to show for the version; throws on failure. None when the meeting is not
     // ready.
     QCoro::Task<std::optional<LiveSummaryContent>> fetchSummary(ReviewDetail detail,
                                                                 std::optional<MeetingVersion> v);
-    // The same, with every failure read as none.
-    QCoro::Task<std::optional<LiveSummaryContent>> loadSummary(ReviewDetail detail,
-                                                               std::optional<MeetingVersion> v);
-    // Downloads the version's (or the meeting's) finished transcript into the document; true
-    // when it is shown.
-    QCoro::Task<bool> loadTranscript(ReviewDetail detail, std::optional<MeetingVersion> version);
+    // The same, with every failure read as none and told apart from an answer.
+    QCoro::Task<SummaryRead> readSummary(ReviewDetail detail, std::optional<MeetingVersion> v);
+    // Downloads the version's (or the meeting's) finished transcript into the document.
+    QCoro::Task<TranscriptRead> loadTranscript(ReviewDetail detail,
+                                               std::optional<MeetingVersion> version);
 
 private:
     MeetingDetailState &m_state;

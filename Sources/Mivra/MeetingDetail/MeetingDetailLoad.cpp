@@ -83,7 +83,9 @@ QCoro::Task<void> MeetingDetailLoad::load()
     m_polls.stopAll();
     const Epoch epoch = s.epoch();
     const Review review = s.review();
-    seedFromSnapshot();
+    // What a reload keeps on screen (the summary and transcript shown) stays until this load
+    // reads what replaces it: a read that failed keeps it, an answer without it clears it.
+    const bool kept = seedFromSnapshot();
     s.setLoading(s.liveSource() != LiveSource::LocalRecording);
     const PageModel::Token token = m_page.beginPageLoad();
     auto valid = [&] { return self && api && m_page.pageLoadApplies(token) && s.current(epoch); };
@@ -116,6 +118,14 @@ QCoro::Task<void> MeetingDetailLoad::load()
             emit redirected(*redirect);
             co_return;
         }
+        if (redirect) {
+            // Merged into itself or into nothing: there is nothing to follow. The page says so,
+            // even over a local snapshot, and keeps what it shows.
+            m_page.failPageLoad(token, failure);
+            s.setLoading(false);
+            m_polls.followFinalAssets();
+            co_return;
+        }
         if (isCancelled(failure)) {
             m_page.failPageLoad(token, failure);
             co_return;
@@ -135,6 +145,11 @@ QCoro::Task<void> MeetingDetailLoad::load()
 
     const ReviewDetail detail = *fetched;
     if (detail.status == ReviewStatus::deleted) {
+        if (kept) {
+            s.setSummary(std::nullopt);
+            s.setTranscript({}, true);
+            s.setTranscriptState(TranscriptState::Loading);
+        }
         s.clearLiveFallback();
         m_polls.stopAll();
         s.setDetail(detail);
@@ -163,7 +178,7 @@ QCoro::Task<void> MeetingDetailLoad::load()
     const std::optional<MeetingVersion> version = s.selectedVersion();
 
     // Issued together; applied one after another in a fixed order.
-    auto summaryTask = m_fetch.loadSummary(detail, version);
+    auto summaryTask = m_fetch.readSummary(detail, version);
     MeetingDetailLists &lists = s.lists();
     const quint64 itemsTicket = lists.sendItemRead();
     auto itemsTask = attempt(api->actionItems().getActionItems(team));
@@ -173,11 +188,13 @@ QCoro::Task<void> MeetingDetailLoad::load()
     auto findingsTask = attempt(api->assistant().getAssistantFindings(team, review.uriId));
     auto hitsTask = attempt(api->topics().topicHits(team, review.uriId));
 
-    const std::optional<LiveSummaryContent> summary = co_await std::move(summaryTask);
+    const MeetingDetailFetch::SummaryRead summary = co_await std::move(summaryTask);
     if (!valid())
         co_return;
-    if (MeetingDetailState::hasContent(summary))
-        s.applyFinalSummary(*summary);
+    if (MeetingDetailState::hasContent(summary.summary))
+        s.applyFinalSummary(*summary.summary);
+    else if (kept && summary.answered && !s.usingLiveSummary())
+        s.setSummary(std::nullopt); // after a reprocess, say: the old summary is gone
     s.setSummaryRefreshing(false);
 
     const auto items = co_await std::move(itemsTask);
@@ -246,11 +263,15 @@ QCoro::Task<void> MeetingDetailLoad::load()
         lists.setTopicHits(*hits);
     m_polls.startTopicHits();
 
-    const bool transcriptShown = co_await m_fetch.loadTranscript(detail, version);
+    const MeetingDetailFetch::TranscriptRead transcript =
+        co_await m_fetch.loadTranscript(detail, version);
     if (!valid())
         co_return;
-    if (transcriptShown)
+    if (transcript == MeetingDetailFetch::TranscriptRead::Shown)
         s.markFinalTranscript();
+    else if (kept && transcript == MeetingDetailFetch::TranscriptRead::Missing &&
+             !s.usingLiveTranscript())
+        s.setTranscript({}, true);
 
     if (detail.status == ReviewStatus::failed && !s.finalSummaryLoaded())
         s.setFinalSummaryState(FinalSummaryState::Failed);
@@ -261,11 +282,11 @@ QCoro::Task<void> MeetingDetailLoad::load()
 
 // ---- Live stand-ins
 
-void MeetingDetailLoad::seedFromSnapshot()
+bool MeetingDetailLoad::seedFromSnapshot()
 {
     MeetingDetailState &s = m_state;
     const QString uriId = s.review().uriId;
-    // A reload of the meeting on screen keeps what it shows until the new answers replace it.
+    // A reload of the meeting on screen keeps what it shows until its answers are read.
     const bool refreshing = s.detail() && s.detail()->uriId == uriId;
     std::optional<LiveMeetingSnapshot> snapshot;
     if (s.snapshots()) {
@@ -284,7 +305,7 @@ void MeetingDetailLoad::seedFromSnapshot()
             s.setTranscript({}, false);
             s.setTranscriptState(TranscriptState::Loading);
         }
-        return;
+        return refreshing;
     }
     s.setLiveSource(LiveSource::LocalRecording);
     // A half whose final form was shown once is fetched again, never shown from the snapshot.
@@ -295,16 +316,17 @@ void MeetingDetailLoad::seedFromSnapshot()
     }
     if (s.snapshots()->isTranscriptResolved(uriId)) {
         s.setTranscriptState(TranscriptState::Loading);
-        return;
+        return false;
     }
     TranscriptGroups groups = TranscriptFormatter::groups(*snapshot);
     if (groups.isEmpty()) {
         s.setTranscriptState(TranscriptState::Loading);
-        return;
+        return false;
     }
     s.setTranscript(std::move(groups), true);
     s.setTranscriptState(TranscriptState::Ready);
     s.setLiveFallback(s.usingLiveSummary(), true);
+    return false;
 }
 
 QCoro::Task<void> MeetingDetailLoad::loadPersistedLiveFallback(QString team, Epoch epoch)
@@ -317,9 +339,22 @@ QCoro::Task<void> MeetingDetailLoad::loadPersistedLiveFallback(QString team, Epo
         const LiveTranscriptData data = co_await api->live().liveTranscript(team, uriId, u"0"_s);
         if (!self || !s.current(epoch))
             co_return;
-        QList<LiveTranscriptSegmentData> segments = data.segments;
+        // The stored lines as they are: trimmed, their times in seconds (none without them).
+        QList<TranscriptSegment> segments;
+        const auto take = [&segments](const QList<LiveTranscriptSegmentData> &lines) {
+            for (const LiveTranscriptSegmentData &line : lines) {
+                TranscriptSegment segment{line.id, line.text.trimmed(), std::nullopt, std::nullopt,
+                                          false,   line.speaker};
+                if (line.startMs)
+                    segment.startSeconds = double(*line.startMs) / 1000;
+                if (line.endMs)
+                    segment.endSeconds = double(*line.endMs) / 1000;
+                segments.append(std::move(segment));
+            }
+        };
+        take(data.segments);
         if (data.interimSegments)
-            segments += *data.interimSegments;
+            take(*data.interimSegments);
         s.applyLiveTranscript(segments, data.speakers.value_or(SpeakerMetaMap{}));
     } catch (...) {
         // The transcript stays as seeded; the live notes are still tried.

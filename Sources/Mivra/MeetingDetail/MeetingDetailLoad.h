@@ -66,7 +66,9 @@ Q_SIGNALS:
 
 private:
     using Epoch = MeetingDetailState::Epoch;
-    void seedFromSnapshot();
+    // Shows the local recording's snapshot, if any; true when a reload of the meeting shown
+    // keeps its summary and transcript for now.
+    bool seedFromSnapshot();
     QCoro::Task<void> loadPersistedLiveFallback(QString teamId, Epoch epoch);
     void setSelectingRecordingId(std::optional<QString> id);
 

@@ -10,8 +10,8 @@
 #include "API/LiveApi.h"
 #include "API/MeetingsApi.h"
 #include "API/TopicsApi.h"
-
-#include <algorithm>
+#include "UI/LiveViews/LiveSummaryModel.h"
+#include "UI/LiveViews/LiveTranscriptModel.h"
 
 using namespace Qt::StringLiterals;
 using LiveSource = MeetingDetailState::LiveSource;
@@ -19,8 +19,14 @@ using FinalSummaryState = MeetingDetailState::FinalSummaryState;
 
 MeetingDetailPolls::MeetingDetailPolls(MeetingDetailState &state, MeetingDetailFetch &fetch,
                                        QObject *parent)
-    : QObject(parent), m_state(state), m_fetch(fetch)
+    : QObject(parent), m_state(state), m_fetch(fetch),
+      m_liveTranscriptModel(new LiveTranscriptModel(this)),
+      m_liveSummaryModel(new LiveSummaryModel(this))
 {
+    m_liveTranscriptShown.setSingleShot(true);
+    m_liveTranscriptShown.setInterval(0);
+    connect(&m_liveTranscriptShown, &QTimer::timeout, this,
+            &MeetingDetailPolls::showLiveTranscript);
     // A refused session ends the final poll (the client has already reported it); any other
     // failure is tried again after the next pause.
     m_finalAssets.setFailureHandler([](const std::exception_ptr &failure) {
@@ -45,10 +51,15 @@ void MeetingDetailPolls::setRemoteLive(bool live)
 void MeetingDetailPolls::stopLiveUpdates()
 {
     m_statusWatch.stop();
-    m_liveTranscript.stop();
-    m_liveSummary.stop();
+    m_liveTranscriptModel->onStatusChange = nullptr;
+    m_liveTranscriptModel->stop();
+    m_liveSummaryModel->stop();
     m_topicHits.stop();
     ++m_liveRound;
+    for (const QMetaObject::Connection &follower : std::as_const(m_liveFollowers))
+        disconnect(follower);
+    m_liveFollowers.clear();
+    m_liveTranscriptShown.stop();
     setRemoteLive(false);
 }
 
@@ -80,6 +91,26 @@ void MeetingDetailPolls::followFinalAssets()
                                         s.detail()->status == ReviewStatus::inCall);
     if (s.liveSource() != LiveSource::None && !bothShown && !settled)
         startFinalAssets();
+}
+
+void MeetingDetailPolls::refreshRecordingAvailability()
+{
+    const MeetingDetailState &s = m_state;
+    const std::optional<ReviewDetail> &detail = s.detail();
+    if (detail && detail->status == ReviewStatus::deleted) {
+        stopFinalAssets();
+        return;
+    }
+    if (s.recordingProcessing()) {
+        // A poll under way goes on.
+        if (!isFinalAssetPolling())
+            startFinalAssets();
+        return;
+    }
+    const bool bothShown = s.finalSummaryLoaded() && s.finalTranscriptLoaded();
+    if (bothShown || (detail && detail->status == ReviewStatus::failed) ||
+        s.liveSource() == LiveSource::None)
+        stopFinalAssets();
 }
 
 // ---- Status watch
@@ -119,122 +150,82 @@ QCoro::Task<bool> MeetingDetailPolls::statusStep(Run run, Epoch epoch)
 void MeetingDetailPolls::startRemoteLive()
 {
     const QString team = m_state.teamId();
-    if (team.isEmpty() || !m_state.api())
+    QPointer<APIClient> api = m_state.api();
+    if (team.isEmpty() || !api)
         return;
     setRemoteLive(true);
     ++m_liveRound;
-    m_liveCursor = u"0"_s;
-    m_liveSegments.clear();
-    m_liveInterims.clear();
-    m_liveSpeakers.clear();
-    m_liveStatus.reset();
-    const Epoch epoch = m_state.epoch();
     const QString uriId = m_state.review().uriId;
-    m_liveTranscript.start(
-        PollLoop::First::Step, [this] { return Ms(std::max(m_timings.liveTranscriptMs, 250)); },
-        [this, epoch, team, uriId](Run run) {
-            return liveTranscriptStep(run, epoch, team, uriId);
+    // A refused session stops the models' polls; the client has told the session already.
+    m_liveTranscriptModel->onAuthFailure = nullptr;
+    m_liveSummaryModel->onAuthFailure = nullptr;
+    const Epoch epoch = m_state.epoch();
+    const quint64 round = m_liveRound;
+    // Joining, the waiting room and the call keep the view; any other status ends it, after the
+    // answer that brought it was taken in. (The model is ours: the polls outlive its callback.)
+    m_liveTranscriptModel->onStatusChange = [this, epoch, round](ReviewStatus status) {
+        if (MeetingDetailState::isInCallPhase(status))
+            return;
+        QTimer::singleShot(0, this, [this, epoch, round] {
+            if (m_state.current(epoch) && round == m_liveRound)
+                finishRemoteLive();
         });
-    m_liveSummary.start(
-        PollLoop::First::Step, [this] { return Ms(m_timings.liveSummaryMs); },
-        [this, team, uriId](Run run) { return liveSummaryStep(run, team, uriId); });
+    };
+    followLiveModels();
+    m_liveTranscriptModel->start(api, team, uriId, m_timings.liveTranscriptMs / 1000.0);
+    m_liveSummaryModel->setPollIntervalMs(m_timings.liveSummaryMs);
+    m_liveSummaryModel->start(api, team, uriId);
     startTopicHits();
 }
 
-QCoro::Task<bool> MeetingDetailPolls::fetchLiveTranscript(QString team, QString uriId)
+void MeetingDetailPolls::followLiveModels()
 {
-    QPointer<MeetingDetailPolls> self(this);
-    QPointer<APIClient> api = m_state.api();
-    const Epoch epoch = m_state.epoch();
-    const quint64 round = m_liveRound;
-    if (!api)
-        co_return false;
-    const LiveTranscriptData data = co_await api->live().liveTranscript(team, uriId, m_liveCursor);
-    if (!self || !m_state.current(epoch) || round != m_liveRound)
-        co_return false;
-    m_liveSegments += data.segments;
-    m_liveInterims.clear();
-    if (data.interimSegments)
-        m_liveInterims = *data.interimSegments;
-    else if (data.interim)
-        m_liveInterims.append(*data.interim);
-    if (!data.cursor.isEmpty())
-        m_liveCursor = data.cursor;
-    if (data.speakers)
-        m_liveSpeakers = *data.speakers;
-    m_state.applyLiveTranscript(m_liveSegments + m_liveInterims, m_liveSpeakers);
-    // A status other than the last one reported: the call may be over.
-    const bool changed = data.status && data.status != m_liveStatus;
-    if (data.status)
-        m_liveStatus = data.status;
-    if (!changed)
-        co_return false;
-    const std::optional<ReviewStatus> status = ReviewStatuses::fromRawValue(*data.status);
-    co_return !(status && MeetingDetailState::isInCallPhase(*status));
+    for (const QMetaObject::Connection &follower : std::as_const(m_liveFollowers))
+        disconnect(follower);
+    m_liveFollowers.clear();
+    m_liveTranscriptShown.stop();
+    // One answer may change the speakers, the lines and the provisional lines one after another:
+    // the page regroups once, after the last of them.
+    const auto showSoon = [this] { m_liveTranscriptShown.start(); };
+    LiveTranscriptModel *transcript = m_liveTranscriptModel;
+    m_liveFollowers = {
+        connect(transcript, &LiveTranscriptModel::segmentsChanged, this, showSoon),
+        connect(transcript, &LiveTranscriptModel::interimsChanged, this, showSoon),
+        connect(transcript, &LiveTranscriptModel::speakersChanged, this, showSoon),
+        connect(m_liveSummaryModel, &LiveSummaryModel::contentChanged, this,
+                [this] { m_state.applyLiveSummary(m_liveSummaryModel->content()); }),
+    };
 }
 
-QCoro::Task<bool> MeetingDetailPolls::liveTranscriptStep(Run run, Epoch epoch, QString team,
-                                                         QString uriId)
+void MeetingDetailPolls::showLiveTranscript()
 {
-    QPointer<MeetingDetailPolls> self(this);
-    // A failure is tried again at the next poll; a refused session is the client's to report.
-    const bool ended = co_await fetchLiveTranscript(team, uriId);
-    if (!self || !run.current() || !m_state.current(epoch))
-        co_return false;
-    if (!ended)
-        co_return true;
-    co_await finishRemoteLive();
-    co_return false;
-}
-
-QCoro::Task<void> MeetingDetailPolls::fetchLiveSummary(QString team, QString uriId)
-{
-    QPointer<MeetingDetailPolls> self(this);
-    QPointer<APIClient> api = m_state.api();
-    const Epoch epoch = m_state.epoch();
-    const quint64 round = m_liveRound;
-    if (!api)
-        co_return;
-    const LiveSummaryData live = co_await api->live().liveSummary(team, uriId);
-    if (!self || !m_state.current(epoch) || round != m_liveRound)
-        co_return;
-    m_state.applyLiveSummary(live.summary);
-}
-
-QCoro::Task<bool> MeetingDetailPolls::liveSummaryStep(Run, QString team, QString uriId)
-{
-    co_await fetchLiveSummary(team, uriId);
-    co_return true;
+    m_state.applyLiveTranscript(m_liveTranscriptModel->segments() +
+                                    m_liveTranscriptModel->interims(),
+                                m_liveTranscriptModel->speakers());
 }
 
 QCoro::Task<void> MeetingDetailPolls::finishRemoteLive()
 {
     QPointer<MeetingDetailPolls> self(this);
-    if (!m_remoteLive || m_state.teamId().isEmpty())
+    const QString team = m_state.teamId();
+    QPointer<APIClient> api = m_state.api();
+    if (!m_remoteLive || team.isEmpty())
         co_return;
     const Epoch epoch = m_state.epoch();
-    const QString team = m_state.teamId();
     const QString uriId = m_state.review().uriId;
-    // The live polls end; their last answers are fetched here.
-    m_liveTranscript.stop();
-    m_liveSummary.stop();
     setRemoteLive(false);
+    m_liveTranscriptModel->onStatusChange = nullptr;
     const quint64 round = m_liveRound;
-    try {
-        co_await fetchLiveTranscript(team, uriId);
-    } catch (...) {
-    }
-    if (!self || !m_state.current(epoch) || round != m_liveRound)
+    auto current = [&] { return self && m_state.current(epoch) && round == m_liveRound; };
+    // The models stop, fetch once more and publish their last state, which still reaches the
+    // page.
+    co_await m_liveTranscriptModel->finish(api, team, uriId);
+    if (!current())
         co_return;
-    m_liveSegments += m_liveInterims;
-    m_liveInterims.clear();
-    m_state.applyLiveTranscript(m_liveSegments, m_liveSpeakers);
-    try {
-        co_await fetchLiveSummary(team, uriId);
-    } catch (...) {
-    }
-    if (!self || !m_state.current(epoch) || round != m_liveRound)
+    co_await m_liveSummaryModel->finish(api, team, uriId);
+    if (!current())
         co_return;
+    m_liveSummaryModel->stop();
     if (!m_state.finalSummaryLoaded())
         m_state.setFinalSummaryState(FinalSummaryState::Processing);
     startFinalAssets();
@@ -332,12 +323,17 @@ QCoro::Task<bool> MeetingDetailPolls::pollFinalAssets(Run run, Epoch epoch)
     }
     s.updateVersions(detail);
 
+    // Whether each final half was read in this pass (or shown before): a failed read says
+    // nothing about what the service has.
+    bool summaryRead = s.finalSummaryLoaded();
     if (!s.finalSummaryLoaded()) {
-        const auto summary = co_await m_fetch.loadSummary(detail, s.selectedVersion());
+        const MeetingDetailFetch::SummaryRead read =
+            co_await m_fetch.readSummary(detail, s.selectedVersion());
         if (!running())
             co_return true;
-        if (MeetingDetailState::hasContent(summary)) {
-            s.applyFinalSummary(*summary);
+        summaryRead = read.answered;
+        if (MeetingDetailState::hasContent(read.summary)) {
+            s.applyFinalSummary(*read.summary);
             MeetingDetailLists &lists = s.lists();
             const quint64 ticket = lists.sendItemRead();
             try {
@@ -353,20 +349,25 @@ QCoro::Task<bool> MeetingDetailPolls::pollFinalAssets(Run run, Epoch epoch)
             }
         }
     }
+    bool transcriptRead = s.finalTranscriptLoaded();
     if (!s.finalTranscriptLoaded()) {
-        const bool shown = co_await m_fetch.loadTranscript(detail, s.selectedVersion());
+        const MeetingDetailFetch::TranscriptRead read =
+            co_await m_fetch.loadTranscript(detail, s.selectedVersion());
         if (!running())
             co_return true;
-        if (shown)
+        transcriptRead = read != MeetingDetailFetch::TranscriptRead::Failed;
+        if (read == MeetingDetailFetch::TranscriptRead::Shown)
             s.markFinalTranscript();
     }
 
     const bool settled = !s.recordingProcessing();
     // A meeting the service finished (ready with its transcript file) or gave up has given all
-    // it will: a summary or transcript that is still empty is its final one. The kept snapshot
-    // goes, and with it the account lock; what is on screen stays.
-    const bool finished = (detail.status == ReviewStatus::ready && detail.transcriptFile()) ||
-                          detail.status == ReviewStatus::failed;
+    // it will once both halves were read: a summary or transcript that is still empty is its
+    // final one. The kept snapshot goes, and with it the account lock; what is on screen stays.
+    // A read that failed is tried again at the next pass.
+    const bool finished = summaryRead && transcriptRead &&
+                          ((detail.status == ReviewStatus::ready && detail.transcriptFile()) ||
+                           detail.status == ReviewStatus::failed);
     if (settled && finished && s.snapshots()) {
         s.snapshots()->markFinalSummaryResolved(s.review().uriId);
         s.snapshots()->markFinalTranscriptResolved(s.review().uriId);

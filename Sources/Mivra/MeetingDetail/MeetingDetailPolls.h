@@ -3,15 +3,20 @@
 // Keeping an opened meeting current: the status watch of a scheduled meeting (it reports when
 // the status moves, and the page loads again), the live view of a call the notetaker records
 // (its transcript and notes, until the call is over), the topic hits, and the poll that waits
-// for the final summary and transcript. Each is a `PollLoop`; a stop, a new start, another
-// meeting or workspace, or the page going away ends it at its next check.
+// for the final summary and transcript. The live view is the shared live transcript and notes
+// models, whose output the page shows; the others are `PollLoop`s. A stop, a new start, another
+// meeting or workspace, or the page going away ends each at its next check.
 
 #include "MeetingDetail/MeetingDetailFetch.h"
 #include "MeetingDetail/MeetingDetailState.h"
 #include "MeetingDetail/PollLoop.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
+
+class LiveSummaryModel;
+class LiveTranscriptModel;
 
 class MeetingDetailPolls : public QObject {
     Q_OBJECT
@@ -45,6 +50,10 @@ public:
     // Starts the final poll when the recording is still processing, or a live stand-in is shown
     // without both final halves and the meeting has not settled.
     void followFinalAssets();
+    // The recording or version shown changed: a recording still processing starts the final
+    // poll (a running one goes on); a deleted, failed or finished meeting, or one without live
+    // stand-ins, stops it. Starts nothing otherwise.
+    void refreshRecordingAvailability();
     void stopFinalAssets() { m_finalAssets.stop(); }
     // Ends the status watch, the live view and the topic hits.
     void stopLiveUpdates();
@@ -60,6 +69,8 @@ public:
     bool isFinalAssetPolling() const { return m_finalAssets.isRunning(); }
     bool isWatchingStatus() const { return m_statusWatch.isRunning(); }
     bool isPollingTopicHits() const { return m_topicHits.isRunning(); }
+    // The live view's transcript model (the notetaker's call).
+    LiveTranscriptModel *liveTranscript() const { return m_liveTranscriptModel; }
 
 Q_SIGNALS:
     void remoteLiveChanged();
@@ -73,16 +84,13 @@ private:
 
     void setRemoteLive(bool live);
     QCoro::Task<bool> statusStep(Run run, Epoch epoch);
-    QCoro::Task<bool> liveTranscriptStep(Run run, Epoch epoch, QString teamId, QString uriId);
-    QCoro::Task<bool> liveSummaryStep(Run run, QString teamId, QString uriId);
+    // The live models' newest lines and notes reach the page (one regrouping per answer).
+    void followLiveModels();
+    void showLiveTranscript();
     QCoro::Task<bool> topicHitStep(Run run, Epoch epoch, QString teamId, QString uriId);
     QCoro::Task<bool> finalAssetStep(Run run, Epoch epoch);
     // One look for the final files; true when the poll is done.
     QCoro::Task<bool> pollFinalAssets(Run run, Epoch epoch);
-    // Fetches the live transcript from the cursor on; true when the reported status says the
-    // call is over.
-    QCoro::Task<bool> fetchLiveTranscript(QString teamId, QString uriId);
-    QCoro::Task<void> fetchLiveSummary(QString teamId, QString uriId);
     // The call ended: the live polls stop, their last answers are fetched, the final poll starts.
     QCoro::Task<void> finishRemoteLive();
 
@@ -90,18 +98,15 @@ private:
     MeetingDetailFetch &m_fetch;
     Timings m_timings;
     PollLoop m_statusWatch;
-    PollLoop m_liveTranscript;
-    PollLoop m_liveSummary;
     PollLoop m_topicHits;
     PollLoop m_finalAssets;
     bool m_finalPaused = false;
     bool m_remoteLive = false;
-    // The live transcript of a call the notetaker records. Each start (and stop) of the live view
-    // is a new round; an answer applies only to the buffers of the round that asked for it.
+    // The live view of a call the notetaker records. Each start (and stop) of the view is a new
+    // round; what its models publish reaches the page only while the view follows them.
+    LiveTranscriptModel *m_liveTranscriptModel;
+    LiveSummaryModel *m_liveSummaryModel;
+    QList<QMetaObject::Connection> m_liveFollowers;
+    QTimer m_liveTranscriptShown; // gathers one answer's changes into one regrouping
     quint64 m_liveRound = 0;
-    QString m_liveCursor = QStringLiteral("0");
-    QList<LiveTranscriptSegmentData> m_liveSegments;
-    QList<LiveTranscriptSegmentData> m_liveInterims;
-    SpeakerMetaMap m_liveSpeakers;
-    std::optional<QString> m_liveStatus;
 };

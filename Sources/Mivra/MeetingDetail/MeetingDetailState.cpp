@@ -181,7 +181,7 @@ void MeetingDetailState::applyLiveSummary(const std::optional<LiveSummaryContent
     setLiveFallback(true, m_usingLiveTranscript);
 }
 
-void MeetingDetailState::applyLiveTranscript(const QList<LiveTranscriptSegmentData> &segments,
+void MeetingDetailState::applyLiveTranscript(const QList<TranscriptSegment> &segments,
                                              const SpeakerMetaMap &speakers)
 {
     if (m_finalTranscriptLoaded)

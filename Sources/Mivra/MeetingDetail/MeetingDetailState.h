@@ -128,7 +128,7 @@ public:
     // Live notes shown until the final summary arrives.
     void applyLiveSummary(const std::optional<LiveSummaryContent> &summary);
     // Live transcript segments shown until the final transcript arrives.
-    void applyLiveTranscript(const QList<LiveTranscriptSegmentData> &segments,
+    void applyLiveTranscript(const QList<TranscriptSegment> &segments,
                              const SpeakerMetaMap &speakers);
     // The meeting was deleted: the live stand-ins and their snapshot go.
     void clearLiveFallback();

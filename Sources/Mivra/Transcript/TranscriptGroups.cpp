@@ -3,7 +3,6 @@
 #include "API/Models/LiveMeetingSnapshot.h"
 #include "Look/Colors.h"
 #include "Look/Tokens.h"
-#include "ViewLogic/IncrementalGroupingCache.h"
 
 #include <QColor>
 #include <QHash>
@@ -311,8 +310,9 @@ struct Line {
     QString id;
     std::optional<double> start;
     std::optional<double> end;
-    QString text;         // trimmed
-    qsizetype length = 0; // characters of the untrimmed text
+    QString text;          // trimmed
+    qsizetype length = 0;  // characters of the untrimmed text
+    qsizetype trimmed = 0; // characters of `text`
     QString name;
     QColor color;
     std::optional<QString> code;
@@ -323,14 +323,22 @@ std::optional<double> seconds(const std::optional<qint64> &ms)
     return ms ? std::optional<double>(double(*ms) / 1000.0) : std::nullopt;
 }
 
-// Consecutive lines of one display name form a run while it stays within the character limit.
+// Consecutive lines of one display name form a run while it stays within the character limit:
+// the untrimmed texts of the run's lines and the trimmed text of the line joining it.
 TranscriptGroups runsToGroups(const QList<Line> &lines, bool codeFromSegment)
 {
-    IncrementalGroupingCache<Line, QString, QString> cache;
-    const QList<QList<Line>> runs = cache.groups(
-        lines, {}, [](const Line &l) { return l.id; }, [](const Line &l) { return l.name; },
-        [](const Line &l) { return int(std::min<qsizetype>(l.length, maxRunCharacters + 1)); },
-        maxRunCharacters, 0);
+    QList<QList<Line>> runs;
+    qsizetype runLength = 0;
+    for (const Line &line : lines) {
+        if (!runs.isEmpty() && runs.last().first().name == line.name &&
+            runLength + line.trimmed <= maxRunCharacters) {
+            runs.last().append(line);
+            runLength += line.length;
+            continue;
+        }
+        runs.append({line});
+        runLength = line.length;
+    }
     TranscriptGroups out;
     out.reserve(runs.size());
     for (const QList<Line> &run : runs) {
@@ -399,26 +407,27 @@ TranscriptGroups groups(const LiveMeetingSnapshot &snapshot)
         if (text.isEmpty())
             continue;
         lines.append({line.segment.id, seconds(line.segment.startMs), seconds(line.segment.endMs),
-                      text, characterCount(line.segment.text), line.speaker.name,
-                      QColor::fromRgba(line.speaker.rgb), std::nullopt});
+                      text, characterCount(line.segment.text), characterCount(text),
+                      line.speaker.name, QColor::fromRgba(line.speaker.rgb), std::nullopt});
     }
     return runsToGroups(lines, false);
 }
 
-TranscriptGroups groupsFromLive(const QList<LiveTranscriptSegmentData> &segments,
+TranscriptGroups groupsFromLive(const QList<TranscriptSegment> &segments,
                                 const QMap<QString, ReviewSpeakerMeta> &speakers)
 {
     QList<Line> lines;
     lines.reserve(segments.size());
-    for (const LiveTranscriptSegmentData &segment : segments) {
+    for (const TranscriptSegment &segment : segments) {
         const QString text = segment.text.trimmed();
         if (text.isEmpty())
             continue;
         Line line{segment.id,
-                  seconds(segment.startMs),
-                  seconds(segment.endMs),
+                  segment.startSeconds,
+                  segment.endSeconds,
                   text,
                   characterCount(segment.text),
+                  characterCount(text),
                   {},
                   {},
                   segment.speaker};

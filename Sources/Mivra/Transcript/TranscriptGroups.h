@@ -115,7 +115,7 @@ TranscriptGroups groups(const TranscriptFilePayload &payload,
 // The transcript a just-finished local recording froze.
 TranscriptGroups groups(const LiveMeetingSnapshot &snapshot);
 // The live segments of a running call with the live speaker table.
-TranscriptGroups groupsFromLive(const QList<LiveTranscriptSegmentData> &segments,
+TranscriptGroups groupsFromLive(const QList<TranscriptSegment> &segments,
                                 const QMap<QString, ReviewSpeakerMeta> &speakers);
 // The word tokens of a group's slices, in order.
 QList<TranscriptWordToken> wordTokens(const QList<TranscriptSegmentSlice> &slices);

@@ -32,3 +32,15 @@ struct LiveTranscriptData {
 
     static LiveTranscriptData fromJson(const QJsonValue &value);
 };
+
+// One transcript line as the views see it (the live transcript model makes them from the answers
+// above).
+struct TranscriptSegment {
+    QString id;   // the service's id; "interim-final-<id>" for a line promoted by `finish`
+    QString text; // trimmed, never empty
+    std::optional<double> startSeconds;
+    std::optional<double> endSeconds;
+    bool isInterim = false;
+    std::optional<QString> speaker; // the service's speaker code, the key into `speakers`
+    bool operator==(const TranscriptSegment &) const = default;
+};

@@ -485,6 +485,10 @@ void MeetingPageModel::selectionMayHaveChanged()
     m_lastSelection = std::move(selection);
     m_downloads->cancelRecordingDownload();
     m_playback->selectionChanged();
+    // Another recording or version may still be processing, or no longer be: the final poll
+    // follows it.
+    if (!m_review.id.isEmpty())
+        m_model->polls()->refreshRecordingAvailability();
     // The player follows the recording the selection names: another recording (or version)
     // stops the load under way and starts one for the new choice.
     if (anotherRecording && m_lastSelection && m_model->hasDetail()) {

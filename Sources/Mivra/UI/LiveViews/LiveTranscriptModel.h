@@ -24,17 +24,6 @@
 #include <functional>
 #include <optional>
 
-// One transcript line as the views see it.
-struct TranscriptSegment {
-    QString id;   // the service's id; "interim-final-<id>" for a line promoted by `finish`
-    QString text; // trimmed, never empty
-    std::optional<double> startSeconds;
-    std::optional<double> endSeconds;
-    bool isInterim = false;
-    std::optional<QString> speaker; // the service's speaker code, the key into `speakers`
-    bool operator==(const TranscriptSegment &) const = default;
-};
-
 class LiveTranscriptModel : public QObject {
     Q_OBJECT
     QML_ELEMENT

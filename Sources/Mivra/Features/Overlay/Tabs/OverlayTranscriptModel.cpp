@@ -111,6 +111,7 @@ void OverlayTranscriptModel::setQuery(const QString &query)
     const bool mentionBefore = mentionActive();
     const QStringList namesBefore = mentionNames();
     m_query = query;
+    m_search = TranscriptSearch::parse(m_query);
     emit queryChanged();
     rebuild();
     if (mentionBefore != mentionActive() || namesBefore != mentionNames())
@@ -310,7 +311,7 @@ void OverlayTranscriptModel::focus(const QString &groupId)
 
 void OverlayTranscriptModel::rebuild()
 {
-    const std::optional<TranscriptSearch> search = TranscriptSearch::parse(m_query);
+    const std::optional<TranscriptSearch> &search = m_search;
     QList<Group> visible;
     for (const Group &group : m_groups->rows()) {
         if (search &&
@@ -370,7 +371,7 @@ QVariant OverlayTranscriptModel::data(const QModelIndex &index, int role) const
     case TextRole:
         return group.text();
     case MarkedTextRole:
-        return markedHtml(group.text(), TranscriptSearch::parse(m_query));
+        return markedHtml(group.text(), m_search);
     case ProvisionalRole:
         return group.provisional();
     case FlashedRole:

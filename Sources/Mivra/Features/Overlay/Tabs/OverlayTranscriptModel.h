@@ -10,6 +10,7 @@
 
 #include "Features/Overlay/MeetingOverlayState.h"
 #include "MivraMeetingSettings/BotMeetingLogic.h"
+#include "Transcript/TranscriptSearch.h"
 #include "UI/LiveViews/TranscriptGroupsModel.h"
 
 #include <QAbstractListModel>
@@ -133,6 +134,8 @@ private:
     std::optional<BotMeetingStatus> m_botStatus;
     Timings m_timings;
     QString m_query;
+    // The query parsed and its pattern compiled once, for every row's filter and marks.
+    std::optional<TranscriptSearch> m_search;
     QList<TranscriptGroupsModel::Group> m_rows;
     bool m_copied = false;
     bool m_following = true;
