@@ -50,7 +50,7 @@ struct AssistantSessionFixture {
         api->setTokenProvider([session] { return session->token(); });
         auth->signInViaWebsite();
         auth->handleCallback(
-            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
+            TestSupport::signInCallback(QStringLiteral("token=demo-token")));
         return QTest::qWaitFor([this] { return auth->isSignedIn() && auth->activeTeamId(); },
                                10000);
     }
