@@ -99,7 +99,7 @@ private:
     void apply(const TeamGeneralSettings &settings);
     void scheduleSave(const TeamGeneralSettings &settings);
     void debounceFired(TeamGeneralSettings settings, quint64 generation, QString teamId);
-    QCoro::Task<void> drainSaveQueue(QString teamId, quint64 generation);
+    QCoro::Task<void> drainSaveQueue(QString teamId, quint64 generation, Cancellation cancellation);
     bool stillFor(quint64 generation, const QString &teamId) const;
     void setSaving(bool saving);
     void cancelDebounce();
@@ -124,4 +124,5 @@ private:
 // the service now holds and the failure's text, if any. Never throws.
 QCoro::Task<std::pair<TeamGeneralSettings, std::optional<QString>>>
 persistTeamSettings(QPointer<APIClient> api, TeamGeneralSettings settings,
-                    TeamGeneralSettings previous, QString teamId, bool canEditTeam);
+                    TeamGeneralSettings previous, QString teamId, bool canEditTeam,
+                    Cancellation cancellation = {});
