@@ -103,7 +103,14 @@ QCoro::Task<void> flushFor(QPointer<APIClient> api, QPointer<AuthManager> auth,
 
 } // namespace
 
-TeamGeneralModel::TeamGeneralModel(QObject *parent) : ScreenModel(parent) {}
+TeamGeneralModel::TeamGeneralModel(QObject *parent) : ScreenModel(parent)
+{
+    // After an account switch the first team list is the new account's: its own values show.
+    connect(this, &ScreenModel::teamChanged, this, [this] {
+        if (std::exchange(m_awaitingSession, false))
+            syncFromTeam();
+    });
+}
 
 TeamGeneralModel::~TeamGeneralModel()
 {
@@ -245,8 +252,9 @@ void TeamGeneralModel::apply(const TeamGeneralSettings &settings)
 void TeamGeneralModel::syncFromTeam()
 {
     cancelDebounce();
-    // The workspace being left keeps its unsaved edit: it is written there in the background.
-    if (m_loadedTeamId && m_persisted && m_form != *m_persisted)
+    // The workspace being left keeps its unsaved edit: it is written there in the background,
+    // while the session it was made in still stands.
+    if (m_loadedTeamId && m_persisted && m_form != *m_persisted && !sessionLeft())
         auth()->enqueueTeamSettingsWrite(
             *m_loadedTeamId, [api = QPointer(api()), auth = QPointer(auth()), current = m_form,
                               previous = *m_persisted, team = *m_loadedTeamId,
@@ -268,6 +276,27 @@ void TeamGeneralModel::syncFromTeam()
     m_error.reset();
     m_savedAt = {};
     emit saveStateChanged();
+    followSession();
+}
+
+void TeamGeneralModel::followSession()
+{
+    const Cancellation session = auth() ? auth()->sessionWork() : nullptr;
+    if (session == m_loadedSession)
+        return;
+    disconnect(m_sessionEnd);
+    m_loadedSession = session;
+    if (session)
+        m_sessionEnd = connect(session.get(), &RequestCancellation::cancelled, this,
+                               &TeamGeneralModel::sessionEnded);
+}
+
+void TeamGeneralModel::sessionEnded()
+{
+    // The edit not yet written belongs to the account left, whose writes were withdrawn with it:
+    // the form shows what is saved until the next account's session is in.
+    syncFromTeam();
+    m_awaitingSession = true;
 }
 
 void TeamGeneralModel::scheduleSave(const TeamGeneralSettings &settings)
@@ -327,7 +356,8 @@ QCoro::Task<void> TeamGeneralModel::drainSaveQueue(QString teamId, quint64 gener
             continue;
         const auto [saved, failure] = co_await persistTeamSettings(
             QPointer(api()), pending, persisted, teamId, m_loadedIsAdmin, cancellation);
-        if (!self)
+        // Withdrawn with the session it was made in: nothing to tell, the form has moved on.
+        if (!self || (cancellation && cancellation->isCancelled()))
             co_return;
         if (!stillFor(generation, teamId)) {
             // Written for a workspace no longer shown: its list learns of it, the form does not.
