@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -465,6 +466,106 @@ private Q_SLOTS:
         QCOMPARE(recorder().phase(), Phase::Idle);
         QCOMPARE(recordingFiles(), QStringList());
         QCOMPARE(captureStreams(), QString());
+    }
+
+    // One recording at a time: what does not fit the phase is dropped.
+    void operationsThatDoNotFitThePhaseAreDropped()
+    {
+        // A discard while idle asks the service nothing and touches no file.
+        QSignalSpy phases(&recorder(), &Recorder::phaseChanged);
+        const qsizetype asked = m_fx.seen.size();
+        recorder().discard();
+        QCOMPARE(recorder().phase(), Phase::Idle);
+        QCOMPARE(phases.size(), 0);
+        QTest::qWait(200); // a request would have reached the service meanwhile
+        QCOMPARE(m_fx.seen.size(), asked);
+        QCOMPARE(recordingFiles(), QStringList());
+
+        // While starting: a second start, a stop and a reset do nothing.
+        const auto held = m_fx.holdUploads();
+        recorder().setTitle(QStringLiteral("Weekly sync"));
+        recorder().setCaptureSystemAudio(false);
+        recorder().start();
+        QTRY_COMPARE(held->size(), 1);
+        recorder().start();
+        recorder().stop();
+        recorder().reset();
+        QCOMPARE(recorder().phase(), Phase::Starting);
+        QCOMPARE(recorder().title(), QStringLiteral("Weekly sync"));
+        held->front().envelope(RecorderFixture::lateUpload());
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Recording, 10000);
+        QCOMPARE(m_fx.requests("POST", QStringLiteral("/reviews/init")).size(), 1);
+        QCOMPARE(held->size(), 1);
+
+        // While recording: a start and a reset do nothing.
+        recorder().start();
+        recorder().reset();
+        QCOMPARE(recorder().phase(), Phase::Recording);
+        QCOMPARE(recorder().title(), QStringLiteral("Weekly sync"));
+        QVERIFY(recorder().reviewUriId());
+
+        // A discard gives the microphone back at the system level.
+        recorder().toggleMute();
+        QVERIFY(m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
+        recorder().discard();
+        QCOMPARE(recorder().phase(), Phase::Idle);
+        QVERIFY(!recorder().micMuted());
+        QVERIFY(!m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
+        QCOMPARE(m_fx.requests("POST", QStringLiteral("/reviews/init")).size(), 1);
+    }
+
+    // The call's calendar event is looked up once the recording runs; an answer that comes after
+    // the attendees were named, or after the recording stopped or was given up, changes nothing.
+    void aLateCalendarAnswerChangesNothing_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QStringList>("attendees");
+        QTest::newRow("in time") << QString() << QStringList{QStringLiteral("Zoe Park")};
+        QTest::newRow("attendees named")
+            << QStringLiteral("named") << QStringList{QStringLiteral("Ana Costa")};
+        QTest::newRow("recording stopping") << QStringLiteral("stopped") << QStringList();
+        QTest::newRow("recording discarded") << QStringLiteral("discarded") << QStringList();
+    }
+    void aLateCalendarAnswerChangesNothing()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, attendees);
+        const QString link = QStringLiteral("https://meet.google.com/abc-defg-hij");
+        auto held = std::make_shared<QList<LocalService::Reply>>();
+        m_fx.service->override("GET", QStringLiteral("/calendar/events"),
+                               [held](const LocalService::Request &, LocalService::Reply &reply) {
+                                   held->append(reply);
+                               });
+        int answersTakenIn = 0;
+        QObject scope;
+        connect(m_fx.api->session(), &QNetworkAccessManager::finished, &scope,
+                [&answersTakenIn](QNetworkReply *reply) {
+                    if (reply->url().path().endsWith(QLatin1String("/calendar/events")))
+                        ++answersTakenIn;
+                });
+        recorder().setCallUrl(link);
+        QVERIFY(!startSilentRecording().isEmpty());
+        QTRY_COMPARE(held->size(), 1);
+        if (meanwhile == u"named")
+            recorder().setExpectedAttendees({QStringLiteral("Ana Costa")});
+        else if (meanwhile == u"stopped")
+            recorder().stop();
+        else if (meanwhile == u"discarded")
+            recorder().discard();
+
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        held->front().envelope(QJsonArray{QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("ev_call")},
+            {QStringLiteral("hangoutLink"), link},
+            {QStringLiteral("start"), now.addSecs(-60).toString(Qt::ISODate)},
+            {QStringLiteral("end"), now.addSecs(1800).toString(Qt::ISODate)},
+            {QStringLiteral("attendees"), QJsonArray{QJsonObject{{QStringLiteral("displayName"),
+                                                                  QStringLiteral("Zoe Park")}}}}}});
+        QTRY_COMPARE_WITH_TIMEOUT(answersTakenIn, 1, 10000);
+        QTest::qWait(200); // the answer is handled as soon as it is in (the first row shows it)
+        if (meanwhile == u"stopped")
+            QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
+        QCOMPARE(recorder().expectedAttendees(), attendees);
     }
 
     void aNewStartIsNotDisturbedByTheDiscardedOne()
