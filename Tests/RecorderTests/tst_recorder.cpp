@@ -687,6 +687,36 @@ private Q_SLOTS:
         QVERIFY(patches.at(0).path.contains(*recorder().reviewUriId()));
     }
 
+    // Notes sort by when they were made, to the fraction of a millisecond: two notes made in a
+    // row never tie, and the order is milliseconds since 1970 like the service's own.
+    void notesMadeInARowKeepTheirOrder()
+    {
+        QVERIFY(!startSilentRecording().isEmpty());
+        const double before = double(QDateTime::currentMSecsSinceEpoch());
+        QVERIFY(!recorder().addNote(QStringLiteral("First")).isEmpty());
+        QVERIFY(!recorder().addNote(QStringLiteral("Second")).isEmpty());
+        const double after = double(QDateTime::currentMSecsSinceEpoch()) + 1;
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx.requests("PATCH", QStringLiteral("/notes")).size(), 2,
+                                  10000);
+        QMap<QString, double> order;
+        for (const SeenRequest &patch : m_fx.requests("PATCH", QStringLiteral("/notes"))) {
+            const QJsonObject note = QJsonDocument::fromJson(patch.body)
+                                         .object()
+                                         .value(QStringLiteral("patches"))
+                                         .toArray()
+                                         .first()
+                                         .toObject();
+            order.insert(note.value(QStringLiteral("html")).toString(),
+                         note.value(QStringLiteral("sortOrder")).toDouble());
+        }
+        QVERIFY2(order.value(QStringLiteral("First")) < order.value(QStringLiteral("Second")),
+                 qPrintable(QStringLiteral("%1 vs %2")
+                                .arg(order.value(QStringLiteral("First")), 0, 'f', 6)
+                                .arg(order.value(QStringLiteral("Second")), 0, 'f', 6)));
+        QVERIFY(order.value(QStringLiteral("First")) >= before);
+        QVERIFY(order.value(QStringLiteral("Second")) <= after);
+    }
+
     // A refusal the service would give again (the meeting gone, not this account's) ends the
     // note's trips: it is kept among the refused ones with the reason. A failure of the service
     // or a request to wait keeps it going.
