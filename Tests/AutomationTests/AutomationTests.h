@@ -28,6 +28,7 @@ private slots:
     void cleanupTestCase();
     void speakerDisplay_data();
     void speakerDisplay();
+    void stoppingKeepsWhatWasHeard();
 
 private:
     std::unique_ptr<SignedInService> m_service;
