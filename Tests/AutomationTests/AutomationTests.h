@@ -42,6 +42,7 @@ private slots:
     void autoStop();
     void recordingSavedNotice_data();
     void recordingSavedNotice();
+    void recordingSavedNoticeReachesTheDesktop();
     void overlayFollowsTheCall();
     void recordButtonKeepsABusyRecording_data();
     void recordButtonKeepsABusyRecording();
