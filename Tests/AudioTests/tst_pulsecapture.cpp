@@ -455,7 +455,7 @@ private Q_SLOTS:
     // the text while it was still in use, and the heap was corrupted.)
     void anAsynchronousStartLetsGoOfItsPathOnce()
     {
-        const QString path = m_files.filePath(QStringLiteral("screen.webm"));
+        const QString path = m_files.filePath(QStringLiteral("screen.mov"));
         QString held = path;
         {
             SystemAudioCapture capture([](const std::vector<float> &) {});
@@ -512,6 +512,35 @@ private Q_SLOTS:
         const auto error = capture.start();
         QVERIFY(error);
         QCOMPARE(error->description(), QStringLiteral("No microphone available."));
+    }
+
+    // Last: removes every output. The system audio has nothing to listen to, and without a
+    // sound server nothing at all: the start fails with the reason.
+    void withoutAnOutputOrServerSystemAudioCannotStart()
+    {
+        const QString modules =
+            m_pulse
+                .run(QStringLiteral("pactl"),
+                     {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
+                .value_or(QString());
+        for (const QString &line : modules.split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("module-null-sink")))
+                m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("unload-module"),
+                                                      line.section(QLatin1Char('\t'), 0, 0)});
+        SystemAudioCapture capture([](const std::vector<float> &) {});
+        std::optional<RecordingError> error = capture.start();
+        QVERIFY(error);
+        QCOMPARE(error->description(),
+                 QStringLiteral("No audio output found for system audio capture."));
+        QVERIFY(!capture.isCapturing());
+
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/mivra-no-server");
+        error = capture.start();
+        qputenv("PULSE_SERVER", server);
+        QVERIFY(error);
+        QCOMPARE(error->description(),
+                 QStringLiteral("No sound server found for system audio capture."));
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "MeetingDetection/AppIdentities.h"
 #include "MeetingDetection/MeetingDetector.h"
+#include "Platform/X11/Displays.h"
 #include "Platform/X11/WindowList.h"
 #include "Preferences/UserDefaults.h"
 #include "PulseServer.h"
@@ -14,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(QList<PlatformX11::DisplayArea>)
 
 class MeetingDetectorTest : public QObject {
     Q_OBJECT
@@ -222,6 +225,37 @@ private Q_SLOTS:
                 m_x->run(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("1")});
         }
         QTRY_VERIFY_WITH_TIMEOUT((d->scan(), d->current().has_value() == current), 15000);
+    }
+
+    // A screen video records one display: the primary monitor, else the first, cut to even
+    // sizes for the encoder; a display without a monitor list is one display.
+    void theFirstDisplayIsRecorded_data()
+    {
+        QTest::addColumn<QList<PlatformX11::DisplayArea>>("displays");
+        QTest::addColumn<QRect>("recorded"); // null: none
+        const QRect left(0, 0, 1920, 1080);
+        const QRect right(1920, 0, 2560, 1440);
+        QTest::newRow("none") << QList<PlatformX11::DisplayArea>() << QRect();
+        QTest::newRow("one") << QList<PlatformX11::DisplayArea>{{left, false}} << left;
+        QTest::newRow("the primary second")
+            << QList<PlatformX11::DisplayArea>{{left, false}, {right, true}} << right;
+        QTest::newRow("none primary: the first")
+            << QList<PlatformX11::DisplayArea>{{right, false}, {left, false}} << right;
+        QTest::newRow("odd sizes")
+            << QList<PlatformX11::DisplayArea>{{QRect(100, 50, 1365, 767), true}}
+            << QRect(100, 50, 1364, 766);
+    }
+    void theFirstDisplayIsRecorded()
+    {
+        QFETCH(QList<PlatformX11::DisplayArea>, displays);
+        QFETCH(QRect, recorded);
+        QCOMPARE(PlatformX11::firstDisplay(displays).value_or(QRect()), recorded);
+    }
+    void thePrivateDisplayIsOneDisplay()
+    {
+        const QList<PlatformX11::DisplayArea> displays = PlatformX11::displays();
+        QCOMPARE(displays.size(), 1);
+        QCOMPARE(displays.first().area, QRect(0, 0, 1280, 800));
     }
 
     void otherWindowsNeverMatch()

@@ -5,6 +5,7 @@
 // the recording on a private X display.
 
 #include "Await.h"
+#include "BuildPaths.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/Media/ScreenRecorder.h"
 #include "Recorder/RecorderLiveFeeds.h"
@@ -29,6 +30,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThreadPool>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -1056,17 +1058,24 @@ private Q_SLOTS:
         sinceRecording.start();
         const QString uriId = *recorder().reviewUriId();
         const QString video =
-            QDir(LocalRecordingStore::folder()).filePath(uriId + QStringLiteral("-screen.webm"));
+            QDir(LocalRecordingStore::folder()).filePath(uriId + QStringLiteral("-screen.mov"));
         QCOMPARE(video, LocalRecordingStore::screenMoviePath(uriId));
         QVERIFY(QFile::exists(video));
         QTest::qWait(3000); // the recording, and its video
-        // The video runs from before the recording showed as started until after its stop, and
-        // is finished before the recording completes. Measured by the clock, not by the sound
-        // written, which a busy machine's sound server can deliver short.
+        // The video runs from before the recording showed as started until after its stop; it
+        // is finished on a worker, which nothing waits for but this test. Measured by the
+        // clock, not by the sound written, which a busy machine's sound server can deliver short.
         const double atLeast = sinceRecording.elapsed() / 1000.0;
         recorder().stop();
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
         const double atMost = sinceStart.elapsed() / 1000.0;
+        QThreadPool::globalInstance()->waitForDone();
+
+        // A QuickTime movie of H.264 pictures.
+        const QByteArray movie = readFile(video);
+        QCOMPARE(movie.mid(4, 8), QByteArray("ftypqt  "));
+        QVERIFY(movie.contains("avc1"));
+        QVERIFY(movie.contains("moov"));
 
         // Our own player opens it, finds pictures and plays it to its end.
         MediaPlayer player;
@@ -1110,6 +1119,54 @@ private Q_SLOTS:
         QCOMPARE(recorder().failureMessage(), QStringLiteral("Screen video needs an X11 display."));
         QCOMPARE(recordingFiles(), QStringList());
         QCOMPARE(captureStreams(), QString());
+    }
+
+    // Where the media framework lacks the H.264 encoder (a plugin package not installed), screen
+    // video is unavailable and says what is missing.
+    void screenVideoWithoutItsEncoderIsUnavailable()
+    {
+        QProcess where;
+        where.start(QStringLiteral("pkg-config"),
+                    {QStringLiteral("--variable=pluginsdir"), QStringLiteral("gstreamer-1.0")});
+        where.waitForFinished(10000);
+        const QDir system(QString::fromUtf8(where.readAllStandardOutput()).trimmed());
+        if (!system.exists(QStringLiteral("libgstx264.so")))
+            QSKIP("the H.264 encoder is not installed here");
+        // The installed plugins but the encoder, in a registry of their own.
+        QTemporaryDir plugins;
+        for (const QString &name : system.entryList({QStringLiteral("*.so")}, QDir::Files))
+            if (name != QLatin1String("libgstx264.so"))
+                QVERIFY(QFile::link(system.filePath(name), plugins.filePath(name)));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GST_PLUGIN_SYSTEM_PATH_1_0"), plugins.path());
+        env.insert(QStringLiteral("GST_REGISTRY_1_0"), m_fx.dir.filePath(QStringLiteral("reg")));
+        env.remove(QStringLiteral("GST_PLUGIN_PATH_1_0"));
+        env.remove(QStringLiteral("GST_PLUGIN_PATH"));
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("XDG_SESSION_TYPE"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(TestSupport::builtProgram(QStringLiteral("recording-test-child")),
+                    {QStringLiteral("screen-video")});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.readAllStandardOutput().trimmed(),
+                 QByteArray("Screen video needs GStreamer's H.264 encoder (x264enc)."));
+    }
+
+    // Without a sound server the system audio cannot be captured: the start fails with the reason
+    // and leaves nothing behind.
+    void systemAudioWithoutASoundServerFailsTheStart()
+    {
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/mivra-no-server");
+        const auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", server); });
+        recorder().setCaptureMic(false);
+        recorder().start();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Failed, 15000);
+        QCOMPARE(recorder().failureMessage(),
+                 QStringLiteral("No sound server found for system audio capture."));
+        QCOMPARE(recordingFiles(), QStringList());
     }
 
     void aStartThatCannotProceedFailsCleanly()
