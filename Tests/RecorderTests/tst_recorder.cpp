@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -34,6 +35,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <unistd.h>
 
 using Phase = RecordingController::Phase;
 using namespace RecorderTestKit;
@@ -1101,6 +1103,61 @@ private Q_SLOTS:
         // Discarding a recording takes its video with it.
         LocalRecordingStore::deleteRecording(uriId);
         QVERIFY(!QFile::exists(video));
+    }
+
+    // Finishing a screen video takes a moment, longer on a busy machine; nothing the window does
+    // waits for it. Here every worker is busy, so the video cannot be finished until they are
+    // free: the stop still completes the recording, and a discard returns at once. Each video is
+    // finished properly afterwards (seen through a second name of its file, which the discard
+    // removes).
+    void theScreenVideoNeverHoldsUpTheWindow()
+    {
+        DesktopKit::XServer screen;
+        QString why;
+        if (!screen.start(&why, false))
+            QSKIP(qPrintable(QStringLiteral("no X server: ") + why));
+        recorder().setCaptureMic(false);
+        recorder().setRecordScreenVideo(true);
+        QThreadPool *workers = QThreadPool::globalInstance();
+        const int count = workers->maxThreadCount();
+        QSemaphore free;
+        const auto release = qScopeGuard([&] {
+            free.release(count);
+            workers->waitForDone();
+        });
+        const auto occupy = [&] {
+            for (int i = 0; i < count; ++i)
+                workers->start([&free] { free.acquire(); });
+        };
+        const auto secondName = [this](const QString &video) {
+            const QString held =
+                m_fx.dir.filePath(QFileInfo(video).fileName() + QStringLiteral(".held"));
+            return ::link(QFile::encodeName(video).constData(),
+                          QFile::encodeName(held).constData()) == 0
+                       ? held
+                       : QString();
+        };
+
+        for (const bool discard : {false, true}) {
+            QVERIFY(startRecording());
+            const QString held =
+                secondName(LocalRecordingStore::screenMoviePath(*recorder().reviewUriId()));
+            QVERIFY(!held.isEmpty());
+            QTest::qWait(1000); // a few pictures
+            occupy();
+            if (discard) {
+                recorder().discard();
+                QCOMPARE(recorder().phase(), Phase::Idle);
+            } else {
+                recorder().stop();
+                QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
+            }
+            QVERIFY(!readFile(held).contains("moov")); // not finished yet
+            free.release(count);
+            workers->waitForDone();
+            QVERIFY(readFile(held).contains("moov"));
+            recorder().reset();
+        }
     }
 
     // Without an X display the screen cannot be recorded: the start fails and leaves nothing.
