@@ -1,6 +1,7 @@
 // How a followed notes document brings other writers' changes in, each path driven on purpose
 // against the local service: the catch-up through the patch log, a refresh of a document with
-// unsaved text, a refresh answer overtaken by a save.
+// unsaved text, a refresh answer overtaken by a save, and text that differs from the service only
+// in how its lines are written.
 
 #include "NotesFixture.h"
 
@@ -193,6 +194,39 @@ private Q_SLOTS:
         QVERIFY(!staleShown);
         QCOMPARE(notes.text(), lines.join(u'\n'));
         QVERIFY(!notes.isDirty());
+    }
+
+    // Text that differs from the service only in how a line is written (nothing to save) still
+    // takes other writers' lines in, and keeps its own form.
+    void textDifferingOnlyInFormFollowsOthers_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("renumbered by hand") << u"1. a\n2. b"_s << u"1. a\n5. b"_s;
+        QTest::newRow("empty to-do without its space") << u"a\n☐ "_s << u"a\n☐"_s;
+    }
+    void textDifferingOnlyInFormFollowsOthers()
+    {
+        QFETCH(QString, saved);
+        QFETCH(QString, typed);
+        PrepNotesModel &a = *ana.notes;
+        await(a.load(liveMeeting));
+        a.setText(saved);
+        QVERIFY(await(a.flush(liveMeeting)));
+        QCOMPARE(a.text(), saved);
+        a.setText(typed);
+        QVERIFY(a.isDirty());
+        a.startLiveUpdates(liveMeeting);
+        QTRY_COMPARE(count("GET", u"/notes/stream"_s), 1);
+
+        PrepNotesModel &b = *ben.notes;
+        await(b.load(liveMeeting));
+        b.setText(b.text() + u"\nFrom Ben"_s);
+        QVERIFY(await(b.flush(liveMeeting)));
+        QTRY_COMPARE(a.text(), typed + u"\nFrom Ben"_s);
+        const int patches = count("PATCH", u"/notes"_s);
+        QVERIFY(await(a.flush(liveMeeting))); // its form alone is nothing to send
+        QCOMPARE(count("PATCH", u"/notes"_s), patches);
     }
 };
 
