@@ -1,6 +1,7 @@
 #include "MivraModelText/ModelText.h"
 
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,6 +27,25 @@ QString joinTrimmedNames(const std::optional<QString> &first, const std::optiona
         }
     }
     return parts.join(u' ');
+}
+
+QString firstGrapheme(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype next = finder.toNextBoundary();
+    return text.left(next > 0 ? next : 1);
+}
+
+QString initialsFor(const QString &firstName, const QString &lastName, const QString &email)
+{
+    const QString initials = (firstGrapheme(firstName) + firstGrapheme(lastName)).toUpper();
+    if (!initials.isEmpty())
+        return initials;
+    if (!email.isEmpty())
+        return firstGrapheme(email).toUpper();
+    return QStringLiteral("?");
 }
 
 int naturalCompare(QStringView a, QStringView b)

@@ -220,6 +220,9 @@ private slots:
         QCOMPARE(c("{'id':'c','displayName':'ann  bo   cy'}").initials(), u"AB"_s);
         QCOMPARE(c("{'id':'c','displayName':'   '}").initials(), u"?"_s);
         QCOMPARE(c("{'id':'c','displayName':'émile'}").initials(), u"É"_s);
+        // Whole characters, as every avatar takes them: a combining accent, an emoji.
+        QCOMPARE(c("{'id':'c','displayName':'e\u0301mile \U0001F600x'}").initials(),
+                 u"E\u0301\U0001F600"_s);
     }
 
     void signIn()

@@ -7,6 +7,7 @@
 #include "API/AccountApi.h"
 #include "Await.h"
 #include "ListModelChecker.h"
+#include "RoundTrip.h"
 #include "SessionAnswers.h"
 
 #include <QCoro/QCoroTimer>
@@ -720,7 +721,7 @@ private slots:
         SessionFixture f;
         QStringList log;
         auto write = [&](QString name, int ms) {
-            return [&log, name, ms]() -> QCoro::Task<void> {
+            return [&log, name, ms](Cancellation) -> QCoro::Task<void> {
                 log << name + QStringLiteral(" start");
                 co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
                 log << name + QStringLiteral(" end");
@@ -732,6 +733,151 @@ private slots:
         QTRY_COMPARE(log.size(), 6);
         QCOMPARE(log.indexOf(QStringLiteral("b start")), log.indexOf(QStringLiteral("a end")) + 1);
         QVERIFY(log.indexOf(QStringLiteral("c start")) < log.indexOf(QStringLiteral("a end")));
+    }
+
+    // A choice made while the request of an earlier one is under way: that request is
+    // stopped on our side, and whatever the service still answers to it counts for nothing.
+    void overtakenTeamChoiceIsWithdrawn_data()
+    {
+        QTest::addColumn<int>("lateStatus");
+        QTest::newRow("late success") << 200;
+        QTest::newRow("late failure") << 500;
+    }
+    void overtakenTeamChoiceIsWithdrawn()
+    {
+        QFETCH(int, lateStatus);
+        SessionFixture f;
+        f.addTeam(QStringLiteral("tm_a"), {QStringLiteral("u_ana")});
+        f.addTeam(QStringLiteral("tm_b"), {QStringLiteral("u_ana")});
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        std::optional<LocalService::Reply> held;
+        f.service->override(
+            "PATCH", QStringLiteral("/user/active-team"),
+            [&held](const LocalService::Request &, LocalService::Reply &reply) { held = reply; });
+        // How each of the client's choice requests ended, in order.
+        QList<QNetworkReply::NetworkError> ends;
+        QObject::connect(f.api.session(), &QNetworkAccessManager::finished, &f.auth,
+                         [&ends](QNetworkReply *reply) {
+                             if (reply->url().path() == QStringLiteral("/user/active-team"))
+                                 ends << reply->error();
+                         });
+        f.auth.selectTeam(QStringLiteral("tm_a"));
+        QTRY_VERIFY(held.has_value());
+        f.service->dropOverride("PATCH", QStringLiteral("/user/active-team"));
+
+        f.auth.selectTeam(QStringLiteral("tm_b"));
+        QCOMPARE(*f.auth.activeTeamId(), QStringLiteral("tm_b"));
+        QTRY_COMPARE(f.auth.lastConfirmedTeamId(), std::optional<QString>(QStringLiteral("tm_b")));
+        QCOMPARE(ends, (QList<QNetworkReply::NetworkError>{QNetworkReply::OperationCanceledError,
+                                                           QNetworkReply::NoError}));
+
+        if (lateStatus == 200)
+            held->envelope(QJsonObject{{QStringLiteral("activeTeamId"), QStringLiteral("tm_a")}});
+        else
+            held->error(lateStatus, QStringLiteral("x"), QStringLiteral("Could not switch"));
+        QVERIFY(TestSupport::roundTrip(f.api));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.auth.lastConfirmedTeamId(), std::optional<QString>(QStringLiteral("tm_b")));
+        QCOMPARE(*f.auth.activeTeamId(), QStringLiteral("tm_b"));
+        QCOMPARE(f.auth.lastError(), std::nullopt);
+        QCOMPARE(ends.size(), 2);
+    }
+
+    // Leaving the account while its choice waits out the pause: nothing is sent for it.
+    void teamChoiceDroppedWhenTheAccountChangesDuringThePause()
+    {
+        SessionFixture f;
+        f.addTeam(QStringLiteral("tm_a"), {QStringLiteral("u_ana"), QStringLiteral("u_ben")});
+        QVERIFY(f.signInBenThenAna());
+        QStringList choices; // "<token> <team>"
+        f.service->setObserver([&choices](const LocalService::Request &request) {
+            if (request.path == QStringLiteral("/user/active-team"))
+                choices << QString::fromUtf8(request.bearerToken()) + u' ' +
+                               request.json()[QStringLiteral("teamId")].toString();
+        });
+        f.auth.selectTeam(QStringLiteral("tm_a"));
+        f.auth.switchAccount(QStringLiteral("u_ben"));
+        QTRY_VERIFY(f.auth.state() == State::SignedIn && f.auth.user()->id == u"u_ben");
+        // Ben's own choice, made after Ana's pause began, is sent after it would have ended.
+        f.auth.selectTeam(QStringLiteral("tm_a"));
+        QTRY_COMPARE(f.auth.lastConfirmedTeamId(), std::optional<QString>(QStringLiteral("tm_a")));
+        QCOMPARE(choices, QStringList{QStringLiteral("ben-token tm_a")});
+    }
+
+    // Signing out of an account or switching away from it withdraws the team writes it left: the
+    // one under way is stopped and the queued one never reaches the service (it would go with the
+    // other account's token, or none). A write enqueued afterwards does not wait for them.
+    void writesOfALeftSessionAreWithdrawn_data()
+    {
+        QTest::addColumn<bool>("signOut"); // else a switch to Ben; either way Ben takes over
+        QTest::newRow("account switch") << false;
+        QTest::newRow("sign-out") << true;
+    }
+    void writesOfALeftSessionAreWithdrawn()
+    {
+        QFETCH(bool, signOut);
+        SessionFixture f;
+        QVERIFY(f.signInBenThenAna());
+        const QString team = QStringLiteral("tm_lumen");
+        std::optional<LocalService::Reply> held;
+        f.service->override(
+            "PATCH", QStringLiteral("/team/:teamId"),
+            [&held](const LocalService::Request &, LocalService::Reply &reply) { held = reply; });
+        QStringList sent; // "<token> <path>" of every team write that reached the service
+        f.service->setObserver([&sent](const LocalService::Request &request) {
+            if (request.method == "PATCH" && request.path.startsWith(QStringLiteral("/team/")))
+                sent << QString::fromUtf8(request.bearerToken()) + u' ' + request.path;
+        });
+        QStringList log;
+        auto write = [&log](QString name, std::function<QCoro::Task<void>(Cancellation)> send) {
+            return [&log, name, send](Cancellation cancellation) -> QCoro::Task<void> {
+                log << name + QStringLiteral(" start");
+                std::exception_ptr failure;
+                try {
+                    co_await send(cancellation);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                log << name + (!failure                               ? QStringLiteral(" done")
+                               : describeFailure(failure).isCancelled ? QStringLiteral(" cancelled")
+                                                                      : QStringLiteral(" failed"));
+            };
+        };
+        auto memberMode = [&f, team](MemberAutoJoinMode mode) {
+            return [&f, team, mode](Cancellation cancellation) {
+                return f.api.account().patchMemberSettings(team, mode, cancellation);
+            };
+        };
+        f.auth.enqueueTeamSettingsWrite(
+            team, write(QStringLiteral("ana name"), [&f, team](Cancellation cancellation) {
+                return f.api.account().patchTeam(team, QStringLiteral("Renamed"), {}, {}, {}, {},
+                                                 cancellation);
+            }));
+        f.auth.enqueueTeamSettingsWrite(
+            team, write(QStringLiteral("ana mode"), memberMode(MemberAutoJoinMode::invited)));
+        QTRY_VERIFY(held.has_value());
+
+        if (signOut)
+            f.auth.signOut();
+        else
+            f.auth.switchAccount(QStringLiteral("u_ben"));
+        f.auth.enqueueTeamSettingsWrite(
+            team, write(QStringLiteral("ben mode"), memberMode(MemberAutoJoinMode::created)));
+        QCOMPARE(log.last(), QStringLiteral("ben mode start"));
+        QTRY_VERIFY(f.auth.state() == State::SignedIn && f.auth.user()->id == u"u_ben");
+        QTRY_COMPARE(log.filter(QStringLiteral("ben mode ")).size(), 2);
+        // The service's answer to the first comes too late to count.
+        held->json(QJsonObject{{QStringLiteral("success"), true}});
+        QTRY_COMPARE(log.size(), 6);
+        QVERIFY(TestSupport::roundTrip(f.api));
+        QCOMPARE(
+            log.filter(QStringLiteral("ana ")),
+            (QStringList{QStringLiteral("ana name start"), QStringLiteral("ana name cancelled"),
+                         QStringLiteral("ana mode start"), QStringLiteral("ana mode cancelled")}));
+        QVERIFY(log.contains(QStringLiteral("ben mode done")));
+        QCOMPARE(sent, (QStringList{QStringLiteral("demo-token /team/tm_lumen"),
+                                    QStringLiteral("ben-token /team/tm_lumen/member-settings")}));
     }
 
     void refreshSessionKeepsAStillValidTeam()

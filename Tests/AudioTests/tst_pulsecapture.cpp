@@ -15,7 +15,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -105,6 +109,20 @@ double bestCorrelation(const std::vector<double> &reference, const std::vector<d
     }
     return best;
 }
+// The sources named in the microphone mute's record.
+QStringList recordedSources()
+{
+    QFile file(SystemMicMute::stateFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll())
+                                       .object()
+                                       .value(QStringLiteral("mutedSources"))
+                                       .toArray())
+        names.append(value.toString());
+    return names;
+}
 } // namespace
 
 class PulseCaptureTest : public QObject {
@@ -112,6 +130,23 @@ class PulseCaptureTest : public QObject {
 
     DesktopKit::PulseServer m_pulse;
     QTemporaryDir m_files;
+
+    // Plugs in another microphone (a remap of the feed's monitor); the module's index, empty when
+    // it could not be loaded.
+    QString loadMicrophone(const QString &name)
+    {
+        return m_pulse
+            .run(QStringLiteral("pactl"),
+                 {QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                  QStringLiteral("source_name=") + name, QStringLiteral("master=mic_feed.monitor")})
+            .value_or(QString())
+            .trimmed();
+    }
+    void unloadModule(const QString &index)
+    {
+        if (!index.isEmpty())
+            m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), index});
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -303,6 +338,80 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(SystemMicMute::stateFilePath()));
     }
 
+    // A microphone plugged in while the mute is on is muted by the next pass, and unmute() gives
+    // it back with the others.
+    void aMicrophonePluggedInWhileMutedIsMutedToo()
+    {
+        SystemMicMute::mute();
+        QVERIFY(SystemMicMute::isActive());
+        const QString headset = loadMicrophone(QStringLiteral("headset_mic"));
+        QVERIFY(!headset.isEmpty());
+        const auto unplug = qScopeGuard([&] { unloadModule(headset); });
+        QTRY_VERIFY_WITH_TIMEOUT(m_pulse.sourceMuted(QStringLiteral("headset_mic")), 5000);
+        QCOMPARE(SystemMicMute::mutedDevices(),
+                 (QStringList{QStringLiteral("virtual_mic"), QStringLiteral("headset_mic")}));
+
+        SystemMicMute::unmute();
+        QVERIFY(!m_pulse.sourceMuted(QStringLiteral("headset_mic")));
+        QVERIFY(!m_pulse.sourceMuted(QStringLiteral("virtual_mic")));
+        QVERIFY(m_pulse.sourceMuted(QStringLiteral("user_muted")));
+        QVERIFY(!QFile::exists(SystemMicMute::stateFilePath()));
+    }
+
+    // A microphone that cannot be given back when the mute is lifted (unplugged meanwhile, as a
+    // headset is) stays on the record until it is: once it is back, still muted (the sound
+    // server remembers a device's mute), the next pass unmutes it and the record goes.
+    void aMicrophoneNotGivenBackStaysOnTheRecord()
+    {
+        QString headset = loadMicrophone(QStringLiteral("headset_mic"));
+        QVERIFY(!headset.isEmpty());
+        const auto unplug = qScopeGuard([&] { unloadModule(headset); });
+        SystemMicMute::mute();
+        QVERIFY(m_pulse.sourceMuted(QStringLiteral("headset_mic")));
+        unloadModule(headset);
+
+        SystemMicMute::unmute();
+        QVERIFY(!SystemMicMute::isActive());
+        QVERIFY(!m_pulse.sourceMuted(QStringLiteral("virtual_mic")));
+        QCOMPARE(recordedSources(), QStringList{QStringLiteral("headset_mic")});
+
+        headset = loadMicrophone(QStringLiteral("headset_mic"));
+        QVERIFY(m_pulse.run(QStringLiteral("pactl"),
+                            {QStringLiteral("set-source-mute"), QStringLiteral("headset_mic"),
+                             QStringLiteral("1")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pulse.sourceMuted(QStringLiteral("headset_mic")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(SystemMicMute::stateFilePath()), 5000);
+        QVERIFY(m_pulse.sourceMuted(QStringLiteral("user_muted")));
+    }
+
+    // The same at the next start: a process killed while muted left the record; the microphone
+    // it muted is not there when this one starts, so the record stays until it is back.
+    void aCrashedMuteOfAnAbsentMicrophoneWaitsForIt()
+    {
+        QString headset = loadMicrophone(QStringLiteral("headset_mic"));
+        QVERIFY(!headset.isEmpty());
+        const auto unplug = qScopeGuard([&] { unloadModule(headset); });
+        QProcess child;
+        child.start(TestSupport::builtProgram(QStringLiteral("recording-test-child")),
+                    {QStringLiteral("mute")});
+        QVERIFY(child.waitForReadyRead(10000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("muted"));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(5000));
+        unloadModule(headset);
+
+        SystemMicMute::restoreAfterCrash();
+        QVERIFY(!m_pulse.sourceMuted(QStringLiteral("virtual_mic")));
+        QCOMPARE(recordedSources(), QStringList{QStringLiteral("headset_mic")});
+
+        headset = loadMicrophone(QStringLiteral("headset_mic"));
+        QVERIFY(m_pulse.run(QStringLiteral("pactl"),
+                            {QStringLiteral("set-source-mute"), QStringLiteral("headset_mic"),
+                             QStringLiteral("1")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pulse.sourceMuted(QStringLiteral("headset_mic")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(SystemMicMute::stateFilePath()), 5000);
+    }
+
     // A recording stream of a call app's binary counts; ours and other programs' do not.
     void microphoneUseByCallApps()
     {
@@ -346,7 +455,7 @@ private Q_SLOTS:
     // the text while it was still in use, and the heap was corrupted.)
     void anAsynchronousStartLetsGoOfItsPathOnce()
     {
-        const QString path = m_files.filePath(QStringLiteral("screen.webm"));
+        const QString path = m_files.filePath(QStringLiteral("screen.mov"));
         QString held = path;
         {
             SystemAudioCapture capture([](const std::vector<float> &) {});
@@ -403,6 +512,35 @@ private Q_SLOTS:
         const auto error = capture.start();
         QVERIFY(error);
         QCOMPARE(error->description(), QStringLiteral("No microphone available."));
+    }
+
+    // Last: removes every output. The system audio has nothing to listen to, and without a
+    // sound server nothing at all: the start fails with the reason.
+    void withoutAnOutputOrServerSystemAudioCannotStart()
+    {
+        const QString modules =
+            m_pulse
+                .run(QStringLiteral("pactl"),
+                     {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
+                .value_or(QString());
+        for (const QString &line : modules.split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("module-null-sink")))
+                m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("unload-module"),
+                                                      line.section(QLatin1Char('\t'), 0, 0)});
+        SystemAudioCapture capture([](const std::vector<float> &) {});
+        std::optional<RecordingError> error = capture.start();
+        QVERIFY(error);
+        QCOMPARE(error->description(),
+                 QStringLiteral("No audio output found for system audio capture."));
+        QVERIFY(!capture.isCapturing());
+
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/mivra-no-server");
+        error = capture.start();
+        qputenv("PULSE_SERVER", server);
+        QVERIFY(error);
+        QCOMPARE(error->description(),
+                 QStringLiteral("No sound server found for system audio capture."));
     }
 };
 

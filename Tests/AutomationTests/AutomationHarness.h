@@ -58,7 +58,9 @@ struct AutomationHarness {
     RecordingPresenter presenter;
     std::unique_ptr<RecordingAutomation> automation;
 
-    explicit AutomationHarness(APIClient *api = nullptr, AuthManager *auth = nullptr)
+    // `collectNotices` false: the notices go the program's own way, to the desktop's notifier.
+    explicit AutomationHarness(APIClient *api = nullptr, AuthManager *auth = nullptr,
+                               bool collectNotices = true)
     {
         RecordingAutomation::Services services;
         services.api = api;
@@ -69,9 +71,10 @@ struct AutomationHarness {
         services.meetingAppUsingMicrophone = [this] { return microphone; };
         services.autoStopOnMeetingLeave = [this] { return autoStop; };
         services.botMeetingOverlay = [this] { return botOverlay; };
-        services.postRecordingSaved = [this](const RecordingSavedNotice &notice) {
-            notices << notice;
-        };
+        if (collectNotices)
+            services.postRecordingSaved = [this](const RecordingSavedNotice &notice) {
+                notices << notice;
+            };
         automation = std::make_unique<RecordingAutomation>(&recorder, nullptr, std::move(services));
         automation->setPresenter(&presenter);
     }

@@ -28,6 +28,7 @@ private slots:
     void cleanupTestCase();
     void speakerDisplay_data();
     void speakerDisplay();
+    void stoppingKeepsWhatWasHeard();
 
 private:
     std::unique_ptr<SignedInService> m_service;
@@ -41,6 +42,7 @@ private slots:
     void autoStop();
     void recordingSavedNotice_data();
     void recordingSavedNotice();
+    void recordingSavedNoticeReachesTheDesktop();
     void overlayFollowsTheCall();
     void recordButtonKeepsABusyRecording_data();
     void recordButtonKeepsABusyRecording();

@@ -5,6 +5,10 @@
 #include "AutomationHarness.h"
 #include "AutomationTests.h"
 
+#include "Notifications/AppNotifier.h"
+
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 using Phase = Recorder::Phase;
@@ -101,6 +105,61 @@ void AutomationLoopTests::recordingSavedNotice()
     QCOMPARE(notice.userInfo.value(QStringLiteral("meetingUriId")), uriId);
     QCOMPARE(notice.userInfo.isEmpty(), !opensMeeting);
     QCOMPARE(RecordingSavedNotice::category(), QStringLiteral("RECORDING_SAVED"));
+}
+
+namespace {
+// The desktop's notification server as the notifier sees it: what it was given.
+class TakenNotifications : public Desktop::NotificationCenter {
+public:
+    bool isAvailable() const override { return true; }
+    QCoro::Task<bool> add(Desktop::NotificationRequest request) override
+    {
+        taken << request;
+        co_return true;
+    }
+    QStringList pendingIds() const override { return {}; }
+    void removePending(const QStringList &) override {}
+    QList<Desktop::NotificationRequest> taken;
+};
+} // namespace
+
+// The notice an auto-stop posts reaches the desktop whole: its title, the meeting's title, the
+// text, and the button that opens the meeting in the app.
+void AutomationLoopTests::recordingSavedNoticeReachesTheDesktop()
+{
+    TakenNotifications center;
+    AppNotifier::shared().setCenter(&center);
+    AppNotifier::shared().configure();
+    const auto detach = qScopeGuard([] { AppNotifier::shared().setCenter(nullptr); });
+    AutomationHarness h(nullptr, nullptr, false);
+    h.recorder.setTitle(QStringLiteral("Weekly sync"));
+    h.recorder.uriId = QStringLiteral("m_42");
+    h.recorder.setPhase(Phase::Recording);
+    h.detected = AutomationHarness::call(QStringLiteral("Weekly sync - Google Meet"));
+    h.tick();
+    h.detected.reset();
+    for (int i = 0; i < 12 && h.recorder.phase() == Phase::Recording; ++i)
+        h.tick();
+    QCOMPARE(h.recorder.calls, QStringList{QStringLiteral("stop")});
+    QTRY_COMPARE(center.taken.size(), 1);
+
+    const Desktop::NotificationRequest &posted = center.taken.first();
+    QCOMPARE(posted.id, QStringLiteral("autostop-%1").arg(h.now.toSecsSinceEpoch()));
+    QCOMPARE(posted.title, QStringLiteral("Recording saved"));
+    QCOMPARE(posted.subtitle, QStringLiteral("Weekly sync"));
+    QCOMPARE(posted.body, QStringLiteral("The meeting ended — your recording is uploading and "
+                                         "notes will be ready shortly."));
+    QCOMPARE(posted.actions.size(), 1);
+    QCOMPARE(posted.actions.first().id, QStringLiteral("VIEW_MEETING"));
+    QCOMPARE(posted.actions.first().title, QStringLiteral("View in mivra"));
+    QCOMPARE(posted.userInfo.value(QStringLiteral("meetingUriId")), QStringLiteral("m_42"));
+    QVERIFY(!posted.deliverAt.isValid() || posted.deliverAt <= QDateTime::currentDateTimeUtc());
+
+    // Its button opens the meeting in the app.
+    QSignalSpy opened(&AppNotifier::shared(), &AppNotifier::openAppUrl);
+    Q_EMIT center.responded(posted.actions.first().id, posted.userInfo);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().first().toUrl(), QUrl(QStringLiteral("mivra://meeting/m_42")));
 }
 
 void AutomationLoopTests::overlayFollowsTheCall()

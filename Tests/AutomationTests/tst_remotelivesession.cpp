@@ -180,6 +180,10 @@ void SpeakerDisplayTests::initTestCase()
                                 {QStringLiteral("endMs"), 900},
                                 {QStringLiteral("speaker"), QStringLiteral("spk_1")},
                                 {QStringLiteral("text"), QStringLiteral("Hello there.")}}}},
+        {QStringLiteral("interim"),
+         QJsonObject{{QStringLiteral("id"), QStringLiteral("l2")},
+                     {QStringLiteral("speaker"), QStringLiteral("spk_4")},
+                     {QStringLiteral("text"), QStringLiteral("And")}}},
         {QStringLiteral("speakers"),
          QJsonObject{{QStringLiteral("spk_1"), picture},
                      {QStringLiteral("spk_2"), speaker("spaces/x/devices/4", nullptr)},
@@ -194,6 +198,7 @@ void SpeakerDisplayTests::initTestCase()
     m_session->setTranscriptPollMs(200);
     m_session->start(m_service->api.get(), m_service->team());
     QTRY_COMPARE_WITH_TIMEOUT(m_session->transcription()->speakers().size(), 4, 10000);
+    QCOMPARE(m_session->transcription()->interimCount(), 1);
 }
 
 void SpeakerDisplayTests::cleanupTestCase()
@@ -268,4 +273,21 @@ void SpeakerDisplayTests::speakerDisplay()
     QCOMPARE(display.initials, initials);
     QCOMPARE(QColor::fromRgba(display.rgb).name(), color);
     QCOMPARE(display.pictureUrl.value_or(QString()), picture);
+}
+
+// Last: the owner stops the session. Nothing more is asked, and the lines, the line still being
+// heard and the speakers stay, so the lines are drawn as before.
+void SpeakerDisplayTests::stoppingKeepsWhatWasHeard()
+{
+    m_session->stop();
+    QVERIFY(!m_session->transcription()->isPolling());
+    QCOMPARE(m_session->transcription()->segmentCount(), 1);
+    QCOMPARE(m_session->transcription()->interimCount(), 1);
+    QCOMPARE(m_session->transcription()->speakers().size(), 4);
+    TranscriptSegment segment;
+    segment.id = QStringLiteral("l1");
+    segment.speaker = QStringLiteral("spk_1");
+    const LiveSpeakerDisplay display = m_session->speakerDisplay(segment);
+    QCOMPARE(display.name, QStringLiteral("Priya Raman"));
+    QCOMPARE(QColor::fromRgba(display.rgb).name(), QStringLiteral("#2e9e62"));
 }

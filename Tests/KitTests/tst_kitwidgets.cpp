@@ -8,6 +8,8 @@
 #include "UI/Kit/MarkdownEditorController.h"
 #include "UnnamedButtons.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -138,6 +140,38 @@ Rectangle {
         QMetaObject::invokeMethod(editor, "applyCommand", Q_ARG(QString, QStringLiteral("bold")),
                                   Q_ARG(QString, QString()));
         QTRY_VERIFY(root->property("notes").toString().startsWith(QStringLiteral("# **Notes**")));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // Ctrl+V of several lines goes in converted, the caret after it; one line goes in as it is.
+    void pasteThroughTheView()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "notes-paste", R"(
+Rectangle {
+    width: 400; height: 300; color: "white"
+    property string notes: "x"
+    MarkdownTextView {
+        objectName: "editor"; x: 16; y: 8; width: 368
+        text: parent.notes
+        onTextEdited: text => parent.notes = text
+    }
+})",
+                                QSize(400, 300));
+        QVERIFY(root);
+        QQuickItem *edit =
+            find(find(root, QStringLiteral("editor")), QStringLiteral("notesTextEdit"));
+        edit->forceActiveFocus();
+        edit->setProperty("cursorPosition", 1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("\n- a\n[ ] b"));
+        QTest::keyClick(root->window(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(root->property("notes").toString(), QStringLiteral("x\n\u2022 a\n\u2610 b"));
+        QCOMPARE(edit->property("cursorPosition").toInt(), 9);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral(" - c"));
+        QTest::keyClick(root->window(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(root->property("notes").toString(),
+                     QStringLiteral("x\n\u2022 a\n\u2610 b - c"));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

@@ -228,6 +228,10 @@ private slots:
         QTest::newRow("link label") << "|site|"
                                     << "link"
                                     << "[|site|](https://x.org)";
+        // Several lines go in as a paste does: typed markers become canonical, the caret after.
+        QTest::newRow("bold over a typed marker") << "|x\n- y|"
+                                                  << "bold"
+                                                  << "**x\n\u2022 y**|";
     }
     void inlineCommands()
     {
@@ -268,6 +272,13 @@ private slots:
         QTest::newRow("quote keeps next line") << "|a\n|b"
                                                << "quote"
                                                << "> a|\nb";
+        // What a removed marker uncovers is converted as a paste is, the caret after the lines.
+        QTest::newRow("uncovered typed marker") << "|\u2022 - milk\n\u2022 b|"
+                                                << "bullet"
+                                                << "\u2022 milk\nb|";
+        QTest::newRow("uncovered, line break kept") << "|\u2022 - a\n\u2022 b\n|c"
+                                                    << "bullet"
+                                                    << "\u2022 a\nb\n|c";
     }
     void blockCommands()
     {

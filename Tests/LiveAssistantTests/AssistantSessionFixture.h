@@ -49,8 +49,7 @@ struct AssistantSessionFixture {
         AuthManager *session = auth.get();
         api->setTokenProvider([session] { return session->token(); });
         auth->signInViaWebsite();
-        auth->handleCallback(
-            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
+        auth->handleCallback(TestSupport::signInCallback(QStringLiteral("token=demo-token")));
         return QTest::qWaitFor([this] { return auth->isSignedIn() && auth->activeTeamId(); },
                                10000);
     }

@@ -3,6 +3,7 @@
 
 #include "MeetingDetection/AppIdentities.h"
 #include "MeetingDetection/MeetingDetector.h"
+#include "Platform/X11/Displays.h"
 #include "Platform/X11/WindowList.h"
 #include "Preferences/UserDefaults.h"
 #include "PulseServer.h"
@@ -14,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(QList<PlatformX11::DisplayArea>)
 
 class MeetingDetectorTest : public QObject {
     Q_OBJECT
@@ -47,6 +50,7 @@ private Q_SLOTS:
     {
         m_windows.clear();
         QVERIFY(m_x->closeAll());
+        m_x->run(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")});
     }
     void cleanupTestCase() { m_x.reset(); }
 
@@ -160,6 +164,98 @@ private Q_SLOTS:
         now = now.addSecs(1);
         d->scan();
         QCOMPARE(announcements, 2);
+    }
+
+    // Only what is on screen counts: a call window on a floating level, of a panel's or dock's
+    // kind, minimised, or on another workspace never becomes current; one on every workspace
+    // (sticky) or on the workspace shown does.
+    void onlyWindowsOnScreenCount_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("current");
+        QTest::newRow("above the others") << QStringLiteral("above") << false;
+        QTest::newRow("minimised") << QStringLiteral("minimise") << false;
+        QTest::newRow("a dock") << QStringLiteral("dock") << false;
+        QTest::newRow("a utility panel") << QStringLiteral("utility") << false;
+        QTest::newRow("on another workspace") << QStringLiteral("workspace") << false;
+        QTest::newRow("on every workspace") << QStringLiteral("sticky") << true;
+        QTest::newRow("its workspace shown") << QStringLiteral("switch") << true;
+    }
+    void onlyWindowsOnScreenCount()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, current);
+        m_x->run(QStringLiteral("wmctrl"), {QStringLiteral("-n"), QStringLiteral("2")});
+        const quint32 window = m_x->openWindow(QStringLiteral("Zoom Meeting"),
+                                               QStringLiteral("zoom"), QStringLiteral("zoom"));
+        QVERIFY(window);
+        m_windows << window;
+        const QString id = QStringLiteral("0x") + QString::number(window, 16);
+        auto d = detector();
+        d->scan();
+        QVERIFY(d->current());
+
+        const auto wmctrl = [&](const QStringList &arguments) {
+            m_x->run(QStringLiteral("wmctrl"),
+                     QStringList{QStringLiteral("-i"), QStringLiteral("-r"), id} + arguments);
+        };
+        const auto setType = [&](const char *type) {
+            m_x->run(QStringLiteral("xprop"),
+                     {QStringLiteral("-id"), id, QStringLiteral("-f"),
+                      QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("32a"),
+                      QStringLiteral("-set"), QStringLiteral("_NET_WM_WINDOW_TYPE"),
+                      QString::fromLatin1(type)});
+        };
+        if (change == u"above")
+            wmctrl({QStringLiteral("-b"), QStringLiteral("add,above")});
+        else if (change == u"minimise")
+            m_x->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), id});
+        else if (change == u"dock")
+            setType("_NET_WM_WINDOW_TYPE_DOCK");
+        else if (change == u"utility")
+            setType("_NET_WM_WINDOW_TYPE_UTILITY");
+        else
+            wmctrl({QStringLiteral("-t"), QStringLiteral("1")});
+        if (change == u"sticky" || change == u"switch") {
+            QTRY_VERIFY_WITH_TIMEOUT((d->scan(), !d->current()), 15000);
+            if (change == u"sticky")
+                m_x->run(QStringLiteral("xdotool"),
+                         {QStringLiteral("set_desktop_for_window"), id, QStringLiteral("-1")});
+            else
+                m_x->run(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("1")});
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((d->scan(), d->current().has_value() == current), 15000);
+    }
+
+    // A screen video records one display: the primary monitor, else the first, cut to even
+    // sizes for the encoder; a display without a monitor list is one display.
+    void theFirstDisplayIsRecorded_data()
+    {
+        QTest::addColumn<QList<PlatformX11::DisplayArea>>("displays");
+        QTest::addColumn<QRect>("recorded"); // null: none
+        const QRect left(0, 0, 1920, 1080);
+        const QRect right(1920, 0, 2560, 1440);
+        QTest::newRow("none") << QList<PlatformX11::DisplayArea>() << QRect();
+        QTest::newRow("one") << QList<PlatformX11::DisplayArea>{{left, false}} << left;
+        QTest::newRow("the primary second")
+            << QList<PlatformX11::DisplayArea>{{left, false}, {right, true}} << right;
+        QTest::newRow("none primary: the first")
+            << QList<PlatformX11::DisplayArea>{{right, false}, {left, false}} << right;
+        QTest::newRow("odd sizes")
+            << QList<PlatformX11::DisplayArea>{{QRect(100, 50, 1365, 767), true}}
+            << QRect(100, 50, 1364, 766);
+    }
+    void theFirstDisplayIsRecorded()
+    {
+        QFETCH(QList<PlatformX11::DisplayArea>, displays);
+        QFETCH(QRect, recorded);
+        QCOMPARE(PlatformX11::firstDisplay(displays).value_or(QRect()), recorded);
+    }
+    void thePrivateDisplayIsOneDisplay()
+    {
+        const QList<PlatformX11::DisplayArea> displays = PlatformX11::displays();
+        QCOMPARE(displays.size(), 1);
+        QCOMPARE(displays.first().area, QRect(0, 0, 1280, 800));
     }
 
     void otherWindowsNeverMatch()

@@ -106,6 +106,10 @@ private Q_SLOTS:
         QTest::newRow("number") << u"12. word"_s << u"number"_s << -1 << u"word"_s;
         QTest::newRow("number tab") << u"3.\tword"_s << u"number"_s << -1 << u"word"_s;
         QTest::newRow("number no space") << u"12.word"_s << u"p"_s << -1 << u"12.word"_s;
+        // Any decimal digit numbers a line, as the editor styles it.
+        QTest::newRow("arabic-indic number") << u"٣. x"_s << u"number"_s << -1 << u"x"_s;
+        QTest::newRow("devanagari number") << u"१२. x"_s << u"number"_s << -1 << u"x"_s;
+        QTest::newRow("roman numeral") << u"Ⅻ. x"_s << u"p"_s << -1 << u"Ⅻ. x"_s;
         QTest::newRow("kept untrimmed") << u"•   x "_s << u"bullet"_s << -1 << u"  x "_s;
         QTest::newRow("paragraph") << u"plain"_s << u"p"_s << -1 << u"plain"_s;
     }

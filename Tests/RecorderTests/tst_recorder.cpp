@@ -5,6 +5,7 @@
 // the recording on a private X display.
 
 #include "Await.h"
+#include "BuildPaths.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/Media/ScreenRecorder.h"
 #include "Recorder/RecorderLiveFeeds.h"
@@ -19,18 +20,22 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThreadPool>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <unistd.h>
 
 using Phase = RecordingController::Phase;
 using namespace RecorderTestKit;
@@ -467,6 +472,106 @@ private Q_SLOTS:
         QCOMPARE(captureStreams(), QString());
     }
 
+    // One recording at a time: what does not fit the phase is dropped.
+    void operationsThatDoNotFitThePhaseAreDropped()
+    {
+        // A discard while idle asks the service nothing and touches no file.
+        QSignalSpy phases(&recorder(), &Recorder::phaseChanged);
+        const qsizetype asked = m_fx.seen.size();
+        recorder().discard();
+        QCOMPARE(recorder().phase(), Phase::Idle);
+        QCOMPARE(phases.size(), 0);
+        QTest::qWait(200); // a request would have reached the service meanwhile
+        QCOMPARE(m_fx.seen.size(), asked);
+        QCOMPARE(recordingFiles(), QStringList());
+
+        // While starting: a second start, a stop and a reset do nothing.
+        const auto held = m_fx.holdUploads();
+        recorder().setTitle(QStringLiteral("Weekly sync"));
+        recorder().setCaptureSystemAudio(false);
+        recorder().start();
+        QTRY_COMPARE(held->size(), 1);
+        recorder().start();
+        recorder().stop();
+        recorder().reset();
+        QCOMPARE(recorder().phase(), Phase::Starting);
+        QCOMPARE(recorder().title(), QStringLiteral("Weekly sync"));
+        held->front().envelope(RecorderFixture::lateUpload());
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Recording, 10000);
+        QCOMPARE(m_fx.requests("POST", QStringLiteral("/reviews/init")).size(), 1);
+        QCOMPARE(held->size(), 1);
+
+        // While recording: a start and a reset do nothing.
+        recorder().start();
+        recorder().reset();
+        QCOMPARE(recorder().phase(), Phase::Recording);
+        QCOMPARE(recorder().title(), QStringLiteral("Weekly sync"));
+        QVERIFY(recorder().reviewUriId());
+
+        // A discard gives the microphone back at the system level.
+        recorder().toggleMute();
+        QVERIFY(m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
+        recorder().discard();
+        QCOMPARE(recorder().phase(), Phase::Idle);
+        QVERIFY(!recorder().micMuted());
+        QVERIFY(!m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
+        QCOMPARE(m_fx.requests("POST", QStringLiteral("/reviews/init")).size(), 1);
+    }
+
+    // The call's calendar event is looked up once the recording runs; an answer that comes after
+    // the attendees were named, or after the recording stopped or was given up, changes nothing.
+    void aLateCalendarAnswerChangesNothing_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QStringList>("attendees");
+        QTest::newRow("in time") << QString() << QStringList{QStringLiteral("Zoe Park")};
+        QTest::newRow("attendees named")
+            << QStringLiteral("named") << QStringList{QStringLiteral("Ana Costa")};
+        QTest::newRow("recording stopping") << QStringLiteral("stopped") << QStringList();
+        QTest::newRow("recording discarded") << QStringLiteral("discarded") << QStringList();
+    }
+    void aLateCalendarAnswerChangesNothing()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, attendees);
+        const QString link = QStringLiteral("https://meet.google.com/abc-defg-hij");
+        auto held = std::make_shared<QList<LocalService::Reply>>();
+        m_fx.service->override("GET", QStringLiteral("/calendar/events"),
+                               [held](const LocalService::Request &, LocalService::Reply &reply) {
+                                   held->append(reply);
+                               });
+        int answersTakenIn = 0;
+        QObject scope;
+        connect(m_fx.api->session(), &QNetworkAccessManager::finished, &scope,
+                [&answersTakenIn](QNetworkReply *reply) {
+                    if (reply->url().path().endsWith(QLatin1String("/calendar/events")))
+                        ++answersTakenIn;
+                });
+        recorder().setCallUrl(link);
+        QVERIFY(!startSilentRecording().isEmpty());
+        QTRY_COMPARE(held->size(), 1);
+        if (meanwhile == u"named")
+            recorder().setExpectedAttendees({QStringLiteral("Ana Costa")});
+        else if (meanwhile == u"stopped")
+            recorder().stop();
+        else if (meanwhile == u"discarded")
+            recorder().discard();
+
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        held->front().envelope(QJsonArray{QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("ev_call")},
+            {QStringLiteral("hangoutLink"), link},
+            {QStringLiteral("start"), now.addSecs(-60).toString(Qt::ISODate)},
+            {QStringLiteral("end"), now.addSecs(1800).toString(Qt::ISODate)},
+            {QStringLiteral("attendees"), QJsonArray{QJsonObject{{QStringLiteral("displayName"),
+                                                                  QStringLiteral("Zoe Park")}}}}}});
+        QTRY_COMPARE_WITH_TIMEOUT(answersTakenIn, 1, 10000);
+        QTest::qWait(200); // the answer is handled as soon as it is in (the first row shows it)
+        if (meanwhile == u"stopped")
+            QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
+        QCOMPARE(recorder().expectedAttendees(), attendees);
+    }
+
     void aNewStartIsNotDisturbedByTheDiscardedOne()
     {
         const auto held = m_fx.holdUploads();
@@ -584,6 +689,36 @@ private Q_SLOTS:
                  first.value(QStringLiteral("blockId")).toString());
         QCOMPARE(sent.first().first().toString(), noteId);
         QVERIFY(patches.at(0).path.contains(*recorder().reviewUriId()));
+    }
+
+    // Notes sort by when they were made, to the fraction of a millisecond: two notes made in a
+    // row never tie, and the order is milliseconds since 1970 like the service's own.
+    void notesMadeInARowKeepTheirOrder()
+    {
+        QVERIFY(!startSilentRecording().isEmpty());
+        const double before = double(QDateTime::currentMSecsSinceEpoch());
+        QVERIFY(!recorder().addNote(QStringLiteral("First")).isEmpty());
+        QVERIFY(!recorder().addNote(QStringLiteral("Second")).isEmpty());
+        const double after = double(QDateTime::currentMSecsSinceEpoch()) + 1;
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx.requests("PATCH", QStringLiteral("/notes")).size(), 2,
+                                  10000);
+        QMap<QString, double> order;
+        for (const SeenRequest &patch : m_fx.requests("PATCH", QStringLiteral("/notes"))) {
+            const QJsonObject note = QJsonDocument::fromJson(patch.body)
+                                         .object()
+                                         .value(QStringLiteral("patches"))
+                                         .toArray()
+                                         .first()
+                                         .toObject();
+            order.insert(note.value(QStringLiteral("html")).toString(),
+                         note.value(QStringLiteral("sortOrder")).toDouble());
+        }
+        QVERIFY2(order.value(QStringLiteral("First")) < order.value(QStringLiteral("Second")),
+                 qPrintable(QStringLiteral("%1 vs %2")
+                                .arg(order.value(QStringLiteral("First")), 0, 'f', 6)
+                                .arg(order.value(QStringLiteral("Second")), 0, 'f', 6)));
+        QVERIFY(order.value(QStringLiteral("First")) >= before);
+        QVERIFY(order.value(QStringLiteral("Second")) <= after);
     }
 
     // A refusal the service would give again (the meeting gone, not this account's) ends the
@@ -925,17 +1060,24 @@ private Q_SLOTS:
         sinceRecording.start();
         const QString uriId = *recorder().reviewUriId();
         const QString video =
-            QDir(LocalRecordingStore::folder()).filePath(uriId + QStringLiteral("-screen.webm"));
+            QDir(LocalRecordingStore::folder()).filePath(uriId + QStringLiteral("-screen.mov"));
         QCOMPARE(video, LocalRecordingStore::screenMoviePath(uriId));
         QVERIFY(QFile::exists(video));
         QTest::qWait(3000); // the recording, and its video
-        // The video runs from before the recording showed as started until after its stop, and
-        // is finished before the recording completes. Measured by the clock, not by the sound
-        // written, which a busy machine's sound server can deliver short.
+        // The video runs from before the recording showed as started until after its stop; it
+        // is finished on a worker, which nothing waits for but this test. Measured by the
+        // clock, not by the sound written, which a busy machine's sound server can deliver short.
         const double atLeast = sinceRecording.elapsed() / 1000.0;
         recorder().stop();
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
         const double atMost = sinceStart.elapsed() / 1000.0;
+        QThreadPool::globalInstance()->waitForDone();
+
+        // A QuickTime movie of H.264 pictures.
+        const QByteArray movie = readFile(video);
+        QCOMPARE(movie.mid(4, 8), QByteArray("ftypqt  "));
+        QVERIFY(movie.contains("avc1"));
+        QVERIFY(movie.contains("moov"));
 
         // Our own player opens it, finds pictures and plays it to its end.
         MediaPlayer player;
@@ -963,6 +1105,61 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(video));
     }
 
+    // Finishing a screen video takes a moment, longer on a busy machine; nothing the window does
+    // waits for it. Here every worker is busy, so the video cannot be finished until they are
+    // free: the stop still completes the recording, and a discard returns at once. Each video is
+    // finished properly afterwards (seen through a second name of its file, which the discard
+    // removes).
+    void theScreenVideoNeverHoldsUpTheWindow()
+    {
+        DesktopKit::XServer screen;
+        QString why;
+        if (!screen.start(&why, false))
+            QSKIP(qPrintable(QStringLiteral("no X server: ") + why));
+        recorder().setCaptureMic(false);
+        recorder().setRecordScreenVideo(true);
+        QThreadPool *workers = QThreadPool::globalInstance();
+        const int count = workers->maxThreadCount();
+        QSemaphore free;
+        const auto release = qScopeGuard([&] {
+            free.release(count);
+            workers->waitForDone();
+        });
+        const auto occupy = [&] {
+            for (int i = 0; i < count; ++i)
+                workers->start([&free] { free.acquire(); });
+        };
+        const auto secondName = [this](const QString &video) {
+            const QString held =
+                m_fx.dir.filePath(QFileInfo(video).fileName() + QStringLiteral(".held"));
+            return ::link(QFile::encodeName(video).constData(),
+                          QFile::encodeName(held).constData()) == 0
+                       ? held
+                       : QString();
+        };
+
+        for (const bool discard : {false, true}) {
+            QVERIFY(startRecording());
+            const QString held =
+                secondName(LocalRecordingStore::screenMoviePath(*recorder().reviewUriId()));
+            QVERIFY(!held.isEmpty());
+            QTest::qWait(1000); // a few pictures
+            occupy();
+            if (discard) {
+                recorder().discard();
+                QCOMPARE(recorder().phase(), Phase::Idle);
+            } else {
+                recorder().stop();
+                QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
+            }
+            QVERIFY(!readFile(held).contains("moov")); // not finished yet
+            free.release(count);
+            workers->waitForDone();
+            QVERIFY(readFile(held).contains("moov"));
+            recorder().reset();
+        }
+    }
+
     // Without an X display the screen cannot be recorded: the start fails and leaves nothing.
     void screenVideoWithoutADisplayFailsTheStart()
     {
@@ -979,6 +1176,54 @@ private Q_SLOTS:
         QCOMPARE(recorder().failureMessage(), QStringLiteral("Screen video needs an X11 display."));
         QCOMPARE(recordingFiles(), QStringList());
         QCOMPARE(captureStreams(), QString());
+    }
+
+    // Where the media framework lacks the H.264 encoder (a plugin package not installed), screen
+    // video is unavailable and says what is missing.
+    void screenVideoWithoutItsEncoderIsUnavailable()
+    {
+        QProcess where;
+        where.start(QStringLiteral("pkg-config"),
+                    {QStringLiteral("--variable=pluginsdir"), QStringLiteral("gstreamer-1.0")});
+        where.waitForFinished(10000);
+        const QDir system(QString::fromUtf8(where.readAllStandardOutput()).trimmed());
+        if (!system.exists(QStringLiteral("libgstx264.so")))
+            QSKIP("the H.264 encoder is not installed here");
+        // The installed plugins but the encoder, in a registry of their own.
+        QTemporaryDir plugins;
+        for (const QString &name : system.entryList({QStringLiteral("*.so")}, QDir::Files))
+            if (name != QLatin1String("libgstx264.so"))
+                QVERIFY(QFile::link(system.filePath(name), plugins.filePath(name)));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GST_PLUGIN_SYSTEM_PATH_1_0"), plugins.path());
+        env.insert(QStringLiteral("GST_REGISTRY_1_0"), m_fx.dir.filePath(QStringLiteral("reg")));
+        env.remove(QStringLiteral("GST_PLUGIN_PATH_1_0"));
+        env.remove(QStringLiteral("GST_PLUGIN_PATH"));
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("XDG_SESSION_TYPE"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(TestSupport::builtProgram(QStringLiteral("recording-test-child")),
+                    {QStringLiteral("screen-video")});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.readAllStandardOutput().trimmed(),
+                 QByteArray("Screen video needs GStreamer's H.264 encoder (x264enc)."));
+    }
+
+    // Without a sound server the system audio cannot be captured: the start fails with the reason
+    // and leaves nothing behind.
+    void systemAudioWithoutASoundServerFailsTheStart()
+    {
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/mivra-no-server");
+        const auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", server); });
+        recorder().setCaptureMic(false);
+        recorder().start();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Failed, 15000);
+        QCOMPARE(recorder().failureMessage(),
+                 QStringLiteral("No sound server found for system audio capture."));
+        QCOMPARE(recordingFiles(), QStringList());
     }
 
     void aStartThatCannotProceedFailsCleanly()

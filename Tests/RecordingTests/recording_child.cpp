@@ -1,7 +1,9 @@
 // A helper process the tests kill with SIGKILL in the middle of its work:
 //   wav PATH   writes a recording file, one 0.5 s block every 20 ms, until killed;
-//   mute       turns the system microphone mute on, prints "muted" and waits to be killed.
+//   mute       turns the system microphone mute on, prints "muted" and waits to be killed;
+//   screen-video  prints "available", or why a screen video cannot be recorded here, and ends.
 
+#include "Platform/Media/ScreenRecorder.h"
 #include "Recording/SystemMicMute.h"
 #include "Recording/WavWriter.h"
 
@@ -34,6 +36,12 @@ int main(int argc, char **argv)
         std::printf("%s\n", SystemMicMute::isActive() ? "muted" : "nothing");
         std::fflush(stdout);
         return app.exec();
+    }
+    if (args.size() >= 2 && args.at(1) == QLatin1String("screen-video")) {
+        QString why;
+        const bool available = ScreenRecorder::isAvailable(&why);
+        std::printf("%s\n", available ? "available" : qPrintable(why));
+        return 0;
     }
     return 1;
 }

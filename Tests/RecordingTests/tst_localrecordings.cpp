@@ -170,6 +170,19 @@ private Q_SLOTS:
         LocalRecordingStore::deleteRecording(QStringLiteral("only"));
         QVERIFY(!QFile::exists(inFolder(QStringLiteral("only.json"))));
 
+        // A recording's files: the sound, its screen movie (and one in the earlier WebM form),
+        // the side file; another recording's stay.
+        QCOMPARE(LocalRecordingStore::screenMoviePath(QStringLiteral("rec")),
+                 inFolder(QStringLiteral("rec-screen.mov")));
+        const QStringList files{QStringLiteral("rec.wav"), QStringLiteral("rec-screen.mov"),
+                                QStringLiteral("rec-screen.webm"), QStringLiteral("rec.json")};
+        for (const QString &name : files + QStringList{QStringLiteral("other-screen.mov")})
+            writeFile(inFolder(name), "x");
+        LocalRecordingStore::deleteRecording(QStringLiteral("rec"));
+        for (const QString &name : files)
+            QVERIFY2(!QFile::exists(inFolder(name)), qPrintable(name));
+        QVERIFY(QFile::exists(inFolder(QStringLiteral("other-screen.mov"))));
+
         for (const QString &id :
              {QStringLiteral(".."), QStringLiteral("../x"), QStringLiteral("a/b"),
               QStringLiteral(""), QStringLiteral("a b"), QStringLiteral("abc\n")}) {

@@ -36,6 +36,8 @@ private slots:
     void adminModeAndLanguageInOnePause();
     void nonAdminSendsOnlyTheMemberMode();
     void emptyNameSendsNothingAndFallsBack();
+    void accountSwitchDropsTheUnsavedEdit_data();
+    void accountSwitchDropsTheUnsavedEdit();
 };
 
 class AccountSettingsTests : public QObject {

@@ -16,14 +16,18 @@ namespace {
 using LocalService::Reply;
 using LocalService::Request;
 
-// What the client sent to change the workspace's settings: "PATCH /team/tm_lumen {...}".
+// What the client sent to change the workspace's settings: "PATCH /team/tm_lumen {...}", and
+// the session token each went with.
 struct Writes {
     QStringList lines;
+    QStringList tokens;
     void watch(LocalService::Server &service)
     {
         service.setObserver([this](const Request &request) {
-            if (request.method == "PATCH" && request.path.startsWith(QStringLiteral("/team/")))
+            if (request.method == "PATCH" && request.path.startsWith(QStringLiteral("/team/"))) {
                 lines << QStringLiteral("%1 %2").arg(request.path, QString::fromUtf8(request.body));
+                tokens << QString::fromUtf8(request.bearerToken());
+            }
         });
     }
 };
@@ -327,4 +331,61 @@ void TeamGeneralTests::emptyNameSendsNothingAndFallsBack()
     QVERIFY(letRequestsRun(fixture));
     QCOMPARE(writes.lines, QStringList());
     QVERIFY(!model.saved());
+}
+
+// Switching to another account drops the edit not yet written: it belongs to the account left,
+// whose writes are withdrawn, and never goes out with the other account's session. The form then
+// shows the other account's own values, and its edits are written for it.
+void TeamGeneralTests::accountSwitchDropsTheUnsavedEdit_data()
+{
+    QTest::addColumn<bool>("whileWriting"); // else in the pause before the write
+    QTest::newRow("in the pause") << false;
+    QTest::newRow("while an earlier edit is written") << true;
+}
+
+void TeamGeneralTests::accountSwitchDropsTheUnsavedEdit()
+{
+    QFETCH(bool, whileWriting);
+    WindowFixture fixture;
+    Writes writes;
+    writes.watch(*fixture.service);
+    HeldTeamWrites held;
+    if (whileWriting)
+        held.install(*fixture.service);
+    FakeClock clock;
+    TeamGeneralModel model;
+    attach(model, fixture, clock);
+    if (whileWriting) {
+        model.setTeamName(QStringLiteral("North"));
+        clock.advance(500);
+        QTRY_COMPARE(held.held.size(), 1);
+    }
+    model.selectLanguage(QStringLiteral("de"));
+    model.selectOption(TeamGeneralModel::AutoJoinOption::OnlyWhenInvited);
+    clock.advance(whileWriting ? 500 : 200);
+
+    fixture.auth()->switchAccount(QStringLiteral("u_ben"));
+    QTRY_VERIFY(fixture.auth()->state() == AuthManager::State::SignedIn &&
+                fixture.auth()->user()->id == u"u_ben");
+    // The service still answers the write it had; the client no longer waits for it.
+    if (whileWriting)
+        held.release();
+    clock.advance(2000);
+    QVERIFY(letRequestsRun(fixture));
+    QCOMPARE(writes.tokens,
+             whileWriting ? QStringList{QStringLiteral("demo-token")} : QStringList());
+    QVERIFY(!model.saving());
+    QCOMPARE(model.saveError(), QString());
+    QCOMPARE(model.language(), QStringLiteral("en"));
+    QCOMPARE(model.selectedOption(), TeamGeneralModel::AutoJoinOption::OnlyWhenInvited); // Ben's
+
+    writes.lines.clear();
+    model.selectOption(TeamGeneralModel::AutoJoinOption::MeetingsIOrganize);
+    clock.advance(500);
+    QTRY_VERIFY(!model.saving());
+    QVERIFY(model.saved());
+    QCOMPARE(
+        writes.lines,
+        QStringList{R"(/team/tm_lumen/member-settings {"autoJoin":"only-meetings-i-create"})"});
+    QCOMPARE(writes.tokens.last(), QStringLiteral("ben-token"));
 }

@@ -10,6 +10,8 @@
 #include "UploadsFixture.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
@@ -390,6 +392,119 @@ private Q_SLOTS:
         const LocalRecordingMeta after = f.stored(QStringLiteral("no-meeting"));
         QVERIFY(after.reviewId);
         QCOMPARE(after.status, Status::Completed);
+    }
+
+    // A meeting the service finished meanwhile is not sent again: the retry finds it there and
+    // succeeds without any upload.
+    void aRetryOfARecordingTheServiceHoldsUploadsNothing()
+    {
+        UploadsFixture f;
+        const InitReviewData meeting = f.createMeeting();
+        LocalRecordingMeta m = UploadsFixture::meta(meeting.uriId, Status::Failed);
+        m.reviewId = meeting.id;
+        m.lastError = QStringLiteral("Completion timed out");
+        f.addRecording(m);
+        // The service's first look finds the meeting still recording.
+        QSignalSpy reconciled(f.manager.get(), &PendingUploadManager::reconciled);
+        f.manager->refresh();
+        QVERIFY(reconciled.wait(10000));
+        QCOMPARE(f.listed(), QStringList{meeting.uriId});
+
+        // It has finished it by the time of the retry.
+        QJsonArray reviews = f.service->state().value(QStringLiteral("reviews")).toArray();
+        for (qsizetype i = 0; i < reviews.size(); ++i) {
+            QJsonObject review = reviews.at(i).toObject();
+            if (review.value(QStringLiteral("uriId")).toString() == meeting.uriId) {
+                review.insert(QStringLiteral("status"), QStringLiteral("ready"));
+                reviews.replace(i, review);
+            }
+        }
+        f.service->state().insert(QStringLiteral("reviews"), reviews);
+        QStringList asked;
+        f.service->setObserver([&asked](const Request &r) { asked << r.method + ' ' + r.path; });
+        QSignalSpy finished(f.manager.get(), &PendingUploadManager::retryFinished);
+        f.manager->retry(meeting.uriId);
+        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.first().at(1).toBool());
+        QCOMPARE(f.stored(meeting.uriId).status, Status::Completed);
+        QVERIFY(!f.stored(meeting.uriId).lastError);
+        QCOMPARE(f.listed(), QStringList());
+        QCOMPARE(asked, QStringList{QStringLiteral("GET /team/tm_lumen/reviews/") + meeting.uriId});
+    }
+
+    // A recording without a title names its new meeting by its start; one sent without an
+    // uploader named in its side file is stamped with the account that sent it.
+    void aReuploadNamesAndStampsWhatItSends_data()
+    {
+        QTest::addColumn<std::optional<QString>>("title");
+        QTest::addColumn<std::optional<QString>>("userId");
+        QTest::newRow("no title, no uploader")
+            << std::optional<QString>() << std::optional<QString>();
+        QTest::newRow("blank title") << std::optional<QString>(QStringLiteral(" \t "))
+                                     << std::optional<QString>(QStringLiteral("u_ana"));
+    }
+    void aReuploadNamesAndStampsWhatItSends()
+    {
+        QFETCH(std::optional<QString>, title);
+        QFETCH(std::optional<QString>, userId);
+        UploadsFixture f;
+        LocalRecordingMeta m = UploadsFixture::meta(QStringLiteral("untitled"), Status::Failed,
+                                                    QStringLiteral("tm_lumen"), userId);
+        m.title = title;
+        m.startedAt = QDateTime(QDate(2024, 5, 1), QTime(9, 15), Qt::UTC);
+        f.addRecording(m);
+        QStringList named;
+        f.service->setObserver([&named](const Request &r) {
+            if (r.method == "POST" && r.path.endsWith(QLatin1String("/reviews/init")))
+                named << r.json().toObject().value(QStringLiteral("title")).toString();
+        });
+        f.manager->refresh();
+        QSignalSpy finished(f.manager.get(), &PendingUploadManager::retryFinished);
+        f.manager->retry(QStringLiteral("untitled"));
+        QVERIFY(finished.wait(30000));
+        QVERIFY(finished.first().at(1).toBool());
+        QCOMPARE(named,
+                 QStringList{QStringLiteral("Meeting ") + UploadRules::dateText(*m.startedAt)});
+        QCOMPARE(f.stored(QStringLiteral("untitled")).userId, QStringLiteral("u_ana"));
+        QCOMPARE(f.stored(QStringLiteral("untitled")).status, Status::Completed);
+    }
+
+    // "Upload all" goes on past a queued recording that is gone, or may no longer be uploaded,
+    // by the time its turn comes.
+    void uploadAllSkipsAQueuedRecordingThatChangedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("deleted"); // else: its workspace taken out of its side file
+        QTest::newRow("deleted meanwhile") << true;
+        QTest::newRow("no longer uploadable") << false;
+    }
+    void uploadAllSkipsAQueuedRecordingThatChangedMeanwhile()
+    {
+        QFETCH(bool, deleted);
+        UploadsFixture f;
+        const QDateTime day(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+        f.addRecording(UploadsFixture::meta(QStringLiteral("a"), Status::Failed), 44 + 32000,
+                       day.addSecs(200));
+        f.addRecording(UploadsFixture::meta(QStringLiteral("b"), Status::Failed), 44 + 32000,
+                       day.addSecs(100));
+        f.addRecording(UploadsFixture::meta(QStringLiteral("c"), Status::Failed), 44 + 32000, day);
+        f.manager->refresh();
+        QList<QString> order;
+        connect(f.manager.get(), &PendingUploadManager::retryFinished, this,
+                [&order](const QString &id) { order << id; });
+        f.manager->retryAll();
+        QCOMPARE(f.manager->retryingId(), QStringLiteral("a"));
+        QCOMPARE(f.manager->queue(), (QStringList{"b", "c"}));
+        // Behind the manager's back, while "a" uploads.
+        if (deleted) {
+            LocalRecordingStore::deleteRecording(QStringLiteral("b"));
+        } else {
+            LocalRecordingMeta b = f.stored(QStringLiteral("b"));
+            b.teamId.reset();
+            LocalRecordingStore::save(b);
+        }
+        QVERIFY(f.waitForIdle(60000));
+        QCOMPARE(order, (QList<QString>{"a", "c"}));
+        QCOMPARE(f.listed(), deleted ? QStringList() : QStringList{"b"});
     }
 
     // Asked for a recording it may not upload, the manager writes why into the side file.

@@ -196,11 +196,27 @@ QCoro::Task<APIClient::Answer> APIClient::send(Request request)
 
 QCoro::Task<APIClient::Answer> APIClient::send(Request request, QNetworkAccessManager *session)
 {
+    // Held for the whole exchange: the caller may let go of it while the request runs.
+    const Cancellation cancellation = request.cancellation;
     for (int hops = 0, originChanges = 0;;) {
+        if (cancellation && cancellation->isCancelled())
+            throw RequestCancellation::error();
         Transfer transfer(session, request, hops);
+        if (cancellation)
+            // Queued: the transfer never ends inside the canceller's own call.
+            QObject::connect(
+                cancellation.get(), &RequestCancellation::cancelled, &transfer,
+                [&transfer] {
+                    if (!transfer.isFinished() && transfer.reply())
+                        transfer.reply()->abort();
+                },
+                Qt::QueuedConnection);
         transfer.collectBody();
         if (!transfer.isFinished())
             co_await qCoro(&transfer, &Transfer::finished);
+        // Withdrawn meanwhile: an answer that came in before the stop counts for nothing.
+        if (cancellation && cancellation->isCancelled())
+            throw RequestCancellation::error();
         if (transfer.isTooLarge())
             throw ResponseLimits::tooLarge(transfer.status());
         if (transfer.crossOriginRedirect()) {

@@ -29,6 +29,7 @@
 #include "API/Models/TopicTrackers.h"
 #include "API/Models/Transcript.h"
 #include "API/Models/Workspace.h"
+#include "API/RequestCancellation.h"
 #include "API/ResponseLimits.h"
 #include "MivraActionEvidence/ActionEvidence.h"
 
@@ -105,6 +106,8 @@ public:
         qint64 maxBodyBytes = ResponseLimits::answerBytes;
         // How far the network thread may read ahead of whoever takes the body.
         qint64 readAheadBytes = ResponseLimits::readAheadBytes;
+        // Withdraws the request: not sent once cancelled, stopped when cancelled under way.
+        Cancellation cancellation;
     };
 
     // One HTTP answer read whole.
@@ -155,8 +158,9 @@ public:
     }
 
     // Sends a prepared request on the client's session and reads the whole answer. Throws
-    // TransportError when the transfer fails, APIError "response_too_large" when the body passes
-    // the request's limit; never throws for an HTTP status.
+    // TransportError when the transfer fails or the request's cancellation withdrew it, APIError
+    // "response_too_large" when the body passes the request's limit; never throws for an HTTP
+    // status.
     QCoro::Task<Answer> send(Request request);
     QCoro::Task<Answer> send(Request request, QNetworkAccessManager *session);
 

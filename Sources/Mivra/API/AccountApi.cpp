@@ -35,12 +35,13 @@ QCoro::Task<AuthInfoResponse> AccountApi::authInfo(QString token)
     co_return co_await m_client.perform<AuthInfoResponse>(std::move(request));
 }
 
-QCoro::Task<QString> AccountApi::setActiveTeam(QString teamId)
+QCoro::Task<QString> AccountApi::setActiveTeam(QString teamId, Cancellation cancellation)
 {
     const Path path = Path::of({u"user"_s, u"active-team"_s});
-    const ActiveTeam answer =
-        co_await m_client.data<ActiveTeam>(path, "PATCH", {}, oneString("teamId", teamId));
-    co_return answer.activeTeamId;
+    Request request = m_client.makeRequest(path, "PATCH", {}, oneString("teamId", teamId));
+    request.cancellation = std::move(cancellation);
+    const APIClient::Answer answer = co_await m_client.send(std::move(request));
+    co_return APIClient::decodeEnvelope<ActiveTeam>(answer, path.text).activeTeamId;
 }
 
 QCoro::Task<void> AccountApi::patchUser(std::optional<QString> firstName,
@@ -88,7 +89,7 @@ QCoro::Task<void> AccountApi::patchTeam(QString teamId, std::optional<QString> n
                                         std::optional<QString> language,
                                         std::optional<bool> recordVideo,
                                         std::optional<bool> autoJoin,
-                                        std::optional<bool> emailRecap)
+                                        std::optional<bool> emailRecap, Cancellation cancellation)
 {
     JsonWriter body;
     body.beginObject()
@@ -98,14 +99,17 @@ QCoro::Task<void> AccountApi::patchTeam(QString teamId, std::optional<QString> n
     body.optional("autoJoin", autoJoin).optional("emailRecap", emailRecap).endObject();
     Request request =
         m_client.makeRequest(APIClient::teamPath(teamId, {}), "PATCH", {}, body.bytes());
+    request.cancellation = std::move(cancellation);
     co_await m_client.performSuccessOnly(std::move(request));
 }
 
-QCoro::Task<void> AccountApi::patchMemberSettings(QString teamId, MemberAutoJoinMode autoJoin)
+QCoro::Task<void> AccountApi::patchMemberSettings(QString teamId, MemberAutoJoinMode autoJoin,
+                                                  Cancellation cancellation)
 {
     Request request =
         m_client.makeRequest(APIClient::teamPath(teamId, {u"member-settings"_s}), "PATCH", {},
                              oneString("autoJoin", MemberAutoJoinModes::rawValue(autoJoin)));
+    request.cancellation = std::move(cancellation);
     co_await m_client.performSuccessOnly(std::move(request));
 }
 

@@ -17,8 +17,9 @@ public:
 
     // Checks `token` (not the provider's): the session check of sign-in.
     QCoro::Task<AuthInfoResponse> authInfo(QString token);
-    // Returns the workspace the service now holds as active.
-    QCoro::Task<QString> setActiveTeam(QString teamId);
+    // Returns the workspace the service now holds as active. The writes below and this one end
+    // as cancelled when `cancellation` withdraws them.
+    QCoro::Task<QString> setActiveTeam(QString teamId, Cancellation cancellation = {});
     QCoro::Task<void> patchUser(std::optional<QString> firstName, std::optional<QString> lastName);
     QCoro::Task<void> requestPasswordReset(QString email);
     QCoro::Task<QList<ApiToken>> listApiTokens();
@@ -28,8 +29,10 @@ public:
     QCoro::Task<TeamDetail> getTeamDetail(QString teamId);
     QCoro::Task<void> patchTeam(QString teamId, std::optional<QString> name,
                                 std::optional<QString> language, std::optional<bool> recordVideo,
-                                std::optional<bool> autoJoin, std::optional<bool> emailRecap);
-    QCoro::Task<void> patchMemberSettings(QString teamId, MemberAutoJoinMode autoJoin);
+                                std::optional<bool> autoJoin, std::optional<bool> emailRecap,
+                                Cancellation cancellation = {});
+    QCoro::Task<void> patchMemberSettings(QString teamId, MemberAutoJoinMode autoJoin,
+                                          Cancellation cancellation = {});
     QCoro::Task<void> inviteUser(QString teamId, QString email);
     QCoro::Task<void> deleteInvite(QString inviteId);
     QCoro::Task<void> removeMember(QString teamId, QString userId);

@@ -312,7 +312,7 @@ QCoro::Task<void> AuthManager::validate(QString token, std::optional<QString> pr
         setUser(user);
         setTeams(user.teams);
         setPassport(answer->session.passport);
-        m_teamSelectionPending = false;
+        cancelTeamSelection();
         ++m_teamSelectionGeneration;
         m_lastConfirmedTeamId = hasTeam(serverTeam) ? serverTeam : resolved;
         setActiveTeamId(resolved);
@@ -320,11 +320,8 @@ QCoro::Task<void> AuthManager::validate(QString token, std::optional<QString> pr
         setState(State::SignedIn);
         if (!kept)
             reportSignInNotKept(token);
-        if (resolved && (!serverTeam || !hasTeam(serverTeam) || *serverTeam != *resolved)) {
-            ++m_teamSelectionGeneration;
-            m_teamSelectionPending = true;
-            confirmTeam(*resolved, m_teamSelectionGeneration, false);
-        }
+        if (resolved && (!serverTeam || !hasTeam(serverTeam) || *serverTeam != *resolved))
+            startTeamConfirmation(*resolved, false);
         co_return;
     }
 
@@ -626,7 +623,7 @@ QCoro::Task<bool> AuthManager::refreshSession()
                 setActiveTeamId(m_teams.isEmpty() ? std::nullopt
                                                   : std::optional<QString>(m_teams.first().id));
         }
-        if (!m_teamSelectionPending && generation == m_teamSelectionGeneration)
+        if (!m_teamSelection && generation == m_teamSelectionGeneration)
             m_lastConfirmedTeamId = hasTeam(user.activeTeamId) ? user.activeTeamId : m_activeTeamId;
         setLastError(std::nullopt);
         co_return true;
@@ -649,41 +646,58 @@ void AuthManager::selectTeam(const QString &teamId, bool)
     if (m_activeTeamId == teamId)
         return;
     setActiveTeamId(teamId);
-    ++m_teamSelectionGeneration;
-    m_teamSelectionPending = true;
-    confirmTeam(teamId, m_teamSelectionGeneration, true);
+    startTeamConfirmation(teamId, true);
 }
 
-QCoro::Task<void> AuthManager::confirmTeam(QString teamId, qint64 generation, bool afterDelay)
+void AuthManager::startTeamConfirmation(const QString &teamId, bool afterDelay)
+{
+    cancelTeamSelection();
+    ++m_teamSelectionGeneration;
+    m_teamSelection = std::make_shared<RequestCancellation>();
+    confirmTeam(teamId, m_teamSelectionGeneration, afterDelay, m_teamSelection);
+}
+
+void AuthManager::cancelTeamSelection()
+{
+    if (std::shared_ptr<RequestCancellation> pending = std::exchange(m_teamSelection, nullptr))
+        pending->cancel();
+}
+
+QCoro::Task<void> AuthManager::confirmTeam(QString teamId, qint64 generation, bool afterDelay,
+                                           Cancellation cancellation)
 {
     QPointer<AuthManager> self(this);
     if (afterDelay) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(m_teamSelectionDelayMs));
-        // A newer choice, a validation or a cancellation took over during the pause.
-        if (!self || m_teamSelectionGeneration != generation || !m_api)
+        // Quick choices in a row send only the last: each one withdraws the one before, and its
+        // pause ends there.
+        const bool waited = co_await RequestCancellation::sleepFor(
+            cancellation, std::chrono::milliseconds(m_teamSelectionDelayMs));
+        if (!waited)
             co_return;
     }
-    if (!self || !m_api)
+    if (!self || cancellation->isCancelled() || !m_api)
         co_return;
     std::optional<QString> confirmed;
     std::exception_ptr error;
     try {
-        confirmed = co_await m_api->account().setActiveTeam(teamId);
+        confirmed = co_await m_api->account().setActiveTeam(teamId, cancellation);
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self || m_teamSelectionGeneration != generation)
+    // A newer choice, a validation or an account change took over: whatever the service said
+    // about this one counts for nothing.
+    if (!self || cancellation->isCancelled() || m_teamSelectionGeneration != generation)
         co_return;
-    m_teamSelectionPending = false;
+    m_teamSelection.reset();
     if (confirmed) {
         m_lastConfirmedTeamId = confirmed;
         co_return;
     }
-    if (!afterDelay)
+    const FailureText failure = describeFailure(error);
+    if (!afterDelay || failure.isCancelled)
         co_return; // the confirmation after a validation reports nothing
     // A refusal is shown like any other failure; the API client ends the session when the
     // service refuses the session itself.
-    const FailureText failure = describeFailure(error);
     setActiveTeamId(m_lastConfirmedTeamId);
     setLastError(failure.message);
 }
@@ -693,17 +707,17 @@ void AuthManager::enqueueTeamSettingsWrite(const QString &teamId, TeamWrite oper
     std::shared_ptr<TeamWriteTail> previous = m_teamSettingsWriteTails.value(teamId);
     auto tail = std::make_shared<TeamWriteTail>();
     m_teamSettingsWriteTails.insert(teamId, tail);
-    runTeamWrite(std::move(previous), std::move(tail), std::move(operation));
+    runTeamWrite(std::move(previous), std::move(tail), std::move(operation), m_sessionWork);
 }
 
 QCoro::Task<void> AuthManager::runTeamWrite(std::shared_ptr<TeamWriteTail> previous,
                                             std::shared_ptr<TeamWriteTail> tail,
-                                            TeamWrite operation)
+                                            TeamWrite operation, Cancellation cancellation)
 {
     if (previous && !previous->finished)
         co_await qCoro(previous.get(), &TeamWriteTail::done);
     try {
-        co_await operation();
+        co_await operation(cancellation);
     } catch (...) {
         // The operation owns its errors; a failure never stops the chain.
     }
@@ -712,7 +726,10 @@ QCoro::Task<void> AuthManager::runTeamWrite(std::shared_ptr<TeamWriteTail> previ
 
 void AuthManager::cancelPendingSessionWork()
 {
-    m_teamSelectionPending = false;
+    cancelTeamSelection();
+    // The writes enqueued so far belong to the session that ends here; the next ones start at
+    // once, under a cancellation of their own.
+    std::exchange(m_sessionWork, std::make_shared<RequestCancellation>())->cancel();
     m_teamSettingsWriteTails.clear();
     ++m_teamSelectionGeneration;
     m_lastConfirmedTeamId.reset();

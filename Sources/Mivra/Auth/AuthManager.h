@@ -7,6 +7,7 @@
 // is applied only while the token it was sent with is still the current one.
 
 #include "API/Models/Account.h"
+#include "API/RequestCancellation.h"
 #include "Auth/AccountModels.h"
 #include "MivraAccounts/AccountStore.h"
 
@@ -72,7 +73,8 @@ public:
     // Hands a web address to the browser and tells, once (now or later), whether a browser took
     // it.
     using UrlOpener = std::function<void(const QUrl &, std::function<void(bool opened)>)>;
-    using TeamWrite = std::function<QCoro::Task<void>()>;
+    // One write of a team's settings; it hands `cancellation` to the requests it sends.
+    using TeamWrite = std::function<QCoro::Task<void>(Cancellation cancellation)>;
 
     // `store` null: the account store on its default folder. `openUrl` hands the sign-in page to
     // the browser; the page's address shows by itself when it says no browser took it.
@@ -122,7 +124,13 @@ public:
     QCoro::Task<bool> refreshSession();
 
     Q_INVOKABLE void selectTeam(const QString &teamId, bool explicitChoice = true);
+    // Runs `operation` after every write enqueued for the same team before it has ended. Signing
+    // out or switching accounts withdraws the writes enqueued until then (their requests end as
+    // cancelled); later ones do not wait for them.
     void enqueueTeamSettingsWrite(const QString &teamId, TeamWrite operation);
+    // Cancelled when signing out or switching accounts withdraws the session's pending writes:
+    // an edit made while it stood belongs to that session, and is not written for the next one.
+    Cancellation sessionWork() const { return m_sessionWork; }
 
     // Whether a browser sign-in started here still waits for its link back.
     bool browserSignInPending() const { return m_browserSignInPending; }
@@ -160,9 +168,15 @@ private:
     QCoro::Task<void> validate(QString token, std::optional<QString> preferredTeamId);
     // The stored session's check, again, while nothing else happened since it failed.
     void recheck();
-    QCoro::Task<void> confirmTeam(QString teamId, qint64 generation, bool afterDelay);
+    // Starts the confirmation of `teamId` with the service, in place of any still pending.
+    void startTeamConfirmation(const QString &teamId, bool afterDelay);
+    QCoro::Task<void> confirmTeam(QString teamId, qint64 generation, bool afterDelay,
+                                  Cancellation cancellation);
+    // Stops the pending confirmation: its request, or its pause, ends with no effect.
+    void cancelTeamSelection();
     QCoro::Task<void> runTeamWrite(std::shared_ptr<TeamWriteTail> previous,
-                                   std::shared_ptr<TeamWriteTail> tail, TeamWrite operation);
+                                   std::shared_ptr<TeamWriteTail> tail, TeamWrite operation,
+                                   Cancellation cancellation);
     std::optional<QString> resolveSelectedTeamId(const std::optional<QString> &preferred,
                                                  const std::optional<QString> &server,
                                                  const QList<Team> &teams) const;
@@ -256,10 +270,13 @@ private:
 
     // Team selection: the pending confirmation is identified by its generation; a newer selection,
     // a validation or a cancellation moves the generation on and the old one applies nothing.
-    bool m_teamSelectionPending = false;
+    // `m_teamSelection` withdraws the pending one (its pause or its request); null when none is.
+    std::shared_ptr<RequestCancellation> m_teamSelection;
     qint64 m_teamSelectionGeneration = 0;
     std::optional<QString> m_lastConfirmedTeamId;
     int m_teamSelectionDelayMs = 150;
     QTimer m_recheck;
     QHash<QString, std::shared_ptr<TeamWriteTail>> m_teamSettingsWriteTails;
+    // Withdraws every write enqueued since the session's pending work was last withdrawn.
+    std::shared_ptr<RequestCancellation> m_sessionWork = std::make_shared<RequestCancellation>();
 };

@@ -2,11 +2,11 @@
 
 #include "API/TranscriptApi.h"
 #include "Look/Colors.h"
+#include "Recorder/RecordingSpeakers.h"
 #include "UI/LiveViews/LiveSummaryModel.h"
 #include "UI/LiveViews/LiveTranscriptModel.h"
 
 #include <QCoro/QCoroTimer>
-#include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
 
@@ -17,18 +17,6 @@ constexpr quint32 kSpeakerColor = 0x64748B; // the palette's speaker colour
 BotMeetingStatus botStatus(ReviewStatus status)
 {
     return botMeetingStatusFromRawValue(rawValue(status)).value_or(BotMeetingStatus::unknown);
-}
-
-// One or two letters of the name shown: the first letters of its first two words.
-QString initialsOf(const QString &name)
-{
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    const QStringList parts = name.split(space, Qt::SkipEmptyParts);
-    if (parts.size() >= 2)
-        return (Look::firstGrapheme(parts.at(0)) + Look::firstGrapheme(parts.at(1))).toUpper();
-    if (parts.isEmpty())
-        return QStringLiteral("S");
-    return Look::firstGrapheme(parts.at(0)).toUpper();
 }
 
 } // namespace
@@ -82,7 +70,8 @@ void RemoteLiveSession::stop()
     m_clock.stop();
     m_transcription->onStatusChange = nullptr;
     m_transcription->onAuthFailure = nullptr;
-    m_transcription->cancel();
+    // Only the polls end: the lines, the line still being heard and the speakers stay shown.
+    m_transcription->stop();
     m_liveSummary->stop();
 }
 
@@ -151,14 +140,16 @@ LiveSpeakerDisplay RemoteLiveSession::speakerDisplay(const TranscriptSegment &se
                                   quint32(QColor(QRgb(kSpeakerColor)).rgba())};
     const QMap<QString, ReviewSpeakerMeta> &speakers = m_transcription->speakers();
     auto entry = speakers.constFind(code);
-    if (entry == speakers.cend()) // a line may carry the speaker's name instead of the code
+    // A line may name its speaker instead of giving the code: that speaker keeps the colour and
+    // picture the service gave it, as on the lines that give the code.
+    if (entry == speakers.cend())
         entry = std::find_if(speakers.cbegin(), speakers.cend(),
                              [&code](const ReviewSpeakerMeta &meta) { return meta.name == code; });
     const bool known = entry != speakers.cend();
     const QString label = known && entry->name ? *entry->name : code;
     LiveSpeakerDisplay display;
     display.name = guestLabel(label);
-    display.initials = initialsOf(display.name);
+    display.initials = RecordingSpeakers::initials(display.name);
     const QColor color = known && entry->color ? Look::colorFromHex(*entry->color, kSpeakerColor)
                                                : fallbackColor(code);
     display.rgb = color.rgba();

@@ -56,13 +56,14 @@ public:
 
     // Starts the transcript and notes polls, the speaker list and the clock.
     void start(APIClient *api, const QString &teamId);
-    // Cancels everything `start` began; the transcript and notes shown so far stay.
+    // Cancels everything `start` began; the transcript (with the line still being heard and the
+    // speakers) and the notes shown so far stay.
     void stop();
     bool isRunning() const { return m_running; }
 
     // How the speaker of a transcript line is drawn: the name the service gave the code (a
-    // meeting device's code reads "Guest <n>"), its colour or one derived from the code, and
-    // initials. A line without a speaker is "Speaker".
+    // meeting device's code reads "Guest <n>"), its colour or one derived from the code, and the
+    // recorder's initials of the name shown. A line without a speaker is "Speaker".
     LiveSpeakerDisplay speakerDisplay(const TranscriptSegment &segment) const;
     // "spaces/…/devices/<n>" is "Guest <n>"; any other label stays as it is.
     static QString guestLabel(const QString &label);

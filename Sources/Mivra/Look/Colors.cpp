@@ -1,7 +1,5 @@
 #include "Look/Colors.h"
 
-#include <QTextBoundaryFinder>
-
 namespace Look {
 
 QColor colorFromHex(const QString &hexString, quint32 fallback)
@@ -29,25 +27,6 @@ QColor colorFromHex(const QString &hexString, quint32 fallback)
             value = parsed;
     }
     return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
-}
-
-QString firstGrapheme(const QString &text)
-{
-    if (text.isEmpty())
-        return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype next = finder.toNextBoundary();
-    return text.left(next > 0 ? next : 1);
-}
-
-QString initialsFor(const QString &firstName, const QString &lastName, const QString &email)
-{
-    const QString initials = (firstGrapheme(firstName) + firstGrapheme(lastName)).toUpper();
-    if (!initials.isEmpty())
-        return initials;
-    if (!email.isEmpty())
-        return firstGrapheme(email).toUpper();
-    return QStringLiteral("?");
 }
 
 } // namespace Look

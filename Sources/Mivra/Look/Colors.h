@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MivraModelText/ModelText.h"
+
 #include <QColor>
 #include <QString>
 
@@ -9,10 +11,17 @@ namespace Look {
 // (0xRRGGBB). A null string stands for an absent text.
 QColor colorFromHex(const QString &hexString, quint32 fallback);
 
-// The one- or two-letter text of a person's avatar; null strings stand for absent texts.
-QString initialsFor(const QString &firstName, const QString &lastName, const QString &email);
+// The one- or two-letter text of a person's avatar; null strings stand for absent texts. The rule
+// lives with the records' text rules, so the records take their initials by it too.
+inline QString initialsFor(const QString &firstName, const QString &lastName, const QString &email)
+{
+    return ModelText::initialsFor(firstName, lastName, email);
+}
 
 // The first user-perceived character (grapheme cluster) of a text, or an empty text.
-QString firstGrapheme(const QString &text);
+inline QString firstGrapheme(const QString &text)
+{
+    return ModelText::firstGrapheme(text);
+}
 
 } // namespace Look

@@ -53,15 +53,14 @@ const QRegularExpression &linkMark()
     return re;
 }
 
-// The numbered-line marker: digits, a dot and one white-space character. Its length, or 0.
+// The numbered-line marker: decimal digits (any script's, as the editor styles them), a dot and
+// one white-space character. Its length, or 0.
 qsizetype numberMarkerLength(const QString &line)
 {
-    qsizetype i = 0;
-    while (i < line.size() && line.at(i).isDigit() && line.at(i).unicode() < 128)
-        ++i;
-    if (i == 0 || i + 1 >= line.size() || line.at(i) != u'.' || !line.at(i + 1).isSpace())
-        return 0;
-    return i + 2;
+    static const QRegularExpression re(uR"(^\d+\.\s)"_s,
+                                       QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = re.match(line);
+    return match.hasMatch() ? match.capturedLength() : 0;
 }
 
 } // namespace

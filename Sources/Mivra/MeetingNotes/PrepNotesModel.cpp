@@ -652,8 +652,10 @@ QCoro::Task<void> PrepNotesModel::refreshFromServer(QString reviewUriId)
     if (!team || m_loadedReviewId != reviewUriId || !m_loaded || m_loadFailed)
         co_return;
     const Stamp s = stamp();
-    if (isDirty()) {
-        // The save's answer brings the other writers' lines in, merged with ours.
+    // Unsaved lines are saved: the save's answer brings the other writers' lines in, merged with
+    // ours. Text that differs from the service only in form (an item numbered by hand) has nothing
+    // to save, and a save would bring nothing in: it reads, and the merge keeps its form.
+    if (isDirty() && !NotesDiff::diffPatches(m_text, m_blocks, m_rows).isEmpty()) {
         co_await flush(reviewUriId);
         co_return;
     }

@@ -69,7 +69,7 @@ RecordingController::~RecordingController()
     // Quitting while recording: nothing of the recording outlives the recorder, and everything
     // captured so far reaches the file, which the recordings folder then offers for upload.
     m_mixer.stop();
-    stopCaptures();
+    stopCaptures(CaptureStop::Wait);
     drainIntoFile();
     if (m_wavWriter)
         m_wavWriter->close();

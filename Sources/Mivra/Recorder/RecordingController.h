@@ -197,7 +197,12 @@ private:
 
     // Stop and completion.
     QCoro::Task<> stopSession(quint64 generation);
-    void stopCaptures();
+    // The microphone stops at once, and so does the system audio; its screen video, if any, is
+    // finished on a worker while the window goes on, except with `Wait` (the recorder's end).
+    enum class CaptureStop { InBackground, Wait };
+    void stopCaptures(CaptureStop how = CaptureStop::InBackground);
+    // Holds the capture until its screen video is finished; not awaited by anyone.
+    static QCoro::Task<> finishInBackground(std::shared_ptr<SystemAudioCapture> capture);
     QCoro::Task<bool> waitForServerRecording(quint64 generation, QString teamId,
                                              QString reviewUriId);
     void markSideFile(bool completed, const QString &message);

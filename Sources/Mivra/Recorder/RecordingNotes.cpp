@@ -3,10 +3,10 @@
 #include "API/APIError.h"
 #include "API/NotesApi.h"
 
-#include <QDateTime>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QUuid>
+#include <chrono>
 
 Q_DECLARE_LOGGING_CATEGORY(lcRecorder)
 
@@ -34,7 +34,11 @@ QString RecordingNotes::add(const QString &text, quint64 generation,
     note.patch.type = QStringLiteral("p");
     note.patch.html = html;
     note.text = text;
-    note.patch.sortOrder = double(QDateTime::currentMSecsSinceEpoch());
+    // Milliseconds since 1970 with their fraction: two notes made within one millisecond keep
+    // the order they were made in.
+    note.patch.sortOrder = std::chrono::duration<double, std::milli>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
     const quint64 id = m_nextId++;
     m_notes.insert(id, note);
     Q_EMIT unsentCountChanged();

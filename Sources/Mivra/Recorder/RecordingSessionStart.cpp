@@ -144,7 +144,9 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
                 screenVideo = LocalRecordingStore::screenMoviePath(*m_reviewUriId);
             const std::optional<RecordingError> error = co_await capture->startAsync(screenVideo);
             if (stale() || error) {
-                capture->stop();
+                // A screen video started before the sound failed is finished off the window's
+                // thread, as at every other end.
+                finishInBackground(capture);
                 if (stale())
                     co_return;
                 throw RecordingFailure(*error);

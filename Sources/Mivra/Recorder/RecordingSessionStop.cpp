@@ -29,13 +29,23 @@ Q_LOGGING_CATEGORY(lcRecorder, "mivra.recorder")
 
 using namespace std::chrono_literals;
 
-void RecordingController::stopCaptures()
+void RecordingController::stopCaptures(CaptureStop how)
 {
     ++m_micStarts; // a microphone start still under way is not kept
     if (std::shared_ptr<MicCapture> mic = std::exchange(m_micCapture, nullptr))
         mic->stop();
-    if (std::shared_ptr<SystemAudioCapture> system = std::exchange(m_systemCapture, nullptr))
+    std::shared_ptr<SystemAudioCapture> system = std::exchange(m_systemCapture, nullptr);
+    if (!system)
+        return;
+    if (how == CaptureStop::Wait)
         system->stop();
+    else
+        finishInBackground(std::move(system));
+}
+
+QCoro::Task<> RecordingController::finishInBackground(std::shared_ptr<SystemAudioCapture> capture)
+{
+    co_await capture->stopAsync();
 }
 
 QCoro::Task<> RecordingController::stopSession(quint64 generation)
@@ -43,14 +53,9 @@ QCoro::Task<> RecordingController::stopSession(quint64 generation)
     QPointer<RecordingController> self(this);
     const auto stale = [&self, generation] { return !self || !self->current(generation); };
 
-    // The system audio ends at once; its screen video, if any, finishes on a worker while the
-    // window goes on (it is complete before the recording is).
-    std::shared_ptr<SystemAudioCapture> system = std::exchange(m_systemCapture, nullptr);
+    // The captures end at once; a screen video finishes on its own meanwhile, and the drain does
+    // not wait for it.
     stopCaptures();
-    if (system)
-        co_await system->stopAsync();
-    if (stale())
-        co_return;
     co_await QCoro::sleepFor(std::chrono::milliseconds(m_timings.drainMs));
     if (stale())
         co_return;

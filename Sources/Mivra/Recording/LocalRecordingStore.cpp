@@ -174,7 +174,7 @@ QString metaPath(const QString &id)
 
 QString screenMoviePath(const QString &id)
 {
-    return pathFor(id, QStringLiteral("-screen.webm"));
+    return pathFor(id, QStringLiteral("-screen.mov"));
 }
 
 std::optional<LocalRecordingMeta> loadMeta(const QString &id)
@@ -261,6 +261,8 @@ void deleteRecording(const QString &id)
         return;
     QFile::remove(wavPath(id));
     QFile::remove(screenMoviePath(id));
+    // Earlier versions wrote the screen video as WebM: it goes with its recording too.
+    QFile::remove(pathFor(id, QStringLiteral("-screen.webm")));
     deleteMeta(id);
 }
 

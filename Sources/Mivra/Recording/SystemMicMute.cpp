@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTimer>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcMicMute, "mivra.audio.mute")
 
@@ -21,6 +22,10 @@ namespace SystemMicMute {
 namespace {
 struct State {
     QStringList muted;
+    // Muted by us (this process or one that crashed) and not yet given back: the sound server
+    // was away, or the device was (unplugged), when the mute was lifted.
+    QStringList owed;
+    // The 1 s pass: runs while the mute is on, and while anything is owed.
     QTimer *watchdog = nullptr;
     // Kept while the mute is on, so the 1 s pass does not reconnect every time.
     std::shared_ptr<PulseConnection> server;
@@ -34,6 +39,10 @@ State &state()
 
 void saveRecord(const QStringList &devices)
 {
+    if (devices.isEmpty()) {
+        QFile::remove(stateFilePath());
+        return;
+    }
     const QString path = stateFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
@@ -80,11 +89,11 @@ void muteNewInputs(const PulseConnection &connection, const QList<SourceInfo> &s
             continue;
         QStringList next = s.muted;
         next.append(source.name);
-        saveRecord(next);
+        saveRecord(next + s.owed);
         if (setSourceMute(connection, source.name, true))
             s.muted = next;
         else
-            saveRecord(s.muted);
+            saveRecord(s.muted + s.owed);
     }
 }
 
@@ -96,16 +105,67 @@ std::shared_ptr<PulseConnection> connection()
     return s.server;
 }
 
+bool listed(const QList<SourceInfo> &sources, const QString &name)
+{
+    return std::any_of(sources.cbegin(), sources.cend(),
+                       [&name](const SourceInfo &source) { return source.name == name; });
+}
+
+// Gives back what is owed and can be reached now; the rest stays owed (and on the record).
+void giveBack(const PulseConnection *connection, const QList<SourceInfo> &sources)
+{
+    State &s = state();
+    QStringList still;
+    for (const QString &device : std::as_const(s.owed))
+        if (!connection || !listed(sources, device) || !setSourceMute(*connection, device, false))
+            still.append(device);
+    if (still != s.owed) {
+        s.owed = still;
+        saveRecord(s.muted + s.owed);
+    }
+}
+
+void stopPassesWhenDone()
+{
+    State &s = state();
+    if (!s.muted.isEmpty() || !s.owed.isEmpty())
+        return;
+    delete s.watchdog;
+    s.watchdog = nullptr;
+    s.server.reset();
+}
+
 void reassert()
 {
+    State &s = state();
     auto connection = ::SystemMicMute::connection();
     if (!connection)
         return;
     const QList<SourceInfo> sources = inputs(*connection);
+    if (s.muted.isEmpty()) {
+        giveBack(connection.get(), sources);
+        stopPassesWhenDone();
+        return;
+    }
+    // While the mute is on, a device still owed from before is simply ours again.
+    for (const QString &device : std::exchange(s.owed, {}))
+        if (!s.muted.contains(device))
+            s.muted.append(device);
     for (const SourceInfo &source : sources)
-        if (state().muted.contains(source.name) && !source.muted)
+        if (s.muted.contains(source.name) && !source.muted)
             setSourceMute(*connection, source.name, true);
     muteNewInputs(*connection, sources);
+}
+
+void startPasses()
+{
+    State &s = state();
+    if (s.watchdog)
+        return;
+    s.watchdog = new QTimer;
+    s.watchdog->setInterval(1000);
+    QObject::connect(s.watchdog, &QTimer::timeout, s.watchdog, [] { reassert(); });
+    s.watchdog->start();
 }
 } // namespace
 
@@ -125,31 +185,39 @@ void mute()
     auto connection = ::SystemMicMute::connection();
     if (!connection)
         return;
-    muteNewInputs(*connection, inputs(*connection));
+    const QList<SourceInfo> sources = inputs(*connection);
+    // Devices still owed from an earlier mute are muted by us, not by the user: ours again.
+    for (const QString &device : std::exchange(s.owed, {}))
+        if (listed(sources, device))
+            s.muted.append(device);
+        else
+            s.owed.append(device);
+    muteNewInputs(*connection, sources);
     if (s.muted.isEmpty()) {
-        s.server.reset();
-        QFile::remove(stateFilePath());
+        stopPassesWhenDone();
         return;
     }
-    s.watchdog = new QTimer;
-    s.watchdog->setInterval(1000);
-    QObject::connect(s.watchdog, &QTimer::timeout, s.watchdog, [] { reassert(); });
-    s.watchdog->start();
+    startPasses();
 }
 
 void unmute()
 {
     State &s = state();
-    delete s.watchdog;
-    s.watchdog = nullptr;
-    const QStringList devices = std::exchange(s.muted, {});
-    if (devices.isEmpty())
+    for (const QString &device : std::exchange(s.muted, {}))
+        if (!s.owed.contains(device))
+            s.owed.append(device);
+    if (s.owed.isEmpty()) {
+        stopPassesWhenDone();
         return;
-    if (auto connection = ::SystemMicMute::connection())
-        for (const QString &device : devices)
-            setSourceMute(*connection, device, false);
-    s.server.reset();
-    QFile::remove(stateFilePath());
+    }
+    // The record goes only with the last device given back; what is left is tried again by the
+    // next pass, and by the next start.
+    auto connection = ::SystemMicMute::connection();
+    giveBack(connection.get(), connection ? inputs(*connection) : QList<SourceInfo>());
+    if (s.owed.isEmpty())
+        stopPassesWhenDone();
+    else
+        startPasses();
 }
 
 bool isActive()
@@ -166,15 +234,22 @@ void restoreAfterCrash()
 {
     if (isActive())
         return;
-    const QStringList devices = loadRecord();
     if (!QFile::exists(stateFilePath()))
         return;
-    auto connection = PulseConnection::connect();
-    if (!connection)
-        return; // keep the record for a start that finds the sound server
-    for (const QString &device : devices)
-        setSourceMute(*connection, device, false);
-    QFile::remove(stateFilePath());
+    State &s = state();
+    for (const QString &device : loadRecord())
+        if (!s.owed.contains(device))
+            s.owed.append(device);
+    // A record naming nothing is given up; one the sound server cannot take now stays for the
+    // next pass and the next start.
+    auto connection = ::SystemMicMute::connection();
+    giveBack(connection.get(), connection ? inputs(*connection) : QList<SourceInfo>());
+    if (s.owed.isEmpty()) {
+        QFile::remove(stateFilePath());
+        stopPassesWhenDone();
+    } else {
+        startPasses();
+    }
 }
 
 } // namespace SystemMicMute

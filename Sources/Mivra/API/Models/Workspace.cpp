@@ -3,8 +3,7 @@
 #include "API/Models/JsonDecode.h"
 #include "API/Models/ModelHash.h"
 #include "API/Models/Person.h"
-
-#include <QTextBoundaryFinder>
+#include "MivraModelText/ModelText.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -130,21 +129,14 @@ QString TeamContact::resolvedName() const
     return u"Unnamed contact"_s;
 }
 
-static QString firstCharacter(const QString &word)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
-    const qsizetype end = finder.toNextBoundary();
-    return word.left(end > 0 ? end : word.size());
-}
-
 QString TeamContact::initials() const
 {
     const QStringList words = resolvedName().split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty())
         return u"?"_s;
-    QString out = firstCharacter(words[0]);
+    QString out = ModelText::firstGrapheme(words[0]);
     if (words.size() > 1)
-        out += firstCharacter(words[1]);
+        out += ModelText::firstGrapheme(words[1]);
     return out.toUpper();
 }
 

@@ -20,7 +20,8 @@ TeamGeneralSettings TeamGeneralSettings::of(const std::optional<Team> &team)
 
 QCoro::Task<std::pair<TeamGeneralSettings, std::optional<QString>>>
 persistTeamSettings(QPointer<APIClient> api, TeamGeneralSettings settings,
-                    TeamGeneralSettings previous, QString teamId, bool canEditTeam)
+                    TeamGeneralSettings previous, QString teamId, bool canEditTeam,
+                    Cancellation cancellation)
 {
     TeamGeneralSettings result = previous;
     const auto failed = [](const std::exception_ptr &failure) -> std::optional<QString> {
@@ -56,7 +57,7 @@ persistTeamSettings(QPointer<APIClient> api, TeamGeneralSettings settings,
             std::exception_ptr failure;
             try {
                 co_await api->account().patchTeam(teamId, nameArg, languageArg, videoArg,
-                                                  autoJoinArg, recapArg);
+                                                  autoJoinArg, recapArg, cancellation);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -75,7 +76,8 @@ persistTeamSettings(QPointer<APIClient> api, TeamGeneralSettings settings,
             co_return std::pair{result, std::optional<QString>(QStringLiteral("Not connected"))};
         std::exception_ptr failure;
         try {
-            co_await api->account().patchMemberSettings(teamId, settings.memberAutoJoin);
+            co_await api->account().patchMemberSettings(teamId, settings.memberAutoJoin,
+                                                        cancellation);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -91,16 +93,24 @@ namespace {
 // The unsaved edit of a workspace being left, written there; its failure is nobody's to show.
 QCoro::Task<void> flushFor(QPointer<APIClient> api, QPointer<AuthManager> auth,
                            TeamGeneralSettings current, TeamGeneralSettings previous,
-                           QString teamId, bool canEditTeam)
+                           QString teamId, bool canEditTeam, Cancellation cancellation)
 {
-    const auto outcome = co_await persistTeamSettings(api, current, previous, teamId, canEditTeam);
+    const auto outcome =
+        co_await persistTeamSettings(api, current, previous, teamId, canEditTeam, cancellation);
     if (outcome.first != previous && auth)
         co_await auth->refreshSession();
 }
 
 } // namespace
 
-TeamGeneralModel::TeamGeneralModel(QObject *parent) : ScreenModel(parent) {}
+TeamGeneralModel::TeamGeneralModel(QObject *parent) : ScreenModel(parent)
+{
+    // After an account switch the first team list is the new account's: its own values show.
+    connect(this, &ScreenModel::teamChanged, this, [this] {
+        if (std::exchange(m_awaitingSession, false))
+            syncFromTeam();
+    });
+}
 
 TeamGeneralModel::~TeamGeneralModel()
 {
@@ -109,10 +119,10 @@ TeamGeneralModel::~TeamGeneralModel()
     // the workspace changes, so nothing typed is lost with the view.
     if (auth() && m_loadedTeamId && m_persisted && m_form != *m_persisted)
         auth()->enqueueTeamSettingsWrite(
-            *m_loadedTeamId,
-            [api = QPointer(api()), auth = QPointer(auth()), current = m_form,
-             previous = *m_persisted, team = *m_loadedTeamId, admin = m_loadedIsAdmin]() {
-                return flushFor(api, auth, current, previous, team, admin);
+            *m_loadedTeamId, [api = QPointer(api()), auth = QPointer(auth()), current = m_form,
+                              previous = *m_persisted, team = *m_loadedTeamId,
+                              admin = m_loadedIsAdmin](Cancellation cancellation) {
+                return flushFor(api, auth, current, previous, team, admin, cancellation);
             });
 }
 
@@ -242,13 +252,14 @@ void TeamGeneralModel::apply(const TeamGeneralSettings &settings)
 void TeamGeneralModel::syncFromTeam()
 {
     cancelDebounce();
-    // The workspace being left keeps its unsaved edit: it is written there in the background.
-    if (m_loadedTeamId && m_persisted && m_form != *m_persisted)
+    // The workspace being left keeps its unsaved edit: it is written there in the background,
+    // while the session it was made in still stands.
+    if (m_loadedTeamId && m_persisted && m_form != *m_persisted && !sessionLeft())
         auth()->enqueueTeamSettingsWrite(
-            *m_loadedTeamId,
-            [api = QPointer(api()), auth = QPointer(auth()), current = m_form,
-             previous = *m_persisted, team = *m_loadedTeamId, admin = m_loadedIsAdmin]() {
-                return flushFor(api, auth, current, previous, team, admin);
+            *m_loadedTeamId, [api = QPointer(api()), auth = QPointer(auth()), current = m_form,
+                              previous = *m_persisted, team = *m_loadedTeamId,
+                              admin = m_loadedIsAdmin](Cancellation cancellation) {
+                return flushFor(api, auth, current, previous, team, admin, cancellation);
             });
     ++m_generation;
     m_pending.reset();
@@ -265,6 +276,27 @@ void TeamGeneralModel::syncFromTeam()
     m_error.reset();
     m_savedAt = {};
     emit saveStateChanged();
+    followSession();
+}
+
+void TeamGeneralModel::followSession()
+{
+    const Cancellation session = auth() ? auth()->sessionWork() : nullptr;
+    if (session == m_loadedSession)
+        return;
+    disconnect(m_sessionEnd);
+    m_loadedSession = session;
+    if (session)
+        m_sessionEnd = connect(session.get(), &RequestCancellation::cancelled, this,
+                               &TeamGeneralModel::sessionEnded);
+}
+
+void TeamGeneralModel::sessionEnded()
+{
+    // The edit not yet written belongs to the account left, whose writes were withdrawn with it:
+    // the form shows what is saved until the next account's session is in.
+    syncFromTeam();
+    m_awaitingSession = true;
 }
 
 void TeamGeneralModel::scheduleSave(const TeamGeneralSettings &settings)
@@ -294,12 +326,12 @@ void TeamGeneralModel::debounceFired(TeamGeneralSettings settings, quint64 gener
     if (!stillFor(generation, teamId))
         return;
     m_pending = std::move(settings);
-    auth()->enqueueTeamSettingsWrite(
-        teamId,
-        [self = QPointer<TeamGeneralModel>(this), teamId, generation]() -> QCoro::Task<void> {
-            if (self)
-                co_await self->drainSaveQueue(teamId, generation);
-        });
+    auto write = [self = QPointer<TeamGeneralModel>(this), teamId,
+                  generation](Cancellation cancellation) -> QCoro::Task<void> {
+        if (self)
+            co_await self->drainSaveQueue(teamId, generation, cancellation);
+    };
+    auth()->enqueueTeamSettingsWrite(teamId, std::move(write));
 }
 
 bool TeamGeneralModel::stillFor(quint64 generation, const QString &teamId) const
@@ -307,7 +339,8 @@ bool TeamGeneralModel::stillFor(quint64 generation, const QString &teamId) const
     return m_generation == generation && !teamId.isEmpty() && activeTeamId() == teamId;
 }
 
-QCoro::Task<void> TeamGeneralModel::drainSaveQueue(QString teamId, quint64 generation)
+QCoro::Task<void> TeamGeneralModel::drainSaveQueue(QString teamId, quint64 generation,
+                                                   Cancellation cancellation)
 {
     QPointer<TeamGeneralModel> self(this);
     if (m_activeSaveGeneration == generation)
@@ -322,8 +355,9 @@ QCoro::Task<void> TeamGeneralModel::drainSaveQueue(QString teamId, quint64 gener
         if (pending == persisted)
             continue;
         const auto [saved, failure] = co_await persistTeamSettings(
-            QPointer(api()), pending, persisted, teamId, m_loadedIsAdmin);
-        if (!self)
+            QPointer(api()), pending, persisted, teamId, m_loadedIsAdmin, cancellation);
+        // Withdrawn with the session it was made in: nothing to tell, the form has moved on.
+        if (!self || (cancellation && cancellation->isCancelled()))
             co_return;
         if (!stillFor(generation, teamId)) {
             // Written for a workspace no longer shown: its list learns of it, the form does not.
@@ -355,7 +389,7 @@ QCoro::Task<void> TeamGeneralModel::drainSaveQueue(QString teamId, quint64 gener
     if (stillFor(generation, teamId)) {
         // An edit that arrived during the last write is written now, not dropped.
         if (m_pending && m_persisted && *m_pending != *m_persisted) {
-            co_await drainSaveQueue(teamId, generation);
+            co_await drainSaveQueue(teamId, generation, cancellation);
             co_return;
         }
         m_pending.reset();

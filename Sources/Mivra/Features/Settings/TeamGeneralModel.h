@@ -6,7 +6,9 @@
 // requests: the workspace fields that changed (admins only) and the member's own auto-join mode.
 // A write loop takes every value that arrives while it writes, so nothing typed meanwhile is lost;
 // a workspace switch writes the unsaved edit to the workspace it was made for and shows the new
-// one's values. Answers apply to the form only while it still shows what was sent.
+// one's values. An account switch or sign-out drops it instead (it is never written with another
+// session), and then shows the next account's values. Answers apply to the form only while it
+// still shows what was sent.
 
 #include "Models/ScreenModel.h"
 #include "SettingsClock.h"
@@ -95,11 +97,15 @@ protected:
 
 private:
     void syncFromTeam();
+    // Watches the session the form was loaded in: its end drops the unsaved edit.
+    void followSession();
+    void sessionEnded();
+    bool sessionLeft() const { return m_loadedSession && m_loadedSession->isCancelled(); }
     void edit(TeamGeneralSettings next);
     void apply(const TeamGeneralSettings &settings);
     void scheduleSave(const TeamGeneralSettings &settings);
     void debounceFired(TeamGeneralSettings settings, quint64 generation, QString teamId);
-    QCoro::Task<void> drainSaveQueue(QString teamId, quint64 generation);
+    QCoro::Task<void> drainSaveQueue(QString teamId, quint64 generation, Cancellation cancellation);
     bool stillFor(quint64 generation, const QString &teamId) const;
     void setSaving(bool saving);
     void cancelDebounce();
@@ -117,6 +123,9 @@ private:
     std::optional<QString> m_loadedTeamId;
     bool m_loadedIsAdmin = false;
     SettingsClock *m_clock = nullptr;
+    Cancellation m_loadedSession;
+    QMetaObject::Connection m_sessionEnd;
+    bool m_awaitingSession = false;
 };
 
 // Writes the difference between two values of a workspace's settings: the workspace fields (only
@@ -124,4 +133,5 @@ private:
 // the service now holds and the failure's text, if any. Never throws.
 QCoro::Task<std::pair<TeamGeneralSettings, std::optional<QString>>>
 persistTeamSettings(QPointer<APIClient> api, TeamGeneralSettings settings,
-                    TeamGeneralSettings previous, QString teamId, bool canEditTeam);
+                    TeamGeneralSettings previous, QString teamId, bool canEditTeam,
+                    Cancellation cancellation = {});

@@ -1,22 +1,35 @@
 #include "Platform/Media/ScreenRecorder.h"
 #include "Platform/Media/GstLibrary.h"
+#include "Platform/X11/Displays.h"
 
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcScreenRecorder, "mivra.media")
 
 namespace {
-constexpr const char *kElements[] = {"ximagesrc", "videoconvert", "queue",
-                                     "vp8enc",    "webmmux",      "filesink"};
+struct Element {
+    const char *name;
+    const char *what; // as the user is told it is missing
+};
+constexpr Element kElements[] = {
+    {"ximagesrc", "screen source (ximagesrc)"},
+    {"videoconvert", "video converter (videoconvert)"},
+    {"queue", "queue"},
+    {"x264enc", "H.264 encoder (x264enc)"},
+    {"qtmux", "QuickTime writer (qtmux)"},
+    {"filesink", "file writer (filesink)"},
+};
 
-// The screen at 15 frames a second at most, converted for the encoder, which runs in real time,
-// into WebM. When the encoder cannot keep up (a busy machine), the oldest waiting pictures are
-// dropped: the screen is still taken on time, the newest pictures are kept, and the video ends
-// soon after its stop instead of seconds of pictures behind it.
+// The display at 15 frames a second at most, converted for the encoder, which runs in real time,
+// into H.264 in a QuickTime movie. When the encoder cannot keep up (a busy machine), the oldest
+// waiting pictures are dropped: the screen is still taken on time, the newest pictures are kept,
+// and the video ends soon after its stop instead of seconds of pictures behind it. 4:2:0 pictures,
+// which every player decodes.
 constexpr const char *kPipeline =
     "ximagesrc name=source use-damage=false show-pointer=true ! video/x-raw,framerate=15/1 ! "
-    "videoconvert ! queue max-size-buffers=4 max-size-bytes=0 max-size-time=0 leaky=downstream ! "
-    "vp8enc deadline=1 cpu-used=8 threads=2 keyframe-max-dist=150 ! webmmux ! "
+    "videoconvert ! video/x-raw,format=I420 ! "
+    "queue max-size-buffers=4 max-size-bytes=0 max-size-time=0 leaky=downstream ! "
+    "x264enc speed-preset=ultrafast tune=zerolatency threads=2 key-int-max=150 ! qtmux ! "
     "filesink name=sink";
 
 bool initialized()
@@ -54,11 +67,11 @@ bool ScreenRecorder::isAvailable(QString *why)
         return fail(QStringLiteral("Screen video needs an X11 display."));
     if (!initialized())
         return fail(QStringLiteral("Screen video needs GStreamer."));
-    for (const char *name : kElements) {
-        GstElementFactory *factory = Gst::loaded().gst_element_factory_find(name);
+    for (const Element &element : kElements) {
+        GstElementFactory *factory = Gst::loaded().gst_element_factory_find(element.name);
         if (!factory)
-            return fail(QStringLiteral("Screen video needs GStreamer's %1 element.")
-                            .arg(QLatin1String(name)));
+            return fail(QStringLiteral("Screen video needs GStreamer's %1.")
+                            .arg(QLatin1String(element.what)));
         Gst::loaded().gst_object_unref(factory);
     }
     return true;
@@ -92,6 +105,13 @@ std::optional<QString> ScreenRecorder::start()
     GstElement *sink = gst.gst_bin_get_by_name(GST_BIN_CAST(pipeline), "sink");
     gst.g_object_set(sink, "location", m_path.toUtf8().constData(), nullptr);
     gst.gst_object_unref(sink);
+    // One display, not the whole screen across every monitor.
+    if (const std::optional<QRect> area = PlatformX11::firstDisplay(PlatformX11::displays())) {
+        GstElement *source = gst.gst_bin_get_by_name(GST_BIN_CAST(pipeline), "source");
+        gst.g_object_set(source, "startx", guint(area->left()), "starty", guint(area->top()),
+                         "endx", guint(area->right()), "endy", guint(area->bottom()), nullptr);
+        gst.gst_object_unref(source);
+    }
     if (gst.gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         // The display could not be opened, or the file not written.
         GstBus *bus = gst.gst_element_get_bus(pipeline);

@@ -1,8 +1,8 @@
 #pragma once
 
-// Records the X11 screen (with the pointer) into a WebM file (VP8, 15 frames a second at most)
-// while a recording runs. The file is written as the screen is captured; stop() ends it properly
-// (its length and index written), so it plays from start to end.
+// Records the first display of the X11 screen (with the pointer) into a QuickTime movie (H.264,
+// 15 frames a second at most) while a recording runs. The file is written as the screen is
+// captured; stop() ends it properly (its length and index written), so it plays from start to end.
 
 #include <QString>
 #include <memory>

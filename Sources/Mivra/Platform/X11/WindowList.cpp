@@ -129,6 +129,14 @@ std::optional<QList<WindowInfo>> WindowList::windows()
     if (stacking)
         std::reverse(ids.begin(), ids.end());
 
+    // The workspace shown: a window on another one is not on screen. Unknown (a window manager
+    // without workspaces): every window counts.
+    std::optional<uint32_t> shownDesktop;
+    uint32_t desktop = 0;
+    if (xcb_ewmh_get_current_desktop_reply(ewmh, xcb_ewmh_get_current_desktop(ewmh, d->screen),
+                                           &desktop, nullptr))
+        shownDesktop = desktop;
+
     QList<WindowInfo> result;
     for (xcb_window_t window : ids) {
         WindowInfo info;
@@ -159,6 +167,13 @@ std::optional<QList<WindowInfo>> WindowList::windows()
             }
             xcb_ewmh_get_atoms_reply_wipe(&types);
         }
+        // On every workspace (sticky, 0xFFFFFFFF) counts; on another one does not.
+        uint32_t windowDesktop = 0;
+        if (shownDesktop &&
+            xcb_ewmh_get_wm_desktop_reply(ewmh, xcb_ewmh_get_wm_desktop(ewmh, window),
+                                          &windowDesktop, nullptr) &&
+            windowDesktop != 0xFFFFFFFFu && windowDesktop != *shownDesktop)
+            info.hidden = true;
         xcb_ewmh_get_atoms_reply_t states{};
         if (xcb_ewmh_get_wm_state_reply(ewmh, xcb_ewmh_get_wm_state(ewmh, window), &states,
                                         nullptr)) {

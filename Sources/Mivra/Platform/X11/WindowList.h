@@ -17,7 +17,7 @@ struct WindowInfo {
     QString instance;     // WM_CLASS instance part ("google-chrome")
     qint64 processId = 0; // _NET_WM_PID, 0 when not set
     bool ordinary = true; // a normal application window (not a dock, menu, desktop or panel)
-    bool hidden = false;  // minimised or otherwise not shown
+    bool hidden = false;  // minimised, on another workspace or otherwise not shown
 };
 
 class WindowList {

@@ -148,6 +148,24 @@ bool EditorCore::replace(int start, int length, const QString &replacement)
 {
     if (!m_editable || start < 0 || length < 0 || start + length > m_shadow.size())
         return false;
+    // Several lines go in with their typed markers made canonical, whoever inserts them (a paste,
+    // a command): the converted text goes in instead, the caret after it, and the caller's own
+    // step ends as for a refused change, since its text was not the one inserted.
+    if (replacement.contains(u'\n')) {
+        const QString converted = convertMarkdownLines(replacement);
+        if (converted != replacement) {
+            edit(start, length, converted);
+            const int caret = start + int(converted.size());
+            select(caret, caret);
+            return false;
+        }
+    }
+    edit(start, length, replacement);
+    return true;
+}
+
+void EditorCore::edit(int start, int length, const QString &replacement)
+{
     rawReplace(start, length, replacement);
     // The selection follows the edit as a text cursor would, until the caller sets its own.
     auto follow = [&](int p) {
@@ -159,7 +177,6 @@ bool EditorCore::replace(int start, int length, const QString &replacement)
     };
     setSelection(follow(m_selStart), follow(m_selEnd));
     didChangeText(true);
-    return true;
 }
 
 void EditorCore::userDidChangeText()
@@ -434,10 +451,10 @@ bool EditorCore::handleBackspace()
 
 void EditorCore::insertText(const QString &text)
 {
+    // Several lines are converted on the way in (replace), which then puts the caret itself.
     const int location = m_selStart;
-    const QString converted = text.contains(u'\n') ? convertMarkdownLines(text) : text;
-    if (replace(location, m_selEnd - location, converted))
-        select(location + int(converted.size()), location + int(converted.size()));
+    if (replace(location, m_selEnd - location, text))
+        select(location + int(text.size()), location + int(text.size()));
 }
 
 void EditorCore::type(const QString &text)

@@ -45,7 +45,8 @@ public:
     void setText(const QString &text);
 
     // "Replace R with X": refused (false) when not editable; otherwise edits the document and
-    // runs the change pipeline (restyle, binding, menus).
+    // runs the change pipeline (restyle, binding, menus). Several lines with typed markers go in
+    // converted instead, the caret after them, and the call answers false: X was not inserted.
     bool replace(int start, int length, const QString &replacement);
     // Called by the view after the user changed the text itself (typing, cut, drop).
     void userDidChangeText();
@@ -104,6 +105,8 @@ private:
     QString textRange(int start, int length) const;
     void resync();
     void rawReplace(int start, int length, const QString &replacement);
+    // An edit replace() allowed: the document, the selection following it, the change pipeline.
+    void edit(int start, int length, const QString &replacement);
     int lineStart(int position) const;
     int lineEnd(int position) const;
 
