@@ -509,8 +509,9 @@ private Q_SLOTS:
                 reply.after(600, [](LocalService::Reply r) { r.send(200, "{\"success\":true}"); });
             });
         // Held down, Upload dims.
-        QCOMPARE(QmlHarness::pressedOpacity(QmlHarness::find(cutOff, QStringLiteral("uploadButton"))),
-                 0.7);
+        QCOMPARE(
+            QmlHarness::pressedOpacity(QmlHarness::find(cutOff, QStringLiteral("uploadButton"))),
+            0.7);
         QTRY_VERIFY(f.manager->finalizing());
         QVERIFY(QmlHarness::find(cutOff, QStringLiteral("rowProgress"))->isVisible());
         QVERIFY(!QmlHarness::find(cutOff, QStringLiteral("uploadButton"))->isVisible());
