@@ -297,7 +297,9 @@ void ActionItemsViewTests::editorWithEvidence()
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-editor.png"))));
     QTRY_VERIFY(scrolledToEnd() &&
                 QmlHarness::find(editor, QStringLiteral("splitButton"))->isEnabled());
-    QmlHarness::click(QmlHarness::find(editor, QStringLiteral("splitButton")));
+    // Held down, the button dims.
+    QCOMPARE(QmlHarness::pressedOpacity(QmlHarness::find(editor, QStringLiteral("splitButton"))),
+             0.7);
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("splitConfirmation")));
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-split.png"))));
@@ -319,6 +321,7 @@ void ActionItemsViewTests::editorWithEvidence()
     QVERIFY(easedToTheAssignee(editor));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-editor-new.png"))));
     QVERIFY(!QmlHarness::find(editor, QStringLiteral("editorSave"))->isEnabled());
+    QCOMPARE(QmlHarness::find(editor, QStringLiteral("editorSave"))->opacity(), 0.6);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

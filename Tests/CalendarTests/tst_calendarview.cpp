@@ -81,6 +81,10 @@ void CalendarViewTests::everyModeWideAndNarrow()
     QVERIFY(!shownItems(page, u"weekCard"_s).isEmpty());
     QVERIFY(QmlHarness::find(page, u"calendarRail"_s)->isVisible());
     QVERIFY(QmlHarness::find(page, u"filter_microsoft"_s));
+    // Held down, the connected calendar's schedule button dims; the other rests at 58 %.
+    QVERIFY(model->googleConnected() && !model->microsoftConnected());
+    QCOMPARE(QmlHarness::pressedOpacity(QmlHarness::find(page, u"scheduleGoogle"_s), false), 0.7);
+    QCOMPARE(QmlHarness::find(page, u"scheduleOutlook"_s)->opacity(), 0.58);
     grabMode(CalendarPageModel::Mode::Month, u"calendar-month-wide.png"_s, u"monthView"_s);
     const QList<QQuickItem *> monthCells = shownItems(page, u"monthCell"_s);
     const int cells = int(monthCells.size());

@@ -277,7 +277,9 @@ void InsightsViewTests::stripsAndBanner()
     QCOMPARE(field->property("text").toString(), u"Ben will send the deck to Priya"_s);
     settle();
     QVERIFY(QmlHarness::grab(page->window(), output(u"insights-banner-sheet.png"_s)));
-    QmlHarness::click(QmlHarness::find(page->window(), u"createActionItem"_s));
+    // Held down, the sheet's button dims.
+    QCOMPARE(QmlHarness::pressedOpacity(QmlHarness::find(page->window(), u"createActionItem"_s)),
+             0.7);
     QTRY_COMPARE(model->rows()->count(), 1);
     QTRY_VERIFY(!field->isVisible());
 

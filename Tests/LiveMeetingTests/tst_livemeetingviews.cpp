@@ -378,8 +378,9 @@ private Q_SLOTS:
         picture(view, QStringLiteral("header-wide"));
         resize(view, QSize(1360, 820));
 
-        // The control bar reaches the recorder.
-        QmlHarness::click(QmlHarness::find(view, QStringLiteral("muteButton")));
+        // The control bar reaches the recorder; a button held down dims.
+        QCOMPARE(QmlHarness::pressedOpacity(QmlHarness::find(view, QStringLiteral("muteButton"))),
+                 0.7);
         QVERIFY(fx.recorder->micMuted());
         QCOMPARE(QmlHarness::find(view, QStringLiteral("muteButton"))
                      ->property("contentItem")
@@ -491,8 +492,11 @@ private Q_SLOTS:
         QVERIFY(!brief.running());
         QCOMPARE(QmlHarness::find(savingView, QStringLiteral("liveBadgeText"))->property("text"),
                  QVariant(QStringLiteral("Saving…")));
-        for (const char *button : {"pauseButton", "stopButton"})
-            QVERIFY(!QmlHarness::find(savingView, QString::fromLatin1(button))->isEnabled());
+        for (const char *button : {"pauseButton", "stopButton"}) {
+            QQuickItem *off = QmlHarness::find(savingView, QString::fromLatin1(button));
+            QVERIFY(!off->isEnabled());
+            QCOMPARE(off->opacity(), 0.4);
+        }
         picture(savingView, QStringLiteral("saving-wide"));
         QVERIFY2(saving->warnings().isEmpty(), qPrintable(saving->warnings().join(u'\n')));
         saving.reset();

@@ -5,6 +5,7 @@
 #include "VisibleText.h"
 #include "WindowFixture.h"
 
+#include <QColor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -702,9 +703,19 @@ private slots:
         QQuickItem *menu = find(QStringLiteral("profileDropdown"));
         clickText(menu, QStringLiteral("ben.clarke@lumenlabs.example"));
         QmlHarness::click(find(QStringLiteral("addAccountRow")));
-        QmlHarness::click(find(QStringLiteral("signOutRow")));
+        QQuickItem *signOut = find(QStringLiteral("signOutRow"));
+        QmlHarness::click(signOut);
         QVERIFY(chrome()->property("showProfileMenu").toBool());
         QVERIFY(findVisible(QStringLiteral("accountsPage")));
+        // The refused row under the pointer shows no hover tint; enabled again, it does.
+        const auto tint = [signOut] {
+            return signOut->property("background")
+                .value<QQuickItem *>()
+                ->property("color")
+                .value<QColor>()
+                .alpha();
+        };
+        QCOMPARE(tint(), 0);
         QCOMPARE(m_fixture->auth()->user()->id, QStringLiteral("u_ana"));
         QVERIFY(m_fixture->auth()->isSignedIn());
         QCOMPARE(m_fixture->opened.size(), 1);
@@ -715,8 +726,9 @@ private slots:
         // Idle again: "Sign out" signs out and shows the home page, as "Logout" does.
         recorder().setPhase(Recorder::Phase::Idle);
         QVERIFY(!findVisible(QStringLiteral("accountsFinishNote")));
+        QVERIFY(tint() > 0);
         nav()->select(Section::Calendar);
-        QmlHarness::click(find(QStringLiteral("signOutRow")));
+        QmlHarness::click(signOut);
         QVERIFY(!chrome()->property("showProfileMenu").toBool());
         QCOMPARE(nav()->section(), Section::Home);
         QTRY_COMPARE(m_fixture->auth()->user()->id, QStringLiteral("u_ben"));

@@ -251,7 +251,8 @@ void PageViewTests::pageWideAndNarrow()
 
     // The title editor.
     QmlHarness::hover(QmlHarness::find(page, u"meetingTitle"_s));
-    QmlHarness::click(QmlHarness::find(page, u"editTitle"_s));
+    QTRY_COMPARE(pencil->opacity(), 1.0);
+    QCOMPARE(QmlHarness::pressedOpacity(pencil), 0.7); // held down, the pencil dims
     QTRY_VERIFY(model->titleEditor()->editing());
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-title-editor.png"_s)));

@@ -64,6 +64,7 @@ QQuickItem *openPanel(WindowFixture &fixture, QmlHarness &qml, const MeetingPane
 struct LinkDialog {
     QQuickItem *panel = nullptr;
     QQuickItem *dialog = nullptr;
+    qreal openerHeldOpacity = 0; // "Link to another meeting" while held down
 };
 LinkDialog openLinkDialog(WindowFixture &fixture, QmlHarness &qml, const QByteArray &search)
 {
@@ -80,7 +81,7 @@ LinkDialog openLinkDialog(WindowFixture &fixture, QmlHarness &qml, const QByteAr
     model->setTab(MeetingDetailsPanelModel::Tab::Settings);
     if (!QTest::qWaitFor([&] { return shown(panel, u"linkRecordingButton"_s) != nullptr; }, 30000))
         return opened;
-    QmlHarness::click(shown(panel, u"linkRecordingButton"_s));
+    opened.openerHeldOpacity = QmlHarness::pressedOpacity(shown(panel, u"linkRecordingButton"_s));
     QQuickItem *dialog = nullptr;
     if (!QTest::qWaitFor(
             [&] {
@@ -150,6 +151,10 @@ void MeetingPanelViewTests::meetingPanelWideAndNarrow()
         QVERIFY(QmlHarness::laidOut(panel->window()));
         QVERIFY(QmlHarness::grab(panel->window(),
                                  output(u"meeting-panel-%1-settings-narrow.png"_s.arg(name))));
+        // Held down, Save dims; with nothing changed it closes the panel.
+        QSignalSpy closed(model, &MeetingDetailsPanelModel::closeRequested);
+        QCOMPARE(QmlHarness::pressedOpacity(shown(panel, u"savePanel"_s)), 0.7);
+        QCOMPARE(closed.size(), 1);
     }
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
@@ -177,8 +182,8 @@ void MeetingPanelViewTests::eventPanelAndScopeQuestion()
     QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel-settings.png"_s)));
 
-    // The recurring event asks first; "Not now" sends nothing.
-    QmlHarness::click(shown(panel, u"eventSettingsSwitch"_s));
+    // The recurring event asks first; "Not now" sends nothing. Held down, the switch dims.
+    QCOMPARE(QmlHarness::pressedOpacity(shown(panel, u"eventSettingsSwitch"_s)), 0.7);
     QTRY_VERIFY(shown(panel, u"recordScopeDialog"_s));
     QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel-scope.png"_s)));
@@ -209,6 +214,7 @@ void MeetingPanelViewTests::linkRecordingDialog()
     qml.engine().addImportPath(u"qrc:/"_s);
     const LinkDialog opened = openLinkDialog(fixture, qml, "Weekly");
     QVERIFY(opened.dialog);
+    QCOMPARE(opened.openerHeldOpacity, 0.7);
     QQuickItem *panel = opened.panel;
     QQuickItem *dialog = opened.dialog;
     MeetingDetailsPanelModel *model = modelOf(panel);
@@ -233,7 +239,7 @@ void MeetingPanelViewTests::linkRecordingDialog()
             reply.after(400, [](LocalService::Reply late) { LocalService::success(late); });
         });
     QSignalSpy replaced(model, &MeetingDetailsPanelModel::replaceMeetingRequested);
-    QmlHarness::click(shown(dialog, u"linkSubmit"_s));
+    QCOMPARE(QmlHarness::pressedOpacity(shown(dialog, u"linkSubmit"_s)), 0.7);
     QTRY_VERIFY(shown(dialog, u"linkSubmitSpinner"_s));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"link-recording-linking.png"_s)));
     QmlHarness::click(shown(dialog, u"linkCancel"_s));

@@ -457,7 +457,7 @@ void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
     QVERIFY(tagTip);
     QmlHarness::hover(tag);
     QTRY_VERIFY_WITH_TIMEOUT(tagTip->property("opened").toBool(), 5000);
-    QmlHarness::click(tag);
+    QCOMPARE(QmlHarness::pressedOpacity(tag), 0.7); // held down, it dims
     const auto peopleShown = [view] {
         const QList<QObject *> rows = named(view, u"askPerson"_s);
         return !rows.isEmpty() && rows.first()->property("visible").toBool();

@@ -137,6 +137,8 @@ void OverlayTabViewsTests::prepTabSavesOnlyTheUsersEdits()
     QTRY_COMPARE_WITH_TIMEOUT(tabViewsFixture->count("PATCH", u"/notes"_s), saves + 1, 10000);
     QTRY_COMPARE(QmlHarness::find(panel.view, u"prepSaveStatus"_s)->property("text").toString(),
                  u"Saved"_s);
+    // The scope buttons dim while held down.
+    QCOMPARE(QmlHarness::pressedOpacity(QmlHarness::find(panel.view, u"sharedMode"_s)), 0.7);
     QVERIFY(panel.qml->warnings().isEmpty());
 }
 
@@ -155,6 +157,7 @@ void OverlayTabViewsTests::pictures()
         pictureEveryTab(panel, state, u"local"_s);
         QVERIFY(!content.notesDocument()->loaded());
         QCOMPARE(QmlHarness::find(panel.view, u"sharedMode"_s)->isEnabled(), false);
+        QCOMPARE(QmlHarness::find(panel.view, u"sharedMode"_s)->opacity(), 0.45);
         QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
     }
     // A notetaker still joining: its status over the transcript's empty state.

@@ -83,6 +83,8 @@ private slots:
     void settingsWindowSignedInAndOut();
     void formControlsReportEveryPress_data();
     void formControlsReportEveryPress();
+    void autoJoinRowIsItsButton_data();
+    void autoJoinRowIsItsButton();
     void aSecondClickClosesThePopup_data();
     void aSecondClickClosesThePopup();
 };

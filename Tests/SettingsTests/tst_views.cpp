@@ -577,6 +577,42 @@ void SettingsViewTests::formControlsReportEveryPress()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// An auto-join choice is one button: the whole row dims while held and reports the press; a row
+// that cannot be chosen rests dimmed and reports nothing.
+void SettingsViewTests::autoJoinRowIsItsButton_data()
+{
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<qreal>("rest");
+    QTest::addColumn<qreal>("held");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("choosable") << false << 1.0 << 0.7 << 1;
+    QTest::newRow("locked") << true << 0.55 << 0.55 << 0;
+}
+
+void SettingsViewTests::autoJoinRowIsItsButton()
+{
+    QFETCH(bool, disabled);
+    QFETCH(qreal, rest);
+    QFETCH(qreal, held);
+    QFETCH(int, clicks);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *row =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/AutoJoinOptionRow.qml")),
+                     {{QStringLiteral("title"), QStringLiteral("Meetings I organize")},
+                      {QStringLiteral("subtitle"), QStringLiteral("Events")},
+                      {QStringLiteral("isDisabled"), disabled}},
+                     QSize(400, 100));
+    QVERIFY2(row, qPrintable(qml.warnings().join(u'\n')));
+    QSignalSpy clicked(row, SIGNAL(clicked()));
+    QVERIFY(QmlHarness::laidOut(row->window()));
+    QCOMPARE(row->opacity(), rest);
+    QCOMPARE(QmlHarness::pressedOpacity(row), held);
+    QCOMPARE(clicked.size(), clicks);
+    QCOMPARE(row->opacity(), rest);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // A second click on a popup's button closes it, though the press on the button, outside the
 // popup, already closed it; a third opens it again. One row per button that opens a popup; the
 // views of other features are cheapest to load here, where every module is linked.

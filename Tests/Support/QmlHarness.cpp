@@ -158,6 +158,20 @@ void QmlHarness::click(QQuickItem *item, QPointF at)
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, windowPoint(item, at));
 }
 
+qreal QmlHarness::pressedOpacity(QQuickItem *item, bool click)
+{
+    const QPoint middle = windowPoint(item, QPointF(-1, -1));
+    QTest::mousePress(item->window(), Qt::LeftButton, Qt::NoModifier, middle);
+    const qreal held = item->opacity();
+    QPoint release = middle;
+    if (!click) {
+        release = item->mapToScene(QPointF(-4, -4)).toPoint();
+        QTest::mouseMove(item->window(), release);
+    }
+    QTest::mouseRelease(item->window(), Qt::LeftButton, Qt::NoModifier, release);
+    return held;
+}
+
 void QmlHarness::hover(QQuickItem *item, QPointF at)
 {
     QTest::mouseMove(item->window(), windowPoint(item, at));

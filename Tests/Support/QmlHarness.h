@@ -44,6 +44,10 @@ public:
     // Clicks, hovers or grabs an item through its window, as a user would.
     static void click(QQuickItem *item, QPointF at = QPointF(-1, -1));
     static void hover(QQuickItem *item, QPointF at = QPointF(-1, -1));
+    // Presses an item in its middle and gives the opacity it showed while held down. Released
+    // there, that is a click; with `click` false the pointer leaves the item first, so nothing
+    // is clicked.
+    static qreal pressedOpacity(QQuickItem *item, bool click = true);
     static bool grab(QQuickWindow *window, const QString &pngPath);
     // Waits until no item in the window waits to be laid out (its polish has run), as a frame
     // would see it; false if that does not happen within the test's timeout.

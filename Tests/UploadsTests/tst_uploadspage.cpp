@@ -508,12 +508,16 @@ private Q_SLOTS:
             [](const LocalService::Request &, LocalService::Reply &reply) {
                 reply.after(600, [](LocalService::Reply r) { r.send(200, "{\"success\":true}"); });
             });
-        QmlHarness::click(QmlHarness::find(cutOff, QStringLiteral("uploadButton")));
+        // Held down, Upload dims.
+        QCOMPARE(
+            QmlHarness::pressedOpacity(QmlHarness::find(cutOff, QStringLiteral("uploadButton"))),
+            0.7);
         QTRY_VERIFY(f.manager->finalizing());
         QVERIFY(QmlHarness::find(cutOff, QStringLiteral("rowProgress"))->isVisible());
         QVERIFY(!QmlHarness::find(cutOff, QStringLiteral("uploadButton"))->isVisible());
         QVERIFY(QmlHarness::find(page, QStringLiteral("heldBanner"))->isVisible());
         QVERIFY(!QmlHarness::find(page, QStringLiteral("uploadAllButton"))->isEnabled());
+        QCOMPARE(QmlHarness::find(page, QStringLiteral("uploadAllButton"))->opacity(), 0.45);
         QVERIFY(QmlHarness::grab(page->window(),
                                  TestSupport::outputPath(QStringLiteral("uploads-finishing.png"))));
         QVERIFY(finished.wait(20000));

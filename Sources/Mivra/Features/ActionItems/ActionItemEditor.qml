@@ -197,7 +197,7 @@ FocusScope {
                     title: root.editor.saving ? qsTr("Saving...") : qsTr("Save changes")
                     tint: Pelto.blue
                     enabled: root.editor.canSave
-                    opacity: enabled ? 1 : 0.6
+                    restOpacity: enabled ? 1 : 0.6
                     onClicked: root.editor.save()
                 }
             }

@@ -177,7 +177,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.evidence.splitOffered
                 enabled: root.evidence.disabledReason === ""
-                opacity: enabled ? 1 : 0.6
+                restOpacity: enabled ? 1 : 0.6
                 topPadding: 5
                 bottomPadding: 5
                 leftPadding: 10

@@ -141,7 +141,7 @@ Rectangle {
                 objectName: "splitCreate"
                 title: root.evidence.submitting ? qsTr("Splitting...") : qsTr("Create new action")
                 enabled: root.evidence.disabledReason === "" && !root.evidence.submitting
-                opacity: enabled ? 1 : 0.6
+                restOpacity: enabled ? 1 : 0.6
                 onClicked: root.evidence.submit()
             }
         }

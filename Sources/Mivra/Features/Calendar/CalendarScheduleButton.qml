@@ -12,7 +12,7 @@ PointerButtonStyle {
     property bool unavailable: false
 
     enabled: !root.loading && !root.unavailable
-    opacity: root.unavailable ? 0.58 : 1
+    restOpacity: root.unavailable ? 0.58 : 1
     leftPadding: 12
     rightPadding: 12
     topPadding: 10

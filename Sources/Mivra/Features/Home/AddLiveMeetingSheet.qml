@@ -259,14 +259,14 @@ Rectangle {
                     objectName: "cancelSheet"
                     title: "Cancel"
                     enabled: !form.submitting
-                    opacity: enabled ? 1 : 0.6
+                    restOpacity: enabled ? 1 : 0.6
                     onClicked: root.close()
                 }
                 MvPrimaryButton {
                     objectName: "startCapturing"
                     title: form.submitting ? "Starting..." : "Start Capturing"
                     enabled: !form.submitting
-                    opacity: form.submitting ? 0.6 : 1
+                    restOpacity: form.submitting ? 0.6 : 1
                     onClicked: form.submit()
                 }
             }

@@ -81,7 +81,7 @@ Popup {
                 objectName: "createActionItem"
                 title: "Create"
                 enabled: root.banner !== null && root.banner.canCreate
-                opacity: enabled ? 1 : 0.5
+                restOpacity: enabled ? 1 : 0.5
                 onClicked: root.banner.create()
             }
         }

@@ -164,7 +164,7 @@ FocusScope {
                 rightPadding: 14
                 topPadding: 7
                 bottomPadding: 7
-                opacity: enabled ? (addButton.down ? 0.7 : 1) : 0.5
+                restOpacity: enabled ? 1 : 0.5
                 onClicked: root.track.add()
 
                 contentItem: MvText {

@@ -49,7 +49,7 @@ Rectangle {
             width: 40
             height: 30
             enabled: root.model.captureMic
-            opacity: enabled ? 1 : 0.4
+            restOpacity: enabled ? 1 : 0.4
             contentItem: Item {
                 Row {
                     anchors.centerIn: parent
@@ -85,7 +85,7 @@ Rectangle {
             objectName: "muteButton"
             anchors.verticalCenter: parent.verticalCenter
             enabled: root.model.captureMic
-            opacity: enabled ? 1 : 0.4
+            restOpacity: enabled ? 1 : 0.4
             leftPadding: 14
             rightPadding: 14
             topPadding: 7
@@ -113,7 +113,7 @@ Rectangle {
             objectName: "noteButton"
             anchors.verticalCenter: parent.verticalCenter
             enabled: root.model.running
-            opacity: enabled ? 1 : 0.4
+            restOpacity: enabled ? 1 : 0.4
             padding: 4
             contentItem: Lucide {
                 name: "sticky-note"
@@ -155,7 +155,7 @@ Rectangle {
             objectName: "pauseButton"
             anchors.verticalCenter: parent.verticalCenter
             enabled: root.model.running
-            opacity: enabled ? 1 : 0.4
+            restOpacity: enabled ? 1 : 0.4
             leftPadding: 16
             rightPadding: 16
             topPadding: 7
@@ -186,7 +186,7 @@ Rectangle {
             objectName: "stopButton"
             anchors.verticalCenter: parent.verticalCenter
             enabled: root.model.running
-            opacity: enabled ? 1 : 0.4
+            restOpacity: enabled ? 1 : 0.4
             leftPadding: 18
             rightPadding: 18
             topPadding: 7

@@ -32,7 +32,7 @@ Item {
         y: 7
         width: 18
         height: 18
-        opacity: root.dismissed ? 0.5 : (box.down ? 0.7 : 1)
+        restOpacity: root.dismissed ? 0.5 : 1
         onClicked: root.toggleRequested()
 
         Accessible.role: Accessible.CheckBox

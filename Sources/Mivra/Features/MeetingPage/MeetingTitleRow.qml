@@ -47,7 +47,7 @@ Item {
             iconName: "pencil"
             iconSize: 14
             tip: "Edit meeting title"
-            opacity: hover.hovered ? 1 : 0
+            restOpacity: hover.hovered ? 1 : 0
             onClicked: root.titleEditor.start()
         }
         MeetingIconButton {
@@ -121,7 +121,7 @@ Item {
             iconColor: MvPalette.blue600
             tip: "Save title"
             enabled: root.titleEditor.canSave
-            opacity: enabled ? 1 : 0.5
+            restOpacity: enabled ? 1 : 0.5
             onClicked: root.titleEditor.save()
         }
         MeetingIconButton {

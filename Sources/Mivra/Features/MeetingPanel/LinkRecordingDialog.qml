@@ -237,7 +237,7 @@ Item {
                 objectName: "linkSubmit"
                 title: "Link recording"
                 enabled: link.canLink
-                opacity: enabled || link.submitting ? 1 : 0.6
+                restOpacity: enabled || link.submitting ? 1 : 0.6
                 onClicked: link.merge()
                 // While linking a small spinner takes the label's place; the button keeps its size.
                 contentItem: Text {

@@ -70,7 +70,7 @@ Column {
             title: root.panel.saving ? "Saving..." : "Save changes"
             tint: Pelto.blue
             enabled: root.panel.canSave
-            opacity: enabled ? 1 : 0.6
+            restOpacity: enabled ? 1 : 0.6
             onClicked: root.panel.save()
         }
     }

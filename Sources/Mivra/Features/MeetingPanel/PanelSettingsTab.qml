@@ -178,7 +178,7 @@ Column {
             y: 8 + (variantTexts.implicitHeight - height) / 2
             title: "Link to another meeting"
             enabled: root.panel.draft.canLink
-            opacity: enabled ? 1 : 0.5
+            restOpacity: enabled ? 1 : 0.5
             onClicked: root.linkRecordingClicked()
             HoverHandler {
                 id: linkHover

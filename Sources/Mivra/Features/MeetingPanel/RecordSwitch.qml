@@ -10,7 +10,7 @@ PointerButtonStyle {
 
     implicitWidth: 44
     implicitHeight: 24
-    opacity: root.enabled ? 1 : 0.55
+    restOpacity: root.enabled ? 1 : 0.55
     Accessible.name: root.isOn ? "Recording on" : "Recording off"
 
     contentItem: Item {}

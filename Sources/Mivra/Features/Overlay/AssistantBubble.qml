@@ -48,6 +48,7 @@ PointerButtonStyle {
 
     objectName: "assistantBubble"
     visible: bubble.shown > 0
+    // The fade in and out only: a tap target, it does not dim while held.
     opacity: bubble.shown
     transform: Translate { y: -(1 - bubble.shown) * bubble.travel }
     leftPadding: 10

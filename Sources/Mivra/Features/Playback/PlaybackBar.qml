@@ -257,7 +257,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         padding: 4
                         enabled: root.playback.canDownload
-                        opacity: enabled ? 1 : 0.4
+                        restOpacity: enabled ? 1 : 0.4
                         onClicked: {
                             if (root.handlesDownload)
                                 root.downloadRequested()

@@ -48,7 +48,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     title: root.tokensModel.creating ? "Creating…" : "Create token"
                     enabled: root.tokensModel.canCreate
-                    opacity: enabled ? 1 : 0.5
+                    restOpacity: enabled ? 1 : 0.5
                     onClicked: root.tokensModel.create()
                 }
             }

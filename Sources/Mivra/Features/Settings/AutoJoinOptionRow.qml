@@ -2,8 +2,8 @@ import QtQuick
 import Mivra.Kit
 
 // One choice of the auto-join block: title, subtitle and a radio mark; the whole row is the
-// button.
-Item {
+// button, dimmed while it cannot be chosen.
+PointerButtonStyle {
     id: root
 
     property string title
@@ -11,17 +11,16 @@ Item {
     property bool isSelected: false
     property bool isDisabled: false
 
-    signal clicked()
-
     width: parent ? parent.width : implicitWidth
     implicitHeight: Math.max(texts.height, 20) + 30
-    opacity: root.isDisabled ? 0.55 : 1
+    enabled: !root.isDisabled
+    restOpacity: root.isDisabled ? 0.55 : 1
+    focusRadius: 0
 
-    Rectangle {
-        anchors.fill: parent
+    background: Rectangle {
         color: root.isSelected ? Qt.rgba(MvPalette.blue50.r, MvPalette.blue50.g,
                                          MvPalette.blue50.b, 0.7)
-                               : (button.hovering && !root.isDisabled ? MvPalette.gray50 : "white")
+                               : (root.hovering && !root.isDisabled ? MvPalette.gray50 : "white")
     }
 
     Column {
@@ -68,14 +67,5 @@ Item {
             size: 11
             color: "white"
         }
-    }
-
-    PointerButtonStyle {
-        id: button
-        objectName: "optionButton"
-        anchors.fill: parent
-        enabled: !root.isDisabled
-        opacity: 1
-        onClicked: root.clicked()
     }
 }

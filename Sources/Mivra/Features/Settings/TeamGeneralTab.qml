@@ -71,7 +71,7 @@ Column {
             PillDropdown {
                 objectName: "languageDropdown"
                 enabled: general.isAdmin
-                opacity: general.isAdmin ? 1 : 0.6
+                restOpacity: general.isAdmin ? 1 : 0.6
                 label: general.languageLabel
                 options: general.languageOptions
                 onOptionSelected: value => general.selectLanguage(value)
@@ -86,7 +86,7 @@ Column {
             PillDropdown {
                 objectName: "recordingDropdown"
                 enabled: general.isAdmin
-                opacity: general.isAdmin ? 1 : 0.6
+                restOpacity: general.isAdmin ? 1 : 0.6
                 label: general.recordingModeLabel
                 options: general.recordingOptions
                 onOptionSelected: value => general.selectRecordingMode(value)

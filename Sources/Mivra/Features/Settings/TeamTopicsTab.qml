@@ -295,7 +295,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     title: topics.saving ? "Adding…" : "Add topic"
                     enabled: topics.canAdd
-                    opacity: enabled ? 1 : 0.5
+                    restOpacity: enabled ? 1 : 0.5
                     onClicked: topics.addTopic()
                 }
             }

@@ -14,7 +14,7 @@ PointerButtonStyle {
     rightPadding: 10
     topPadding: 6
     bottomPadding: 6
-    opacity: !root.enabled ? 0.5 : root.down ? 0.7 : 1
+    restOpacity: root.enabled ? 1 : 0.5
 
     background: Rectangle {
         radius: 8

@@ -33,6 +33,7 @@ PointerButtonStyle {
     bottomPadding: 20
     leftPadding: 22
     rightPadding: 22
+    // A click target, not a button: the row does not dim while held (its own buttons do).
     opacity: 1
 
     // Too narrow for the title beside the buttons (the Ask dock open beside a small window):

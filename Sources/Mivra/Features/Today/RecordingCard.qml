@@ -110,7 +110,7 @@ Item {
                 iconName: "square"
                 tint: Pelto.red
                 enabled: root.recorder !== null && root.recorder.phase === Recorder.Recording
-                opacity: enabled ? 1 : 0.5
+                restOpacity: enabled ? 1 : 0.5
                 onClicked: root.recorder.stop()
             }
         }

@@ -171,7 +171,7 @@ Rectangle {
                     iconName: "upload"
                     tint: Pelto.blue
                     enabled: !root.retryDisabled
-                    opacity: enabled ? 1 : 0.45
+                    restOpacity: enabled ? 1 : 0.45
                     onClicked: root.uploadClicked()
                 }
                 PointerButtonStyle {

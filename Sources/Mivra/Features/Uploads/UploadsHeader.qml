@@ -70,7 +70,7 @@ Item {
             iconName: "upload"
             tint: Pelto.blue
             enabled: !root.model.uploadsHeld
-            opacity: enabled ? 1 : 0.45
+            restOpacity: enabled ? 1 : 0.45
             onClicked: root.model.retryAll()
         }
         MvSecondaryButton {

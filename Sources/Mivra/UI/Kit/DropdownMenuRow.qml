@@ -54,8 +54,9 @@ PointerButtonStyle {
         }
     }
 
+    // Hover reaches a disabled row too; it shows no tint, as it does nothing on a click.
     background: Rectangle {
         radius: 8
-        color: root.hovering ? Pelto.hover : "transparent"
+        color: root.hovering && root.enabled ? Pelto.hover : "transparent"
     }
 }

@@ -104,7 +104,7 @@ Item {
                                 isSelected: row.selected
                                 badgeLabel: row.badge
                                 enabled: row.choosable
-                                opacity: row.dimmed ? 0.55 : 1
+                                restOpacity: row.dimmed ? 0.55 : 1
                                 onClicked: recordingPicker.choose(row.rowId)
                             }
                         }

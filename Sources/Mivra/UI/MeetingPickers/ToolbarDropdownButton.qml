@@ -31,7 +31,7 @@ PointerButtonStyle {
     implicitHeight: 36
     leftPadding: 16
     rightPadding: 16
-    opacity: !root.enabled ? 0.5 : (root.down ? 0.7 : 1)
+    restOpacity: root.enabled ? 1 : 0.5
 
     contentItem: Row {
         spacing: 8

@@ -155,7 +155,7 @@ Item {
                             topPadding: 5
                             bottomPadding: 5
                             enabled: !versionPicker.pinning
-                            opacity: enabled ? (down ? 0.7 : 1) : 0.5
+                            restOpacity: enabled ? 1 : 0.5
                             onClicked: versionPicker.pin()
 
                             contentItem: Row {

@@ -35,7 +35,7 @@ Rectangle {
 
                 objectName: "scope-" + option.name
                 enabled: root.notes.scopeEnabled
-                opacity: !option.enabled ? 0.5 : (option.down ? 0.7 : 1)
+                restOpacity: option.enabled ? 1 : 0.5
                 leftPadding: 10
                 rightPadding: 10
                 topPadding: 3

@@ -57,7 +57,7 @@ Item {
 
         width: 20
         height: 20
-        opacity: enabled ? 1 : 0.45
+        restOpacity: enabled ? 1 : 0.45
         contentItem: Item {
             Lucide {
                 anchors.centerIn: parent

@@ -21,7 +21,7 @@ Item {
         height: 20
         leftPadding: 8
         rightPadding: 8
-        opacity: enabled ? 1 : 0.45
+        restOpacity: enabled ? 1 : 0.45
         background: Rectangle {
             radius: 10
             color: button.active ? OverlayTheme.chipActive : "transparent"
