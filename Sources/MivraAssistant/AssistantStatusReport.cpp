@@ -3,6 +3,7 @@
 #include "MivraAssistant/AssistantUnicode.h"
 
 #include <QRegularExpression>
+#include <QtNumeric>
 
 #include <cmath>
 
@@ -112,10 +113,19 @@ qsizetype sectionStart(const QStringList &lines)
     return sectionBounds(lines).start;
 }
 
+// A report entry that carried free text, and so a line break, before texts were folded.
+bool mayContinue(const QString &entry)
+{
+    static const QRegularExpression textEntry = AssistantUnicode::pattern(QStringLiteral(
+        "^[\u2022-] (?:Theme|Objective|Open|Done|Promise open|Personal done|Shared done): "));
+    return textEntry.match(entry).hasMatch();
+}
+
 // The newest report's lines after its heading, trimmed, blank ones left out. Reports written
 // before card texts were folded onto one line carry the rest of such a text on lines of their own,
 // and such a line continues the one before it. Those lines always come before the report's last
-// line: a line after it is the user's own (written on another device, say) and stands alone.
+// line and follow an entry that holds text: any other line is the user's own (written on another
+// device, say) and stands alone.
 QStringList newestReportLines(const QStringList &lines)
 {
     const SectionBounds bounds = sectionBounds(lines);
@@ -131,7 +141,8 @@ QStringList newestReportLines(const QStringList &lines)
         const QString line = trimmedBlanks(lines.at(i));
         if (line.isEmpty())
             continue;
-        if (i < lastReportLine && !result.isEmpty() && !isReportLine(line))
+        if (i < lastReportLine && !result.isEmpty() && !isReportLine(line) &&
+            mayContinue(result.last()))
             result.last() += QLatin1Char(' ') + line;
         else
             result.append(line);
@@ -279,13 +290,16 @@ AssistantOpenItem splitAnchor(const QString &body)
     const qsizetype at = body.lastIndexOf(anchorSeparator);
     if (at < 0)
         return {body, std::nullopt, std::nullopt};
-    QString anchor = body.mid(at + anchorSeparator.size());
-    while (anchor.startsWith(QLatin1Char(' ')))
-        anchor.remove(0, 1);
-    const qsizetype space = anchor.indexOf(QLatin1Char(' '));
-    const QString first = space < 0 ? anchor : anchor.left(space);
+    const QString anchor = body.mid(at + anchorSeparator.size());
+    qsizetype from = 0;
+    while (from < anchor.size() && AssistantUnicode::isBlank(anchor.at(from)))
+        ++from;
+    qsizetype blank = from;
+    while (blank < anchor.size() && !AssistantUnicode::isBlank(anchor.at(blank)))
+        ++blank;
+    const QString first = anchor.mid(from, blank - from);
     const std::optional<QString> rest =
-        space < 0 ? std::nullopt : std::optional<QString>(anchor.mid(space + 1));
+        blank < anchor.size() ? std::optional<QString>(anchor.mid(blank + 1)) : std::nullopt;
     const QStringList pieces = first.split(QLatin1Char(':'));
     if (pieces.size() != 2 || pieces.at(0).isEmpty() || pieces.at(1).isEmpty() ||
         !integer.match(pieces.at(0)).hasMatch() || !integer.match(pieces.at(1)).hasMatch() ||
@@ -295,11 +309,12 @@ AssistantOpenItem splitAnchor(const QString &body)
     bool okSeconds = false;
     const qint64 minutes = pieces.at(0).toLongLong(&okMinutes);
     const qint64 seconds = pieces.at(1).toLongLong(&okSeconds);
-    // Minutes too large for a 64-bit count of seconds cannot be a recording position.
-    if (!okMinutes || !okSeconds || minutes > 153722867280912930LL ||
-        minutes < -153722867280912930LL)
+    // A time past a 64-bit count of seconds cannot be a recording position: the text stays whole.
+    qint64 total = 0;
+    if (!okMinutes || !okSeconds || qMulOverflow(minutes, qint64(60), &total) ||
+        qAddOverflow(total, seconds, &total))
         return {body, std::nullopt, std::nullopt};
-    return {body.left(at), rest, double(minutes * 60 + seconds)};
+    return {body.left(at), rest, double(total)};
 }
 
 ParsedStatus parse(const QString &notes)

@@ -227,6 +227,32 @@ private slots:
         QVERIFY(!gate("reminder", "Priya owns the vendor contract renewal", in));
     }
 
+    // "I" and "me" in what was said stand for its speaker, so a claim about who does what is held
+    // against who said it.
+    void selfReferencesNameTheSpeaker_data()
+    {
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("reminder");
+        QTest::addColumn<bool>("allowed");
+        const QString ravi = QStringLiteral("Ravi - I will send the deck to the board later");
+        QTest::newRow("the speaker") << ravi << "Ravi will send the deck to the board" << true;
+        QTest::newRow("someone else") << ravi << "Priya will send the deck to the board" << false;
+        QTest::newRow("me") << "Ravi - Priya will send me the deck later"
+                            << "Priya will send Ravi the deck" << true;
+        QTest::newRow("me, someone else") << "Ravi - Priya will send me the deck later"
+                                          << "Priya will send Sam the deck" << false;
+    }
+    void selfReferencesNameTheSpeaker()
+    {
+        QFETCH(QString, said);
+        QFETCH(QString, reminder);
+        QFETCH(bool, allowed);
+        QCOMPARE(
+            gate("reminder", reminder,
+                 input("Priya - The deck is nearly ready.", QString(), QString(), false, said)),
+            allowed);
+    }
+
     void questionRules()
     {
         const auto in = input("Priya - The vendor contract budget is not final.");
@@ -248,6 +274,10 @@ private slots:
         QVERIFY(
             gate("asked", card, input("Sam - Can we ship on Friday?", QString(), QString(), true)));
         QVERIFY(!gate("asked", card, input("Dana - Dana, can we ship on Friday?")));
+        // A "whether" ask agrees with any question put to the user, never with a request.
+        const QString whether = QStringLiteral("You were asked whether we send the pricing deck");
+        QVERIFY(gate("asked", whether, input("Sam - Dana, can we send the pricing deck?")));
+        QVERIFY(!gate("asked", whether, input("Sam - Dana, send the pricing deck.")));
         QVERIFY(!Policy::askedIsDirectedAtUser("Dana, the numbers are in the deck",
                                                "Sam - Dana, the numbers are in the deck", user,
                                                false));

@@ -98,9 +98,52 @@ private slots:
                  (AssistantOpenItem{"Check the budget", std::nullopt, 65.0}));
         QVERIFY(!parsed.themeType);
         QVERIFY(!parsed.transcriptCursor);
-        QCOMPARE(Report::splitAnchor(QStringLiteral("Check the budget \u2014 1:5 Speaker 1")).text,
-                 QStringLiteral("Check the budget \u2014 1:5 Speaker 1"));
         QVERIFY(!Report::section("# Assistant notes\n\u2022 Open: x"));
+    }
+
+    // speaker and start: an invalid QVariant for none; text: the whole body when no anchor reads.
+    void splitAnchor_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("speaker");
+        QTest::addColumn<QVariant>("start");
+        const QString check = QStringLiteral("Check \u2014 ");
+        QTest::newRow("one-digit seconds")
+            << check + "1:5 Speaker 1" << check + "1:5 Speaker 1" << QVariant() << QVariant();
+        QTest::newRow("time only") << check + "1:05"
+                                   << "Check" << QVariant() << QVariant(65.0);
+        QTest::newRow("tab before the speaker")
+            << check + "1:05\tSam Ortiz"
+            << "Check" << QVariant("Sam Ortiz") << QVariant(65.0);
+        QTest::newRow("no-break space, leading tab")
+            << check + "\t1:05\u00A0Sam"
+            << "Check" << QVariant("Sam") << QVariant(65.0);
+        QTest::newRow("largest time") << check + "153722867280912930:07"
+                                      << "Check" << QVariant() << QVariant(9223372036854775807.0);
+        QTest::newRow("past the largest time")
+            << check + "153722867280912930:99" << check + "153722867280912930:99" << QVariant()
+            << QVariant();
+        QTest::newRow("smallest time") << check + "-153722867280912930:-8"
+                                       << "Check" << QVariant() << QVariant(-9223372036854775808.0);
+        QTest::newRow("past the smallest time")
+            << check + "-153722867280912930:-9" << check + "-153722867280912930:-9" << QVariant()
+            << QVariant();
+    }
+    void splitAnchor()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, text);
+        QFETCH(QVariant, speaker);
+        QFETCH(QVariant, start);
+        const AssistantOpenItem item = Report::splitAnchor(body);
+        QCOMPARE(item.text, text);
+        QCOMPARE(item.speaker.has_value(), speaker.isValid());
+        if (speaker.isValid())
+            QCOMPARE(*item.speaker, speaker.toString());
+        QCOMPARE(item.startSeconds.has_value(), start.isValid());
+        if (start.isValid())
+            QCOMPARE(*item.startSeconds, start.toDouble());
     }
 
     void spliceAndUserText()
@@ -205,8 +248,9 @@ private slots:
         QCOMPARE(shown->rows.filter("Open: ").size(), 1);
     }
 
-    // Lines the user wrote below the report (on another device, say) are theirs: reading the
-    // report passes over them, the prep tab shows each as its own row.
+    // Lines the user wrote below the report (on another device, say), or between report lines
+    // that never held a line break, are theirs: reading the report passes over them, the prep tab
+    // shows each as its own row.
     void userLinesAfterTheReport_data()
     {
         QTest::addColumn<QString>("notes");
@@ -226,6 +270,15 @@ private slots:
                               "My note")
             << QStringList{"Para one. Para two."}
             << QStringList{"Open: Para one. Para two.", "My note"};
+        QTest::newRow("between the cursor and a card")
+            << QStringLiteral("# Assistant\n\u2022 Cursor: 42\nCall Ana tomorrow\nand the deck\n"
+                              "\u2022 Open: Ask about pricing")
+            << QStringList{"Ask about pricing"}
+            << QStringList{"Call Ana tomorrow", "and the deck", "Open: Ask about pricing"};
+        QTest::newRow("after the checks and the prep count")
+            << QStringLiteral("# Assistant\n\u2022 3 checks\nMine\n\u2022 Prep: 1/2 covered\n"
+                              "My note\n\u2022 Open: X")
+            << QStringList{"X"} << QStringList{"Mine", "Prep: 1/2 covered", "My note", "Open: X"};
     }
     void userLinesAfterTheReport()
     {

@@ -73,29 +73,42 @@ private slots:
     }
 
     // A card that only repeats twelve or more characters of the window goes; a shorter echo
-    // stays.
+    // stays, and a missed topic restates a question by nature.
     void echoesOfTheWindow_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("window");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("11 characters") << "Vendor deal"
-                                       << "Priya - The vendor deal is up next month." << true;
-        QTest::newRow("12 characters") << "Vendor deals"
-                                       << "Priya - The vendor deals are up next month." << false;
+        QTest::addColumn<QString>("kept"); // empty: dropped
+        QTest::newRow("11 characters") << "your_area"
+                                       << "Vendor deal"
+                                       << "Priya - The vendor deal is up next month."
+                                       << "Vendor deal";
+        QTest::newRow("12 characters") << "your_area"
+                                       << "Vendor deals"
+                                       << "Priya - The vendor deals are up next month."
+                                       << "";
         QTest::newRow("12 characters, not in the window")
+            << "your_area"
             << "Vendor deals"
-            << "Priya - The vendor deal is up next month." << true;
+            << "Priya - The vendor deal is up next month."
+            << "Vendor deals";
+        QTest::newRow("missed topic")
+            << "missed_topic"
+            << "Who owns the vendor contract?"
+            << "Sam - Who owns the vendor contract?\nPriya - Let's move on to hiring."
+            << "Unanswered: Who owns the vendor contract?";
     }
     void echoesOfTheWindow()
     {
+        QFETCH(QString, kind);
         QFETCH(QString, text);
         QFETCH(QString, window);
-        QFETCH(bool, kept);
+        QFETCH(QString, kept);
         Run run;
         run.window = window;
         run.topics = {"Vendor deals and renewals"};
-        QCOMPARE(run.texts({high("your_area", text)}), kept ? QStringList{text} : QStringList());
+        QCOMPARE(run.texts({high(kind, text)}), kept.isEmpty() ? QStringList() : QStringList{kept});
     }
 
     void addressee()
@@ -137,6 +150,12 @@ private slots:
         QVERIFY(run.texts({high("asked", "When is the launch?")}).isEmpty());
         run.window = QStringLiteral("Priya - When is the launch happening?");
         QVERIFY(run.texts({high("asked", "When is the launch?")}).isEmpty());
+        // A "whether" ask agrees with any question put to the user, never with a request.
+        const QString whether = QStringLiteral("You were asked whether we send the pricing deck");
+        run.window = QStringLiteral("Priya - Dana, can we send the pricing deck?");
+        QCOMPARE(run.texts({high("asked", whether)}), QStringList{whether});
+        run.window = QStringLiteral("Priya - Dana, send the pricing deck.");
+        QVERIFY(run.texts({high("asked", whether)}).isEmpty());
     }
 
     void unansweredPrefix()

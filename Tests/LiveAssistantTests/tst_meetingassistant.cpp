@@ -429,7 +429,8 @@ private Q_SLOTS:
     }
 
     // A question the service cannot answer says so in the panel and in the log; a spoken one
-    // closes by itself a while later, a typed one stays until the user acts.
+    // closes by itself a while later, a typed one stays until the user acts. A blank answer says
+    // that nothing was found.
     void aQuestionWithoutAnAnswerSaysSo()
     {
         say({u"Hey Mivra, what did we decide about the budget?"_s});
@@ -466,6 +467,17 @@ private Q_SLOTS:
         QTest::qWait(500); // well past the spoken question's close
         QCOMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Failed);
         QCOMPARE(bodiesTo(u"/assistant/ask"_s).size(), 2);
+
+        // A blank answer is an answer that found nothing: the exchange and its card say so.
+        service->override("POST", u"/team/:teamId/assistant/ask"_s,
+                          [](const LocalService::Request &, LocalService::Reply &reply) {
+                              reply.envelope(QJsonObject{{u"answer"_s, u" \n "_s}});
+                          });
+        assistant.ask()->submitTypedQuestion(u"who signs off the budget"_s);
+        QTRY_COMPARE(assistant.ask()->history().size(), 1);
+        QCOMPARE(assistant.ask()->history().first().answer, u"I could not find an answer."_s);
+        QCOMPARE(assistant.feed()->suggestions().first().text, u"No answer found."_s);
+        QCOMPARE(assistant.feed()->suggestions().first().kind, AssistantSuggestionKind::Answer);
     }
 
     // Heard through the live transcript, only the user's own speech asks: another participant's
@@ -1038,6 +1050,17 @@ private Q_SLOTS:
         QCOMPARE(mentions[1].toObject().value(u"kind"_s).toString(), u"person"_s);
         QCOMPARE(mentions[1].toObject().value(u"name"_s).toString(), u"Dana Lee"_s);
         QCOMPARE(assistant.ask()->history().first().mentions.size(), 2);
+
+        // Past ten mentions, the exchange keeps (and its chips show) the ten that were sent.
+        QString many = u"compare"_s;
+        for (int i = 0; i < 11; ++i)
+            many += u" /dashboard/meeting/meeting%1"_s.arg(i, 2, 10, QLatin1Char('0'));
+        assistant.ask()->submitTypedQuestion(many);
+        QTRY_COMPARE(assistant.ask()->history().size(), 2);
+        QCOMPARE(bodiesTo(u"/assistant/ask"_s).last().value(u"mentions"_s).toArray().size(), 10);
+        const QList<AssistantAskMention> kept = assistant.ask()->history().last().mentions;
+        QCOMPARE(kept.size(), 10);
+        QCOMPARE(kept.last().meetingId, u"meeting09"_s);
     }
 
     // After an answer the chips are fetched again; an item's status changed from an answer card

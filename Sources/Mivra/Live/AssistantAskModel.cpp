@@ -278,11 +278,13 @@ QCoro::Task<> AssistantAskModel::submit(QString question, QString source,
     const QString meeting = *m_notes.statusReviewUriId();
     const QString brief = m_briefing.contextBrief();
     const std::optional<QString> chat = m_chatId;
+    // The service takes ten mentions; the exchange keeps (and shows) those that were sent.
+    mentions = mentions.mid(0, 10);
     std::optional<AssistantAskResponse> response;
     QString failure;
     try {
         response = co_await api->assistant().assistantAsk(teamId, question, brief, source, meeting,
-                                                          chat, mentions.mid(0, 10));
+                                                          chat, mentions);
     } catch (const APIError &e) {
         failure = e.message;
     } catch (const std::exception &e) {
