@@ -38,6 +38,7 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         setPhase(Phase::Failed, RecordingError::notSignedIn().description());
         co_return;
     }
+    m_sessionAccount = RecordingNotes::signedIn(m_auth);
     try {
         if (captureMic()) {
             const bool granted = co_await MicCapture::requestPermission();
