@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::Literals::StringLiterals;
+
 class MixerTest : public QObject {
     Q_OBJECT
 
@@ -105,6 +107,9 @@ private Q_SLOTS:
                                << "S";
         QTest::newRow("leading blank") << " ben"
                                        << " ";
+        // Words parted by white space other than ASCII still make two initials.
+        QTest::newRow("ideographic space") << u"山田\u3000太郎"_s << u"山太"_s;
+        QTest::newRow("no-break space") << u"ana\u00A0lima"_s << "AL";
     }
     void initialsOfSpeakers()
     {

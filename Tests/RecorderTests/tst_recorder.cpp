@@ -764,6 +764,59 @@ private Q_SLOTS:
         QCOMPARE(m_fx.requests("PATCH", QStringLiteral("/notes")).size(), 1);
     }
 
+    // A note waiting to be sent again belongs to the account it was made under: while another
+    // account is signed in it waits, and it goes once its own account is back, never with the
+    // other account's session.
+    void aWaitingNoteGoesOnlyUnderItsOwnAccount_data()
+    {
+        QTest::addColumn<bool>("signOutFirst");
+        QTest::newRow("another account added") << false;
+        QTest::newRow("signed out, then another account") << true;
+    }
+    void aWaitingNoteGoesOnlyUnderItsOwnAccount()
+    {
+        QFETCH(bool, signOutFirst);
+        auto busy = std::make_shared<bool>(true);
+        auto tokens = std::make_shared<QList<QByteArray>>(); // of every try
+        m_fx.service->override(
+            "PATCH", QStringLiteral("/team/:teamId/reviews/:uriId/notes"),
+            [busy, tokens](const LocalService::Request &request, LocalService::Reply &reply) {
+                tokens->append(request.header("authorization"));
+                if (*busy)
+                    reply.error(503, QStringLiteral("busy"), QStringLiteral("Try again"));
+                else
+                    reply.envelope(QJsonObject{{QStringLiteral("blocks"), QJsonArray()}});
+            });
+        QVERIFY(!startSilentRecording().isEmpty());
+        QSignalSpy sent(&recorder(), &RecordingController::noteSent);
+        QVERIFY(!recorder().addNote(QStringLiteral("For Ana's meeting")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!tokens->isEmpty(), 10000);
+        recorder().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
+        *busy = false;
+
+        const auto signIn = [this](const QString &token, const QString &userId) {
+            m_fx.auth->beginAddAccount();
+            m_fx.auth->handleCallback(
+                TestSupport::signInCallback(QStringLiteral("token=") + token));
+            QTRY_VERIFY_WITH_TIMEOUT(m_fx.auth->user() && m_fx.auth->user()->id == userId, 10000);
+        };
+        if (signOutFirst)
+            m_fx.auth->signOut();
+        signIn(QStringLiteral("ben-token"), QStringLiteral("u_ben"));
+        for (int i = 0; i < 3; ++i)
+            TestSupport::passTimer(recorder().timings().noteRetryMs);
+        QCOMPARE(recorder().notes()->unsentCount(), 1);
+        if (signOutFirst)
+            signIn(QStringLiteral("demo-token"), QStringLiteral("u_ana"));
+        else
+            m_fx.auth->switchAccount(QStringLiteral("u_ana"));
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 10000);
+        QCOMPARE(recorder().notes()->unsentCount(), 0);
+        for (const QByteArray &token : std::as_const(*tokens))
+            QCOMPARE(token, QByteArray("Bearer demo-token"));
+    }
+
     void aCutOffCompletionWaitsForProof_data()
     {
         QTest::addColumn<int>("status");

@@ -3,7 +3,8 @@
 // later. Nothing recorded is lost; a recording stopped while the service is away is not reported
 // as completed, waits on the uploads page and reaches the service whole once it is back; one that
 // ends after the service came back completes as usual. Either way the service ends up with one
-// meeting whose chunks are the file.
+// meeting whose chunks are the file. And the disk filling up: the recording ends there and says
+// so, with what was written kept and uploaded.
 
 #include "Features/Uploads/UploadsPageModel.h"
 #include "RecorderFixture.h"
@@ -16,10 +17,13 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtEndian>
+#include <csignal>
+#include <sys/resource.h>
 
 using Phase = RecordingController::Phase;
 using namespace RecorderTestKit;
@@ -238,6 +242,45 @@ private Q_SLOTS:
         QVERIFY(meta->uploadUriId && meta->fileId);
         QCOMPARE(storedFile(*meta->uploadUriId, *meta->fileId), asCompleted(wav));
         QCOMPARE(readFile(LocalRecordingStore::wavPath(uriId)), wav);
+    }
+
+    // The disk fills mid-recording: the recording stops there and fails with the writer's reason,
+    // never as a clean completion; the file keeps what was written, and the meeting gets it whole.
+    void aDiskThatFillsEndsTheRecordingAndSaysSo()
+    {
+        const QString uriId = startRecording();
+        QVERIFY(!uriId.isEmpty());
+        const QString path = LocalRecordingStore::wavPath(uriId);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() >= 44 + 2 * 16000, 15000);
+
+        // The file-size limit stands in for a full disk: the next block fails part-way (EFBIG).
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previous{};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = rlim_t(QFileInfo(path).size() + 5001);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        auto restore = qScopeGuard([&previous] { setrlimit(RLIMIT_FSIZE, &previous); });
+        QTRY_VERIFY_WITH_TIMEOUT(recorder().phase() != Phase::Recording, 15000);
+        restore.dismiss();
+        setrlimit(RLIMIT_FSIZE, &previous);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder().isBusy(), 30000);
+        QCOMPARE(recorder().phase(), Phase::Failed);
+        QVERIFY2(recorder().failureMessage().startsWith(
+                     QStringLiteral("The recording could not be saved: File too large")),
+                 qPrintable(recorder().failureMessage()));
+        QVERIFY(!recorder().completedSnapshot());
+        const QByteArray wav = readFile(path);
+        QVERIFY(wav.size() >= 44 + 2 * 16000 && qint64(wav.size()) < qint64(limited.rlim_cur));
+        QCOMPARE(wav.left(44), WavWriter::header());
+        QCOMPARE((wav.size() - 44) % 16000, 0);
+        // What was written reached the meeting, and the side file keeps the reason.
+        const std::optional<LocalRecordingMeta> meta = LocalRecordingStore::loadMeta(uriId);
+        QVERIFY(meta && meta->uploadUriId && meta->fileId);
+        QCOMPARE(storedFile(*meta->uploadUriId, *meta->fileId), asCompleted(wav));
+        QCOMPARE(m_fx.requests("POST", QStringLiteral("/complete-recording")).size(), 1);
+        QCOMPARE(meta->lastError, recorder().failureMessage());
     }
 
     void aRecordingStoppedAfterTheServiceCameBackCompletes_data()

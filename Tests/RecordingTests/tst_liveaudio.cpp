@@ -203,6 +203,31 @@ private Q_SLOTS:
                      qPrintable(line));
     }
 
+    // A recording stopped, discarded and followed at once by a new one: the old recording's end
+    // of audio grace runs out while the new one streams, and must leave the new socket alone.
+    void aLateGraceLeavesTheNextRecordingStreaming()
+    {
+        LiveAudioStreamer streamer;
+        streamer.setTimings(fast());
+        QSignalSpy opened(&streamer, &LiveAudioStreamer::opened);
+        streamer.start(m_api.get(), QStringLiteral("t1"), QStringLiteral("first"));
+        QTRY_COMPARE(opened.count(), 1);
+        QCoro::Task<> finishing = streamer.finish();
+        streamer.stop();
+        streamer.start(m_api.get(), QStringLiteral("t1"), QStringLiteral("second"));
+        TestSupport::await(std::move(finishing));
+        QTRY_COMPARE(opened.count(), 2);
+        streamer.append(block(5));
+        QTRY_COMPARE(connections().size(), 2);
+        const auto second = [this] { return connections().at(1).toObject(); };
+        QTRY_COMPARE(second().value(QStringLiteral("blocks")).toInt(), 1);
+        QCOMPARE(second().value(QStringLiteral("meetingId")).toString(),
+                 QStringLiteral("live-second"));
+        QVERIFY(streamer.isOpen());
+        QVERIFY(!second().contains(QStringLiteral("closeCode")));
+        streamer.stop();
+    }
+
     void aRejectedSessionSwitchesStreamingOff()
     {
         steer(QStringLiteral("sessionStatus"), 503);

@@ -27,8 +27,8 @@ RecordingController::RecordingController(APIClient *api, AuthManager *auth, QObj
       m_micMuteFlag(std::make_shared<AtomicFlag>()), m_meterLevel(std::make_shared<AtomicLevel>()),
       m_micSamples(std::make_shared<MicSampleFanout>()), m_uploadTimer(new QTimer(this)),
       m_elapsedTimer(new QTimer(this)), m_meterTimer(new QTimer(this)),
-      m_speakers(new RecordingSpeakers(this, auth, this)), m_notes(new RecordingNotes(api, this)),
-      m_attendees(new RecordingAttendees(api, this))
+      m_speakers(new RecordingSpeakers(this, auth, this)),
+      m_notes(new RecordingNotes(api, auth, this)), m_attendees(new RecordingAttendees(api, this))
 {
     // The interface's clock and transfer follow the models.
     connect(m_clock, &RecordingClockModel::elapsedSecondsChanged, this, &Recorder::elapsedChanged);
@@ -241,6 +241,7 @@ void RecordingController::clearSession()
     m_meterLevel = std::make_shared<AtomicLevel>();
     m_pausedAt.reset();
     m_pausedAccumulated = 0;
+    m_sessionAccount.reset();
     m_speakers->endSession();
     setExpectedAttendees({});
     Q_EMIT sessionChanged();

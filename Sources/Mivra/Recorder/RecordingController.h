@@ -260,6 +260,8 @@ private:
     std::optional<QString> m_reviewUriId;
     std::optional<QString> m_uploadUriId;
     std::optional<QString> m_fileId;
+    // The account the recording is made under; its notes go only with that account's session.
+    std::optional<RecordingNotes::Account> m_sessionAccount;
     std::optional<QDateTime> m_pausedAt;
     double m_pausedAccumulated = 0;
     RecordingSpeakers *m_speakers;

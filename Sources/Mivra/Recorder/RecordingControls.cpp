@@ -62,5 +62,5 @@ QString RecordingController::addNote(const QString &text)
     // While the meeting is still being created the note waits for its id.
     if ((!m_teamId || !m_reviewUriId) && m_phase != Phase::Starting)
         return {};
-    return m_notes->add(trimmed, m_generation, m_teamId, m_reviewUriId);
+    return m_notes->add(trimmed, m_generation, m_teamId, m_reviewUriId, m_sessionAccount);
 }

@@ -2,6 +2,7 @@
 
 #include "API/APIError.h"
 #include "API/NotesApi.h"
+#include "Auth/AuthManager.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -10,16 +11,27 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcRecorder)
 
-RecordingNotes::RecordingNotes(APIClient *api, QObject *parent)
-    : QObject(parent), m_api(api), m_retryTimer(new QTimer(this))
+std::optional<RecordingNotes::Account> RecordingNotes::signedIn(const AuthManager *auth)
+{
+    if (!auth || !auth->user() || !auth->token())
+        return std::nullopt;
+    return Account{auth->user()->id, *auth->token()};
+}
+
+RecordingNotes::RecordingNotes(APIClient *api, AuthManager *auth, QObject *parent)
+    : QObject(parent), m_api(api), m_auth(auth), m_retryTimer(new QTimer(this))
 {
     m_retryTimer->setSingleShot(true);
     connect(m_retryTimer, &QTimer::timeout, this, &RecordingNotes::sendAll);
+    // The user changes once a session is confirmed, with the token it was confirmed for.
+    if (auth)
+        connect(auth, &AuthManager::userChanged, this, &RecordingNotes::followSession);
 }
 
 QString RecordingNotes::add(const QString &text, quint64 generation,
                             const std::optional<QString> &teamId,
-                            const std::optional<QString> &reviewUriId)
+                            const std::optional<QString> &reviewUriId,
+                            const std::optional<Account> &account)
 {
     QString html = text;
     html.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
@@ -29,6 +41,7 @@ QString RecordingNotes::add(const QString &text, quint64 generation,
     note.generation = generation;
     note.teamId = teamId;
     note.reviewUriId = reviewUriId;
+    note.account = account;
     note.patch.op = QStringLiteral("insert");
     note.patch.blockId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     note.patch.type = QStringLiteral("p");
@@ -71,6 +84,17 @@ void RecordingNotes::dropSession(quint64 generation, bool all)
         Q_EMIT unsentCountChanged();
 }
 
+void RecordingNotes::followSession()
+{
+    const std::optional<Account> now = signedIn(m_auth);
+    if (!now)
+        return;
+    for (Note &note : m_notes)
+        if (note.account && note.account->userId == now->userId)
+            note.account->token = now->token;
+    sendAll();
+}
+
 void RecordingNotes::sendAll()
 {
     for (auto it = m_notes.keyBegin(); it != m_notes.keyEnd(); ++it)
@@ -81,6 +105,11 @@ void RecordingNotes::send(quint64 id)
 {
     auto it = m_notes.find(id);
     if (it == m_notes.end() || it->inFlight || !it->teamId || !it->reviewUriId || !m_api)
+        return;
+    // Another account's session (or none) never carries the note: it waits for its own.
+    const std::optional<Account> now = signedIn(m_auth);
+    if (!it->account || !now || now->userId != it->account->userId ||
+        now->token != it->account->token)
         return;
     it->inFlight = true;
     sendTask(id);

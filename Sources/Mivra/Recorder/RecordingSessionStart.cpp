@@ -17,6 +17,9 @@
 #include "UI/Kit/Logic/LocaleDates.h"
 
 #include <QFile>
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcRecorder)
 
 QString RecordingController::chooseTitle() const
 {
@@ -38,6 +41,7 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         setPhase(Phase::Failed, RecordingError::notSignedIn().description());
         co_return;
     }
+    m_sessionAccount = RecordingNotes::signedIn(m_auth);
     try {
         if (captureMic()) {
             const bool granted = co_await MicCapture::requestPermission();
@@ -96,6 +100,14 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         std::unique_ptr<WavWriter> writer = WavWriter::create(path, &writeError);
         if (!writer)
             throw RecordingFailure(RecordingError::audioFileFailed(writeError));
+        // A write that fails (the disk full) ends the recording there: what follows could not be
+        // kept, and the user hears of it instead of recording on into nothing.
+        connect(writer.get(), &WavWriter::writeFailed, this,
+                [this, generation](const QString &why) {
+                    qCWarning(lcRecorder).noquote() << "the recording could not be written:" << why;
+                    if (current(generation) && m_phase == Phase::Recording)
+                        stop();
+                });
         m_wavWriter = std::move(writer);
         m_uploadPump =
             std::make_shared<UploadPump>(api.data(), *teamId, upload.uriId, *m_fileId, path);

@@ -15,6 +15,7 @@
 #include "Recording/LiveAudioStreamer.h"
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/MicCapture.h"
+#include "Recording/RecordingError.h"
 #include "Recording/SystemAudioCapture.h"
 #include "Recording/UploadPump.h"
 #include "Recording/WavWriter.h"
@@ -64,8 +65,15 @@ QCoro::Task<> RecordingController::stopSession(quint64 generation)
     // instead of dropping it at a closed writer.
     drainIntoFile();
     m_speakers->finishTimeline();
-    if (m_wavWriter)
-        m_wavWriter->close();
+    // A failed write cut the file short: what was written still goes to the meeting, but the
+    // recording is not reported as a clean completion.
+    std::optional<QString> writeFailure;
+    if (m_wavWriter) {
+        if (const std::optional<QString> error = m_wavWriter->close())
+            writeFailure = RecordingError::audioFileFailed(*error).description() +
+                           QStringLiteral(". Recording stopped there; what was recorded before "
+                                          "was uploaded.");
+    }
     co_await m_liveStreamer->finish();
     if (stale())
         co_return;
@@ -122,7 +130,8 @@ QCoro::Task<> RecordingController::stopSession(quint64 generation)
     } catch (...) {
         if (stale())
             co_return;
-        finishFailed(RecorderErrors::message(std::current_exception()));
+        const QString message = RecorderErrors::message(std::current_exception());
+        finishFailed(writeFailure ? *writeFailure + u' ' + message : message);
         co_return;
     }
 
@@ -136,6 +145,14 @@ QCoro::Task<> RecordingController::stopSession(quint64 generation)
     }
     if (stale())
         co_return;
+    if (writeFailure) {
+        // The service has what was written: the side file says completed, with the reason kept.
+        if (reviewUriId)
+            markSideFile(true, *writeFailure);
+        setPhase(Phase::Failed, *writeFailure);
+        clearSession();
+        co_return;
+    }
     if (reviewUriId)
         markSideFile(true, {});
     m_completedSnapshot = makeCompletedSnapshot();
@@ -175,7 +192,7 @@ void RecordingController::markSideFile(bool completed, const QString &message)
     meta->status =
         completed ? LocalRecordingMeta::Status::Completed : LocalRecordingMeta::Status::Failed;
     meta->durationSeconds = m_clock->elapsedSeconds();
-    meta->lastError = completed ? std::nullopt : std::optional<QString>(message);
+    meta->lastError = message.isEmpty() ? std::nullopt : std::optional<QString>(message);
     LocalRecordingStore::save(*meta);
     RecorderDisk::syncFolder(LocalRecordingStore::folder());
 }

@@ -28,7 +28,10 @@ QString normalised(const QString &name)
 
 QStringList words(const QString &name)
 {
-    static const QRegularExpression space(QStringLiteral("\\s+"));
+    // Any white space parts words: a no-break space, or the ideographic space between a Japanese
+    // family and given name, as well as ASCII blanks.
+    static const QRegularExpression space(QStringLiteral("\\s+"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
     return name.split(space, Qt::SkipEmptyParts);
 }
 

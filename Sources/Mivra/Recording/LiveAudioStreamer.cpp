@@ -314,6 +314,7 @@ void LiveAudioStreamer::dropPending()
 QCoro::Task<> LiveAudioStreamer::finish()
 {
     QPointer<LiveAudioStreamer> self(this);
+    const quint64 recording = m_recording;
     m_lastSentSpanCount = -1;
     sendSpeakerEvents();
     if (isOpen()) {
@@ -322,7 +323,8 @@ QCoro::Task<> LiveAudioStreamer::finish()
         grace.setSingleShot(true);
         grace.start(m_timings.finishGraceMs);
         co_await grace;
-        if (!self)
+        // Stopped meanwhile, maybe with the next recording started: that one streams on.
+        if (!self || recording != m_recording)
             co_return;
     }
     stop();
@@ -330,6 +332,7 @@ QCoro::Task<> LiveAudioStreamer::finish()
 
 void LiveAudioStreamer::stop()
 {
+    ++m_recording;
     ++m_generation;
     delete m_reconnectTimer;
     m_reconnectTimer = nullptr;

@@ -115,6 +115,7 @@ private:
     std::optional<QString> m_reviewUriId;
     int m_lastSentSpanCount = 0;
     quint64 m_generation = 0;
+    quint64 m_recording = 0; // advanced by every stop: a finish of an earlier recording is stale
     int m_reconnectAttempts = 0;
     QDateTime m_lastPongAt = QDateTime::currentDateTimeUtc();
     std::deque<QByteArray> m_pending;

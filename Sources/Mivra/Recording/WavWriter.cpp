@@ -135,7 +135,9 @@ void WavWriter::syncAsync()
 
 void WavWriter::appendOnQueue(const std::vector<int16_t> &samples)
 {
-    if (m_closed)
+    // After a failed write the file ends there: a later block that did fit would leave a gap in
+    // the middle of the audio that nothing marks.
+    if (m_closed || writeError())
         return;
     std::vector<char> bytes(samples.size() * 2);
     for (size_t i = 0; i < samples.size(); ++i)

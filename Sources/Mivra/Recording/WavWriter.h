@@ -29,7 +29,8 @@ public:
 
     QString path() const { return m_path; }
 
-    // Queues one block and returns at once; empty blocks and blocks after close() do nothing.
+    // Queues one block and returns at once; empty blocks, blocks after close() and blocks after a
+    // failed write do nothing.
     void appendAsync(std::vector<int16_t> samples);
     // Queues a flush of everything appended so far to the disk (fdatasync), so a power cut or a
     // kill loses at most what came after it. Does nothing after close().
@@ -46,7 +47,7 @@ public:
 
 Q_SIGNALS:
     // Emitted once, from the writer's thread, when a block could not be written (disk full, device
-    // error). The file keeps every block written before and stays sample-aligned.
+    // error). The file keeps every block written before, stays sample-aligned and ends there.
     void writeFailed(const QString &message);
 
 private:
