@@ -174,6 +174,10 @@ private slots:
         QVERIFY(find(QStringLiteral("navRow-today"))->property("isActive").toBool());
         QVERIFY(find(QStringLiteral("rowTitle"))->isVisible());
         QCOMPARE(pageTitle(), QStringLiteral("Today"));
+        // The profile control holds its 32-point avatar with 8 above and below.
+        QQuickItem *profile = find(QStringLiteral("profileControl"));
+        QCOMPARE(profile->height(), 48.0);
+        QCOMPARE(find(QStringLiteral("profileAvatar"))->mapToItem(profile, {0, 0}).y(), 8.0);
         // The Ask launcher sits 20 points inside the bottom-right corner while the dock is closed.
         QQuickItem *launcher = find(QStringLiteral("askLauncher"));
         QVERIFY(launcher && launcher->property("item").value<QQuickItem *>());
@@ -219,6 +223,7 @@ private slots:
         QTRY_COMPARE(sidebar->width(), 64.0);
         QTRY_VERIFY(!find(QStringLiteral("rowTitle"))->isVisible());
         QTRY_COMPARE(find(QStringLiteral("navRow-today"))->height(), 40.0);
+        QCOMPARE(find(QStringLiteral("profileControl"))->height(), 40.0);
         // The user's toggle changes nothing visible while the window stays tight.
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
         QVERIFY(chrome()->sidebarCollapsed());
