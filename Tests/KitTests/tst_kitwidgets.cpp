@@ -13,10 +13,12 @@
 #include <QImage>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 // The kit's own plugin is imported once for the program, in tst_kitviews.cpp.
 Q_IMPORT_QML_PLUGIN(Mivra_MeetingPlugin)
@@ -172,6 +174,47 @@ Rectangle {
         QTest::keyClick(root->window(), Qt::Key_V, Qt::ControlModifier);
         QTRY_COMPARE(root->property("notes").toString(),
                      QStringLiteral("x\n\u2022 a\n\u2610 b - c"));
+
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // Shift+Return is Return: a list continues, and a plain line break starts a line of its own,
+    // so a to-do typed there gets its box.
+    void shiftReturn()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "notes-shift-return", R"(
+Rectangle {
+    width: 400; height: 300; color: "white"
+    property string notes: "\u2022 milk"
+    MarkdownTextView {
+        objectName: "editor"; x: 16; y: 8; width: 368
+        text: parent.notes
+        onTextEdited: text => parent.notes = text
+    }
+})",
+                                QSize(400, 300));
+        QVERIFY(root);
+        QQuickItem *edit =
+            find(find(root, QStringLiteral("editor")), QStringLiteral("notesTextEdit"));
+        edit->forceActiveFocus();
+        edit->setProperty("cursorPosition", 6);
+        QTest::keyClick(root->window(), Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_COMPARE(root->property("notes").toString(), QStringLiteral("\u2022 milk\n\u2022 "));
+        QTest::keyClick(root->window(), Qt::Key_Backspace);
+        for (char c : QByteArray("tea"))
+            QTest::keyClick(root->window(), c);
+        QTest::keyClick(root->window(), Qt::Key_Enter, Qt::ShiftModifier);
+        for (char c : QByteArray("[ ] x"))
+            QTest::keyClick(root->window(), c);
+        QTRY_COMPARE(root->property("notes").toString(),
+                     QStringLiteral("\u2022 milk\ntea\n\u2610 x"));
+        QCOMPARE(edit->property("textDocument")
+                     .value<QQuickTextDocument *>()
+                     ->textDocument()
+                     ->blockCount(),
+                 3);
+        QTRY_COMPARE(findAll(edit, QStringLiteral("todoHit")).size(), 1);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

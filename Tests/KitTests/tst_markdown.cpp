@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using namespace Kit::Markdown;
@@ -375,14 +376,55 @@ private slots:
         QCOMPARE(e.state(), after);
     }
 
+    void paste_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("lines converted") << "|"
+                                         << "- a\n[ ] b"
+                                         << "\u2022 a\n\u2610 b|";
+        QTest::newRow("one line as it is") << "|"
+                                           << "- a"
+                                           << "- a|";
+        // Windows and old Mac line ends are one line break each, the caret right after the paste.
+        QTest::newRow("crlf") << "x|y"
+                              << "a\r\nb"
+                              << "xa\nb|y";
+        QTest::newRow("crlf markers") << "|y"
+                                      << "- a\r\n[ ] b\r\n"
+                                      << "\u2022 a\n\u2610 b\n|y";
+        QTest::newRow("cr markers") << "|"
+                                    << "- a\r[ ] b"
+                                    << "\u2022 a\n\u2610 b|";
+    }
     void paste()
     {
-        Editor e(QStringLiteral("|"));
-        e.core.insertText(QStringLiteral("- a\n[ ] b"));
-        QCOMPARE(e.state(), QStringLiteral("\u2022 a\n\u2610 b|"));
-        Editor single(QStringLiteral("|"));
-        single.core.insertText(QStringLiteral("- a"));
-        QCOMPARE(single.state(), QStringLiteral("- a|"));
+        QFETCH(QString, before);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        Editor e(before);
+        e.core.insertText(pasted);
+        QCOMPARE(e.state(), after);
+        QCOMPARE(e.document.toRawText().replace(QChar::ParagraphSeparator, u'\n'), e.core.text());
+    }
+
+    // Text the view puts in itself (a middle-button paste, a drop) is converted as a paste is, in
+    // one undo step.
+    void insertedByTheView()
+    {
+        Editor e(QStringLiteral("x\n|"));
+        QSignalSpy edited(&e.core, &EditorCore::textEdited);
+        QTextCursor cursor(&e.document);
+        cursor.setPosition(2);
+        cursor.insertText(QStringLiteral("- a\n[ ] b"));
+        e.core.setSelection(cursor.position(), cursor.position());
+        e.core.userDidChangeText();
+        QCOMPARE(e.state(), QStringLiteral("x\n\u2022 a\n\u2610 b|"));
+        QCOMPARE(edited.size(), 1);
+        QCOMPARE(edited.last().first().toString(), e.core.text());
+        e.core.undo();
+        QCOMPARE(e.core.text(), QStringLiteral("x\n"));
     }
 
     void todoToggle()

@@ -1,5 +1,6 @@
 #include "API/Models/MeetingRecords.h"
 #include "BuildPaths.h"
+#include "Look/Tokens.h"
 #include "QmlHarness.h"
 #include "UI/Session/PermissionsGate.h"
 #include "VisibleText.h"
@@ -175,6 +176,10 @@ private slots:
         QVERIFY(find(QStringLiteral("navRow-today"))->property("isActive").toBool());
         QVERIFY(find(QStringLiteral("rowTitle"))->isVisible());
         QCOMPARE(pageTitle(), QStringLiteral("Today"));
+        // The profile control holds its 32-point avatar with 8 above and below.
+        QQuickItem *profile = find(QStringLiteral("profileControl"));
+        QCOMPARE(profile->height(), 48.0);
+        QCOMPARE(find(QStringLiteral("profileAvatar"))->mapToItem(profile, {0, 0}).y(), 8.0);
         // The Ask launcher sits 20 points inside the bottom-right corner while the dock is closed.
         QQuickItem *launcher = find(QStringLiteral("askLauncher"));
         QVERIFY(launcher && launcher->property("item").value<QQuickItem *>());
@@ -220,6 +225,7 @@ private slots:
         QTRY_COMPARE(sidebar->width(), 64.0);
         QTRY_VERIFY(!find(QStringLiteral("rowTitle"))->isVisible());
         QTRY_COMPARE(find(QStringLiteral("navRow-today"))->height(), 40.0);
+        QCOMPARE(find(QStringLiteral("profileControl"))->height(), 40.0);
         // The user's toggle changes nothing visible while the window stays tight.
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
         QVERIFY(chrome()->sidebarCollapsed());
@@ -564,6 +570,72 @@ private slots:
         QVERIFY(!chrome()->property("showProfileMenu").toBool());
         QCOMPARE(nav()->section(), Section::Home);
         QTRY_COMPARE(m_fixture->auth()->user()->id, QStringLiteral("u_ben"));
+        verifyClean();
+    }
+
+    // With one workspace and none active the card reads "Workspace" and lists none. An account
+    // waiting for a sign-in is muted and says so, active or not; a nameless one shows its e-mail
+    // address on both lines.
+    void profileMenuWithoutActiveWorkspaceAndAccountStates()
+    {
+        QVERIFY(load());
+        Team only;
+        only.id = QStringLiteral("tm_only");
+        only.name = QStringLiteral("Only team");
+        m_fixture->auth()->teamList()->setTeams({only});
+        m_fixture->auth()->teamList()->setActiveTeamId(QStringLiteral("tm_gone"));
+        const auto account = [](const char *id, const char *name, bool needsLogin) {
+            MivraAccounts::StoredAccount stored;
+            stored.userId = QLatin1String(id);
+            stored.email = QLatin1String(id) + QStringLiteral("@example.com");
+            stored.name = QLatin1String(name);
+            stored.status = needsLogin ? MivraAccounts::AccountStatus::NeedsLogin
+                                       : MivraAccounts::AccountStatus::Active;
+            return stored;
+        };
+        m_fixture->auth()->accountList()->setAccounts({account("ana", "Ana Ortiz", true),
+                                                       account("ben", "Ben Clarke", true),
+                                                       account("cy", "", false)});
+        m_fixture->auth()->accountList()->setSignedInUserId(QStringLiteral("ana"));
+        chrome()->setProperty("showProfileMenu", true);
+        frame();
+        QCOMPARE(find(QStringLiteral("workspaceName"))->property("text").toString(),
+                 QStringLiteral("Workspace"));
+        QVERIFY(!findVisible(QStringLiteral("workspaceList")));
+        QVERIFY(findVisible(QStringLiteral("inviteButton")));
+
+        QmlHarness::click(find(QStringLiteral("switchAccountRow")));
+        frame();
+        QList<QQuickItem *> titles, subtitles, checks;
+        const auto collect = [&](auto &&self, QQuickItem *item) -> void {
+            if (item->objectName() == QLatin1String("accountTitle"))
+                titles << item;
+            else if (item->objectName() == QLatin1String("accountSubtitle"))
+                subtitles << item;
+            else if (item->objectName() == QLatin1String("checkMark"))
+                checks << item;
+            for (QQuickItem *child : item->childItems())
+                self(self, child);
+        };
+        collect(collect, findVisible(QStringLiteral("accountsPage")));
+        QCOMPARE(titles.size(), 3);
+        const auto text = [](QQuickItem *item) { return item->property("text").toString(); };
+        const auto colour = [](QQuickItem *item) {
+            return item->property("color").value<QColor>().rgb();
+        };
+        QCOMPARE(text(titles[0]), QStringLiteral("Ana Ortiz"));
+        QCOMPARE(text(subtitles[0]), QStringLiteral("Sign in again"));
+        QCOMPARE(colour(titles[0]), QColor(Look::Pelto::muted).rgb());
+        QCOMPARE(checks[0]->opacity(), 1.0);
+        QCOMPARE(text(titles[1]), QStringLiteral("Ben Clarke"));
+        QCOMPARE(text(subtitles[1]), QStringLiteral("Sign in again"));
+        QCOMPARE(colour(titles[1]), QColor(Look::Pelto::muted).rgb());
+        QCOMPARE(checks[1]->opacity(), 0.0);
+        QCOMPARE(text(titles[2]), QStringLiteral("cy@example.com"));
+        QCOMPARE(text(subtitles[2]), QStringLiteral("cy@example.com"));
+        QCOMPARE(colour(titles[2]), QColor(Look::Pelto::text).rgb());
+        QVERIFY(QmlHarness::grab(m_scene->window(),
+                                 outputPath(QStringLiteral("profile-accounts-states.png"))));
         verifyClean();
     }
 

@@ -162,8 +162,16 @@ bool MarkdownEditorController::handleKey(int key, int modifiers)
     const auto mods = Qt::KeyboardModifiers(modifiers);
     const bool control = mods & Qt::ControlModifier;
     const bool shift = mods & Qt::ShiftModifier;
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !control && !shift)
-        return m_core->handleNewline();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !control) {
+        if (m_core->handleNewline())
+            return true;
+        if (!shift)
+            return false;
+        // The view would put a line separator inside the line with Shift; the notes have only
+        // whole lines, so Shift+Return breaks the line as Return does.
+        m_core->type(QStringLiteral("\n"));
+        return true;
+    }
     if (key == Qt::Key_Backspace && !control)
         return m_core->handleBackspace();
     if (control && key == Qt::Key_Z) {
@@ -176,7 +184,7 @@ bool MarkdownEditorController::handleKey(int key, int modifiers)
     }
     if ((control && key == Qt::Key_V) || (shift && key == Qt::Key_Insert)) {
         const QString pasted = QGuiApplication::clipboard()->text();
-        if (!pasted.contains(u'\n'))
+        if (!pasted.contains(u'\n') && !pasted.contains(u'\r'))
             return false; // one line goes in unchanged, through the view
         if (m_editable)
             m_core->insertText(pasted);

@@ -16,7 +16,7 @@ PointerButtonStyle {
     readonly property TeamListModel teams: App.auth.teams
     readonly property string shownName: root.user.present ? root.user.shownName : "Account"
 
-    implicitHeight: (expanded.implicitHeight + 16) * (1 - root.fold) + 40 * root.fold
+    implicitHeight: (Math.max(avatar.size, expanded.implicitHeight) + 16) * (1 - root.fold) + 40 * root.fold
     height: implicitHeight
     focusRadius: 11
     text: root.shownName

@@ -114,6 +114,7 @@ void EditorCore::onContentsChange(int position, int removed, int added)
         if (removedText.isEmpty() && insertedText.isEmpty())
             return;
     }
+    noteChange(position, int(removedText.size()), insertedText);
     const int end = position + int(insertedText.size());
     m_dirtyFrom = m_dirtyFrom < 0 ? position : std::min(m_dirtyFrom, position);
     m_dirtyTo = std::max(m_dirtyTo, end);
@@ -150,18 +151,25 @@ bool EditorCore::replace(int start, int length, const QString &replacement)
         return false;
     // Several lines go in with their typed markers made canonical, whoever inserts them (a paste,
     // a command): the converted text goes in instead, the caret after it, and the caller's own
-    // step ends as for a refused change, since its text was not the one inserted.
-    if (replacement.contains(u'\n')) {
-        const QString converted = convertMarkdownLines(replacement);
-        if (converted != replacement) {
-            edit(start, length, converted);
-            const int caret = start + int(converted.size());
-            select(caret, caret);
-            return false;
-        }
+    // step ends as for a refused change, since its text was not the one inserted. "\r\n" and "\r"
+    // become "\n" first: the document makes one line break of each, so the caret counts them so.
+    const QString converted = convertInsertion(replacement);
+    if (converted != replacement) {
+        edit(start, length, converted);
+        const int caret = start + int(converted.size());
+        select(caret, caret);
+        return false;
     }
     edit(start, length, replacement);
     return true;
+}
+
+QString EditorCore::convertInsertion(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+    return lines.contains(u'\n') ? convertMarkdownLines(lines) : lines;
 }
 
 void EditorCore::edit(int start, int length, const QString &replacement)
@@ -181,7 +189,52 @@ void EditorCore::edit(int start, int length, const QString &replacement)
 
 void EditorCore::userDidChangeText()
 {
-    didChangeText(true);
+    if (!convertUserInsertion())
+        didChangeText(true);
+}
+
+void EditorCore::noteChange(int position, int removed, const QString &inserted)
+{
+    // Keep the pending insertion's place through later changes; one that touches it is dropped.
+    if (m_userInsertPosition >= 0) {
+        if (position + removed <= m_userInsertPosition)
+            m_userInsertPosition += int(inserted.size()) - removed;
+        else if (position < m_userInsertPosition + m_userInsertLength)
+            m_userInsertPosition = -1;
+    }
+    if (!m_ownEdit && inserted.contains(u'\n')) {
+        m_userInsertPosition = position;
+        m_userInsertLength = int(inserted.size());
+    }
+}
+
+bool EditorCore::convertUserInsertion()
+{
+    const int position = m_userInsertPosition;
+    const int length = m_userInsertLength;
+    m_userInsertPosition = -1;
+    if (position < 0 || !m_editable || position + length > m_shadow.size())
+        return false;
+    // Lines the view put in itself (the selection paste of the middle button) are converted as a
+    // paste is, in the same undo step as the insertion.
+    const QString inserted = m_shadow.mid(position, length);
+    const QString converted = convertInsertion(inserted);
+    if (converted == inserted)
+        return false;
+    const qsizetype step = m_undo.size();
+    edit(position, length, converted);
+    if (step > 0 && m_undo.size() > step) {
+        Edit &insertion = m_undo[step - 1];
+        const Edit &conversion = m_undo.at(step);
+        if (insertion.position == position && insertion.inserted == inserted &&
+            conversion.position == position && conversion.removed == inserted) {
+            insertion.inserted = converted;
+            m_undo.removeAt(step);
+        }
+    }
+    const int caret = position + int(converted.size());
+    select(caret, caret);
+    return true;
 }
 
 void EditorCore::didChangeText(bool typed)

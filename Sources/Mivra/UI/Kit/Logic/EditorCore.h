@@ -48,7 +48,8 @@ public:
     // runs the change pipeline (restyle, binding, menus). Several lines with typed markers go in
     // converted instead, the caret after them, and the call answers false: X was not inserted.
     bool replace(int start, int length, const QString &replacement);
-    // Called by the view after the user changed the text itself (typing, cut, drop).
+    // Called by the view after the user changed the text itself (typing, cut, a middle-button
+    // paste); lines it put in are converted as a paste.
     void userDidChangeText();
 
     void applyCommand(Command command, const QString &address = {});
@@ -98,6 +99,9 @@ private:
     };
     void onContentsChange(int position, int removed, int added);
     void didChangeText(bool typed);
+    static QString convertInsertion(const QString &text);
+    void noteChange(int position, int removed, const QString &inserted);
+    bool convertUserInsertion();
     void autoformat();
     void offerMenus();
     void updateBlockFormats(int from, int to);
@@ -126,6 +130,9 @@ private:
     int m_dirtyFrom = -1;
     int m_dirtyTo = -1;
     int m_menuStart = 0;
+    // The latest multi-line insertion the view made itself, not yet converted (-1: none).
+    int m_userInsertPosition = -1;
+    int m_userInsertLength = 0;
 };
 
 } // namespace Kit::Markdown
