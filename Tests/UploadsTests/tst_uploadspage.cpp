@@ -481,8 +481,11 @@ private Q_SLOTS:
                                  TestSupport::outputPath(QStringLiteral("uploads-narrow.png"))));
         page->window()->resize(1000, 720);
 
-        // Delete: the confirmation first; "Cancel" keeps it, "Delete" removes it.
+        // Delete: the confirmation first; "Cancel" keeps it, "Delete" removes it. Only the
+        // button's circle takes the pointer.
         QQuickItem *row = QmlHarness::find(page, QStringLiteral("uploadRow-plain"));
+        QQuickItem *trash = QmlHarness::find(row, QStringLiteral("deleteButton"));
+        QVERIFY(trash->contains(QPointF(16, 16)) && !trash->contains(QPointF(2, 2)));
         QQuickItem *dialog = QmlHarness::find(page, QStringLiteral("deleteDialog"));
         QmlHarness::click(QmlHarness::find(row, QStringLiteral("deleteButton")));
         QTRY_VERIFY(dialog->isVisible());
