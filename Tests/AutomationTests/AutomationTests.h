@@ -59,6 +59,8 @@ private slots:
     void pollsEveryTwentiethTick();
     void aLiveMeetingIsOfferedWatchedAndClosed();
     void botMeetingsComeOverSeveralPages();
+    void endlessBotMeetingPagesFailThePoll_data();
+    void endlessBotMeetingPagesFailThePoll();
     void theCallsOverlaySwitchesToItsLiveNotetaker();
 };
 

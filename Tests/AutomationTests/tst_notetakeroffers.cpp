@@ -368,6 +368,58 @@ void NotetakerOfferTests::botMeetingsComeOverSeveralPages()
     QVERIFY(h.automation->botPrompt()->isShown());
 }
 
+void NotetakerOfferTests::endlessBotMeetingPagesFailThePoll_data()
+{
+    QTest::addColumn<bool>("samePage");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("the same page named again") << true << 2;
+    QTest::newRow("always a further page") << false << RecordingAutomation::maxBotReviewPages;
+}
+
+void NotetakerOfferTests::endlessBotMeetingPagesFailThePoll()
+{
+    QFETCH(bool, samePage);
+    QFETCH(int, requests);
+    SignedInService f;
+    QVERIFY(f.ready());
+    // Once `endless` is set, every page names a further one.
+    bool endless = false;
+    int asked = 0;
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    f.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            ++asked;
+            const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
+            QJsonObject answer{{QStringLiteral("reviews"),
+                                reviewsJson(QStringLiteral("p%1:in_call:rec").arg(page), at)}};
+            if (endless)
+                answer.insert(QStringLiteral("nextPage"), samePage ? 2 : std::max(page, 1) + 1);
+            reply.envelope(answer);
+        });
+    AutomationHarness h(f.api.get(), f.auth.get());
+    h.now = at;
+    QSignalSpy fetched(h.automation.get(), &RecordingAutomation::botReviewsFetched);
+    h.automation->refreshBotReviews();
+    QTRY_COMPARE(fetched.size(), 1);
+    QCOMPARE(idsOf(h.automation->botReviews()), QStringList{"p0"});
+
+    // The endless list ends the fetch as failed: the last list stays.
+    endless = true;
+    asked = 0;
+    h.automation->refreshBotReviews();
+    QTRY_COMPARE(fetched.size(), 2);
+    QVERIFY(!fetched.last().first().toBool());
+    QCOMPARE(asked, requests);
+    QCOMPARE(idsOf(h.automation->botReviews()), QStringList{"p0"});
+
+    // Later polls still run.
+    endless = false;
+    h.automation->refreshBotReviews();
+    QTRY_COMPARE(fetched.size(), 3);
+    QVERIFY(fetched.last().first().toBool());
+}
+
 void NotetakerOfferTests::theCallsOverlaySwitchesToItsLiveNotetaker()
 {
     SignedInService f;

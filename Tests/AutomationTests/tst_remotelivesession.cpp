@@ -249,6 +249,13 @@ void SpeakerDisplayTests::speakerDisplay_data()
                                       << "DL"
                                       << "#2563eb"
                                       << "";
+    // The service may name the speaker on the line (a speaker object gives its name first):
+    // that speaker keeps the colour and picture of its entry.
+    QTest::newRow("a line naming a known speaker") << "Priya Raman"
+                                                   << "Priya Raman"
+                                                   << "PR"
+                                                   << "#2e9e62"
+                                                   << "https://example.com/priya.png";
     QTest::newRow("unknown code") << "S9"
                                   << "S9"
                                   << "S"

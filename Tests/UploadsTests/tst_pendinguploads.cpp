@@ -432,6 +432,49 @@ private Q_SLOTS:
         QCOMPARE(asked, QStringList{QStringLiteral("GET /team/tm_lumen/reviews/") + meeting.uriId});
     }
 
+    // A closing step the service refuses fails the run: the message is shown and the recording
+    // stays pending, never marked completed. The closing phase lasts until the run has ended.
+    void aReuploadFailsWhenItsClosingStepsFail_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("closingRequests"); // reached before the failure, itself included
+        QTest::newRow("closing the file")
+            << "/team/:teamId/uploads/:uploadUriId/file/:fileId/finalize" << 500 << 1;
+        QTest::newRow("closing the upload")
+            << "/team/:teamId/uploads/:uploadUriId/finalize" << 500 << 2;
+        QTest::newRow("complete-recording (502)")
+            << "/team/:teamId/uploads/:uploadUriId/file/:fileId/complete-recording" << 502 << 3;
+    }
+    void aReuploadFailsWhenItsClosingStepsFail()
+    {
+        QFETCH(QString, route);
+        QFETCH(int, status);
+        QFETCH(int, closingRequests);
+        UploadsFixture f;
+        f.addRecording(UploadsFixture::meta(QStringLiteral("closing"), Status::Failed), 5000);
+        f.service->override("POST", route, [status](const Request &, Reply &reply) {
+            reply.error(status, QStringLiteral("scripted"), QStringLiteral("Closing refused"));
+        });
+        QList<bool> finalizingAtClose;
+        f.service->setObserver([&](const Request &r) {
+            if (r.path.endsWith(QLatin1String("/finalize")) ||
+                r.path.endsWith(QLatin1String("/complete-recording")))
+                finalizingAtClose << f.manager->finalizing();
+        });
+        f.manager->refresh();
+        QSignalSpy finished(f.manager.get(), &PendingUploadManager::retryFinished);
+        f.manager->retry(QStringLiteral("closing"));
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!finished.first().at(1).toBool());
+        QCOMPARE(finalizingAtClose, QList<bool>(closingRequests, true));
+        QVERIFY(!f.manager->finalizing());
+        const LocalRecordingMeta after = f.stored(QStringLiteral("closing"));
+        QCOMPARE(after.status, Status::Failed);
+        QCOMPARE(after.lastError, QStringLiteral("Closing refused"));
+        QCOMPARE(f.listed(), QStringList{QStringLiteral("closing")});
+    }
+
     // A recording without a title names its new meeting by its start; one sent without an
     // uploader named in its side file is stamped with the account that sent it.
     void aReuploadNamesAndStampsWhatItSends_data()

@@ -10,6 +10,7 @@
 #include "Uploads/UploadRules.h"
 #include "UploadsFixture.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -480,8 +481,11 @@ private Q_SLOTS:
                                  TestSupport::outputPath(QStringLiteral("uploads-narrow.png"))));
         page->window()->resize(1000, 720);
 
-        // Delete: the confirmation first; "Cancel" keeps it, "Delete" removes it.
+        // Delete: the confirmation first; "Cancel" keeps it, "Delete" removes it. Only the
+        // button's circle takes the pointer.
         QQuickItem *row = QmlHarness::find(page, QStringLiteral("uploadRow-plain"));
+        QQuickItem *trash = QmlHarness::find(row, QStringLiteral("deleteButton"));
+        QVERIFY(trash->contains(QPointF(16, 16)) && !trash->contains(QPointF(2, 2)));
         QQuickItem *dialog = QmlHarness::find(page, QStringLiteral("deleteDialog"));
         QmlHarness::click(QmlHarness::find(row, QStringLiteral("deleteButton")));
         QTRY_VERIFY(dialog->isVisible());
@@ -554,6 +558,24 @@ private Q_SLOTS:
         QTRY_VERIFY(
             QmlHarness::find(page, QStringLiteral("uploadRow-many-%1").arg(recordings - 1)));
         QVERIFY(built() < recordings / 2);
+
+        // A delete takes its own card away: the list stays where it was scrolled and the other
+        // cards are not built again.
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 20),
+                                  Q_ARG(int, 0)); // ListView.Beginning
+        QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("uploadRow-many-22")));
+        const QPointer<QQuickItem> kept =
+            QmlHarness::find(page, QStringLiteral("uploadRow-many-22"));
+        const qreal scrolled = list->property("contentY").toReal();
+        QVERIFY(scrolled > 0);
+        auto *model = qobject_cast<UploadsPageModel *>(page->property("model").value<QObject *>());
+        QVERIFY(model);
+        model->askDelete(QStringLiteral("many-21"));
+        model->confirmDelete();
+        QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("uploadRow-many-21")));
+        QVERIFY(kept);
+        QCOMPARE(QmlHarness::find(page, QStringLiteral("uploadRow-many-22")), kept.data());
+        QCOMPARE(list->property("contentY").toReal(), scrolled);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
     }
 };

@@ -1,6 +1,7 @@
 #include "RecordingAutomation.h"
 
 #include "API/MeetingsApi.h"
+#include "API/Models/JsonDecode.h"
 #include "API/Models/MeetingRecords.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/Recorder.h"
@@ -11,6 +12,7 @@
 #include "Notifications/AppNotifier.h"
 #include "Preferences/DesktopPrefs.h"
 
+#include <QSet>
 #include <QTimer>
 #include <stdexcept>
 
@@ -354,13 +356,24 @@ QCoro::Task<QList<Review>> RecordingAutomation::fetchBotReviews(QPointer<APIClie
     QList<Review> all;
     std::optional<double> page;
     const std::optional<QString> statuses = kBotStatuses;
-    do {
+    // A service that names a further page on every page would keep this fetch (and the poll
+    // flag) going for good: a page named twice, or too many pages, fails the fetch instead.
+    QSet<QString> asked;
+    for (int pages = 1;; ++pages) {
         if (!api)
             throw std::runtime_error("no service client");
         const ReviewsPage answer = co_await api->meetings().listReviews(teamId, page, statuses);
         all.append(answer.reviews);
         page = answer.nextPage;
-    } while (page);
+        if (!page)
+            break;
+        if (pages >= maxBotReviewPages)
+            throw std::runtime_error("the meeting list has too many pages");
+        const QString next = Json::wholeNumberText(*page);
+        if (asked.contains(next))
+            throw std::runtime_error("the meeting list names a page again");
+        asked.insert(next);
+    }
     co_return all;
 }
 

@@ -51,6 +51,7 @@ public:
     static constexpr int tickIntervalMs = 1000;
     static constexpr int botPollTicks = 20;
     static constexpr qint64 autoStopGraceMs = 10000;
+    static constexpr int maxBotReviewPages = 100;
 
     // What the automation reads and where it posts; each left empty takes the program's own (the
     // detector, the sound server, the desktop preferences, the notification server, the clock).

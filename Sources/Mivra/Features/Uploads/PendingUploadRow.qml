@@ -119,7 +119,7 @@ Rectangle {
                         y: titleLine.textBaseline - baselineOffset
                         width: Math.min(implicitWidth, parent.width - chip.width - 8)
                         text: root.title
-                        font.pixelSize: 15
+                        font.pointSize: 14.5 * 0.75
                         font.weight: Font.DemiBold
                         color: Pelto.text
                         elide: Text.ElideRight
@@ -180,6 +180,9 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 32
                     height: 32
+                    // Only the circle takes the pointer, and the focus ring follows it.
+                    clicksInShape: true
+                    focusRadius: 16
                     background: Rectangle {
                         radius: 16
                         color: trash.hovering ? Pelto.redSoft
@@ -222,7 +225,7 @@ Rectangle {
             }
             MvText {
                 text: root.chipText
-                font.pixelSize: 12
+                font.pointSize: 11.5 * 0.75
                 font.weight: Font.Medium
                 color: Pelto.secondary
             }

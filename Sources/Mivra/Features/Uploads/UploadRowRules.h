@@ -31,7 +31,24 @@ struct Input {
     QString blockText; // why the account may not upload it
 };
 
+// A card's row; the properties are the card's roles.
 struct Row {
+    Q_GADGET
+    Q_PROPERTY(QString reviewUriId MEMBER reviewUriId)
+    Q_PROPERTY(UploadState::Value statusKind MEMBER statusKind)
+    Q_PROPERTY(QString chipText MEMBER chipText)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(QString hint MEMBER hint)
+    Q_PROPERTY(bool hintWarning MEMBER hintWarning)
+    Q_PROPERTY(bool canUpload MEMBER canUpload)
+    Q_PROPERTY(bool retrying MEMBER retrying)
+    Q_PROPERTY(bool queued MEMBER queued)
+    Q_PROPERTY(bool retryDisabled MEMBER retryDisabled)
+    Q_PROPERTY(bool finalizing MEMBER finalizing)
+    Q_PROPERTY(double progress MEMBER progress)
+    Q_PROPERTY(double barValue MEMBER barValue)
+public:
     QString reviewUriId;
     UploadState::Value statusKind = UploadState::Ready;
     QString chipText;
@@ -47,6 +64,7 @@ struct Row {
     double progress = 0;
     double barValue = 0; // the progress bar: full while finalizing, never below 0.02
 
+    QString key() const { return reviewUriId; }
     bool operator==(const Row &other) const = default;
 };
 

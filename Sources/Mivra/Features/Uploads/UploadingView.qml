@@ -94,7 +94,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: root.contentWidth - 52
                         text: pageModel.heldHint
-                        font.pixelSize: 13
+                        font.pointSize: 12.5 * 0.75
                         font.weight: Font.Medium
                         color: Pelto.text
                         wrapMode: Text.Wrap

@@ -1,12 +1,13 @@
 #include "UploadsPageModel.h"
 
+#include "UI/Kit/Logic/TextHelpers.h"
 #include "Uploads/PendingUploadManager.h"
 #include "Uploads/UploadRules.h"
 
 using namespace Qt::StringLiterals;
 
 UploadsPageModel::UploadsPageModel(QObject *parent)
-    : PageModel(parent), m_rows(new PendingUploadRows(this))
+    : PageModel(parent), m_rows(new RowList<UploadRowRules::Row>(this))
 {
 }
 
@@ -125,13 +126,16 @@ void UploadsPageModel::rebuild()
             input.canUpload = m->canUpload(recording);
             input.busy = held;
             input.blockText = UploadRules::rowBlockReason(recording.meta, account);
-            rows.append(UploadRowRules::build(input));
+            UploadRowRules::Row row = UploadRowRules::build(input);
+            row.title = Kit::rowText(row.title);
+            row.subtitle = Kit::rowText(row.subtitle);
+            rows.append(row);
         }
         // A recording that left the list cannot wait for deletion any more.
         if (!m_pendingDeleteId.isEmpty() && !m->item(m_pendingDeleteId))
             cancelDelete();
     }
-    m_rows->setRows(rows);
+    m_rows->setRows(std::move(rows));
     updateStatus();
     updateContentState();
     Q_EMIT changed();

@@ -8,7 +8,8 @@
 #include "Contracts/PendingUploads.h"
 #include "Contracts/Recorder.h"
 #include "Models/PageModel.h"
-#include "PendingUploadRows.h"
+#include "Models/RowList.h"
+#include "UploadRowRules.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -20,7 +21,9 @@ class UploadsPageModel : public PageModel {
     QML_ELEMENT
     Q_PROPERTY(PendingUploads *uploads READ uploads WRITE setUploads NOTIFY uploadsChanged)
     Q_PROPERTY(Recorder *recorder READ recorder WRITE setRecorder NOTIFY recorderChanged)
-    Q_PROPERTY(PendingUploadRows *rows READ rows CONSTANT)
+    // The cards, one per waiting recording in the manager's order: a change moves, inserts,
+    // removes or updates only the cards that differ, so the list keeps its place.
+    Q_PROPERTY(TypedListModel *rows READ rows CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(int uploadableCount READ uploadableCount NOTIFY changed)
     // An upload runs or the recorder is busy: upload buttons are disabled.
@@ -41,7 +44,7 @@ public:
     void setUploads(PendingUploads *uploads);
     Recorder *recorder() const { return m_recorder; }
     void setRecorder(Recorder *recorder);
-    PendingUploadRows *rows() const { return m_rows; }
+    RowList<UploadRowRules::Row> *rows() const { return m_rows; }
 
     int count() const;
     int uploadableCount() const;
@@ -79,7 +82,7 @@ private:
 
     QPointer<PendingUploads> m_uploads;
     QPointer<Recorder> m_recorder;
-    PendingUploadRows *m_rows = nullptr;
+    RowList<UploadRowRules::Row> *m_rows = nullptr;
     QString m_pendingDeleteId;
     Token m_loading = 0;
 };
