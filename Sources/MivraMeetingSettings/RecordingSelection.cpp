@@ -146,7 +146,7 @@ RecordingPlaybackIdentity RecordingSelection::playbackIdentity() const
 
 bool RecordingSelection::shouldPoll() const
 {
-    return availability == RecordingAvailability::processing;
+    return RecordingAvailabilityPolicy::shouldPoll(availability);
 }
 
 bool RecordingSelection::canDownload() const

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void togglesActionItems();
     void failedToggleAndFailedReload();
     void failedSummaryRefreshKeepsTheSummary();
+    void summaryRefreshReadsTheServiceSummary();
     void summaryRefreshShowsTheNewestReadOfTheShownVersion();
     void summaryWithoutOverviewOrSections();
     void speakerSuggestions();
@@ -119,6 +120,37 @@ void DetailActionsTest::failedSummaryRefreshKeepsTheSummary()
     QCOMPARE(f.model.overview(), overview);
 }
 
+// A speaker change on a meeting that is still processing shows the summary the service has,
+// and a meeting with none yet is no failure.
+void DetailActionsTest::summaryRefreshReadsTheServiceSummary()
+{
+    Fixture f;
+    f.setStatus(weekly, u"processing"_s);
+    f.open(weekly);
+    f.model.polls()->stopAll();
+    const QJsonArray stored = f.server->state()
+                                  .value(u"summaries"_s)
+                                  .toObject()
+                                  .value(weekly)
+                                  .toObject()
+                                  .value(u"overview"_s)
+                                  .toArray();
+    QVERIFY(!stored.isEmpty());
+    QStringList expected;
+    for (const QJsonValue &line : stored)
+        expected.append(line.toString());
+    QVERIFY(f.model.overview() != expected);
+    TestSupport::await(f.model.actions()->refreshSummary());
+    QCOMPARE(f.model.overview(), expected);
+    QVERIFY(f.model.actionError().isEmpty());
+
+    f.takeFinalAssets(weekly);
+    TestSupport::await(f.model.actions()->refreshSummary());
+    QCOMPARE(f.model.overview(), expected);
+    QVERIFY(f.model.actionError().isEmpty());
+    QVERIFY(!f.model.summaryRefreshing());
+}
+
 void DetailActionsTest::speakerSuggestions()
 {
     Fixture f;
@@ -171,8 +203,8 @@ void DetailActionsTest::speakerSuggestions()
     QVERIFY(h.model.actionError().isEmpty());
 }
 
-// A summary refresh re-reads the version on show, and a read answered after a later one does
-// not replace it.
+// A summary refresh leaves another version's summary on show (the service's is the pinned
+// version's), and a read answered after a later one does not replace it.
 void DetailActionsTest::summaryRefreshShowsTheNewestReadOfTheShownVersion()
 {
     Fixture f;

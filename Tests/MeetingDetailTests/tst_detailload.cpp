@@ -226,6 +226,20 @@ void DetailLoadTest::failedFirstLoadAndFailedReload()
     QCOMPARE(f.model.overview(), overview);
     QCOMPARE(int(f.model.transcript().size()), groups);
     QCOMPARE(f.model.transcriptState(), TranscriptState::Ready);
+
+    // The next reload takes the old failure off while it runs, and says so again if it fails.
+    std::optional<Reply> held;
+    f.server->override("GET", u"/team/:teamId/reviews/:uriId"_s,
+                       [&](const Request &, Reply &reply) { held = reply; });
+    auto reload = f.model.loader()->load();
+    QTRY_VERIFY(held.has_value());
+    QVERIFY(f.model.errorText().isEmpty());
+    QCOMPARE(f.model.status(), Status::Ready);
+    QCOMPARE(f.model.overview(), overview);
+    held->error(500, u"server_error"_s, u"The service is having a moment"_s);
+    TestSupport::await(std::move(reload));
+    QCOMPARE(f.model.errorText(), u"The service is having a moment"_s);
+    QCOMPARE(f.model.overview(), overview);
 }
 
 void DetailLoadTest::failedStatisticsRefreshKeepsThemShown()

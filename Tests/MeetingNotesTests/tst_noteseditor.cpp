@@ -230,6 +230,59 @@ private Q_SLOTS:
         QCOMPARE(commands.count(), 2);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
+
+    // The link prompt opens wholly inside the window and beside the toolbar: below it where there
+    // is room, above it when the toolbar floats at the bottom of the window (the meeting page).
+    void linkPromptOpensInsideTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("placement");
+        QTest::addColumn<bool>("below");
+        QTest::newRow("toolbar at the top") << QByteArray("y: 10") << true;
+        QTest::newRow("toolbar at the bottom")
+            << QByteArray("anchors.bottom: parent.bottom; anchors.bottomMargin: 14") << false;
+    }
+    void linkPromptOpensInsideTheWindow()
+    {
+        QFETCH(QByteArray, placement);
+        QFETCH(bool, below);
+        QmlHarness qml;
+        qml.engine().addImportPath(u"qrc:/"_s);
+        QQuickItem *root = qml.loadItemFromData("import QtQuick\n"
+                                                "import Mivra.NotesEditor\n"
+                                                "Item { width: 640; height: 420\n"
+                                                "  PrepToolbar { objectName: \"toolbar\"; x: 20; " +
+                                                    placement + " }\n}\n",
+                                                QSize(640, 420));
+        QVERIFY2(root && QmlHarness::laidOut(root->window()),
+                 qPrintable(qml.warnings().join(u'\n')));
+        QQuickItem *toolbar = QmlHarness::find(root, u"toolbar"_s);
+        QObject *prompt = toolbar->findChild<QObject *>(u"linkPrompt"_s);
+        QVERIFY(prompt);
+        QmlHarness::click(QmlHarness::find(root, u"linkButton"_s));
+        QTRY_VERIFY(prompt->property("opened").toBool());
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        QmlHarness::grab(
+            root->window(),
+            TestSupport::outputPath(below ? u"notes-link-below.png"_s : u"notes-link-above.png"_s));
+
+        auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF window(QPointF(0, 0), root->window()->size());
+        const QRectF box = sceneRect(prompt->property("background").value<QQuickItem *>());
+        const QRectF add = sceneRect(QmlHarness::find(prompt, u"addLink"_s));
+        const QRectF bar = sceneRect(toolbar);
+        QVERIFY2(window.contains(box),
+                 qPrintable(u"prompt at y %1, %2 high"_s.arg(box.y()).arg(box.height())));
+        QVERIFY(box.contains(add));
+        QVERIFY(!box.intersects(bar));
+        QCOMPARE(box.top() > bar.bottom(), below);
+
+        // Typing goes to the address field at once.
+        typeText(root->window(), "x");
+        QCOMPARE(QmlHarness::find(prompt, u"linkField"_s)->property("text").toString(), u"x"_s);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
 };
 
 #include "SuiteRegistry.h"

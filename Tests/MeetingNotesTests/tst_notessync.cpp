@@ -457,6 +457,48 @@ private Q_SLOTS:
         notes.stopLiveUpdates();
     }
 
+    // Quick flips of the scope while a switch runs: each later call returns true at once, and the
+    // running switch ends on the scope asked for last, with nothing typed lost.
+    void scopeFlipsDuringASwitch()
+    {
+        PrepNotesModel &notes = *ana.notes;
+        await(notes.load(meeting));
+        notes.setText(u"Shared agenda"_s);
+        std::optional<LocalService::Reply> held;
+        service->override(
+            "GET", notesPath,
+            [&](const LocalService::Request &request, LocalService::Reply &reply) {
+                if (request.query.queryItemValue(u"scope"_s) == u"personal"_s) {
+                    held = reply;
+                    return;
+                }
+                reply.envelope(QJsonObject{
+                    {u"cursor"_s, u"3"_s},
+                    {u"blocks"_s, QJsonArray{QJsonObject{{u"id"_s, u"s"_s},
+                                                         {u"html"_s, u"Shared agenda"_s},
+                                                         {u"sortOrder"_s, 1}}}}});
+            });
+        const int reads = count("GET", u"/notes"_s);
+
+        auto running = notes.switchScope(NotesScope::personal, meeting);
+        QTRY_VERIFY(held.has_value());
+        QVERIFY(notes.switchingScope());
+        for (NotesScope flip : {NotesScope::shared, NotesScope::personal, NotesScope::shared}) {
+            auto call = notes.switchScope(flip, meeting);
+            QVERIFY(call.isReady());
+            QVERIFY(await(std::move(call)));
+        }
+        held->envelope(QJsonObject{{u"cursor"_s, u"1"_s}, {u"blocks"_s, QJsonArray{}}});
+        QVERIFY(await(std::move(running)));
+        QVERIFY(!notes.switchingScope());
+        QCOMPARE(notes.scope(), NotesScope::shared);
+        QCOMPARE(count("GET", u"/notes"_s) - reads, 2); // personal once, then shared once
+        QCOMPARE(notes.text(), u"Shared agenda"_s);
+        service->dropOverride("GET", notesPath);
+        QCOMPARE(serviceText(ben), u"Shared agenda"_s); // saved before the first switch
+        notes.stopLiveUpdates();
+    }
+
     // A load answer that arrives after the document moved on is not applied.
     void staleLoadIsDropped()
     {

@@ -8,6 +8,7 @@
 #include "API/APIError.h"
 #include "API/ActionItemsApi.h"
 #include "API/AssistantApi.h"
+#include "API/LiveApi.h"
 #include "API/MeetingsApi.h"
 #include "API/TranscriptApi.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
@@ -154,13 +155,13 @@ QCoro::Task<void> MeetingDetailActions::refreshSummary()
     const QString uriId = s.review().uriId;
     auto valid = [&] { return call.live(); };
 
-    // Issued together, applied in the order detail, summary, action items. The summary is the
-    // shown version's, and only the newest read of it applies.
+    // Issued together, applied in the order detail, summary, action items. The service's summary
+    // is the pinned version's: it is shown only while that version is on screen (another
+    // version's would be mislabelled), and only the newest read applies.
     auto detailTask = call.api->meetings().getReview(call.team, uriId);
     const quint64 summaryTicket = ++m_summarySent;
     const std::optional<QString> version = s.selectedVersionId();
-    auto summaryTask =
-        m_fetch.fetchSummary(s.detail().value_or(ReviewDetail()), s.selectedVersion());
+    auto summaryTask = call.api->live().getSummary(call.team, uriId);
     const quint64 itemsTicket = s.lists().sendItemRead();
     auto itemsTask = call.api->actionItems().getActionItems(call.team);
     try {
@@ -173,15 +174,24 @@ QCoro::Task<void> MeetingDetailActions::refreshSummary()
             co_return;
     }
     try {
-        const auto summary = co_await std::move(summaryTask);
+        LiveSummaryContent summary = co_await std::move(summaryTask);
         if (!valid())
             co_return;
+        const std::optional<MeetingVersion> selected = s.selectedVersion();
+        const std::optional<MeetingVersion> pinned = s.pinnedVersion();
+        const bool pinnedShown = !selected || !pinned || selected->id == pinned->id;
         // The summary read is shown as it came, with or without an overview: after a rename or a
         // style change the old one is out of date. Only no read at all keeps it.
-        if (summary && s.selectedVersionId() == version && summaryTicket > m_summaryShown) {
+        if (pinnedShown && s.selectedVersionId() == version && summaryTicket > m_summaryShown) {
             m_summaryShown = summaryTicket;
-            s.setSummary(summary);
+            s.setSummary(std::move(summary));
         }
+    } catch (const APIError &error) {
+        if (!valid())
+            co_return;
+        // A meeting with no summary yet (still processing) is not a failure to report.
+        if (error.status != 404)
+            s.reportFailure(std::current_exception());
     } catch (...) {
         if (!valid())
             co_return;

@@ -219,7 +219,13 @@ protected:
 
 private:
     // The load's progress is the page's status.
-    PageModel::Token beginPageLoad() override { return beginLoad(); }
+    // A reload starts without the last load's failure; it says so again if it fails too.
+    PageModel::Token beginPageLoad() override
+    {
+        const PageModel::Token token = beginLoad();
+        clearErrorText();
+        return token;
+    }
     bool pageLoadApplies(PageModel::Token token) const override { return applies(token); }
     void finishPageLoad(PageModel::Token token) override { finishLoad(token, false); }
     void failPageLoad(PageModel::Token token, const std::exception_ptr &failure) override

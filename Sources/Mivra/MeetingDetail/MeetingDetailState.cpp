@@ -1,6 +1,7 @@
 #include "MeetingDetail/MeetingDetailState.h"
 
 #include "API/APIError.h"
+#include "MivraMeetingSettings/RecordingAvailability.h"
 
 using namespace Qt::StringLiterals;
 
@@ -284,7 +285,7 @@ RecordingSelection MeetingDetailState::recordingSelection() const
 
 bool MeetingDetailState::recordingProcessing() const
 {
-    return recordingSelection().availability == RecordingAvailability::processing;
+    return RecordingAvailabilityPolicy::shouldPoll(recordingSelection().availability);
 }
 
 bool MeetingDetailState::hasContent(const std::optional<LiveSummaryContent> &summary)

@@ -82,6 +82,8 @@ protected:
     // when the load no longer applies.
     bool failLoad(Token token, const std::exception_ptr &failure);
     bool failLoad(Token token, const QString &message);
+    // Takes the last failure's text off (a screen whose reload starts afresh).
+    void clearErrorText() { setErrorText({}); }
     // Drops the page's data (on a workspace switch).
     virtual void clearData() {}
     // What the screen shows now. By default: Loading until the first load ends, then Error, Empty

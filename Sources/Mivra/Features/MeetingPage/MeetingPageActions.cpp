@@ -151,8 +151,7 @@ bool MeetingPageModel::showVideoRow() const
     if (!m_model->hasDetail() || !showVideo())
         return false;
     const RecordingSelection selection = m_model->recordingSelection();
-    return selection.availability != RecordingAvailability::processing &&
-           selection.availability != RecordingAvailability::failed && selection.selectedFile &&
+    return RecordingAvailabilityPolicy::canPlay(selection.availability) && selection.selectedFile &&
            selection.selectedFile->isVideo;
 }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Mivra.Kit
 
 // The modal "Add link" prompt: one address field, typed into at once. `accepted` carries the
@@ -16,12 +17,26 @@ Popup {
             root.accepted(address);
     }
 
-    // Below the toolbar that opens it.
-    y: parent ? parent.height + 8 : 0
+    // Below the toolbar that opens it, or above it where the window has no room below (the
+    // toolbar floats at the bottom of the meeting page); the margins keep it inside the window
+    // when neither side has room.
+    function place() {
+        const overlay = T.Overlay.overlay;
+        if (!parent || !overlay)
+            return;
+        const top = parent.mapToItem(overlay, 0, 0).y;
+        const below = parent.height + 8;
+        const roomBelow = top + below + implicitHeight <= overlay.height - margins;
+        const roomAbove = top - 8 - implicitHeight >= margins;
+        y = roomBelow || !roomAbove ? below : -8 - implicitHeight;
+    }
+
+    margins: 8
     modal: true
     focus: true
     padding: 18
     closePolicy: Popup.CloseOnEscape
+    onAboutToShow: place()
     onOpened: {
         field.text = "";
         field.forceActiveFocus();
