@@ -793,7 +793,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!tokens->isEmpty(), 10000);
         recorder().stop();
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
-        *busy = false;
 
         const auto signIn = [this](const QString &token, const QString &userId) {
             m_fx.auth->beginAddAccount();
@@ -804,6 +803,9 @@ private Q_SLOTS:
         if (signOutFirst)
             m_fx.auth->signOut();
         signIn(QStringLiteral("ben-token"), QStringLiteral("u_ben"));
+        // The service takes notes from here on: a try made while Ana was still signed in is
+        // turned away, so only a try under Ben's session could send it now.
+        *busy = false;
         for (int i = 0; i < 3; ++i)
             TestSupport::passTimer(recorder().timings().noteRetryMs);
         QCOMPARE(recorder().notes()->unsentCount(), 1);
