@@ -78,9 +78,8 @@ private slots:
                             });
         QTRY_COMPARE(f.app->updateMonitor()->availableVersion(), u"10.2.1"_s);
         MenuBarController tray(f.app.get());
-        tray.setDetectedCall([] {
-            return detected(DetectedMeeting::Platform::zoom, u"Zoom Meeting"_s);
-        });
+        tray.setDetectedCall(
+            [] { return detected(DetectedMeeting::Platform::zoom, u"Zoom Meeting"_s); });
         QMenu *menu = openMenu(tray);
         QAction *header = menu->actions().at(0);
         QAction *detection = menu->actions().at(1);
@@ -116,9 +115,8 @@ private slots:
         TestRecorder recorder;
         f.app->setRecorder(&recorder);
         recorder.setCaptureSystemAudio(false);
-        std::optional<DetectedMeeting> call =
-            detected(DetectedMeeting::Platform::zoom, u"Zoom Meeting"_s,
-                     u"https://zoom.us/j/123456789"_s);
+        std::optional<DetectedMeeting> call = detected(
+            DetectedMeeting::Platform::zoom, u"Zoom Meeting"_s, u"https://zoom.us/j/123456789"_s);
         MenuBarController tray(f.app.get());
         tray.setDetectedCall([&] { return call; });
         item(openMenu(tray), u"Record detected meeting"_s)->trigger();
