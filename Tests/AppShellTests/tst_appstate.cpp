@@ -64,19 +64,23 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        // Chords reach the state without a line in the log.
-        static int shortcutLines = 0;
+        // Each chord is logged at the default level, its key code and modifiers once per press (a
+        // modifier key alone makes none).
+        static QStringList shortcutLines;
         static QtMessageHandler previous = nullptr;
         previous = qInstallMessageHandler(
             [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
                 if (qstrcmp(context.category, "mivra.shortcuts") == 0)
-                    ++shortcutLines;
+                    shortcutLines << QString::number(type) + u' ' + text;
                 else if (previous)
                     previous(type, context, text);
             });
         QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
         qInstallMessageHandler(previous);
-        QCOMPARE(shortcutLines, 0);
+        QCOMPARE(
+            shortcutLines,
+            QStringList{QString::number(QtInfoMsg) +
+                        QStringLiteral(" keyDown code=0 flags=%1").arg(uint(Qt::ControlModifier))});
         QVERIFY(app.chrome()->showSearch());
         QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
         QCOMPARE(app.navigator()->route(), SettingsRoute::Account);

@@ -172,6 +172,28 @@ private slots:
         QTRY_VERIFY(auth.isSignedIn());
     }
 
+    // The scheme is read as the desktop wrote it: a parsed address has it lower-cased.
+    void linksBackGoByTheSchemeAsWritten_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("mivra") << "mivra://auth-callback?token=ben-token" << true;
+        QTest::newRow("MIVRA") << "MIVRA://auth-callback?token=ben-token" << false;
+        QTest::newRow("Mivra") << "Mivra://auth-callback?token=ben-token" << false;
+        QTest::newRow("no scheme") << "auth-callback?token=ben-token" << false;
+    }
+    void linksBackGoByTheSchemeAsWritten()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, taken);
+        SessionFixture f;
+        f.auth.signInViaWebsite();
+        f.auth.handleCallback(link);
+        QCOMPARE(f.auth.token(),
+                 taken ? std::optional<QString>(QStringLiteral("ben-token")) : std::nullopt);
+        QCOMPARE(f.auth.state() == State::Validating, taken);
+    }
+
     void callbacksNobodyAskedForAreIgnored_data()
     {
         QTest::addColumn<QString>("link");
@@ -365,29 +387,25 @@ private slots:
         QVERIFY(f.signInBenThenAna());
         QCOMPARE(f.auth.accounts().size(), 2);
 
-        // Ana's session expires on the service.
+        // Ana's session expires on the service; Ben's check waits until the test answers it.
+        std::optional<LocalService::Reply> bensCheck;
         f.service->override("POST", QStringLiteral("/auth/info"),
-                            [](const LocalService::Request &request, LocalService::Reply &reply) {
+                            [&](const LocalService::Request &request, LocalService::Reply &reply) {
                                 if (request.bearerToken() == "demo-token")
                                     reply.error(403, QStringLiteral("auth_session_expired"),
                                                 QStringLiteral("Session expired"));
                                 else
-                                    reply.error(599, QStringLiteral("pass"),
-                                                QString()); // never used: see below
+                                    bensCheck = reply;
                             });
-        f.service->override(
-            "POST", QStringLiteral("/auth/info"),
-            [&](const LocalService::Request &request, LocalService::Reply &reply) {
-                if (request.bearerToken() == "demo-token") {
-                    reply.error(403, QStringLiteral("auth_session_expired"),
-                                QStringLiteral("Session expired"));
-                    return;
-                }
-                reply.json(QJsonObject{
-                    {QStringLiteral("success"), true},
-                    {QStringLiteral("session"),
-                     QJsonObject{
-                         {QStringLiteral("id"), QStringLiteral("s")},
+        f.auth.restore();
+        // Why Ana's session ended stays to be read while the next account is checked...
+        QTRY_VERIFY(bensCheck);
+        QCOMPARE(f.auth.state(), State::Validating);
+        QCOMPARE(f.auth.lastError(), std::optional<QString>(QStringLiteral("Session expired")));
+        bensCheck->json(QJsonObject{
+            {QStringLiteral("success"), true},
+            {QStringLiteral("session"),
+             QJsonObject{{QStringLiteral("id"), QStringLiteral("s")},
                          {QStringLiteral("user"),
                           QJsonObject{{QStringLiteral("id"), QStringLiteral("u_ben")},
                                       {QStringLiteral("email"),
@@ -396,12 +414,10 @@ private slots:
                                       {QStringLiteral("teams"),
                                        QJsonArray{QJsonObject{{QStringLiteral("id"),
                                                                QStringLiteral("tm_lumen")}}}}}}}}});
-            });
-        f.auth.restore();
-        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ben"));
-        QCOMPARE(f.auth.state(), State::SignedIn);
-        QCOMPARE(*f.auth.lastError(),
-                 QStringLiteral("Session expired")); // cleared only by a success...
+        // ...and goes once Ben is signed in.
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QCOMPARE(f.auth.user()->id, QStringLiteral("u_ben"));
+        QCOMPARE(f.auth.lastError(), std::nullopt);
         const MivraAccounts::AccountList list = f.store->load();
         QCOMPARE(list.accounts[1].status, AccountStatus::NeedsLogin);
         QVERIFY(f.store->token(QStringLiteral("u_ana"))); // the token file stays

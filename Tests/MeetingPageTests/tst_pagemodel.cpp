@@ -671,7 +671,8 @@ void PageModelTests::overlayButtonAsksTheOverlay()
 }
 
 // A meeting merged into another: the page's load learns the one it became, and the navigator
-// asks for that one (the window's page and address follow), keeping a time still to be shown.
+// asks for that one (the window's page and address follow), naming the meeting left (a chain
+// that comes back to it ends there) and keeping a time still to be shown.
 void PageModelTests::mergedMeetingFollowsTheCanonicalOne()
 {
     PageFixture f;
@@ -683,6 +684,7 @@ void PageModelTests::mergedMeetingFollowsTheCanonicalOne()
     QSignalSpy requested(&f.navigator, &Navigator::meetingRequested);
     QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 20000);
     QCOMPARE(requested.first().at(0).toString(), u"harbor-discovery-call"_s);
+    QCOMPARE(requested.first().at(1).toStringList(), QStringList{meeting});
     QCOMPARE(f.navigator.pendingSearchSeek(), std::optional<double>(12));
 }
 

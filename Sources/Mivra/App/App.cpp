@@ -20,6 +20,7 @@
 #include "Updates/UpdateMonitor.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 
 namespace {
@@ -76,6 +77,8 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
                 .resolved(QUrl(QStringLiteral("/desktop/linux/latest.json")));
         },
         this);
+    m_updateMonitor->setFocusCheck(
+        [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
     connect(m_updateMonitor, &UpdateMonitor::openReleasePage, this, &App::openExternal);
 
     m_api = new APIClient([this] { return Config::apiURL(m_defaults); }, {}, this);
@@ -99,7 +102,8 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
             [this] { m_focus->focusMainWindow(true); });
     m_links = new DeepLinks(m_api, m_auth, m_navigator, m_focus, this);
     // A meeting opened by its id alone is looked up by the links.
-    connect(m_navigator, &Navigator::meetingRequested, m_links, &DeepLinks::openMeeting);
+    connect(m_navigator, &Navigator::meetingRequested, m_links,
+            qOverload<const QString &, const QStringList &>(&DeepLinks::openMeeting));
     m_snapshots = new LiveSnapshots(this);
     connect(m_snapshots, &LiveSnapshots::changed, this, &App::meetingInProgressChanged);
     LiveSnapshotsFollow::followService(m_snapshots, m_api, m_auth);
@@ -149,7 +153,7 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
 
     connect(&AppNotifier::shared(), &AppNotifier::openExternalUrl, this, &App::openExternal);
     connect(&AppNotifier::shared(), &AppNotifier::openAppUrl, m_links,
-            &DeepLinks::handleIncomingURL);
+            qOverload<const QUrl &>(&DeepLinks::handleIncomingURL));
     connect(&AppNotifier::shared(), &AppNotifier::activateRequested, m_focus,
             [this] { m_focus->focusMainWindow(false); });
 }

@@ -123,7 +123,7 @@ bool AppBootstrap::routeLinks(const QStringList &requests)
         if (request == QLatin1String(Desktop::UrlSchemeHandler::kSettingsArgument))
             settings = true;
         else
-            m_app->links()->handleIncomingURL(QUrl(request));
+            m_app->links()->handleIncomingURL(request);
     }
     return settings;
 }

@@ -20,9 +20,23 @@ DeepLinks::DeepLinks(APIClient *api, AuthManager *auth, Navigator *navigator, Wi
 
 void DeepLinks::handleIncomingURL(const QUrl &url)
 {
+    route(url, QString());
+}
+
+void DeepLinks::handleIncomingURL(const QString &link)
+{
+    route(QUrl(link), link);
+}
+
+void DeepLinks::route(const QUrl &url, const QString &link)
+{
     if (url.host() != QLatin1String("meeting")) {
-        if (m_auth)
-            m_auth->handleCallback(url);
+        if (m_auth) {
+            if (link.isNull())
+                m_auth->handleCallback(url);
+            else
+                m_auth->handleCallback(link);
+        }
     } else {
         const QStringList parts = url.path().split(u'/', Qt::SkipEmptyParts);
         if (!parts.isEmpty())
@@ -34,19 +48,30 @@ void DeepLinks::handleIncomingURL(const QUrl &url)
 
 void DeepLinks::openMeeting(const QString &uriId)
 {
-    openMeetingTask(uriId, ++m_generation);
+    openMeeting(uriId, {});
+}
+
+void DeepLinks::openMeeting(const QString &uriId, const QStringList &mergedFrom)
+{
+    openMeetingTask(uriId, mergedFrom, ++m_generation);
 }
 
 void DeepLinks::replaceOpenedMeeting(const QString &uriId)
 {
     if (m_navigator)
         m_navigator->closeMeeting();
-    openMeetingTask(uriId, ++m_generation);
+    openMeetingTask(uriId, {}, ++m_generation);
 }
 
-QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId, quint64 generation)
+QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId, QStringList mergedFrom,
+                                             quint64 generation)
 {
     QPointer<DeepLinks> self(this);
+    // Meetings merged into each other would send the opening round for ever.
+    if (mergedFrom.contains(uriId)) {
+        showUnavailable(uriId);
+        co_return;
+    }
     for (int sleeps = 0; m_auth && !m_auth->activeTeamId() && sleeps < 20; ++sleeps) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(m_pollMs));
         if (!self)
@@ -63,10 +88,12 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId, quint64 generation)
     };
     if (m_focus)
         m_focus->focusMainWindow(true);
-    // A time the opening asked for waits for the record found.
-    const auto show = [this](const MeetingRecord &record) {
+    // Only a time asked for with this opening goes with the meeting: one left by an opening that
+    // failed or was overtaken belongs to another meeting.
+    const auto show = [this, &uriId, &mergedFrom](const MeetingRecord &record) {
         if (m_navigator)
-            m_navigator->open(record, m_navigator->pendingSearchSeek());
+            m_navigator->open(record, m_navigator->takePendingSearchSeek(record.id(), uriId),
+                              mergedFrom);
     };
 
     try {
@@ -104,17 +131,29 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId, quint64 generation)
     if (!current())
         co_return;
     if (canonical) {
-        if (!canonical->isEmpty() && *canonical != uriId)
-            openMeetingTask(*canonical, generation);
+        if (!canonical->isEmpty() && *canonical != uriId) {
+            // The time asked for this meeting is shown in the one it became.
+            if (m_navigator) {
+                if (const auto seek = m_navigator->takePendingSearchSeek(QString(), uriId))
+                    m_navigator->setPendingSearchSeek(*seek, *canonical);
+            }
+            openMeetingTask(*canonical, mergedFrom << uriId, generation);
+        }
         co_return;
     }
-    if (failed) {
-        m_unavailableMessage = QStringLiteral("Meeting unavailable");
-        m_unavailableDetail =
-            QStringLiteral("This meeting may be private, deleted, or in another workspace.");
-        Q_EMIT unavailableChanged();
-        Q_EMIT meetingUnavailable(m_unavailableMessage, m_unavailableDetail);
-    }
+    if (failed)
+        showUnavailable(uriId);
+}
+
+void DeepLinks::showUnavailable(const QString &uriId)
+{
+    if (m_navigator)
+        m_navigator->takePendingSearchSeek(QString(), uriId);
+    m_unavailableMessage = QStringLiteral("Meeting unavailable");
+    m_unavailableDetail =
+        QStringLiteral("This meeting may be private, deleted, or in another workspace.");
+    Q_EMIT unavailableChanged();
+    Q_EMIT meetingUnavailable(m_unavailableMessage, m_unavailableDetail);
 }
 
 void DeepLinks::dismissUnavailable()

@@ -3,8 +3,9 @@
 // The roads into the main window from outside: links of the "mivra" scheme (a meeting by its
 // public id, else the sign-in callback) and opening a meeting by its public id, which waits up to
 // 5 s for a workspace, looks in the first page of meetings, then asks for the meeting itself and
-// follows a merged meeting to the one it became. A newer opening or a workspace switch makes an
-// older one drop its answer. Main thread only.
+// follows a merged meeting to the one it became (a chain that comes back to a meeting it left ends
+// as "Meeting unavailable"). A newer opening or a workspace switch makes an older one drop its
+// answer. Main thread only.
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -31,7 +32,11 @@ public:
 
     // "mivra://meeting/<uriId>" opens that meeting; any other link goes to the sign-in callback.
     Q_INVOKABLE void handleIncomingURL(const QUrl &url);
+    // A link as the desktop handed it over: the sign-in callback checks its scheme as written.
+    void handleIncomingURL(const QString &link);
     Q_INVOKABLE void openMeeting(const QString &uriId);
+    // `mergedFrom`: the merged meetings that led here; a meeting among them is not opened again.
+    void openMeeting(const QString &uriId, const QStringList &mergedFrom);
     // Drops the open meeting (and its drawer) first, then opens `uriId`.
     Q_INVOKABLE void replaceOpenedMeeting(const QString &uriId);
 
@@ -50,8 +55,11 @@ Q_SIGNALS:
     void unavailableChanged();
 
 private:
+    void route(const QUrl &url, const QString &link);
     // `generation` is the opening it serves: only the newest opening shows its meeting.
-    QCoro::Task<void> openMeetingTask(QString uriId, quint64 generation);
+    QCoro::Task<void> openMeetingTask(QString uriId, QStringList mergedFrom, quint64 generation);
+    // The "Meeting unavailable" alert; a time waiting for `uriId` goes with its opening.
+    void showUnavailable(const QString &uriId);
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;

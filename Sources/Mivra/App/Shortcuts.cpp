@@ -10,8 +10,8 @@
 #include <QLoggingCategory>
 #include <QWindow>
 
-// Every Ctrl chord, for tracing keys: debug output only when asked for
-// (QT_LOGGING_RULES="mivra.shortcuts.debug=true").
+// Every Ctrl (or Super) chord is logged, to trace a key that did not do what was expected: only
+// the key's place and the modifiers, nothing typed.
 Q_LOGGING_CATEGORY(lcShortcuts, "mivra.shortcuts", QtInfoMsg)
 
 namespace {
@@ -37,6 +37,22 @@ int physicalKey(const QKeyEvent &key)
     }
 }
 
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 Shortcuts::Shortcuts(App *app) : QObject(app), m_app(app) {}
@@ -56,9 +72,10 @@ bool Shortcuts::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
                                                            Qt::AltModifier | Qt::MetaModifier);
-    if (mods & (Qt::ControlModifier | Qt::MetaModifier))
-        qCDebug(lcShortcuts, "keyDown code=%u flags=%u", key->nativeScanCode(),
-                uint(key->modifiers()));
+    // A modifier key pressed alone is no chord.
+    if (mods & (Qt::ControlModifier | Qt::MetaModifier) && !isModifierKey(key->key()))
+        qCInfo(lcShortcuts, "keyDown code=%u flags=%u", key->nativeScanCode(),
+               uint(key->modifiers()));
     if (!m_app || (mods != Qt::ControlModifier && mods != Qt::MetaModifier))
         return false;
     auto *window = static_cast<QWindow *>(watched);

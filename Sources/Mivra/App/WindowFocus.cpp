@@ -70,8 +70,12 @@ void WindowFocus::focusMainWindow(bool closingDuplicates)
     }
     if (!target)
         target = candidates.first();
-    if (target->windowState() == Qt::WindowMinimized)
-        target->showNormal();
+    // Only the minimised state goes: a maximised or full-screen window comes back as it was.
+    if (target->windowStates().testFlag(Qt::WindowMinimized)) {
+        target->setWindowStates(target->windowStates() & ~Qt::WindowMinimized);
+        if (!target->isVisible())
+            target->show();
+    }
     target->raise();
     target->requestActivate();
     if (closingDuplicates) {

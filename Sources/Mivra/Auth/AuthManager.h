@@ -111,6 +111,9 @@ public:
     Q_INVOKABLE void signInViaWebsite();
     Q_INVOKABLE void beginAddAccount();
     Q_INVOKABLE void handleCallback(const QUrl &url);
+    // A link back as the desktop handed it over: its scheme must be written exactly "mivra"
+    // (a parsed address has it lower-cased already).
+    void handleCallback(const QString &link);
     // Shows the waiting sign-in's address on the screen, for a browser that did not come up.
     Q_INVOKABLE void revealSignInLink();
     // Puts the waiting sign-in's address on the clipboard; false when none waits.

@@ -105,6 +105,13 @@ bool AuthManager::copySignInLink()
     return true;
 }
 
+void AuthManager::handleCallback(const QString &link)
+{
+    if (!link.startsWith(QLatin1String("mivra:")))
+        return;
+    handleCallback(QUrl(link));
+}
+
 void AuthManager::handleCallback(const QUrl &url)
 {
     if (url.scheme() != QLatin1String("mivra"))

@@ -95,7 +95,8 @@ void Navigator::open(const MeetingRecord &meeting)
     open(meeting, std::nullopt);
 }
 
-void Navigator::open(const MeetingRecord &meeting, std::optional<double> seek)
+void Navigator::open(const MeetingRecord &meeting, std::optional<double> seek,
+                     const QStringList &mergedFrom)
 {
     if (!meeting.isValid())
         return;
@@ -103,6 +104,7 @@ void Navigator::open(const MeetingRecord &meeting, std::optional<double> seek)
     m_showRecorder = false;
     m_route = SettingsRoute::None;
     m_openedMeeting = meeting;
+    m_mergedFrom = mergedFrom;
     Q_EMIT changed();
     enterFocusPage();
 }
@@ -117,7 +119,18 @@ void Navigator::openMeetingId(const QString &uriId, std::optional<double> seek)
     if (uriId.isEmpty())
         return;
     replacePendingSeek(seek, uriId);
-    Q_EMIT meetingRequested(uriId);
+    Q_EMIT meetingRequested(uriId, {});
+}
+
+void Navigator::openMergedMeeting(const QString &fromUriId, const QString &canonicalUriId,
+                                  std::optional<double> seek)
+{
+    if (canonicalUriId.isEmpty())
+        return;
+    QStringList mergedFrom = m_openedMeeting.uriId() == fromUriId ? m_mergedFrom : QStringList();
+    mergedFrom << fromUriId;
+    replacePendingSeek(seek, canonicalUriId);
+    Q_EMIT meetingRequested(canonicalUriId, mergedFrom);
 }
 
 void Navigator::replacePendingSeek(std::optional<double> seek, const QString &meeting)

@@ -69,11 +69,17 @@ public:
     // shows the transcript at that time once it is ready (an opening without one drops a time
     // still waiting).
     Q_INVOKABLE void open(const MeetingRecord &meeting);
-    void open(const MeetingRecord &meeting, std::optional<double> seek);
+    // `mergedFrom`: the public ids of the merged meetings left on the way to this one.
+    void open(const MeetingRecord &meeting, std::optional<double> seek,
+              const QStringList &mergedFrom = {});
     // Opens a meeting known only by its public id: the program looks it up (`meetingRequested`)
     // and opens its record; the seek waits for it.
     Q_INVOKABLE void openMeetingId(const QString &uriId);
     void openMeetingId(const QString &uriId, std::optional<double> seek);
+    // The meeting `fromUriId` was merged into `canonicalUriId`: asks for that one, naming every
+    // merged meeting left on the way, so meetings merged into each other end the chain.
+    void openMergedMeeting(const QString &fromUriId, const QString &canonicalUriId,
+                           std::optional<double> seek);
     Q_INVOKABLE void openAccountSettings(AccountSettingsTab::Value tab);
     Q_INVOKABLE void openTeamSettings(TeamSettingsTab::Value tab);
     Q_INVOKABLE void openActionItem(const QString &id);
@@ -100,7 +106,8 @@ Q_SIGNALS:
     void actionItemsChanged();
     void pendingSearchSeekChanged();
     // A meeting asked for by its public id (`openMeetingId`): the program's links look it up.
-    void meetingRequested(const QString &uriId);
+    // `mergedFrom`: the merged meetings that led to it (`openMergedMeeting`), else empty.
+    void meetingRequested(const QString &uriId, const QStringList &mergedFrom);
 
 private:
     bool focusPageOpen() const { return m_showRecorder || m_openedMeeting.isValid(); }
@@ -115,6 +122,7 @@ private:
     TeamSettingsTab::Value m_teamTab = TeamSettingsTab::General;
     bool m_showRecorder = false;
     MeetingRecord m_openedMeeting;
+    QStringList m_mergedFrom; // the merged meetings left on the way to the opened one
     QString m_actionItemsSelectedItemId;
     QString m_actionItemsMeetingFilter;
     std::optional<double> m_pendingSearchSeek;

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 using MenuBarModel::Entry;
 
@@ -96,9 +95,6 @@ QImage MenuBarController::iconImage(bool badged, qreal scale)
 MenuBarController::MenuBarController(App *app, QObject *parent) : QObject(parent), m_app(app)
 {
     m_tray = new QSystemTrayIcon(this);
-    m_clock = new QTimer(this);
-    m_clock->setInterval(1000);
-    connect(m_clock, &QTimer::timeout, this, &MenuBarController::refreshHeader);
     connect(m_tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)
@@ -108,6 +104,8 @@ MenuBarController::MenuBarController(App *app, QObject *parent) : QObject(parent
         connect(m_app->updateMonitor(), &UpdateMonitor::availableVersionChanged, this,
                 &MenuBarController::updateBadge);
         connect(m_app->updateMonitor(), &UpdateMonitor::userCheckFinished, this,
+                &MenuBarController::showNotice);
+        connect(m_app->updateMonitor(), &UpdateMonitor::updateOffered, this,
                 &MenuBarController::showNotice);
     }
     // The user row shows the picture as soon as it arrives, in a menu already open too.
@@ -126,15 +124,28 @@ MenuBarController::MenuBarController(App *app, QObject *parent) : QObject(parent
 
 void MenuBarController::makeMenu()
 {
+    if (m_menu)
+        return;
     m_menu = new QMenu();
     m_tray->setContextMenu(m_menu);
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
         rebuild();
-        if (snapshot().recorderPhase == Recorder::Phase::Recording)
-            m_clock->start();
+        // While recording, the header counts with the recording clock, tick by tick.
+        disconnect(m_clockTicks);
+        Recorder *recorder = m_app ? m_app->recorder() : nullptr;
+        if (recorder && recorder->phase() == Recorder::Phase::Recording)
+            m_clockTicks = connect(recorder, &Recorder::elapsedChanged, this,
+                                   &MenuBarController::refreshHeader);
     });
-    connect(m_menu, &QMenu::aboutToHide, m_clock, &QTimer::stop);
+    connect(m_menu, &QMenu::aboutToHide, this, [this] { disconnect(m_clockTicks); });
     rebuild();
+}
+
+std::optional<DetectedMeeting> MenuBarController::detectedCall() const
+{
+    if (m_detectedCall)
+        return m_detectedCall();
+    return m_app ? m_app->detector()->current() : std::nullopt;
 }
 
 MenuBarController::~MenuBarController()
@@ -202,7 +213,7 @@ MenuBarModel::Snapshot MenuBarController::snapshot() const
         s.elapsedSeconds = recorder->elapsedSeconds();
     }
     s.detectionEnabled = m_app->detector()->enabled();
-    if (const auto current = m_app->detector()->current()) {
+    if (const auto current = detectedCall()) {
         s.detectedPlatform = current->platformName();
         s.detectedTitle = current->windowTitle;
     }
@@ -295,7 +306,8 @@ void MenuBarController::trigger(const QString &action)
     } else if (action == QLatin1String("startRecording")) {
         if (!recorder)
             return;
-        if (const auto current = m_app->detector()->current())
+        // The call on screen now: one that went away since the menu opened is not copied.
+        if (const auto current = detectedCall())
             recorder->prepareForCall(current->windowTitle, current->callUrl.value_or(QString()));
         recorder->start();
     } else if (action == QLatin1String("stopRecording")) {

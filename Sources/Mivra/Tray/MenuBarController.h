@@ -4,18 +4,20 @@
 // live state each time it opens. Desktop trays show menus through their own renderer, so the
 // header's switch is a checkable "Detection" item and the user row a plain item with an avatar.
 
+#include "Contracts/DetectedMeeting.h"
 #include "Tray/MenuBarModel.h"
 
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <functional>
+#include <optional>
 
 class App;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
-class QTimer;
 
 class MenuBarController : public QObject {
     Q_OBJECT
@@ -27,6 +29,13 @@ public:
     MenuBarModel::Snapshot snapshot() const;
     // Rebuilds the menu (what opening it does).
     void rebuild();
+    // Makes the menu; done at creation where a tray shows it (tests make it without one).
+    void makeMenu();
+    // For tests: where the call on screen is read (the meeting detector by default).
+    void setDetectedCall(std::function<std::optional<DetectedMeeting>()> source)
+    {
+        m_detectedCall = std::move(source);
+    }
     // Null where the desktop has no tray.
     QMenu *menu() const { return m_menu; }
     QSystemTrayIcon *trayIcon() const { return m_tray; }
@@ -44,7 +53,7 @@ Q_SIGNALS:
     void noticeShown(const QString &message);
 
 private:
-    void makeMenu();
+    std::optional<DetectedMeeting> detectedCall() const;
     void updateBadge();
     void refreshHeader();
     void showNotice(const QString &message);
@@ -56,5 +65,7 @@ private:
     QMenu *m_menu = nullptr;
     QAction *m_header = nullptr;
     QPointer<QAction> m_profile;
-    QTimer *m_clock = nullptr;
+    // The recording clock's ticks, followed while the menu is open.
+    QMetaObject::Connection m_clockTicks;
+    std::function<std::optional<DetectedMeeting>()> m_detectedCall;
 };

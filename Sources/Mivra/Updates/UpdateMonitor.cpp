@@ -80,6 +80,10 @@ QCoro::Task<void> UpdateMonitor::backgroundCheck()
         m_availableVersion = release->version;
         Q_EMIT availableVersionChanged();
     }
+    // Only the application in focus at this moment may offer it; otherwise the dot and the row
+    // wait for the user.
+    if (m_inFocus && m_inFocus())
+        Q_EMIT updateOffered(QStringLiteral("mivra %1 is available.").arg(release->version));
 }
 
 void UpdateMonitor::endSession()

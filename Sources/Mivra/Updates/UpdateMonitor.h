@@ -1,8 +1,9 @@
 #pragma once
 
 // Watches the update feed and only tells: a scheduled check that finds a newer version publishes
-// it (the tray icon gains its dot and its update row names the version); choosing that row opens
-// the release page in the browser. Nothing is downloaded or run here.
+// it (the tray icon gains its dot and its update row names the version), and names it in a notice
+// only while mivra is the application in focus, never over another one's work; choosing the row
+// opens the release page in the browser. Nothing is downloaded or run here.
 //
 // The feed is a JSON object {"version": "2.4.1", "url": "https://..."} at the user default
 // "updateFeedUrl", else at the API base's "/desktop/linux/latest.json", fetched as a plain GET
@@ -31,6 +32,8 @@ public:
     UpdateMonitor(QString currentVersion, std::function<QUrl()> feedUrl, QObject *parent = nullptr);
 
     QString availableVersion() const { return m_availableVersion; }
+    // Whether mivra is the application in focus at this moment (unset: never).
+    void setFocusCheck(std::function<bool()> inFocus) { m_inFocus = std::move(inFocus); }
 
     // The menu's row: with a known update, opens its page and ends the update session; otherwise
     // checks now and reports the outcome through userCheckFinished.
@@ -55,6 +58,8 @@ Q_SIGNALS:
     // The answer to a user-initiated check: empty when an update was found and its page opened;
     // "mivra X is available." when it has no page to open.
     void userCheckFinished(const QString &message);
+    // A scheduled check found a newer version while mivra had the focus: "mivra X is available."
+    void updateOffered(const QString &message);
 
 private:
     QCoro::Task<std::optional<Release>> fetch();
@@ -64,6 +69,7 @@ private:
 
     QString m_currentVersion;
     std::function<QUrl()> m_feedUrl;
+    std::function<bool()> m_inFocus;
     // A child: it goes, ending a fetch under way, only once the fetch's pointer to this monitor
     // reads null.
     BoundedSession *m_session = nullptr;

@@ -81,8 +81,9 @@ MeetingPageModel::MeetingPageModel(QObject *parent)
             [this](const QString &canonicalUriId) {
                 if (!m_navigator)
                     return;
-                m_navigator->openMeetingId(canonicalUriId, m_navigator->takePendingSearchSeek(
-                                                               m_meeting.id(), m_meeting.uriId()));
+                m_navigator->openMergedMeeting(
+                    m_meeting.uriId(), canonicalUriId,
+                    m_navigator->takePendingSearchSeek(m_meeting.id(), m_meeting.uriId()));
             });
 }
 

@@ -1,0 +1,177 @@
+// The tray menu as the desktop shows it, made without a tray: the header counting with the
+// recording clock while the menu is open, the detection switch, the rows as menu items, "Record
+// detected meeting" reading the call on screen when chosen, and a scheduled update check that
+// names the update only while mivra has the focus.
+
+#include "App/App.h"
+#include "AppFixture.h"
+#include "AppStandIns.h"
+#include "MeetingDetection/MeetingDetector.h"
+#include "Tray/MenuBarController.h"
+#include "Updates/UpdateMonitor.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The menu as it is when the user opens it.
+QMenu *openMenu(MenuBarController &tray)
+{
+    tray.makeMenu();
+    Q_EMIT tray.menu()->aboutToShow();
+    return tray.menu();
+}
+
+QAction *item(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+class TrayTests : public QObject {
+    Q_OBJECT
+private slots:
+    void theHeaderCountsWithTheRecordingClock()
+    {
+        AppFixture f;
+        TestRecorder recorder;
+        f.app->setRecorder(&recorder);
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setElapsedSeconds(5);
+        MenuBarController tray(f.app.get());
+        QMenu *menu = openMenu(tray);
+        QAction *header = menu->actions().first();
+        QCOMPARE(header->text(), u"mivra — Recording · 0:05"_s);
+        // Each tick shows at once.
+        recorder.setElapsedSeconds(6);
+        QCOMPARE(header->text(), u"mivra — Recording · 0:06"_s);
+        recorder.setElapsedSeconds(7);
+        QCOMPARE(header->text(), u"mivra — Recording · 0:07"_s);
+        Q_EMIT menu->aboutToHide();
+        recorder.setElapsedSeconds(8);
+        QCOMPARE(header->text(), u"mivra — Recording · 0:07"_s);
+    }
+
+    // The switch writes the stored setting and the header says so; rows become items with their
+    // keys, labels are disabled, a waiting update is bold, and each item runs its action.
+    void theMenuItemsAndTheDetectionSwitch()
+    {
+        const QString version = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(u"9.9.9"_s);
+        const auto restore = qScopeGuard([&] { QCoreApplication::setApplicationVersion(version); });
+        AppFixture f;
+        f.service->override("GET", u"/desktop/linux/latest.json"_s,
+                            [](const LocalService::Request &, LocalService::Reply &reply) {
+                                reply.send(200, "{\"version\":\"10.2.1\"}");
+                            });
+        QTRY_COMPARE(f.app->updateMonitor()->availableVersion(), u"10.2.1"_s);
+        MenuBarController tray(f.app.get());
+        tray.setDetectedCall(
+            [] { return detected(DetectedMeeting::Platform::zoom, u"Zoom Meeting"_s); });
+        QMenu *menu = openMenu(tray);
+        QAction *header = menu->actions().at(0);
+        QAction *detection = menu->actions().at(1);
+        QCOMPARE(header->text(), u"mivra — Watching for meetings"_s);
+        QVERIFY(!header->isEnabled());
+        QVERIFY(detection->isCheckable() && detection->isChecked());
+        QCOMPARE(detection->toolTip(),
+                 u"Watch for Zoom, Meet, and Teams calls and offer to record"_s);
+        QVERIFY(!item(menu, u"Zoom: Zoom Meeting"_s)->isEnabled());
+        QVERIFY(item(menu, u"Record detected meeting"_s)->isEnabled());
+        QCOMPARE(item(menu, u"Settings…"_s)->shortcut(), QKeySequence(u"Ctrl+,"_s));
+        QCOMPARE(item(menu, u"Quit"_s)->shortcut(), QKeySequence(u"Ctrl+Q"_s));
+        QVERIFY(item(menu, u"Update to mivra 10.2.1…"_s)->font().bold());
+        QVERIFY(!item(menu, u"Open mivra"_s)->font().bold());
+
+        detection->trigger();
+        QVERIFY(!f.app->detector()->enabled());
+        QCOMPARE(f.defaults.value(u"meetingDetectionEnabled"_s), QJsonValue(false));
+        QCOMPARE(header->text(), u"mivra — Meeting detection off"_s);
+
+        item(menu, u"Settings…"_s)->trigger();
+        QCOMPARE(f.app->navigator()->route(), SettingsRoute::Account);
+        QSignalSpy quit(f.app.get(), &App::quitRequested);
+        item(menu, u"Quit"_s)->trigger();
+        QCOMPARE(quit.size(), 1);
+    }
+
+    // The call's title and link go to the recorder before it starts; a call gone by the time the
+    // row is chosen leaves the recorder's fields alone.
+    void recordDetectedMeetingTakesTheCallOnScreen()
+    {
+        AppFixture f;
+        TestRecorder recorder;
+        f.app->setRecorder(&recorder);
+        recorder.setCaptureSystemAudio(false);
+        std::optional<DetectedMeeting> call = detected(
+            DetectedMeeting::Platform::zoom, u"Zoom Meeting"_s, u"https://zoom.us/j/123456789"_s);
+        MenuBarController tray(f.app.get());
+        tray.setDetectedCall([&] { return call; });
+        item(openMenu(tray), u"Record detected meeting"_s)->trigger();
+        QCOMPARE(recorder.calls, QStringList{u"start"_s});
+        QCOMPARE(recorder.title(), u"Zoom Meeting"_s);
+        QCOMPARE(recorder.callUrl(), u"https://zoom.us/j/123456789"_s);
+        QVERIFY(recorder.captureSystemAudio());
+
+        recorder.setPhase(Recorder::Phase::Idle);
+        recorder.setTitle(QString());
+        recorder.setCallUrl(QString());
+        QAction *record = item(openMenu(tray), u"Record detected meeting"_s);
+        call.reset(); // the call ended while the menu was open
+        record->trigger();
+        QCOMPARE(recorder.calls, (QStringList{u"start"_s, u"start"_s}));
+        QCOMPARE(recorder.title(), QString());
+        QCOMPARE(recorder.callUrl(), QString());
+    }
+
+    // A scheduled check publishes the update either way; it names it only while a window of
+    // mivra is active.
+    void aScheduledCheckOffersTheUpdateOnlyInFocus_data()
+    {
+        QTest::addColumn<bool>("inFocus");
+        QTest::newRow("another application in front") << false;
+        QTest::newRow("mivra in front") << true;
+    }
+    void aScheduledCheckOffersTheUpdateOnlyInFocus()
+    {
+        QFETCH(bool, inFocus);
+        const QString version = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(u"9.9.9"_s);
+        const auto restore = qScopeGuard([&] { QCoreApplication::setApplicationVersion(version); });
+        QWindow window;
+        if (inFocus) {
+            window.resize(400, 300);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        }
+        QCOMPARE(QGuiApplication::applicationState() == Qt::ApplicationActive, inFocus);
+        AppFixture f; // its check at start is the scheduled one
+        f.service->override("GET", u"/desktop/linux/latest.json"_s,
+                            [](const LocalService::Request &, LocalService::Reply &reply) {
+                                reply.send(200, "{\"version\":\"10.2.1\"}");
+                            });
+        MenuBarController tray(f.app.get());
+        QSignalSpy shown(&tray, &MenuBarController::noticeShown);
+        QTRY_COMPARE(f.app->updateMonitor()->availableVersion(), u"10.2.1"_s);
+        QCOMPARE(shown.size(), inFocus ? 1 : 0);
+        if (inFocus)
+            QCOMPARE(shown.at(0).at(0).toString(), u"mivra 10.2.1 is available."_s);
+    }
+};
+
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(TrayTests, Widgets)
+#include "tst_tray.moc"
