@@ -577,6 +577,10 @@ private slots:
         // The background check at start has landed (the newer rows' offer is not yet chosen).
         QTRY_VERIFY(f.requests(QStringLiteral("GET /desktop/linux/latest.json %1").arg(status)) >=
                     1);
+        // A newer version's answer is read once the monitor names it; the offer that check makes
+        // to a program in focus is not this test's.
+        if (message.endsWith(QLatin1String("is available.")))
+            QTRY_VERIFY(!f.app->updateMonitor()->availableVersion().isEmpty());
         f.app->updateMonitor()->endSession();
         MenuBarController tray(f.app.get());
         QSignalSpy shown(&tray, &MenuBarController::noticeShown);

@@ -826,13 +826,14 @@ private slots:
     // other account's token, or none). A write enqueued afterwards does not wait for them.
     void writesOfALeftSessionAreWithdrawn_data()
     {
-        QTest::addColumn<bool>("signOut"); // else a switch to Ben; either way Ben takes over
-        QTest::newRow("account switch") << false;
-        QTest::newRow("sign-out") << true;
+        QTest::addColumn<QString>("leave"); // however Ana's session ends, Ben takes over
+        QTest::newRow("account switch") << QStringLiteral("switch");
+        QTest::newRow("sign-out") << QStringLiteral("sign-out");
+        QTest::newRow("another account signed in") << QStringLiteral("browser");
     }
     void writesOfALeftSessionAreWithdrawn()
     {
-        QFETCH(bool, signOut);
+        QFETCH(QString, leave);
         SessionFixture f;
         QVERIFY(f.signInBenThenAna());
         const QString team = QStringLiteral("tm_lumen");
@@ -874,10 +875,14 @@ private slots:
             team, write(QStringLiteral("ana mode"), memberMode(MemberAutoJoinMode::invited)));
         QTRY_VERIFY(held.has_value());
 
-        if (signOut)
+        if (leave == u"sign-out") {
             f.auth.signOut();
-        else
+        } else if (leave == u"switch") {
             f.auth.switchAccount(QStringLiteral("u_ben"));
+        } else {
+            f.auth.beginAddAccount();
+            f.auth.handleCallback(f.callback(QStringLiteral("token=ben-token")));
+        }
         f.auth.enqueueTeamSettingsWrite(
             team, write(QStringLiteral("ben mode"), memberMode(MemberAutoJoinMode::created)));
         QCOMPARE(log.last(), QStringLiteral("ben mode start"));

@@ -139,6 +139,9 @@ void AuthManager::handleCallback(const QUrl &url)
         setState(State::SignedOut);
         return;
     }
+    // The session signed in until now ends here: its pending team work must not go out under
+    // the new token.
+    cancelPendingSessionWork();
     m_token = token;
     setLastError(std::nullopt);
     setState(State::Validating);
