@@ -113,38 +113,18 @@ qsizetype sectionStart(const QStringList &lines)
     return sectionBounds(lines).start;
 }
 
-// A report entry that carried free text, and so a line break, before texts were folded.
-bool mayContinue(const QString &entry)
-{
-    static const QRegularExpression textEntry = AssistantUnicode::pattern(QStringLiteral(
-        "^[\u2022-] (?:Theme|Objective|Open|Done|Promise open|Personal done|Shared done): "));
-    return textEntry.match(entry).hasMatch();
-}
-
-// The newest report's lines after its heading, trimmed, blank ones left out. Reports written
-// before card texts were folded onto one line carry the rest of such a text on lines of their own,
-// and such a line continues the one before it. Those lines always come before the report's last
-// line and follow an entry that holds text: any other line is the user's own (written on another
-// device, say) and stands alone.
+// The newest report's lines after its heading, trimmed, blank ones left out. A line that is not a
+// report line is the user's own (written on the web, where the section shows) and stands alone:
+// joining it onto the entry above would put the user's words into a restored card or seat.
 QStringList newestReportLines(const QStringList &lines)
 {
     const SectionBounds bounds = sectionBounds(lines);
     QStringList result;
     if (bounds.newest < 0)
         return result;
-    qsizetype lastReportLine = bounds.newest;
-    for (qsizetype i = bounds.newest + 1; i < lines.size(); ++i) {
-        if (!trimmedBlanks(lines.at(i)).isEmpty() && isReportLine(lines.at(i)))
-            lastReportLine = i;
-    }
     for (qsizetype i = bounds.newest + 1; i < lines.size(); ++i) {
         const QString line = trimmedBlanks(lines.at(i));
-        if (line.isEmpty())
-            continue;
-        if (i < lastReportLine && !result.isEmpty() && !isReportLine(line) &&
-            mayContinue(result.last()))
-            result.last() += QLatin1Char(' ') + line;
-        else
+        if (!line.isEmpty())
             result.append(line);
     }
     return result;

@@ -5,7 +5,6 @@
 
 #include "MivraAssistant/AssistantStatusReport.h"
 
-#include <QRegularExpression>
 #include <QTest>
 
 namespace Report = AssistantStatusReport;
@@ -218,10 +217,10 @@ private slots:
         const QString brokenLast = QStringLiteral(
             "# Assistant\n\u2022 Cursor: 3\n\u2022 Open: Last one\nends here\n\u2022 Done: y");
         const QString clean = QStringLiteral("# Assistant\n\u2022 Open: Clean");
-        QTest::newRow("one broken report") << broken << QStringList{"Para one. Para two."};
-        QTest::newRow("break in the last card") << brokenLast << QStringList{"Last one ends here"};
+        QTest::newRow("one broken report") << broken << QStringList{"Para one."};
+        QTest::newRow("break in the last card") << brokenLast << QStringList{"Last one"};
         QTest::newRow("copies, newest broken")
-            << broken + "\n\n" + broken + "\n\n" + brokenLast << QStringList{"Last one ends here"};
+            << broken + "\n\n" + broken + "\n\n" + brokenLast << QStringList{"Last one"};
         QTest::newRow("copies, newest clean")
             << broken + "\n\n" + brokenLast + "\n\n" + clean << QStringList{"Clean"};
     }
@@ -243,14 +242,13 @@ private slots:
         QCOMPARE(read, open);
         const auto shown = Report::display(notes);
         QVERIFY(shown);
-        // Rows of the newest report only, each a whole report line.
-        QCOMPARE(shown->rows.filter(QRegularExpression("^(?!Open: |Done: )")), QStringList());
+        // Rows of the newest report only.
         QCOMPARE(shown->rows.filter("Open: ").size(), 1);
     }
 
-    // Lines the user wrote below the report (on another device, say), or between report lines
-    // that never held a line break, are theirs: reading the report passes over them, the prep tab
-    // shows each as its own row.
+    // Lines the user wrote inside the report (on the web, where the section shows) are theirs,
+    // wherever they stand: reading the report passes over them, the prep tab shows each as its own
+    // row.
     void userLinesAfterTheReport_data()
     {
         QTest::addColumn<QString>("notes");
@@ -265,11 +263,10 @@ private slots:
             << QStringList{"Ask about pricing"}
             << QStringList{"Open: Ask about pricing \u2014 1:05 Sam", "Call Ana tomorrow",
                            "and the deck"};
-        QTest::newRow("after a broken card")
+        QTest::newRow("under a card")
             << QStringLiteral("# Assistant\n\u2022 Open: Para one.\nPara two.\n\u2022 Cursor: 42\n"
                               "My note")
-            << QStringList{"Para one. Para two."}
-            << QStringList{"Open: Para one. Para two.", "My note"};
+            << QStringList{"Para one."} << QStringList{"Open: Para one.", "Para two.", "My note"};
         QTest::newRow("between the cursor and a card")
             << QStringLiteral("# Assistant\n\u2022 Cursor: 42\nCall Ana tomorrow\nand the deck\n"
                               "\u2022 Open: Ask about pricing")
@@ -293,6 +290,28 @@ private slots:
         QCOMPARE(parsed.usesSharedFallback, notes.contains("Prep fallback: shared"));
         QCOMPARE(parsed.transcriptCursor.has_value(), notes.contains("Cursor: 42"));
         QCOMPARE(Report::display(notes)->rows, rows);
+    }
+
+    void userLinesUnderTextEntriesStayTheirs()
+    {
+        const QString notes = QStringLiteral(
+            "# Assistant\n\u2022 Theme: standup \u00D7 host\nMy note\n\u2022 Objective: Ship\nA\n"
+            "\u2022 Open: X \u2014 1:05 Sam\nB\n\u2022 Done: Y\nC\n\u2022 Promise open: P\nD\n"
+            "- Personal done: Q\nE\n\u2022 Shared done: R\nF\n\u2022 Cursor: 7");
+        Report::ParsedStatus expected;
+        expected.openItems = {{"X", QStringLiteral("Sam"), 65.0}};
+        expected.resolvedTexts = {"Y"};
+        expected.openPromises = {"P"};
+        expected.transcriptCursor = QStringLiteral("7");
+        expected.coveredPersonalLines = {"Q"};
+        expected.coveredSharedLines = {"R"};
+        expected.themeType = QStringLiteral("standup");
+        expected.themeSide = QStringLiteral("host");
+        QVERIFY(Report::parse(notes) == expected);
+        QCOMPARE(Report::display(notes)->rows,
+                 (QStringList{"Theme: standup \u00D7 host", "My note", "Objective: Ship", "A",
+                              "Open: X \u2014 1:05 Sam", "B", "Done: Y", "C", "Promise open: P",
+                              "D", "Personal done: Q", "E", "Shared done: R", "F"}));
     }
 
     void display()
