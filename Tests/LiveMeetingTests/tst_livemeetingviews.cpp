@@ -442,6 +442,9 @@ private Q_SLOTS:
         QTRY_VERIFY(chipsAtTheEnd() && statusChips->y() > 0);
         picture(view, QStringLiteral("notes-narrow"));
         model->folds()->setCollapsed(false);
+        // A change of the text, typed or not, is saved a moment later.
+        QTRY_VERIFY_WITH_TIMEOUT(notesText(*fx.service, uriId).contains(QStringLiteral("about Q3")),
+                                 10000);
         QVERIFY2(qml->warnings().isEmpty(), qPrintable(qml->warnings().join(u'\n')));
 
         // The screen goes at once: the edit is still saved.

@@ -541,6 +541,20 @@ private slots:
         QVERIFY(
             QmlHarness::grab(m_scene->window(), outputPath(QStringLiteral("profile-menu.png"))));
 
+        // A workspace name ends the spacing, the flexible space's least width and the padding
+        // before the row's edge.
+        QList<QQuickItem *> names;
+        const auto collect = [&](auto &&self, QQuickItem *item) -> void {
+            if (item->objectName() == QLatin1String("teamName"))
+                names << item;
+            for (QQuickItem *child : item->childItems())
+                self(self, child);
+        };
+        collect(collect, menu);
+        QCOMPARE(names.size(), 2);
+        for (QQuickItem *name : names)
+            QCOMPARE(name->parentItem()->width() - (name->x() + name->width()), 20.0);
+
         // A workspace row switches and the menu stays open.
         clickText(menu, QStringLiteral("Ana's sandbox"));
         QCOMPARE(m_fixture->auth()->activeTeamId().value_or(QString()), QStringLiteral("tm_side"));
@@ -634,6 +648,15 @@ private slots:
         QCOMPARE(text(titles[2]), QStringLiteral("cy@example.com"));
         QCOMPARE(text(subtitles[2]), QStringLiteral("cy@example.com"));
         QCOMPARE(colour(titles[2]), QColor(Look::Pelto::text).rgb());
+        // The texts end the row's spacing twice (around the flexible space) before the check.
+        const auto right = [](QQuickItem *item) {
+            return item->mapToScene(QPointF(item->width(), 0)).x();
+        };
+        for (int i = 0; i < titles.size(); ++i) {
+            const qreal frame = checks[i]->parentItem()->mapToScene(QPointF(0, 0)).x();
+            QCOMPARE(frame - right(titles[i]), 22.0);
+            QCOMPARE(frame - right(subtitles[i]), 22.0);
+        }
         QVERIFY(QmlHarness::grab(m_scene->window(),
                                  outputPath(QStringLiteral("profile-accounts-states.png"))));
         verifyClean();

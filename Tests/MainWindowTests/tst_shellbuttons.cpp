@@ -142,6 +142,14 @@ private slots:
         const QString name = TestSupport::accessibleName(profile);
         QVERIFY(!name.isEmpty());
         QCOMPARE(name, QmlHarness::find(profile, u"profileName"_s)->property("text").toString());
+        // The texts end 9 + 4 + 9 before the chevron: spacing around the spacer's least width.
+        for (const QString &text : {u"profileName"_s, u"profileWorkspace"_s}) {
+            QQuickItem *label = QmlHarness::find(profile, text);
+            QQuickItem *chevron = QmlHarness::find(profile, u"profileChevron"_s);
+            QCOMPARE(chevron->mapToItem(profile, QPointF(0, 0)).x() -
+                         label->mapToItem(profile, QPointF(label->width(), 0)).x(),
+                     22.0);
+        }
         for (int i = 0; i < 80 && !profile->hasActiveFocus(); ++i)
             QTest::keyClick(window(), Qt::Key_Tab);
         QVERIFY(profile->hasActiveFocus());

@@ -204,7 +204,12 @@ private Q_SLOTS:
         QQuickItem *toolbar = QmlHarness::find(root, u"toolbar"_s);
         QSignalSpy commands(toolbar, SIGNAL(command(QString, QString)));
 
-        QmlHarness::click(QmlHarness::find(root, u"boldButton"_s));
+        // The capsule is the button: its bounding corners take no click, its ring is round.
+        QQuickItem *bold = QmlHarness::find(root, u"boldButton"_s);
+        QmlHarness::click(bold, QPointF(1, 1));
+        QCOMPARE(commands.count(), 0);
+        QCOMPARE(bold->property("focusRadius").toReal(), bold->height() / 2);
+        QmlHarness::click(bold);
         QCOMPARE(commands.count(), 1);
         QCOMPARE(commands.at(0).at(0).toString(), u"bold"_s);
 

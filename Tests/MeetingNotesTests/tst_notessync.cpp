@@ -603,6 +603,54 @@ private Q_SLOTS:
         QCOMPARE(source.loadedTeamId(), std::optional<QString>(other));
     }
 
+    // A workspace's load that answers after the next workspace's never shows its candidates.
+    void mentionLoadOfAnEarlierWorkspaceIsDropped()
+    {
+        const QString first = *ana.auth->activeTeamId();
+        QString second;
+        for (const Team &team : ana.auth->teams())
+            if (team.id != first)
+                second = team.id;
+        QVERIFY(!second.isEmpty());
+        // Each workspace has one meeting named after it; the first one's answer waits.
+        auto held = std::make_shared<std::optional<LocalService::Reply>>();
+        const auto meetingOf = [](const QString &team) {
+            return QJsonObject{{u"reviews"_s, QJsonArray{QJsonObject{{u"id"_s, u"r"_s + team},
+                                                                     {u"uriId"_s, team},
+                                                                     {u"status"_s, u"ready"_s},
+                                                                     {u"title"_s, team}}}}};
+        };
+        service->override("GET", u"/team/:teamId/reviews"_s,
+                          [=](const LocalService::Request &request, LocalService::Reply &reply) {
+                              const QString team = request.param(u"teamId"_s);
+                              if (team == first)
+                                  held->emplace(reply);
+                              else
+                                  reply.envelope(meetingOf(team));
+                          });
+        PrepMentionSource source;
+        source.setApi(ana.api.get());
+        source.setAuth(ana.auth.get());
+        auto earlier = source.load();
+        QTRY_VERIFY(held->has_value());
+        ana.auth->selectTeam(second);
+        QTRY_COMPARE(ana.auth->activeTeamId(), std::optional<QString>(second));
+        await(source.load());
+        const auto meetingLabels = [&source] {
+            QStringList labels;
+            for (const QVariant &c : source.candidates())
+                if (c.toMap().value(u"kind"_s) == u"meeting"_s)
+                    labels << c.toMap().value(u"label"_s).toString();
+            return labels;
+        };
+        QCOMPARE(meetingLabels(), QStringList{second});
+        const QVariantList secondCandidates = source.candidates();
+        (*held)->envelope(meetingOf(first));
+        await(std::move(earlier));
+        QCOMPARE(source.candidates(), secondCandidates);
+        QCOMPARE(source.loadedTeamId(), std::optional<QString>(second));
+    }
+
     // A burst of change events (one save of five lines) brings one re-read.
     void burstOfEventsRefreshesOnce()
     {

@@ -405,6 +405,12 @@ void PageViewTests::assembledPage()
     QCOMPARE(fixture.dock.takePendingQuestion(),
              AskQuestion(u"What is left for finance?"_s, model->review().uriId));
     fixture.dock.setOpen(false);
+    // Text changed without a key (a merge, a re-read) is saved a moment later, as typing is.
+    PrepNotesModel *prep = model->prep();
+    QTRY_VERIFY_WITH_TIMEOUT(!prep->isDirty() && !prep->isRetryPending(), 10000);
+    prep->setEditableText(prep->editableText() + u"\nMerged line"_s);
+    QVERIFY(prep->isDirty());
+    QTRY_VERIFY_WITH_TIMEOUT(!prep->isDirty(), 10000);
     model->setMainTab(MeetingTab::Summary);
 
     // Narrow.

@@ -146,6 +146,7 @@ Rectangle {
             parent: tabs.notesEditorSlot
             width: parent ? parent.width : 0
             prep: testPrep
+            onNotesChanged: testPrep.requestSave()
         }
     }
 })",

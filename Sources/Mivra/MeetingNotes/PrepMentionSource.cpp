@@ -76,6 +76,7 @@ QCoro::Task<void> PrepMentionSource::load()
     if (!team || m_loadedTeamId == team)
         co_return;
     m_loadedTeamId = team;
+    const quint64 generation = ++m_loadGeneration;
     QPointer<APIClient> api = m_api;
     // Both requests at once; each failure is no result.
     auto peopleTask = [](QPointer<APIClient> api, QString teamId) -> QCoro::Task<QList<AskPerson>> {
@@ -96,7 +97,8 @@ QCoro::Task<void> PrepMentionSource::load()
     }(api, *team);
     const QList<AskPerson> people = co_await std::move(peopleTask);
     const QList<Review> meetings = co_await std::move(meetingsTask);
-    if (!self)
+    // A load of an earlier workspace that answers late would offer its people and meetings here.
+    if (!self || generation != m_loadGeneration || m_loadedTeamId != team)
         co_return;
     QVariantList candidates;
     for (const AskPerson &person : people)

@@ -54,4 +54,6 @@ private:
     QPointer<AuthManager> m_auth;
     QVariantList m_candidates;
     std::optional<QString> m_loadedTeamId;
+    // Counts loads: only the newest one's answers are shown.
+    quint64 m_loadGeneration = 0;
 };

@@ -113,6 +113,8 @@ Rectangle {
                         width: column.width
                         visible: screen.mainTab === MeetingTab.Notes
                         prep: screen.prep
+                        // Every change, typed or merged in, is saved a moment after the last one.
+                        onNotesChanged: screen.prep.requestSave()
                     }
                 }
             }

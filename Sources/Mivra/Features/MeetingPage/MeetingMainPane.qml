@@ -179,6 +179,8 @@ Item {
         mentionCandidates: root.page.mentions.candidates
         askAvailable: root.page.askDock !== null
         onAskMivra: prompt => root.page.ask(prompt)
+        // Every change, typed or merged in, is saved a moment after the last one.
+        onNotesChanged: root.page.prep.requestSave()
     }
     SpeakerSuggestionsBanner {
         parent: notesSummary.suggestionsBannerSlot

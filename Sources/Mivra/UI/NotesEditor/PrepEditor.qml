@@ -16,7 +16,7 @@ Column {
     readonly property MarkdownTextView textView: editorMaker.count > 0
                                                  ? editorMaker.itemAt(0) as MarkdownTextView : null
 
-    // The document's text changed after the editor was shown (typed or merged in).
+    // The document's text changed after the editor was shown (typed or merged in); hosts save it.
     signal notesChanged()
     signal askMivra(string prompt)
 
@@ -33,13 +33,6 @@ Column {
         target: root.prep
         function onTextChanged() {
             root.notesChanged();
-        }
-    }
-    Connections {
-        target: root.textView
-        // What the user typed is saved a moment after the last key.
-        function onTextEdited() {
-            root.prep.requestSave();
         }
     }
 

@@ -11,6 +11,9 @@ PointerButtonStyle {
     property string help
 
     implicitHeight: 30
+    // The capsule, not its bounding corners, takes clicks and hover; the keyboard ring follows it.
+    clicksInShape: true
+    focusRadius: height / 2
     leftPadding: 12
     rightPadding: 12
 

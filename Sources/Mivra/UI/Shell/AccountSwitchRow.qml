@@ -39,7 +39,8 @@ PointerButtonStyle {
         anchors.left: avatar.right
         anchors.leftMargin: 11
         anchors.right: check.left
-        anchors.rightMargin: 11
+        // The row's spacing on both sides of the flexible space before the check.
+        anchors.rightMargin: 11 + 11
         anchors.verticalCenter: parent.verticalCenter
         spacing: 1
         MvText {
@@ -64,6 +65,7 @@ PointerButtonStyle {
     }
     Item {
         id: check
+        objectName: "checkFrame"
         anchors.right: parent.right
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter

@@ -67,10 +67,12 @@ PointerButtonStyle {
         anchors.right: parent.right
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: 9
 
         Column {
-            width: expanded.width - chevron.width - expanded.spacing
+            // The texts leave the spacer's least width, with the spacing on both sides of it,
+            // before the chevron.
+            width: expanded.width - chevron.width - 2 * expanded.spacing - spacer.width
             spacing: 1
             MvText {
                 objectName: "profileName"
@@ -92,8 +94,14 @@ PointerButtonStyle {
                 color: Pelto.muted
             }
         }
+        Item {
+            id: spacer
+            width: 4
+            height: 1
+        }
         Lucide {
             id: chevron
+            objectName: "profileChevron"
             anchors.verticalCenter: parent.verticalCenter
             name: "chevron-up"
             size: 12

@@ -35,7 +35,8 @@ PointerButtonStyle {
         anchors.left: check.right
         anchors.leftMargin: 6
         anchors.right: parent.right
-        anchors.rightMargin: 6
+        // The row's spacing, the flexible space's least width (8) and the padding.
+        anchors.rightMargin: 6 + 8 + 6
         anchors.verticalCenter: parent.verticalCenter
         text: root.name
         elide: Text.ElideRight
