@@ -479,15 +479,16 @@ private Q_SLOTS:
         QCOMPARE(assistant.feed()->suggestions().first().text, u"No answer found."_s);
         QCOMPARE(assistant.feed()->suggestions().first().kind, AssistantSuggestionKind::Answer);
 
-        // The log counts the answer as it came, blanks included, an emoji as one character.
+        // The log counts the answer as it came, blanks included, an emoji as one character and
+        // an "e" with a combining accent as one.
         service->override(
             "POST", u"/team/:teamId/assistant/ask"_s,
             [](const LocalService::Request &, LocalService::Reply &reply) {
-                reply.envelope(QJsonObject{{u"answer"_s, u" Ship it \U0001F680\n"_s}});
+                reply.envelope(QJsonObject{{u"answer"_s, u" Ship it \U0001F680 cafe\u0301\n"_s}});
             });
         assistant.ask()->submitTypedQuestion(u"who ships it"_s);
         QTRY_COMPARE(assistant.ask()->history().size(), 2);
-        QVERIFY2(loggedText().contains(u" chars=11 chat="_s), qPrintable(loggedText()));
+        QVERIFY2(loggedText().contains(u" chars=16 chat="_s), qPrintable(loggedText()));
     }
 
     // Heard through the live transcript, only the user's own speech asks: another participant's
