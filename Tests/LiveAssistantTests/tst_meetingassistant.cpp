@@ -390,22 +390,52 @@ private Q_SLOTS:
         MeetingAssistantModel assistant;
         MeetingAssistantModel::Timings timings;
         timings.askTickMs = 20;
+        timings.spokenAnswerCloseMs = 200;
         QVERIFY(begin(assistant, &transcript, timings));
+        QList<AssistantAskModel::Phase> phases;
+        connect(assistant.ask(), &AssistantAskModel::changed, this,
+                [&] { phases << assistant.ask()->phase(); });
         assistant.ask()->observeAskSegments();
         QCOMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Listening);
         QVERIFY(assistant.ask()->question().contains(u"budget"_s));
         now = now.addSecs(3); // the pause that ends the question
         QTRY_COMPARE(assistant.ask()->history().size(), 1);
-        QCOMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Idle);
         QVERIFY(!assistant.ask()->history().first().answer.isEmpty());
         QVERIFY(
             !assistant.ask()->history().first().question.contains(u"mivra"_s, Qt::CaseInsensitive));
         QVERIFY(!assistant.feed()->suggestions().isEmpty()); // the answer is a card too
+        // The spoken answer shows in the idle panel, which closes by itself a while later.
+        QTRY_COMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Closed);
+        QCOMPARE(phases.mid(phases.size() - 2),
+                 (QList{AssistantAskModel::Phase::Idle, AssistantAskModel::Phase::Closed}));
 
         assistant.ask()->submitTypedQuestion(u"hey mivra who owns the launch checklist"_s);
         QCOMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Thinking);
         QCOMPARE(assistant.ask()->question(), u"who owns the launch checklist"_s);
         QTRY_COMPARE(assistant.ask()->history().size(), 2);
+        QTest::qWait(500); // well past the spoken answer's close: a typed answer stays
+        QCOMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Idle);
+
+        // A newer question drops the answer the older one gets late; only the newer one's counts.
+        QList<LocalService::Reply> held;
+        service->override(
+            "POST", u"/team/:teamId/assistant/ask"_s,
+            [&held](const LocalService::Request &, LocalService::Reply &reply) { held << reply; });
+        assistant.ask()->submitTypedQuestion(u"who signs off the budget"_s);
+        QTRY_COMPARE(held.size(), 1);
+        assistant.ask()->submitTypedQuestion(u"who signs off the roadmap"_s);
+        QTRY_COMPARE(held.size(), 2);
+        const auto answered = [this] { return loggedText().count(u"ask: answered "_s); };
+        const qsizetype answeredBefore = answered();
+        held[0].envelope(QJsonObject{{u"answer"_s, u"Dana signs off the budget."_s}});
+        QTRY_COMPARE(answered(), answeredBefore + 1);
+        QCOMPARE(assistant.ask()->history().size(), 2);
+        QCOMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Thinking);
+        QCOMPARE(assistant.ask()->question(), u"who signs off the roadmap"_s);
+        held[1].envelope(QJsonObject{{u"answer"_s, u"Ben signs off the roadmap."_s}});
+        QTRY_COMPARE(assistant.ask()->history().size(), 3);
+        QCOMPARE(assistant.ask()->history().last().answer, u"Ben signs off the roadmap."_s);
+        service->dropOverride("POST", u"/team/:teamId/assistant/ask"_s);
 
         QFile::remove(AssistantDiag::filePath());
         assistant.ask()->dismiss();
@@ -414,7 +444,7 @@ private Q_SLOTS:
         assistant.ask()->submitTypedQuestion(u"and the budget owner?"_s);
         assistant.ask()->dismiss();
         QTest::qWait(300);
-        QCOMPARE(assistant.ask()->history().size(), 2);
+        QCOMPARE(assistant.ask()->history().size(), 3);
         QCOMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Closed);
 
         // The log says where the panel was when it was opened or closed.
