@@ -214,13 +214,16 @@ private Q_SLOTS:
         QCOMPARE(commands.at(0).at(0).toString(), u"bold"_s);
 
         // The link prompt sends the address without surrounding blanks; an empty one nothing.
-        QObject *prompt = toolbar->findChild<QObject *>(u"linkPrompt"_s);
+        // While it is open the page's window takes no click.
+        auto *prompt = toolbar->findChild<QQuickWindow *>(u"linkPrompt"_s);
         QVERIFY(prompt);
         QmlHarness::click(QmlHarness::find(root, u"linkButton"_s));
         QTRY_VERIFY(prompt->property("opened").toBool());
-        typeText(root->window(), " https://a.test/x  ");
-        QmlHarness::grab(root->window(), TestSupport::outputPath(QStringLiteral("notes-link.png")));
-        QTest::keyClick(root->window(), Qt::Key_Return);
+        QmlHarness::click(bold);
+        QCOMPARE(commands.count(), 1);
+        typeText(prompt, " https://a.test/x  ");
+        QmlHarness::grab(prompt, TestSupport::outputPath(QStringLiteral("notes-link.png")));
+        QTest::keyClick(prompt, Qt::Key_Return);
         QTRY_COMPARE(commands.count(), 2);
         QCOMPARE(commands.at(1).at(0).toString(), u"link"_s);
         QCOMPARE(commands.at(1).at(1).toString(), u"https://a.test/x"_s);
@@ -228,16 +231,23 @@ private Q_SLOTS:
         QTRY_VERIFY(!prompt->property("opened").toBool());
         QmlHarness::click(QmlHarness::find(root, u"linkButton"_s));
         QTRY_VERIFY(prompt->property("opened").toBool());
-        typeText(root->window(), "   ");
-        QTest::keyClick(root->window(), Qt::Key_Return);
+        typeText(prompt, "   ");
+        QTest::keyClick(prompt, Qt::Key_Return);
         // The prompt closes before it would send the address.
+        QTRY_VERIFY(!prompt->property("opened").toBool());
+        QCOMPARE(commands.count(), 2);
+        QmlHarness::click(QmlHarness::find(root, u"linkButton"_s));
+        QTRY_VERIFY(prompt->property("opened").toBool());
+        typeText(prompt, "x");
+        QTest::keyClick(prompt, Qt::Key_Escape);
         QTRY_VERIFY(!prompt->property("opened").toBool());
         QCOMPARE(commands.count(), 2);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
-    // The link prompt opens wholly inside the window and beside the toolbar: below it where there
-    // is room, above it when the toolbar floats at the bottom of the window (the meeting page).
+    // The link prompt is a window of its own, modal to the whole application, opened wholly inside
+    // its page's window and beside the toolbar: below it where there is room, above it when the
+    // toolbar floats at the bottom of the window (the meeting page).
     void linkPromptOpensInsideTheWindow_data()
     {
         QTest::addColumn<QByteArray>("placement");
@@ -261,30 +271,32 @@ private Q_SLOTS:
         QVERIFY2(root && QmlHarness::laidOut(root->window()),
                  qPrintable(qml.warnings().join(u'\n')));
         QQuickItem *toolbar = QmlHarness::find(root, u"toolbar"_s);
-        QObject *prompt = toolbar->findChild<QObject *>(u"linkPrompt"_s);
+        auto *prompt = toolbar->findChild<QQuickWindow *>(u"linkPrompt"_s);
         QVERIFY(prompt);
+        QCOMPARE(prompt->modality(), Qt::ApplicationModal);
         QmlHarness::click(QmlHarness::find(root, u"linkButton"_s));
         QTRY_VERIFY(prompt->property("opened").toBool());
-        QVERIFY(QmlHarness::laidOut(root->window()));
-        QmlHarness::grab(
-            root->window(),
-            TestSupport::outputPath(below ? u"notes-link-below.png"_s : u"notes-link-above.png"_s));
+        QCOMPARE(prompt->transientParent(), root->window());
+        QVERIFY(QmlHarness::laidOut(prompt));
+        QmlHarness::grab(prompt, TestSupport::outputPath(below ? u"notes-link-below.png"_s
+                                                               : u"notes-link-above.png"_s));
 
-        auto sceneRect = [](QQuickItem *item) {
-            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        auto globalRect = [](QQuickItem *item) {
+            return QRectF(item->mapToGlobal(QPointF(0, 0)), item->size());
         };
-        const QRectF window(QPointF(0, 0), root->window()->size());
-        const QRectF box = sceneRect(prompt->property("background").value<QQuickItem *>());
-        const QRectF add = sceneRect(QmlHarness::find(prompt, u"addLink"_s));
-        const QRectF bar = sceneRect(toolbar);
+        const QRectF window(root->window()->position(), root->window()->size());
+        const QRectF box = globalRect(QmlHarness::find(prompt, u"linkCard"_s));
+        const QRectF add = globalRect(QmlHarness::find(prompt, u"addLink"_s));
+        const QRectF bar = globalRect(toolbar);
         QVERIFY2(window.contains(box),
                  qPrintable(u"prompt at y %1, %2 high"_s.arg(box.y()).arg(box.height())));
+        QVERIFY(QRectF(prompt->screen()->geometry()).contains(box));
         QVERIFY(box.contains(add));
         QVERIFY(!box.intersects(bar));
         QCOMPARE(box.top() > bar.bottom(), below);
 
         // Typing goes to the address field at once.
-        typeText(root->window(), "x");
+        typeText(prompt, "x");
         QCOMPARE(QmlHarness::find(prompt, u"linkField"_s)->property("text").toString(), u"x"_s);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }

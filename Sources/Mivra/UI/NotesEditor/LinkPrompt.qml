@@ -1,14 +1,32 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Templates as T
+import QtQuick.Window
 import Mivra.Kit
 
 // The modal "Add link" prompt: one address field, typed into at once. `accepted` carries the
-// address without surrounding spaces and tabs; an empty entry or Cancel sends nothing.
-Popup {
+// address without surrounding spaces and tabs; an empty entry or Cancel sends nothing. A window
+// of its own, modal to the whole application: while it is open no other window (the call overlay,
+// settings) takes input.
+Window {
     id: root
 
+    // The toolbar it opens beside.
+    property Item toolbar
+    readonly property bool opened: root.visible
+    readonly property int margins: 8
+
     signal accepted(string address)
+
+    function open() {
+        field.text = "";
+        root.place();
+        root.show();
+        root.requestActivate();
+        field.forceActiveFocus();
+    }
+
+    function close() {
+        root.hide();
+    }
 
     function submit() {
         const address = field.text.replace(/^[ \t]+|[ \t]+$/g, "");
@@ -17,91 +35,105 @@ Popup {
             root.accepted(address);
     }
 
-    // Below the toolbar that opens it, or above it where the window has no room below (the
-    // toolbar floats at the bottom of the meeting page); the margins keep it inside the window
-    // when neither side has room.
+    // Below the toolbar, or above it where its window has no room below (the toolbar floats at
+    // the bottom of the meeting page); always wholly on the screen.
     function place() {
-        const overlay = T.Overlay.overlay;
-        if (!parent || !overlay)
+        const host = root.toolbar ? root.toolbar.Window.window : null;
+        if (!host)
             return;
-        const top = parent.mapToItem(overlay, 0, 0).y;
-        const below = parent.height + 8;
-        const roomBelow = top + below + implicitHeight <= overlay.height - margins;
-        const roomAbove = top - 8 - implicitHeight >= margins;
-        y = roomBelow || !roomAbove ? below : -8 - implicitHeight;
+        const origin = root.toolbar.mapToGlobal(0, 0);
+        const below = origin.y + root.toolbar.height + 8;
+        const above = origin.y - 8 - root.height;
+        const roomBelow = below + root.height <= host.y + host.height - root.margins;
+        const roomAbove = above >= host.y + root.margins;
+        const screen = root.toolbar.Screen;
+        const left = screen.virtualX + root.margins;
+        const top = screen.virtualY + root.margins;
+        const right = screen.virtualX + screen.width - root.margins - root.width;
+        const bottom = screen.virtualY + screen.height - root.margins - root.height;
+        root.x = Math.max(left, Math.min(origin.x, right));
+        root.y = Math.max(top, Math.min(roomBelow || !roomAbove ? below : above, bottom));
     }
 
-    margins: 8
-    modal: true
-    focus: true
-    padding: 18
-    closePolicy: Popup.CloseOnEscape
-    onAboutToShow: place()
-    onOpened: {
-        field.text = "";
-        field.forceActiveFocus();
-    }
+    flags: Qt.Dialog | Qt.FramelessWindowHint
+    modality: Qt.ApplicationModal
+    transientParent: root.toolbar ? root.toolbar.Window.window : null
+    title: "Add link"
+    color: "transparent"
+    width: card.implicitWidth
+    height: card.implicitHeight
 
-    background: Rectangle {
+    Rectangle {
+        id: card
+        objectName: "linkCard"
+
+        anchors.fill: parent
+        implicitWidth: content.implicitWidth + 36
+        implicitHeight: content.implicitHeight + 36
         radius: 12
         color: "white"
         border.width: 1
         border.color: MvPalette.slate200
-    }
+        Keys.onEscapePressed: root.close()
 
-    Column {
-        spacing: 10
+        Column {
+            id: content
 
-        MvText {
-            text: "Add link"
-            font.pointSize: 13 * 0.75
-            font.weight: Font.DemiBold
-            color: "#0F172A"
-        }
-        MvText {
-            text: "Link URL"
-            font.pointSize: 11 * 0.75
-            color: "#475569"
-        }
-        Rectangle {
-            width: 320
-            height: 24
-            radius: 5
-            border.width: 1
-            border.color: MvPalette.slate200
+            x: 18
+            y: 18
+            spacing: 10
 
-            TextInput {
-                id: field
-                objectName: "linkField"
-                anchors.fill: parent
-                anchors.leftMargin: 6
-                anchors.rightMargin: 6
-                verticalAlignment: TextInput.AlignVCenter
-                clip: true
+            MvText {
+                text: "Add link"
                 font.pointSize: 13 * 0.75
-                onAccepted: root.submit()
+                font.weight: Font.DemiBold
+                color: "#0F172A"
             }
             MvText {
-                anchors.fill: field
-                verticalAlignment: Text.AlignVCenter
-                visible: field.length === 0
-                text: "https://"
-                font.pointSize: 13 * 0.75
-                color: MvPalette.slate400
+                text: "Link URL"
+                font.pointSize: 11 * 0.75
+                color: "#475569"
             }
-        }
-        Row {
-            anchors.right: parent.right
-            spacing: 8
+            Rectangle {
+                width: 320
+                height: 24
+                radius: 5
+                border.width: 1
+                border.color: MvPalette.slate200
 
-            MvSecondaryButton {
-                title: "Cancel"
-                onClicked: root.close()
+                TextInput {
+                    id: field
+                    objectName: "linkField"
+                    anchors.fill: parent
+                    anchors.leftMargin: 6
+                    anchors.rightMargin: 6
+                    verticalAlignment: TextInput.AlignVCenter
+                    clip: true
+                    font.pointSize: 13 * 0.75
+                    onAccepted: root.submit()
+                }
+                MvText {
+                    anchors.fill: field
+                    verticalAlignment: Text.AlignVCenter
+                    visible: field.length === 0
+                    text: "https://"
+                    font.pointSize: 13 * 0.75
+                    color: MvPalette.slate400
+                }
             }
-            MvPrimaryButton {
-                objectName: "addLink"
-                title: "Add"
-                onClicked: root.submit()
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+
+                MvSecondaryButton {
+                    title: "Cancel"
+                    onClicked: root.close()
+                }
+                MvPrimaryButton {
+                    objectName: "addLink"
+                    title: "Add"
+                    onClicked: root.submit()
+                }
             }
         }
     }

@@ -96,6 +96,7 @@ Item {
     LinkPrompt {
         id: prompt
         objectName: "linkPrompt"
+        toolbar: root
         onAccepted: address => root.command("link", address)
     }
 }
