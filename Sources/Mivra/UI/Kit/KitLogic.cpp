@@ -10,6 +10,8 @@
 #include "UI/Kit/Logic/TextHelpers.h"
 
 #include <QGuiApplication>
+#include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
 #include <QUrl>
 #include <QWindow>
@@ -176,6 +178,15 @@ QString KitLogic::downloadNotice(const QString &kind) const
 {
     const std::optional<DownloadKind> k = downloadKindFromRawValue(kind);
     return k ? Kit::DownloadDialog::noFileNotice(*k) : QString();
+}
+
+void KitLogic::roundWindowCorners(QWindow *window, qreal radius) const
+{
+    if (!window || window->width() <= 0 || window->height() <= 0)
+        return;
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, window->width(), window->height()), radius, radius);
+    window->setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 QPoint KitLogic::floatingCardOrigin(QWindow *window) const

@@ -59,6 +59,9 @@ public:
 
     // Where a floating card's `window` goes: the top right of its own screen's free area.
     Q_INVOKABLE QPoint floatingCardOrigin(QWindow *window) const;
+    // Cuts `window` to a rectangle with corners of `radius`, so a frameless window with round
+    // corners shows none of its square corners where no compositor draws its transparent parts.
+    Q_INVOKABLE void roundWindowCorners(QWindow *window, qreal radius) const;
 
     // The download dialog's tabs in order, and its text for a kind without a file.
     Q_INVOKABLE QList<Kit::Choice> downloadKinds() const;

@@ -62,6 +62,9 @@ Window {
     color: "transparent"
     width: card.implicitWidth
     height: card.implicitHeight
+    // Without a compositor the transparent corners would show black.
+    onWidthChanged: KitLogic.roundWindowCorners(root, card.radius)
+    onHeightChanged: KitLogic.roundWindowCorners(root, card.radius)
 
     Rectangle {
         id: card
