@@ -3,6 +3,7 @@
 
 #include "API/APIClient.h"
 #include "App/App.h"
+#include "App/LiveSnapshotsFollow.h"
 #include "App/QuitSignals.h"
 #include "App/UnsentSaves.h"
 #include "AppFixture.h"
@@ -676,6 +677,38 @@ private slots:
         QVERIFY(!snapshots.isSummaryResolved(QStringLiteral("m2")));
         snapshots.markFinalTranscriptResolved(QStringLiteral("m2"));
         QCOMPARE(changed.size(), 0);
+    }
+
+    // A recording's snapshot is followed in the workspace it was made in: after a switch to
+    // another workspace (where the service does not know the meeting) it stays kept, and it goes
+    // once its own workspace reports the meeting given up.
+    void aKeptSnapshotIsFollowedInItsOwnWorkspace()
+    {
+        AppFixture f;
+        f.signIn();
+        QTRY_COMPARE(f.app->auth()->activeTeamId(), std::optional(QStringLiteral("tm_lumen")));
+        const QString meeting = QStringLiteral("design-crit-0310"); // in a call in tm_lumen
+        f.app->snapshots()->store(meeting, QStringLiteral("snapshot"), QStringLiteral("tm_lumen"));
+        f.app->auth()->selectTeam(QStringLiteral("tm_side"));
+        LiveSnapshotsFollow::followService(f.app->snapshots(), f.app->api(), f.app->auth(), 20);
+        const auto asked = [&] {
+            return f.requests(QStringLiteral("GET /team/tm_lumen/reviews/%1 200").arg(meeting)) +
+                   f.requests(QStringLiteral("GET /team/tm_side/reviews/%1 404").arg(meeting));
+        };
+        QTRY_VERIFY(asked() >= 2 || f.app->snapshots()->count() == 0);
+        QCOMPARE(f.app->snapshots()->count(), 1);
+        QVERIFY(f.app->meetingInProgress());
+
+        QJsonArray reviews = f.service->state().value(QStringLiteral("reviews")).toArray();
+        for (QJsonValueRef value : reviews) {
+            QJsonObject review = value.toObject();
+            if (review.value(QStringLiteral("uriId")).toString() == meeting) {
+                review.insert(QStringLiteral("status"), QStringLiteral("failed"));
+                value = review;
+            }
+        }
+        f.service->state().insert(QStringLiteral("reviews"), reviews);
+        QTRY_COMPARE(f.app->snapshots()->count(), 0);
     }
 
     // The link opener answers what the desktop answered.

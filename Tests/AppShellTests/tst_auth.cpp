@@ -901,6 +901,71 @@ private slots:
                                     QStringLiteral("ben-token /team/tm_lumen/member-settings")}));
     }
 
+    // A refresh that fails: a refused session goes (the next account takes over), a service
+    // error is only named, and an answer for a token no longer in use changes nothing.
+    void refreshSessionFailures_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("session refused") << QStringLiteral("refused");
+        QTest::newRow("service error") << QStringLiteral("error");
+        QTest::newRow("account switched meanwhile") << QStringLiteral("switched");
+    }
+    void refreshSessionFailures()
+    {
+        QFETCH(QString, road);
+        SessionFixture f;
+        QVERIFY(f.signInBenThenAna());
+        const auto anaStatus = [&] {
+            for (const auto &account : f.store->load().accounts)
+                if (account.userId == QStringLiteral("u_ana"))
+                    return account.status;
+            return AccountStatus::NeedsLogin;
+        };
+        const QString path = QStringLiteral("/auth/info");
+        if (road == QStringLiteral("refused")) {
+            QJsonObject sessions = f.service->state().value(QStringLiteral("sessions")).toObject();
+            sessions.remove(QStringLiteral("demo-token"));
+            f.service->state().insert(QStringLiteral("sessions"), sessions);
+            QVERIFY(!TestSupport::await(f.auth.refreshSession()));
+            QCOMPARE(anaStatus(), AccountStatus::NeedsLogin);
+            QCOMPARE(*f.auth.lastError(),
+                     QStringLiteral("Your session expired. Please sign in again."));
+            QTRY_COMPARE(f.auth.token(), std::optional<QString>(QStringLiteral("ben-token")));
+            QTRY_COMPARE(f.auth.state(), State::SignedIn);
+            return;
+        }
+        if (road == QStringLiteral("error")) {
+            f.service->override("POST", path,
+                                [](const LocalService::Request &, LocalService::Reply &reply) {
+                                    reply.error(500, QStringLiteral("x"), QStringLiteral("down"));
+                                });
+            QVERIFY(!TestSupport::await(f.auth.refreshSession()));
+            QCOMPARE(*f.auth.lastError(), QStringLiteral("down"));
+            QCOMPARE(f.auth.state(), State::SignedIn);
+            QCOMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+            QCOMPARE(f.auth.token(), std::optional<QString>(QStringLiteral("demo-token")));
+            QCOMPARE(anaStatus(), AccountStatus::Active);
+            return;
+        }
+        // Ana's answer is held until Ben's account is in use; then it refuses her session.
+        auto held = std::make_shared<std::optional<LocalService::Reply>>();
+        f.service->override(
+            "POST", path,
+            [held](const LocalService::Request &, LocalService::Reply &reply) { *held = reply; });
+        QCoro::Task<bool> refresh = f.auth.refreshSession();
+        QTRY_VERIFY(held->has_value());
+        f.service->dropOverride("POST", path);
+        f.auth.switchAccount(QStringLiteral("u_ben"));
+        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ben"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        (*held)->error(403, QStringLiteral("auth_invalid_session"), QStringLiteral("bad"));
+        QVERIFY(!TestSupport::await(std::move(refresh)));
+        QCOMPARE(f.auth.token(), std::optional<QString>(QStringLiteral("ben-token")));
+        QCOMPARE(f.auth.user()->id, QStringLiteral("u_ben"));
+        QCOMPARE(f.auth.lastError(), std::nullopt);
+        QCOMPARE(anaStatus(), AccountStatus::Active);
+    }
+
     void refreshSessionKeepsAStillValidTeam()
     {
         SessionFixture f;

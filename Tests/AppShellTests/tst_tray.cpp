@@ -1,22 +1,26 @@
 // The tray menu as the desktop shows it, made without a tray: the header counting with the
 // recording clock while the menu is open, the detection switch, the rows as menu items, "Record
 // detected meeting" reading the call on screen when chosen, and a scheduled update check that
-// names the update only while mivra has the focus.
+// names the update only while mivra has the focus (through the desktop's notifications here).
 
 #include "App/App.h"
 #include "AppFixture.h"
 #include "AppStandIns.h"
 #include "MeetingDetection/MeetingDetector.h"
+#include "Notifications/AppNotifier.h"
 #include "Tray/MenuBarController.h"
 #include "Updates/UpdateMonitor.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QWindow>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +41,20 @@ QAction *item(QMenu *menu, const QString &text)
             return action;
     return nullptr;
 }
+
+// The desktop's notification server as the program sees it: what it was given.
+class TakenNotifications : public Desktop::NotificationCenter {
+public:
+    bool isAvailable() const override { return true; }
+    QCoro::Task<bool> add(Desktop::NotificationRequest request) override
+    {
+        taken << request;
+        co_return true;
+    }
+    QStringList pendingIds() const override { return {}; }
+    void removePending(const QStringList &) override {}
+    QList<Desktop::NotificationRequest> taken;
+};
 
 } // namespace
 
@@ -136,8 +154,41 @@ private slots:
         QCOMPARE(recorder.callUrl(), QString());
     }
 
+    // Panels draw the icon as it is: on a light and on a dark panel alike much of the mark
+    // stands out from the panel, badged or not.
+    void theIconReadsOnLightAndDarkPanels()
+    {
+        const auto luminance = [](const QColor &c) {
+            const auto linear = [](qreal v) {
+                return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) +
+                   0.0722 * linear(c.blueF());
+        };
+        for (const bool badged : {false, true}) {
+            for (const QColor panel : {QColor(Qt::white), QColor(0x20, 0x20, 0x20)}) {
+                QImage shown(18, 18, QImage::Format_ARGB32_Premultiplied);
+                shown.fill(panel);
+                QPainter(&shown).drawImage(0, 0, MenuBarController::iconImage(badged));
+                int standingOut = 0;
+                for (int y = 0; y < 18; ++y)
+                    for (int x = 0; x < 18; ++x) {
+                        const qreal a = luminance(shown.pixelColor(x, y)) + 0.05;
+                        const qreal b = luminance(panel) + 0.05;
+                        standingOut += std::max(a, b) / std::min(a, b) >= 3 ? 1 : 0;
+                    }
+                QVERIFY2(
+                    standingOut >= 18 * 18 / 3,
+                    qPrintable(
+                        u"%1 of 324 pixels stand out on %2"_s.arg(standingOut).arg(panel.name())));
+            }
+        }
+    }
+
     // A scheduled check publishes the update either way; it names it only while a window of
-    // mivra is active.
+    // mivra is active. The start's check answers before the tray item exists, and this desktop
+    // has no tray: the offer waits for the item, which tells it through the desktop's
+    // notifications, once.
     void aScheduledCheckOffersTheUpdateOnlyInFocus_data()
     {
         QTest::addColumn<bool>("inFocus");
@@ -150,6 +201,9 @@ private slots:
         const QString version = QCoreApplication::applicationVersion();
         QCoreApplication::setApplicationVersion(u"9.9.9"_s);
         const auto restore = qScopeGuard([&] { QCoreApplication::setApplicationVersion(version); });
+        TakenNotifications center;
+        AppNotifier::shared().setCenter(&center);
+        const auto detach = qScopeGuard([] { AppNotifier::shared().setCenter(nullptr); });
         QWindow window;
         if (inFocus) {
             window.resize(400, 300);
@@ -162,12 +216,16 @@ private slots:
                             [](const LocalService::Request &, LocalService::Reply &reply) {
                                 reply.send(200, "{\"version\":\"10.2.1\"}");
                             });
-        MenuBarController tray(f.app.get());
-        QSignalSpy shown(&tray, &MenuBarController::noticeShown);
         QTRY_COMPARE(f.app->updateMonitor()->availableVersion(), u"10.2.1"_s);
-        QCOMPARE(shown.size(), inFocus ? 1 : 0);
-        if (inFocus)
-            QCOMPARE(shown.at(0).at(0).toString(), u"mivra 10.2.1 is available."_s);
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        auto tray = std::make_unique<MenuBarController>(f.app.get());
+        QCOMPARE(center.taken.size(), inFocus ? 1 : 0);
+        if (inFocus) {
+            QCOMPARE(center.taken.at(0).title, u"mivra"_s);
+            QCOMPARE(center.taken.at(0).body, u"mivra 10.2.1 is available."_s);
+        }
+        tray = std::make_unique<MenuBarController>(f.app.get());
+        QCOMPARE(center.taken.size(), inFocus ? 1 : 0);
     }
 };
 

@@ -14,15 +14,19 @@ namespace {
 QCoro::Task<> lookAtKeptMeetings(QPointer<LiveSnapshots> snapshots, QPointer<APIClient> api,
                                  QPointer<AuthManager> auth, std::shared_ptr<bool> looking)
 {
-    const std::optional<QString> team = auth ? auth->activeTeamId() : std::nullopt;
-    if (*looking || !snapshots || !api || !team)
+    const std::optional<QString> active = auth ? auth->activeTeamId() : std::nullopt;
+    if (*looking || !snapshots || !api || !active)
         co_return;
     *looking = true;
     const QStringList kept = snapshots->keptIds();
     for (const QString &uriId : kept) {
+        // Asked in the workspace it was recorded in: another workspace does not know it, and
+        // its "not found" would drop a meeting still being processed.
+        const QString recordedIn = snapshots->teamOf(uriId);
+        const QString team = recordedIn.isEmpty() ? *active : recordedIn;
         bool finished = false;
         try {
-            const ReviewDetail detail = co_await api->meetings().getReview(*team, uriId);
+            const ReviewDetail detail = co_await api->meetings().getReview(team, uriId);
             // Ready with its transcript, or given up: nothing more will come to wait for.
             finished = (detail.status == ReviewStatus::ready && detail.transcriptFile()) ||
                        detail.status == ReviewStatus::failed ||

@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's look at the kept snapshots (`LiveSnapshots`): every `periodMs` while any is kept,
-// each kept meeting is asked for in the signed-in workspace, and one the service has finished
+// each kept meeting is asked for in the workspace it was recorded in (the active one when that is
+// not known), and one the service has finished
 // (ready with its transcript), has given up (failed, deleted) or no longer has is released. One
 // look at a time; a meeting that cannot be reached now is asked for again at the next look.
 

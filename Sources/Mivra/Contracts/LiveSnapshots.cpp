@@ -2,9 +2,13 @@
 
 #include <QTimer>
 
-void LiveSnapshots::store(const QString &uriId, const QVariant &snapshot)
+void LiveSnapshots::store(const QString &uriId, const QVariant &snapshot, const QString &teamId)
 {
     m_snapshots.insert(uriId, snapshot);
+    if (teamId.isEmpty())
+        m_teams.remove(uriId);
+    else
+        m_teams.insert(uriId, teamId);
     m_resolvedSummaries.remove(uriId);
     m_resolvedTranscripts.remove(uriId);
     Q_EMIT changed();
@@ -31,6 +35,7 @@ void LiveSnapshots::resolve(const QString &uriId)
     if (!m_resolvedSummaries.contains(uriId) || !m_resolvedTranscripts.contains(uriId))
         return;
     m_snapshots.remove(uriId);
+    m_teams.remove(uriId);
     m_resolvedSummaries.remove(uriId);
     m_resolvedTranscripts.remove(uriId);
     Q_EMIT changed();

@@ -25,7 +25,8 @@ class LiveSnapshots : public QObject {
 public:
     using QObject::QObject;
 
-    void store(const QString &uriId, const QVariant &snapshot);
+    // `teamId`: the workspace the meeting was recorded in (empty: the active one).
+    void store(const QString &uriId, const QVariant &snapshot, const QString &teamId = {});
     QVariant snapshot(const QString &uriId) const { return m_snapshots.value(uriId); }
     int count() const { return int(m_snapshots.size()); }
     // Whether a meeting's final summary (transcript) was already shown once.
@@ -42,6 +43,8 @@ public:
 
     // The meetings kept now.
     QStringList keptIds() const { return m_snapshots.keys(); }
+    // The workspace a kept meeting belongs to; empty when not known.
+    QString teamOf(const QString &uriId) const { return m_teams.value(uriId); }
     // The service finished the meeting or gave it up: nothing more comes to wait for.
     void release(const QString &uriId);
     // Calls `look` every `periodMs` while any meeting is kept.
@@ -57,6 +60,7 @@ private:
     QTimer *m_look = nullptr;
 
     QHash<QString, QVariant> m_snapshots;
+    QHash<QString, QString> m_teams;
     QSet<QString> m_resolvedSummaries;
     QSet<QString> m_resolvedTranscripts;
 };

@@ -3,7 +3,9 @@
 #include "App/App.h"
 #include "Auth/AuthManager.h"
 #include "Look/Colors.h"
+#include "Look/Tokens.h"
 #include "MeetingDetection/MeetingDetector.h"
+#include "Notifications/AppNotifier.h"
 #include "UI/Kit/Logic/AvatarImageCache.h"
 #include "UI/Kit/Logic/Links.h"
 #include "Updates/UpdateMonitor.h"
@@ -62,6 +64,10 @@ QString initialsOf(const std::optional<AuthUser> &user)
 
 QImage MenuBarController::iconImage(bool badged, qreal scale)
 {
+    // Linux panels draw the picture as it is, on light and dark panels alike (nothing tints a
+    // template image here): the brand mark in colour, white letters on a mid blue that stands
+    // out from both.
+    const QColor mark = QColor::fromRgb(Look::Palette::blue500);
     const int size = qRound(18 * scale);
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -69,7 +75,7 @@ QImage MenuBarController::iconImage(bool badged, qreal scale)
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(scale, scale);
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
+    p.setBrush(mark);
     p.drawRoundedRect(QRectF(1, 1, 16, 16), 4, 4);
     if (badged) {
         const QRectF dot(10, 0, 8, 8);
@@ -87,7 +93,7 @@ QImage MenuBarController::iconImage(bool badged, qreal scale)
     const qreal x = (18 - metrics.horizontalAdvance(text)) / 2;
     const qreal y = 9 - 0.5 + (metrics.ascent() - metrics.descent()) / 2;
     letters.addText(QPointF(x, y), font, text);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.setBrush(Qt::white);
     p.drawPath(letters);
     return image;
 }
@@ -106,7 +112,7 @@ MenuBarController::MenuBarController(App *app, QObject *parent) : QObject(parent
         connect(m_app->updateMonitor(), &UpdateMonitor::userCheckFinished, this,
                 &MenuBarController::showNotice);
         connect(m_app->updateMonitor(), &UpdateMonitor::updateOffered, this,
-                &MenuBarController::showNotice);
+                [this] { showNotice(m_app->updateMonitor()->takeOffer()); });
     }
     // The user row shows the picture as soon as it arrives, in a menu already open too.
     connect(&Kit::AvatarImageCache::shared(), &Kit::AvatarImageCache::loaded, this,
@@ -120,6 +126,9 @@ MenuBarController::MenuBarController(App *app, QObject *parent) : QObject(parent
         makeMenu();
         m_tray->show();
     }
+    // An offer the start's check made before this item existed.
+    if (m_app)
+        showNotice(m_app->updateMonitor()->takeOffer());
 }
 
 void MenuBarController::makeMenu()
@@ -157,8 +166,14 @@ void MenuBarController::showNotice(const QString &message)
 {
     if (message.isEmpty())
         return;
-    // Desktop trays show it as a notification beside the icon.
-    m_tray->showMessage(QStringLiteral("mivra"), message, QSystemTrayIcon::Information, 5000);
+    // Desktop trays show it as a notification beside the icon; a hidden icon (no tray on this
+    // desktop) shows nothing, so there the desktop's notifications tell it.
+    if (m_tray->isVisible())
+        m_tray->showMessage(QStringLiteral("mivra"), message, QSystemTrayIcon::Information, 5000);
+    else
+        AppNotifier::shared().schedule(QStringLiteral("mivra-notice"), QStringLiteral("mivra"),
+                                       std::nullopt, message, std::nullopt, {},
+                                       QDateTime::currentDateTimeUtc());
     Q_EMIT noticeShown(message);
 }
 
@@ -192,7 +207,6 @@ void MenuBarController::updateBadge()
     QIcon icon;
     for (qreal scale : {1.0, 2.0})
         icon.addPixmap(QPixmap::fromImage(iconImage(!version.isEmpty(), scale)));
-    icon.setIsMask(true);
     m_tray->setIcon(icon);
     m_tray->setToolTip(version.isEmpty() ? QStringLiteral("mivra")
                                          : QStringLiteral("mivra — update ") + version +

@@ -42,14 +42,15 @@ public:
     // Runs a menu item's action by its id ("signIn", "openMain", ...).
     void trigger(const QString &action);
 
-    // The 18×18 icon: a rounded square with "mv" cut out, and a dot when `badged`.
+    // The 18×18 icon: a blue rounded square with a white "mv", and a dot when `badged`.
     static QImage iconImage(bool badged, qreal scale = 1.0);
     // The user row's round picture: the signed-in user's picture once it is loaded, else their
     // initials on a grey disc ("?" signed out). Asks the picture cache for the picture.
     QImage profileImage();
 
 Q_SIGNALS:
-    // A message for the user went to the tray (the outcome of "Check for Updates…").
+    // A message for the user went out: beside the tray icon, or through the desktop's
+    // notifications where no tray shows the icon (an update check's outcome or offer).
     void noticeShown(const QString &message);
 
 private:

@@ -82,12 +82,15 @@ QCoro::Task<void> UpdateMonitor::backgroundCheck()
     }
     // Only the application in focus at this moment may offer it; otherwise the dot and the row
     // wait for the user.
-    if (m_inFocus && m_inFocus())
-        Q_EMIT updateOffered(QStringLiteral("mivra %1 is available.").arg(release->version));
+    if (m_inFocus && m_inFocus()) {
+        m_offer = QStringLiteral("mivra %1 is available.").arg(release->version);
+        Q_EMIT updateOffered(m_offer);
+    }
 }
 
 void UpdateMonitor::endSession()
 {
+    m_offer.clear();
     if (m_availableVersion.isEmpty())
         return;
     m_availableVersion.clear();

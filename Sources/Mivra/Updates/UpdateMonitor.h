@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class BoundedSession;
 
@@ -42,6 +43,9 @@ public:
     QCoro::Task<void> backgroundCheck();
     // Ends the update session: the version is no longer offered.
     void endSession();
+    // The offer of a scheduled check not yet shown ("mivra X is available."), handed over once:
+    // the check may answer before anything can show it.
+    QString takeOffer() { return std::exchange(m_offer, QString()); }
 
     // "2.10.0" is newer than "2.9.1"; missing parts count as 0.
     static bool isNewer(const QString &candidate, const QString &current);
@@ -59,6 +63,7 @@ Q_SIGNALS:
     // "mivra X is available." when it has no page to open.
     void userCheckFinished(const QString &message);
     // A scheduled check found a newer version while mivra had the focus: "mivra X is available."
+    // The offer is kept until someone takes it (takeOffer).
     void updateOffered(const QString &message);
 
 private:
@@ -76,4 +81,5 @@ private:
     QTimer m_schedule;
     QString m_availableVersion;
     QUrl m_releaseUrl;
+    QString m_offer;
 };

@@ -72,10 +72,11 @@ void RecorderPageModel::phaseChanged()
     // Saved as a meeting: the meeting page takes over at once, opened on the snapshot when there
     // is one (the service may not list the meeting yet).
     const std::optional<LiveMeetingSnapshot> snapshot = m_recorder->completedSnapshot();
+    const QString recordedIn = m_recorder->teamId().value_or(QString());
     m_recorder->reset();
     const bool onSnapshot = snapshot && !snapshot->reviewUriId.isEmpty();
     if (onSnapshot && m_snapshots)
-        m_snapshots->store(snapshot->reviewUriId, QVariant::fromValue(*snapshot));
+        m_snapshots->store(snapshot->reviewUriId, QVariant::fromValue(*snapshot), recordedIn);
     if (!m_navigator)
         return;
     if (onSnapshot) {
