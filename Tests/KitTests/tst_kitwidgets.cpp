@@ -45,6 +45,29 @@ QQuickItem *find(QQuickItem *root, const QString &name)
 {
     return QmlHarness::find(root, name);
 }
+// A bare notes editor whose edits write the window's `notes`, starting from `notes`; its text
+// field, focused, comes back in `edit`.
+QQuickItem *bareEditor(QmlHarness &qml, const char *name, const QString &notes, QQuickItem **edit)
+{
+    QQuickItem *root = load(qml, name, R"(
+Rectangle {
+    width: 400; height: 300; color: "white"
+    property string notes
+    MarkdownTextView {
+        objectName: "editor"; x: 16; y: 8; width: 368
+        text: parent.notes
+        onTextEdited: text => parent.notes = text
+    }
+})",
+                            QSize(400, 300));
+    if (!root)
+        return nullptr;
+    root->setProperty("notes", notes);
+    *edit = QmlHarness::find(QmlHarness::find(root, QStringLiteral("editor")),
+                             QStringLiteral("notesTextEdit"));
+    (*edit)->forceActiveFocus();
+    return root;
+}
 QList<QQuickItem *> findAll(QQuickItem *root, const QString &name)
 {
     QList<QQuickItem *> found;
@@ -149,21 +172,9 @@ Rectangle {
     void pasteThroughTheView()
     {
         QmlHarness qml;
-        QQuickItem *root = load(qml, "notes-paste", R"(
-Rectangle {
-    width: 400; height: 300; color: "white"
-    property string notes: "x"
-    MarkdownTextView {
-        objectName: "editor"; x: 16; y: 8; width: 368
-        text: parent.notes
-        onTextEdited: text => parent.notes = text
-    }
-})",
-                                QSize(400, 300));
+        QQuickItem *edit = nullptr;
+        QQuickItem *root = bareEditor(qml, "notes-paste", QStringLiteral("x"), &edit);
         QVERIFY(root);
-        QQuickItem *edit =
-            find(find(root, QStringLiteral("editor")), QStringLiteral("notesTextEdit"));
-        edit->forceActiveFocus();
         edit->setProperty("cursorPosition", 1);
         QGuiApplication::clipboard()->setText(QStringLiteral("\n- a\n[ ] b"));
         QTest::keyClick(root->window(), Qt::Key_V, Qt::ControlModifier);
@@ -183,21 +194,10 @@ Rectangle {
     void shiftReturn()
     {
         QmlHarness qml;
-        QQuickItem *root = load(qml, "notes-shift-return", R"(
-Rectangle {
-    width: 400; height: 300; color: "white"
-    property string notes: "\u2022 milk"
-    MarkdownTextView {
-        objectName: "editor"; x: 16; y: 8; width: 368
-        text: parent.notes
-        onTextEdited: text => parent.notes = text
-    }
-})",
-                                QSize(400, 300));
+        QQuickItem *edit = nullptr;
+        QQuickItem *root =
+            bareEditor(qml, "notes-shift-return", QStringLiteral("\u2022 milk"), &edit);
         QVERIFY(root);
-        QQuickItem *edit =
-            find(find(root, QStringLiteral("editor")), QStringLiteral("notesTextEdit"));
-        edit->forceActiveFocus();
         edit->setProperty("cursorPosition", 6);
         QTest::keyClick(root->window(), Qt::Key_Return, Qt::ShiftModifier);
         QTRY_COMPARE(root->property("notes").toString(), QStringLiteral("\u2022 milk\n\u2022 "));
