@@ -8,6 +8,7 @@
 #include "AppStandIns.h"
 #include "MeetingDetection/MeetingDetector.h"
 #include "Notifications/AppNotifier.h"
+#include "TakenNotifications.h"
 #include "Tray/MenuBarController.h"
 #include "Updates/UpdateMonitor.h"
 
@@ -42,19 +43,7 @@ QAction *item(QMenu *menu, const QString &text)
     return nullptr;
 }
 
-// The desktop's notification server as the program sees it: what it was given.
-class TakenNotifications : public Desktop::NotificationCenter {
-public:
-    bool isAvailable() const override { return true; }
-    QCoro::Task<bool> add(Desktop::NotificationRequest request) override
-    {
-        taken << request;
-        co_return true;
-    }
-    QStringList pendingIds() const override { return {}; }
-    void removePending(const QStringList &) override {}
-    QList<Desktop::NotificationRequest> taken;
-};
+using TestSupport::TakenNotifications;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "AutomationTests.h"
 
 #include "Notifications/AppNotifier.h"
+#include "TakenNotifications.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -107,21 +108,7 @@ void AutomationLoopTests::recordingSavedNotice()
     QCOMPARE(RecordingSavedNotice::category(), QStringLiteral("RECORDING_SAVED"));
 }
 
-namespace {
-// The desktop's notification server as the notifier sees it: what it was given.
-class TakenNotifications : public Desktop::NotificationCenter {
-public:
-    bool isAvailable() const override { return true; }
-    QCoro::Task<bool> add(Desktop::NotificationRequest request) override
-    {
-        taken << request;
-        co_return true;
-    }
-    QStringList pendingIds() const override { return {}; }
-    void removePending(const QStringList &) override {}
-    QList<Desktop::NotificationRequest> taken;
-};
-} // namespace
+using TestSupport::TakenNotifications;
 
 // The notice an auto-stop posts reaches the desktop whole: its title, the meeting's title, the
 // text, and the button that opens the meeting in the app.
