@@ -48,6 +48,18 @@ QString initialsFor(const QString &firstName, const QString &lastName, const QSt
     return QStringLiteral("?");
 }
 
+QString speakerInitials(const QString &name)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    const QStringList words = name.split(space, Qt::SkipEmptyParts);
+    if (words.size() >= 2)
+        return (firstGrapheme(words.at(0)) + firstGrapheme(words.at(1))).toUpper();
+    if (name.isEmpty())
+        return QStringLiteral("S");
+    return firstGrapheme(name).toUpper();
+}
+
 int naturalCompare(QStringView a, QStringView b)
 {
     qsizetype i = 0, j = 0;

@@ -17,6 +17,10 @@ QString joinTrimmedNames(const std::optional<QString> &first, const std::optiona
 QString firstGrapheme(const QString &text);
 // The one- or two-letter text of a person's avatar; null strings stand for absent texts.
 QString initialsFor(const QString &firstName, const QString &lastName, const QString &email);
+// A speaker's initials from the name they speak under: the first characters of its first two
+// words (any white space parts words, an ideographic or no-break space too), else its first; "S"
+// for no name.
+QString speakerInitials(const QString &name);
 // File-browser order: letter case ignored, digit runs compared by value ("2" before "10").
 int naturalCompare(QStringView a, QStringView b);
 // Replaces each "{{speaker: Name}}" token in service text by the trimmed name.

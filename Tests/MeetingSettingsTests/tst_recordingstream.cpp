@@ -21,7 +21,7 @@ struct Outcome {
 };
 
 QCoro::Task<Outcome> probe(QUrl url, int timeoutMs,
-                           QPointer<RecordingProbeCancellation> cancellation = nullptr)
+                           QPointer<RequestCancellation> cancellation = nullptr)
 {
     try {
         QByteArray bytes = co_await prefix(url, nullptr, cancellation, timeoutMs);
@@ -190,8 +190,8 @@ private slots:
     void cancels()
     {
         const QUrl address = *url(probeBase(), "up", "hang", "t", std::nullopt);
-        RecordingProbeCancellation cancellation;
-        QTimer::singleShot(100, &cancellation, &RecordingProbeCancellation::cancel);
+        RequestCancellation cancellation;
+        QTimer::singleShot(100, &cancellation, &RequestCancellation::cancel);
         QElapsedTimer timer;
         timer.start();
         const Outcome outcome = TestSupport::await(probe(address, probeTimeoutMs, &cancellation));

@@ -1,5 +1,7 @@
 #include "AnswerEventParser.h"
 
+#include "MivraAssistant/AssistantUnicode.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -267,20 +269,7 @@ void AnswerEventParser::setName(QByteArrayView rest)
     while (!name.isEmpty() && isAsciiBlank(name.back()))
         name.chop(1);
     if (!name.isEmpty() && (uchar(name.front()) >= 0x80 || uchar(name.back()) >= 0x80)) {
-        const QString text = QString::fromUtf8(rest);
-        const auto isBlank = [](char32_t c) {
-            return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
-        };
-        const QList<uint> points = text.toUcs4();
-        qsizetype first = 0;
-        qsizetype last = points.size();
-        while (first < last && isBlank(points[first]))
-            ++first;
-        while (last > first && isBlank(points[last - 1]))
-            --last;
-        m_name = QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()) + first,
-                                   last - first)
-                     .toUtf8();
+        m_name = AssistantUnicode::trimmedBlanks(QString::fromUtf8(rest)).toUtf8();
         return;
     }
     // Most events repeat the previous name: keep the buffer, copy only on a change.

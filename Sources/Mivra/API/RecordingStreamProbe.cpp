@@ -21,14 +21,6 @@ const char *RecordingStreamError::what() const noexcept
     return "recording stream error";
 }
 
-void RecordingProbeCancellation::cancel()
-{
-    if (m_cancelled)
-        return;
-    m_cancelled = true;
-    Q_EMIT cancelled();
-}
-
 namespace RecordingStream {
 
 QNetworkRequest probeRequest(const QUrl &url, int timeoutMs)
@@ -51,7 +43,7 @@ QNetworkRequest probeRequest(const QUrl &url, int timeoutMs)
 }
 
 QCoro::Task<QByteArray> prefix(QUrl url, BoundedSession *network,
-                               QPointer<RecordingProbeCancellation> cancellation, int timeoutMs)
+                               QPointer<RequestCancellation> cancellation, int timeoutMs)
 {
     const StreamProbe result =
         co_await probeStream(std::move(url), network, std::move(cancellation), timeoutMs);
@@ -59,8 +51,7 @@ QCoro::Task<QByteArray> prefix(QUrl url, BoundedSession *network,
 }
 
 QCoro::Task<StreamProbe> probeStream(QUrl url, BoundedSession *network,
-                                     QPointer<RecordingProbeCancellation> cancellation,
-                                     int timeoutMs)
+                                     QPointer<RequestCancellation> cancellation, int timeoutMs)
 {
     if (cancellation && cancellation->isCancelled())
         throw RecordingStreamError(RecordingStreamError::cancelled);
@@ -79,7 +70,7 @@ QCoro::Task<StreamProbe> probeStream(QUrl url, BoundedSession *network,
     };
     BoundedFetch download(network, request, probeMaxBytes, likeTheService);
     if (cancellation)
-        QObject::connect(cancellation, &RecordingProbeCancellation::cancelled, &download,
+        QObject::connect(cancellation, &RequestCancellation::cancelled, &download,
                          &BoundedFetch::cancel);
     if (!download.isFinished())
         co_await qCoro(&download, &BoundedFetch::finished);

@@ -3,6 +3,7 @@
 // The tiny ranged probe that tells which container a recording's stream holds before the player
 // gets it (the address and the container rules are in MivraMeetingSettings/RecordingStream.h).
 
+#include "API/RequestCancellation.h"
 #include "MivraMeetingSettings/RecordingStream.h"
 
 #include <QByteArray>
@@ -15,21 +16,6 @@
 #include <optional>
 
 class BoundedSession;
-
-// Lets the caller abandon a probe: a pending one fails at once with a cancellation, and one not
-// yet started never sends its request.
-class RecordingProbeCancellation : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    void cancel();
-    bool isCancelled() const { return m_cancelled; }
-Q_SIGNALS:
-    void cancelled();
-
-private:
-    bool m_cancelled = false;
-};
 
 // Why a probe failed: the answer was not a 4-to-12-byte partial answer, the transport failed
 // (`networkError` says how), or the caller cancelled.
@@ -67,12 +53,12 @@ struct StreamProbe {
 // Downloads the first 4 to 12 bytes through the probe request (BoundedFetch). With no `network`,
 // a session of its own is used. Throws RecordingStreamError.
 QCoro::Task<QByteArray> prefix(QUrl url, BoundedSession *network = nullptr,
-                               QPointer<RecordingProbeCancellation> cancellation = nullptr,
+                               QPointer<RequestCancellation> cancellation = nullptr,
                                int timeoutMs = probeTimeoutMs);
 // The same, with the address the bytes came from. A redirect to an address the rule refuses
 // fails as a bad server response.
 QCoro::Task<StreamProbe> probeStream(QUrl url, BoundedSession *network = nullptr,
-                                     QPointer<RecordingProbeCancellation> cancellation = nullptr,
+                                     QPointer<RequestCancellation> cancellation = nullptr,
                                      int timeoutMs = probeTimeoutMs);
 
 } // namespace RecordingStream

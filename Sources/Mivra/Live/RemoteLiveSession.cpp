@@ -2,7 +2,6 @@
 
 #include "API/TranscriptApi.h"
 #include "Look/Colors.h"
-#include "Recorder/RecordingSpeakers.h"
 #include "UI/LiveViews/LiveSummaryModel.h"
 #include "UI/LiveViews/LiveTranscriptModel.h"
 
@@ -149,7 +148,7 @@ LiveSpeakerDisplay RemoteLiveSession::speakerDisplay(const TranscriptSegment &se
     const QString label = known && entry->name ? *entry->name : code;
     LiveSpeakerDisplay display;
     display.name = guestLabel(label);
-    display.initials = RecordingSpeakers::initials(display.name);
+    display.initials = ModelText::speakerInitials(display.name);
     const QColor color = known && entry->color ? Look::colorFromHex(*entry->color, kSpeakerColor)
                                                : fallbackColor(code);
     display.rgb = color.rgba();

@@ -56,10 +56,7 @@ void MeetingDetailPolls::stopLiveUpdates()
     m_liveSummaryModel->stop();
     m_topicHits.stop();
     ++m_liveRound;
-    for (const QMetaObject::Connection &follower : std::as_const(m_liveFollowers))
-        disconnect(follower);
-    m_liveFollowers.clear();
-    m_liveTranscriptShown.stop();
+    unfollowLiveModels();
     setRemoteLive(false);
 }
 
@@ -178,12 +175,17 @@ void MeetingDetailPolls::startRemoteLive()
     startTopicHits();
 }
 
-void MeetingDetailPolls::followLiveModels()
+void MeetingDetailPolls::unfollowLiveModels()
 {
     for (const QMetaObject::Connection &follower : std::as_const(m_liveFollowers))
         disconnect(follower);
     m_liveFollowers.clear();
     m_liveTranscriptShown.stop();
+}
+
+void MeetingDetailPolls::followLiveModels()
+{
+    unfollowLiveModels();
     // One answer may change the speakers, the lines and the provisional lines one after another:
     // the page regroups once, after the last of them.
     const auto showSoon = [this] { m_liveTranscriptShown.start(); };

@@ -85,6 +85,7 @@ private:
     void setRemoteLive(bool live);
     QCoro::Task<bool> statusStep(Run run, Epoch epoch);
     // The live models' newest lines and notes reach the page (one regrouping per answer).
+    void unfollowLiveModels();
     void followLiveModels();
     void showLiveTranscript();
     QCoro::Task<bool> topicHitStep(Run run, Epoch epoch, QString teamId, QString uriId);

@@ -3,9 +3,9 @@
 #include "Auth/AuthManager.h"
 #include "Contracts/Recorder.h"
 #include "Look/Colors.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -24,15 +24,6 @@ const QList<quint32> &palette()
 QString normalised(const QString &name)
 {
     return name.simplified().toLower();
-}
-
-QStringList words(const QString &name)
-{
-    // Any white space parts words: a no-break space, or the ideographic space between a Japanese
-    // family and given name, as well as ASCII blanks.
-    static const QRegularExpression space(QStringLiteral("\\s+"),
-                                          QRegularExpression::UseUnicodePropertiesOption);
-    return name.split(space, Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -125,12 +116,7 @@ QColor RecordingSpeakers::speakerColor(const QString &name)
 
 QString RecordingSpeakers::initials(const QString &name)
 {
-    const QStringList parts = words(name);
-    if (parts.size() >= 2)
-        return (Look::firstGrapheme(parts.at(0)) + Look::firstGrapheme(parts.at(1))).toUpper();
-    if (name.isEmpty())
-        return QStringLiteral("S");
-    return Look::firstGrapheme(name).toUpper();
+    return ModelText::speakerInitials(name);
 }
 
 LiveSpeakerDisplay RecordingSpeakers::speakerDisplay(const QString &name)

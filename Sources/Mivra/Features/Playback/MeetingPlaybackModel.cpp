@@ -324,7 +324,7 @@ QCoro::Task<void> MeetingPlaybackModel::runCandidates(std::shared_ptr<LoadTask> 
             continue;
 
         RecordingStream::StreamProbe probed;
-        auto *cancellation = new RecordingProbeCancellation(this);
+        auto *cancellation = new RequestCancellation(this);
         m_probe = cancellation;
         try {
             const QUrl probing = *address;

@@ -29,7 +29,7 @@
 #include <memory>
 #include <optional>
 
-class RecordingProbeCancellation;
+class RequestCancellation;
 
 class MeetingPlaybackModel : public RecordingPlayer {
     Q_OBJECT
@@ -177,7 +177,7 @@ private:
 
     std::shared_ptr<LoadTask> m_loadTask;
     std::shared_ptr<LoadTask> m_recoveryTask;
-    QPointer<RecordingProbeCancellation> m_probe;
+    QPointer<RequestCancellation> m_probe;
     std::function<QCoro::Task<void>()> m_renewPlaybackToken;
     RecordingStreamRenewal m_tokenRenewal;
     bool m_resumeOnRecovery = false;

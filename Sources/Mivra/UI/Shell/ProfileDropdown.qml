@@ -182,15 +182,7 @@ MenuPanel {
                         focusRadius: height / 2
                         text: "Invite Teammates"
                         // The capsule, not its corners, takes the click.
-                        containmentMask: QtObject {
-                            function contains(point: point): bool {
-                                const r = inviteButton.height / 2
-                                const dx = Math.max(r - point.x, point.x - (inviteButton.width - r), 0)
-                                const dy = point.y - r
-                                return point.y >= 0 && point.y <= inviteButton.height
-                                        && dx * dx + dy * dy <= r * r
-                            }
-                        }
+                        clicksInShape: true
                         onClicked: { root.close(); App.navigator.openTeamSettings(TeamSettingsTab.Members) }
 
                         background: Rectangle {
