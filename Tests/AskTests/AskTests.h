@@ -51,6 +51,11 @@ private Q_SLOTS:
     void actionItemsChangeInEveryAnswer();
     void linksAndSources();
     void dockState();
+    void pageMeetingTitleAloneIsNoNews();
+    void mentionIdentity_data();
+    void mentionIdentity();
+    void launcherNewsGivesWayToAnAnswer();
+    void answerEndsInTheChat();
     void composerHeight_data();
     void composerHeight();
     void composer();
@@ -113,4 +118,9 @@ private Q_SLOTS:
     void scopePillClearAndCardSpinner();
     void mentionChipsLook();
     void launcher();
+    void aFinishedTurnShowsWhatItHas();
+    void stepsTrail_data();
+    void stepsTrail();
+    void copiedRevertsAfterTheFirstCopy();
+    void composerAndQuestionLines();
 };

@@ -3,6 +3,7 @@
 #include "Features/Ask/AskComposerController.h"
 #include "Features/Ask/AskDockModel.h"
 #include "Features/Ask/AskSlackShareModel.h"
+#include "Features/Ask/AskTurnsModel.h"
 #include "Features/Search/SearchOverlayModel.h"
 #include "ListModelChecker.h"
 #include "RoundTrip.h"
@@ -550,14 +551,14 @@ void AskModelTests::slackShareFailures_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("loadState");
     QTest::addColumn<QString>("error");
-    QTest::addColumn<bool>("canRetry");
+    QTest::addColumn<bool>("tryAgain");
     using Load = AskSlackShareModel::LoadState;
     QTest::newRow("channels fail")
         << true << kSlackChannels << 500 << u"boom"_s << u"Boom"_s << int(Load::LoadFailed)
         << u"Could not load channels."_s << true;
     QTest::newRow("slack not connected")
         << true << kSlackChannels << 409 << u"slack_not_connected"_s << u"Slack is not connected"_s
-        << int(Load::NotConnected) << u"Slack is not connected to this workspace."_s << false;
+        << int(Load::LoadFailed) << u"Could not load channels."_s << true;
     QTest::newRow("no workspace") << false << QString() << 0 << QString() << QString()
                                   << int(Load::LoadFailed)
                                   << u"Choose a workspace to post to Slack."_s << true;
@@ -578,7 +579,7 @@ void AskModelTests::slackShareFailures()
     QFETCH(QString, message);
     QFETCH(int, loadState);
     QFETCH(QString, error);
-    QFETCH(bool, canRetry);
+    QFETCH(bool, tryAgain);
     Dock d(signedIn);
     d.model.chat()->turns()->setTurns({answeredTurn()});
     // The route fails once, then answers.
@@ -612,19 +613,21 @@ void AskModelTests::slackShareFailures()
         QVERIFY(!share.index(0).data(AskSlackShareModel::PostedRole).toBool());
     }
     QCOMPARE(share.errorText(), error);
-    QCOMPARE(share.canRetry(), canRetry);
     QCOMPARE(done.size(), 0);
-    if (!signedIn || !canRetry)
+    if (!signedIn || !tryAgain)
         return;
-    // Trying again: the list loads, or the same channel gets the post.
-    share.retry();
-    QVERIFY(share.errorText().isEmpty());
+    // Trying again: a new click on the channel posts; the panel opened again loads the list.
     if (route == kSlackPost) {
+        share.send(0);
+        QVERIFY(share.errorText().isEmpty());
         QTRY_COMPARE(share.postState(), AskSlackShareModel::PostState::Posted);
         QTRY_COMPARE(done.size(), 1);
     } else {
-        QTRY_COMPARE(share.loadState(), AskSlackShareModel::LoadState::Loaded);
-        QCOMPARE(channelNames(share), QStringList{u"ops"_s});
+        AskSlackShareModel again;
+        again.setTurnId(u"T"_s);
+        again.setDock(&d.model);
+        QTRY_COMPARE(again.loadState(), AskSlackShareModel::LoadState::Loaded);
+        QCOMPARE(channelNames(again), QStringList{u"ops"_s});
     }
 }
 
@@ -718,6 +721,140 @@ void AskModelTests::dockState()
         QCOMPARE(d.model.launcherLabel(), u"Ask about Board"_s);
         QVERIFY(d.fixture.defaults.boolean(u"mivraAskDockOpen"_s) == false);
     }
+}
+
+void AskModelTests::pageMeetingTitleAloneIsNoNews()
+{
+    Dock d;
+    d.model.setPageMeeting(AskPageMeeting{u"m1"_s, u"Board"_s, u"ready"_s, {}});
+    QSignalSpy changed(&d.model, &AskDockModel::scopeChanged);
+    // The same meeting in the same state under another title changes nothing.
+    d.model.setPageMeeting(AskPageMeeting{u"m1"_s, u"Board (renamed)"_s, u"ready"_s, {}});
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(d.model.offerTitle(), u"Board"_s);
+    // A new state is news, and brings the title along.
+    d.model.setPageMeeting(AskPageMeeting{u"m1"_s, u"Board (renamed)"_s, u"in_call"_s, {}});
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(d.model.offerTitle(), u"Board (renamed)"_s);
+}
+
+void AskModelTests::mentionIdentity_data()
+{
+    QTest::addColumn<AssistantAskMention>("mention");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("title");
+    auto person = [](std::optional<QString> name, std::optional<QString> email) {
+        AssistantAskMention m;
+        m.kind = u"person"_s;
+        m.name = name;
+        m.email = email;
+        return m;
+    };
+    auto meeting = [](std::optional<QString> id, std::optional<QString> label) {
+        AssistantAskMention m;
+        m.kind = u"meeting"_s;
+        m.meetingId = id;
+        m.label = label;
+        return m;
+    };
+    // The same address in other letter case is the same person.
+    QTest::newRow("e-mail in capitals") << person(u"Ana Ortiz"_s, u"Ana.Ortiz@Lumen.IO"_s)
+                                        << u"person:ana.ortiz@lumen.io"_s << u"Ana Ortiz"_s;
+    QTest::newRow("the same e-mail in small letters")
+        << person({}, u"ana.ortiz@lumen.io"_s) << u"person:ana.ortiz@lumen.io"_s
+        << u"ana.ortiz@lumen.io"_s;
+    QTest::newRow("a name only") << person(u"Ben Ito"_s, {}) << u"person:ben ito"_s << u"Ben Ito"_s;
+    QTest::newRow("a person with neither") << person({}, {}) << u"person:"_s << QString();
+    QTest::newRow("a meeting without a label")
+        << meeting(u"m-0224"_s, {}) << u"meeting:m-0224"_s << u"m-0224"_s;
+    QTest::newRow("a meeting without an id")
+        << meeting({}, u"Weekly"_s) << u"meeting:"_s << u"Weekly"_s;
+    QTest::newRow("an empty meeting") << meeting({}, {}) << u"meeting:"_s << QString();
+}
+
+void AskModelTests::mentionIdentity()
+{
+    QFETCH(AssistantAskMention, mention);
+    QFETCH(QString, key);
+    QFETCH(QString, title);
+    QCOMPARE(AskViews::mentionKey(mention), key);
+    QCOMPARE(AskViews::mentionTitle(mention), title);
+}
+
+void AskModelTests::launcherNewsGivesWayToAnAnswer()
+{
+    Dock d;
+    d.model.setIntervals(10, 50, 60000);
+    d.model.setOpen(false);
+    // An answer finished while the dock was closed: the dot, but no highlight.
+    d.streamWith({{"done", {{u"answer"_s, u"Monday."_s}}}});
+    d.model.chat()->send(u"When do we ship?"_s, {});
+    d.waitDone();
+    QVERIFY(d.model.unread() && !d.model.hasNudge());
+    QVERIFY(d.model.launcherDot());
+    QVERIFY(!d.model.launcherHighlighted());
+    QCOMPARE(d.model.launcherLabel(), u"Ask mivra"_s);
+    // A meeting became ready: the dot and the highlight.
+    const QString readyAt = QDateTime::currentDateTimeUtc().addSecs(60).toString(Qt::ISODateWithMs);
+    d.fixture.service->override(
+        "GET", kContext, [readyAt](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{
+                {u"recentlyReady"_s, QJsonObject{{u"meetingId"_s, u"design-review-settings"_s},
+                                                 {u"readyAt"_s, readyAt}}}});
+        });
+    QTRY_VERIFY(d.model.hasNudge());
+    QVERIFY(d.model.launcherDot() && d.model.launcherHighlighted());
+    // An answer on its way outranks both: no dot, no highlight, though both are still there.
+    d.streamWith({{"answer", {{u"text"_s, u"Let me"_s}}}}, false);
+    d.model.chat()->send(u"And the pricing?"_s, {});
+    QVERIFY(d.model.chat()->pending());
+    QCOMPARE(d.model.launcherLabel(), u"Answering\u2026"_s);
+    QVERIFY(!d.model.launcherDot());
+    QVERIFY(!d.model.launcherHighlighted());
+    QVERIFY(d.model.unread() && d.model.hasNudge());
+    d.model.chat()->stop();
+    QVERIFY(d.model.launcherDot() && d.model.launcherHighlighted());
+}
+
+void AskModelTests::answerEndsInTheChat()
+{
+    Dock d;
+    const auto chat = [](const QString &id) {
+        AssistantChatSummary c;
+        c.id = id;
+        c.title = id;
+        return c;
+    };
+    d.model.chat()->sessions()->setChats({chat(u"c1"_s), chat(u"c2"_s), chat(u"c3"_s)});
+    auto stream = std::make_shared<QPointer<LocalService::Stream>>();
+    d.fixture.service->override(
+        "POST", kStream, [stream](const LocalService::Request &, LocalService::Reply &reply) {
+            *stream = reply.stream();
+            (*stream)->event(json({{u"name"_s, u"frobnicate_widgets"_s}}), "tool");
+        });
+    d.model.chat()->send(u"What changed?"_s, {});
+    // A tool without a line of its own still counts as a step.
+    QTRY_COMPARE(d.turn().status, u"Looking it up\u2026"_s);
+    QCOMPARE(d.turn().steps, QStringList{u"frobnicate_widgets"_s});
+    QCOMPARE(d.model.chat()->turns()->index(0).data(AskTurnsModel::TimelineRole).toString(),
+             u"Looking it up\u2026"_s);
+    // The answer ends in the third chat of the list, with five questions to follow.
+    QJsonArray five;
+    for (int i = 1; i <= 5; ++i)
+        five.append(u"Follow-up %1?"_s.arg(i));
+    (*stream)->event(json({{u"answer"_s, u"Pricing moved."_s},
+                           {u"followUps"_s, five},
+                           {u"chat"_s, QJsonObject{{u"id"_s, u"c3"_s}, {u"title"_s, u"c3"_s}}}}),
+                     "done");
+    (*stream)->close();
+    d.waitDone();
+    QCOMPARE(d.turn().followUps,
+             (QStringList{u"Follow-up 1?"_s, u"Follow-up 2?"_s, u"Follow-up 3?"_s}));
+    QStringList ids;
+    for (const AssistantChatSummary &c : d.model.chat()->sessions()->chats())
+        ids << c.id;
+    QCOMPARE(ids, (QStringList{u"c3"_s, u"c1"_s, u"c2"_s}));
+    QCOMPARE(d.model.chat()->activeChatId(), u"c3"_s);
 }
 
 void AskModelTests::composerHeight_data()

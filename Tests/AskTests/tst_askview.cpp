@@ -430,7 +430,7 @@ void AskViewTests::panelsAndSharing()
     QTRY_VERIFY(!QmlHarness::find(view, u"askSharePanel"_s));
     QCOMPARE(fixture.service->requestLog().filter(u"/slack/post"_s).size(), 1);
 
-    // A failed post stays open with its error and a way to try again.
+    // A failed post stays open with its error; the rows take a new click.
     fixture.service->override("POST", u"/team/:teamId/slack/post"_s,
                               [](const LocalService::Request &, LocalService::Reply &reply) {
                                   reply.error(403, u"not_in_channel"_s,
@@ -448,7 +448,8 @@ void AskViewTests::panelsAndSharing()
     QVERIFY(QmlHarness::laidOut(window));
     QmlHarness::click(QmlHarness::find(panel, u"slackChannel0"_s));
     QTRY_COMPARE(share->postState(), AskSlackShareModel::PostState::PostFailed);
-    QTRY_VERIFY(QmlHarness::find(panel, u"slackRetry"_s)->isVisible());
+    QTRY_VERIFY(QmlHarness::find(panel, u"slackError"_s)->isVisible());
+    QVERIFY(QmlHarness::find(panel, u"slackChannel0"_s)->isEnabled());
     QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"ask-share-failed.png"_s)));
     QVERIFY(QmlHarness::find(view, u"askSharePanel"_s));
@@ -745,6 +746,166 @@ void AskViewTests::launcher()
     QmlHarness::click(QmlHarness::find(launcher, u"askLauncherPill"_s));
     QVERIFY(dock.isOpen());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void AskViewTests::aFinishedTurnShowsWhatItHas()
+{
+    WindowFixture fixture;
+    DockView shown(fixture);
+    AskDockModel &dock = shown.dock;
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    QTRY_VERIFY(dock.slackConnected());
+    AskTurn turn = longTurn();
+    turn.cards.clear();
+    dock.chat()->turns()->setTurns({turn});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QQuickItem *share = QmlHarness::find(view, u"share-LONG"_s);
+    QVERIFY(share && share->isVisible());
+    QVERIFY(QmlHarness::find(view, u"askFollowUps"_s)->isVisible());
+
+    // Slack goes: the answer can no longer be shared.
+    fixture.service->override("GET", u"/team/:teamId/slack"_s,
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.envelope(QJsonObject{{u"connected"_s, false}});
+                              });
+    dock.loadSlackStatus();
+    QTRY_VERIFY(!dock.slackConnected());
+    QVERIFY(!share->isVisible());
+    QVERIFY(QmlHarness::find(view, u"askCopy"_s)->isVisible());
+
+    // An answer that failed half way shows its question and its error, nothing of the answer.
+    turn.error = u"The assistant did not finish answering. Please try again."_s;
+    dock.chat()->turns()->setTurns({turn});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QVERIFY(QmlHarness::find(view, u"askQuestion"_s)->isVisible());
+    QVERIFY(QmlHarness::find(view, u"askTurnError"_s)->isVisible());
+    for (const QString &name : {u"askCopy"_s, u"askTrailToggle"_s, u"askFollowUps"_s})
+        QVERIFY2(!QmlHarness::find(view, name)->isVisible(), qPrintable(name));
+    QVERIFY(QmlHarness::grab(view->window(), output(u"ask-turn-failed.png"_s)));
+
+    // Still on its way, the turn shows what the assistant does and the error under it.
+    turn.answer.clear();
+    turn.pending = true;
+    turn.steps = {u"search_meetings"_s, u"frobnicate_widgets"_s, u"get_meeting"_s};
+    dock.chat()->turns()->setTurns({turn});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QQuickItem *line = QmlHarness::find(view, u"askTimelineLine"_s);
+    QVERIFY(line && line->isVisible());
+    QCOMPARE(line->property("text").toString(), u"Reading the meeting\u2026"_s);
+    QCOMPARE(QmlHarness::find(view, u"askDoneSteps"_s)->property("text").toString(),
+             u"Searched meetings \u00B7 frobnicate widgets"_s);
+    QVERIFY(QmlHarness::find(view, u"askTurnError"_s)->isVisible());
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
+void AskViewTests::stepsTrail_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("closed");
+    QTest::newRow("one step") << QStringList{u"search_meetings"_s} << u"1 step"_s;
+    QTest::newRow("two steps") << QStringList{u"search_meetings"_s, u"get_meeting"_s}
+                               << u"2 steps"_s;
+}
+
+void AskViewTests::stepsTrail()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, closed);
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    AskTurn turn = longTurn();
+    turn.cards.clear();
+    turn.steps = steps;
+    shown.dock.chat()->turns()->setTurns({turn});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QQuickItem *toggle = QmlHarness::find(view, u"askTrailToggle"_s);
+    QQuickItem *trail = QmlHarness::find(view, u"askTrail"_s);
+    QVERIFY(toggle && toggle->isVisible() && !trail->isVisible());
+    QCOMPARE(TestSupport::accessibleName(toggle), closed);
+    // A press dims it; the click opens the steps.
+    QVERIFY(QmlHarness::pressedOpacity(toggle) < 1);
+    QTRY_VERIFY(trail->isVisible());
+    QCOMPARE(TestSupport::accessibleName(toggle), u"How I got this"_s);
+    // The keyboard reaches it and closes them again.
+    toggle->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(view->window(), Qt::Key_Space);
+    QTRY_VERIFY(!trail->isVisible());
+    QCOMPARE(TestSupport::accessibleName(toggle), closed);
+}
+
+void AskViewTests::copiedRevertsAfterTheFirstCopy()
+{
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    AskTurn turn = longTurn();
+    turn.cards.clear();
+    shown.dock.chat()->turns()->setTurns({turn});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QQuickItem *copy = QmlHarness::find(view, u"askCopy"_s);
+    QVERIFY(copy);
+    QmlHarness::click(copy);
+    QCOMPARE(copy->property("label").toString(), u"Copied"_s);
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(u"Launch plan"_s));
+    QTest::qWait(500);
+    QmlHarness::click(copy);
+    // The first copy's revert comes first, whatever came after it: the second one's is still
+    // to come when the label is back.
+    QTRY_COMPARE(copy->property("label").toString(), u"Copy"_s);
+    const QList<QObject *> resets = view->findChildren<QObject *>(u"copiedReset"_s);
+    const auto waiting = std::count_if(resets.cbegin(), resets.cend(), [](QObject *timer) {
+        return timer->property("running").toBool();
+    });
+    QCOMPARE(waiting, 1);
+}
+
+void AskViewTests::composerAndQuestionLines()
+{
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
+    QVERIFY(field);
+    auto *composer = view->findChild<AskComposerController *>();
+    QVERIFY(composer);
+    QTextDocument *document =
+        field->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+    const auto spacings = [](QTextDocument *d) {
+        QList<qreal> out;
+        for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
+            out << (b.blockFormat().lineHeightType() == QTextBlockFormat::LineDistanceHeight
+                        ? b.blockFormat().lineHeight()
+                        : -1);
+        return out;
+    };
+    // The placeholder and the text start 2 below the field's top.
+    QQuickItem *placeholder = QmlHarness::find(view, u"askComposerPlaceholder"_s);
+    QVERIFY(placeholder && placeholder->isVisible());
+    QCOMPARE(placeholder->y(), 2.0);
+    QCOMPARE(field->property("cursorRectangle").toRectF().top(), 2.0);
+    // Lines typed, pasted and undone keep 3 between them.
+    field->forceActiveFocus();
+    for (const QChar c : u"first"_s)
+        QTest::keyClick(view->window(), c.toLatin1());
+    composer->insertText(u"\nsecond\nthird"_s);
+    QCOMPARE(spacings(document), (QList<qreal>{3, 3, 3}));
+    while (document->isUndoAvailable())
+        document->undo();
+    QCOMPARE(document->toPlainText(), QString());
+    QCOMPARE(spacings(document), QList<qreal>{3});
+    // The question of a turn too.
+    shown.dock.chat()->turns()->setTurns({longTurn()});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QQuickItem *question = QmlHarness::find(view, u"askQuestion"_s);
+    QVERIFY(question);
+    QCOMPARE(
+        spacings(question->property("textDocument").value<QQuickTextDocument *>()->textDocument()),
+        QList<qreal>{3});
 }
 
 void AskViewTests::conversationFollowsTheAnswersEnd()

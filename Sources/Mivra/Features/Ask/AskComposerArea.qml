@@ -206,11 +206,14 @@ Column {
                     width: flick.width
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
-                    font.pixelSize: 14
+                    font.pointSize: 14.5 * 0.75
+                    // The text sits 2 below the field's top and ends 2 above its bottom.
+                    topPadding: 2
+                    bottomPadding: 2
                     color: Pelto.text
                     selectByMouse: true
                     onCursorRectangleChanged: flick.follow(cursorRectangle)
-                    Component.onCompleted: root.composer.document.attach(area.textDocument)
+                    Component.onCompleted: root.composer.document.attach(area.textDocument, 3)
                     onTextChanged: root.composer.edited(cursorPosition, selectionEnd - selectionStart,
                                                         selectionStart)
                     onCursorPositionChanged: {
@@ -258,9 +261,11 @@ Column {
                             event.accepted = root.composer.command(command)
                     }
                     MvText {
+                        objectName: "askComposerPlaceholder"
                         visible: area.text.length === 0
+                        y: area.topPadding
                         text: "Ask anything about your meetings"
-                        font.pixelSize: 14
+                        font.pointSize: 14.5 * 0.75
                         color: MvPalette.gray400
                     }
                 }

@@ -267,10 +267,6 @@ QCoro::Task<AskDockModel::SlackChannels> AskDockModel::slackChannels()
     try {
         out.channels = co_await m_api->assistant().slackChannels(*team);
         out.outcome = SlackChannels::Outcome::Loaded;
-    } catch (const APIError &failure) {
-        out.outcome = failure.code == u"slack_not_connected"_s
-                          ? SlackChannels::Outcome::NotConnected
-                          : SlackChannels::Outcome::Failed;
     } catch (...) {
         out.outcome = SlackChannels::Outcome::Failed;
     }

@@ -32,24 +32,31 @@ Item {
         border.width: 3
         border.color: MvPalette.blue100
     }
-    Rectangle {
+    // The whole capsule takes the click and the hover; not its bounding corners.
+    PointerButtonStyle {
         id: pill
         objectName: "askLauncherPill"
         x: 2
         y: 2
-        width: row.implicitWidth + 28
-        height: row.implicitHeight + 16
-        radius: height / 2
-        color: hover.hovered ? MvPalette.gray50 : "white"
-        border.color: root.dock.launcherHighlighted ? MvPalette.blue200
-                    : hover.hovered ? MvPalette.gray300 : MvPalette.gray200
+        leftPadding: 12
+        rightPadding: 16
+        topPadding: 8
+        bottomPadding: 8
+        clicksInShape: true
+        focusRadius: height / 2
+        toolTipText: "Ask mivra (Ctrl+J)"
+        onClicked: root.dock.openFromLauncher()
 
-        Row {
-            id: row
-            x: 12
-            anchors.verticalCenter: parent.verticalCenter
+        background: Rectangle {
+            radius: height / 2
+            color: pill.hovering ? MvPalette.gray50 : "white"
+            border.color: root.dock.launcherHighlighted ? MvPalette.blue200
+                        : pill.hovering ? MvPalette.gray300 : MvPalette.gray200
+        }
+        contentItem: Row {
             spacing: 8
             Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
                 width: 24
                 height: 24
                 radius: 12
@@ -67,10 +74,12 @@ Item {
                     size: 14
                     color: MvPalette.blue600
                 }
+                // At the icon's top trailing corner, 2 out to the right and 2 up.
                 Rectangle {
+                    objectName: "askLauncherDot"
                     visible: root.dock.launcherDot
-                    x: parent.width - 8 + 2
-                    y: -2 - 2
+                    x: parent.width - width + 2
+                    y: -2
                     width: 10
                     height: 10
                     radius: 5
@@ -82,26 +91,19 @@ Item {
             MvText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.dock.launcherLabel
-                font.pixelSize: 13
+                font.pointSize: 13.5 * 0.75
                 font.weight: Font.Medium
                 color: MvPalette.gray800
             }
         }
-        HoverHandler {
-            id: hover
-            cursorShape: Qt.PointingHandCursor
-        }
-        TapHandler {
-            onTapped: root.dock.openFromLauncher()
-        }
         // Made while hovered; a repeater makes items and the tooltip (a popup) rides on one.
         Repeater {
-            model: hover.hovered ? 1 : 0
+            model: pill.hovering ? 1 : 0
             delegate: Item {
                 MvToolTip {
                     parent: pill
                     visible: true
-                    text: "Ask mivra (Ctrl+J)"
+                    text: pill.toolTipText
                 }
             }
         }

@@ -240,14 +240,9 @@ void AskDockModel::setPageMeeting(const AskPageMeeting &meeting)
     const bool same =
         next.has_value() == m_pageMeeting.has_value() &&
         (!next || (next->uriId == m_pageMeeting->uriId && next->status == m_pageMeeting->status));
-    if (same) {
-        // The title may have come later; it changes nothing else.
-        if (next && next->title != m_pageMeeting->title) {
-            m_pageMeeting = next;
-            Q_EMIT scopeChanged();
-        }
+    // The same meeting in the same state: a new title alone is no news.
+    if (same)
         return;
-    }
     m_pageMeeting = next;
     // A scope known only by its id takes the page's title.
     if (next && m_scope && m_scope->uriId == next->uriId && m_scope->title == u"This meeting"_s)

@@ -153,7 +153,7 @@ public:
     Q_INVOKABLE void shareToSlack(int row, const QString &channelId);
     // The workspace's Slack channels for the share panel, sorted by name.
     struct SlackChannels {
-        enum class Outcome { Loaded, NoWorkspace, NotConnected, Failed };
+        enum class Outcome { Loaded, NoWorkspace, Failed };
         Outcome outcome = Outcome::Failed;
         QList<SlackChannel> channels;
     };

@@ -72,13 +72,6 @@ void AskSlackShareModel::setFilter(const QString &filter)
     refilter();
 }
 
-bool AskSlackShareModel::canRetry() const
-{
-    if (m_postState == PostState::PostFailed)
-        return !m_failedChannel.isEmpty();
-    return m_loadState == LoadState::LoadFailed;
-}
-
 bool AskSlackShareModel::noMatch() const
 {
     return m_channels && m_visible.isEmpty() && (!m_channels->isEmpty() || !m_filter.isEmpty());
@@ -113,10 +106,6 @@ QCoro::Task<void> AskSlackShareModel::runLoad(quint64 generation)
         for (const SlackChannel &channel : *m_channels)
             m_keys.push_back(channel.name.toCaseFolded());
         m_loadState = LoadState::Loaded;
-        break;
-    case Outcome::NotConnected:
-        m_loadState = LoadState::NotConnected;
-        m_error = u"Slack is not connected to this workspace."_s;
         break;
     case Outcome::NoWorkspace:
         m_loadState = LoadState::LoadFailed;
@@ -159,16 +148,6 @@ void AskSlackShareModel::send(int row)
     post(m_visible.at(row));
 }
 
-void AskSlackShareModel::retry()
-{
-    if (m_postState == PostState::PostFailed && !m_failedChannel.isEmpty()) {
-        const SlackChannel channel{m_failedChannel, {}};
-        post(channel);
-    } else if (m_loadState == LoadState::LoadFailed) {
-        load();
-    }
-}
-
 void AskSlackShareModel::post(const SlackChannel &channel)
 {
     if (busy() || !m_dock || channel.id.isEmpty())
@@ -176,7 +155,6 @@ void AskSlackShareModel::post(const SlackChannel &channel)
     m_doneTimer.stop();
     m_posting = channel.id;
     m_posted.clear();
-    m_failedChannel.clear();
     m_error.clear();
     m_postState = PostState::Posting;
     setRowFlags();
@@ -198,7 +176,6 @@ QCoro::Task<void> AskSlackShareModel::runPost(QString channelId)
         m_postState = PostState::Posted;
         m_doneTimer.start();
     } else {
-        m_failedChannel = channelId;
         m_error = error;
         m_postState = PostState::PostFailed;
     }

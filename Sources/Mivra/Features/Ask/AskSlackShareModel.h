@@ -1,11 +1,11 @@
 #pragma once
 
-// The share panel of one answer: the workspace's Slack channels (loading, loaded, failed with a
-// retry, Slack not connected), a filter over their names, and a post to the clicked channel.
+// The share panel of one answer: the workspace's Slack channels (loading, loaded or failed; a
+// panel opened again loads again), a filter over their names, and a post to the clicked channel.
 // While a post runs every row is disabled and the posting row spins; a posted row shows a check
-// and `done` follows shortly after; a failed post shows its error and the rows take a new click
-// (or `retry` posts to the same channel again). The rows are the channels the filter keeps.
-// A panel starts fresh at every opening; a post outlives the panel that started it.
+// and `done` follows shortly after; a failed post shows its error and the rows take a new click.
+// The rows are the channels the filter keeps. A panel starts fresh at every opening; a post
+// outlives the panel that started it.
 
 #include "API/Models/Slack.h"
 
@@ -28,10 +28,9 @@ class AskSlackShareModel : public QAbstractListModel {
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     // The last line of the list: a failed load or post (red), or that nothing matches (grey).
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
-    Q_PROPERTY(bool canRetry READ canRetry NOTIFY stateChanged)
     Q_PROPERTY(bool noMatch READ noMatch NOTIFY stateChanged)
 public:
-    enum class LoadState { Loading, Loaded, LoadFailed, NotConnected };
+    enum class LoadState { Loading, Loaded, LoadFailed };
     Q_ENUM(LoadState)
     enum class PostState { Idle, Posting, Posted, PostFailed };
     Q_ENUM(PostState)
@@ -55,16 +54,13 @@ public:
     PostState postState() const { return m_postState; }
     bool busy() const { return m_postState == PostState::Posting; }
     QString errorText() const { return m_error; }
-    bool canRetry() const;
     bool noMatch() const;
     const QList<SlackChannel> &visible() const { return m_visible; }
 
     // Loads the channels (a newer load replaces an older one).
-    Q_INVOKABLE void load();
+    void load();
     // Posts the answer to the channel of `row`; nothing while a post runs.
     Q_INVOKABLE void send(int row);
-    // A failed load loads again; a failed post goes to the same channel again.
-    Q_INVOKABLE void retry();
     // Test seam: the pause between a post and `done` (900 ms).
     void setDoneDelay(int ms) { m_doneTimer.setInterval(ms); }
 
@@ -92,7 +88,6 @@ private:
     PostState m_postState = PostState::Idle;
     QString m_posting;
     QString m_posted;
-    QString m_failedChannel;
     QString m_error;
     quint64 m_loadGeneration = 0;
     QTimer m_doneTimer;

@@ -7,7 +7,8 @@ import Mivra.Ask
 
 // Posts one answer to a Slack channel: a title and a filter, the channels (a click posts; every
 // row waits while a post runs, the posting row spins, the posted one shows a check), what went
-// wrong with a way to try again, and who the post comes from. Built fresh at every opening.
+// wrong (a failed post takes a new click; a failed load loads again at the next opening), and who
+// the post comes from. Built fresh at every opening.
 Rectangle {
     id: root
 
@@ -79,9 +80,12 @@ Rectangle {
         }
         Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }
         Row {
+            objectName: "slackLoading"
             visible: shareModel.loadState === AskSlackShareModel.Loading
             x: 12
-            height: 40
+            // Its own 8 inside the list's 4 above and below.
+            topPadding: 4 + 8
+            bottomPadding: 8 + 4
             spacing: 8
             MvSpinner {
                 anchors.verticalCenter: parent.verticalCenter
@@ -164,38 +168,17 @@ Rectangle {
             font.pixelSize: 13
             color: MvPalette.gray400
         }
-        Item {
+        MvText {
+            objectName: "slackError"
             visible: shareModel.errorText !== ""
             x: 12
             width: parent.width - 24
-            height: visible ? Math.max(error.height, retry.height) : 0
-            MvText {
-                id: error
-                objectName: "slackError"
-                width: parent.width - (retry.visible ? retry.width + 8 : 0)
-                topPadding: 8
-                bottomPadding: 8
-                wrapMode: Text.Wrap
-                text: shareModel.errorText
-                font.pixelSize: 13
-                color: shareModel.loadState === AskSlackShareModel.NotConnected
-                       ? MvPalette.gray500 : Pelto.red
-            }
-            MvText {
-                id: retry
-                objectName: "slackRetry"
-                visible: shareModel.canRetry
-                anchors.right: parent.right
-                topPadding: 8
-                bottomPadding: 8
-                enabled: !shareModel.busy
-                text: "Try again"
-                font.pixelSize: 13
-                font.weight: Font.Medium
-                color: MvPalette.blue600
-                TapHandler { onTapped: shareModel.retry() }
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-            }
+            topPadding: 8
+            bottomPadding: 8
+            wrapMode: Text.Wrap
+            text: shareModel.errorText
+            font.pixelSize: 13
+            color: Pelto.red
         }
         Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }
         MvText {
@@ -205,7 +188,7 @@ Rectangle {
             bottomPadding: 6
             elide: Text.ElideRight
             text: "Posted as mivra, visible to the channel."
-            font.pixelSize: 11
+            font.pointSize: 11.5 * 0.75
             color: MvPalette.gray400
         }
     }

@@ -34,7 +34,6 @@ Column {
     // The share button is the panel's anchor.
     signal share(string turnId, Item anchor)
 
-    property bool trailOpen: false
     property bool copied: false
     property string busyItem
     property string failedItem
@@ -60,69 +59,69 @@ Column {
         selectByMouse: true
         textFormat: TextEdit.PlainText
         wrapMode: TextEdit.Wrap
-        font.pixelSize: 14
+        font.pointSize: 14.5 * 0.75
         font.weight: Font.Medium
         color: MvPalette.gray500
         MentionQuestion {
             textDocument: question.textDocument
             question: root.questionChips
+            lineSpacing: 3
         }
     }
-    // Streaming: the answer so far with a blinking cursor, or the tool line.
+    // Streaming: the answer so far with a blinking cursor beside its last line, or what the
+    // assistant is doing.
     Column {
         visible: root.pending
         width: root.width
         spacing: 4
-        AskAnswerView {
+        Row {
             visible: root.hasAnswer
             width: root.width
-            blocks: root.pending ? root.blocks : null
-            onLinkActivated: link => root.dock.activateLink(root.index, link)
-        }
-        Rectangle {
-            visible: root.hasAnswer
-            width: 2
-            height: 16
-            radius: 1
-            color: MvPalette.blue500
-            SequentialAnimation on opacity {
-                running: root.pending && root.hasAnswer
-                loops: Animation.Infinite
-                NumberAnimation { from: 1; to: 0.2; duration: 800; easing.type: Easing.InOutQuad }
-                NumberAnimation { from: 0.2; to: 1; duration: 800; easing.type: Easing.InOutQuad }
+            spacing: 4
+            AskAnswerView {
+                width: root.width - 6
+                blocks: root.pending ? root.blocks : null
+                onLinkActivated: link => root.dock.activateLink(root.index, link)
+            }
+            Rectangle {
+                objectName: "askStreamingCursor"
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 3
+                width: 2
+                height: 16
+                radius: 1
+                color: MvPalette.blue500
+                SequentialAnimation on opacity {
+                    running: root.pending && root.hasAnswer
+                    loops: Animation.Infinite
+                    NumberAnimation { from: 1; to: 0.2; duration: 800; easing.type: Easing.InOutQuad }
+                    NumberAnimation { from: 0.2; to: 1; duration: 800; easing.type: Easing.InOutQuad }
+                }
             }
         }
-        Row {
+        AskToolTimeline {
             visible: !root.hasAnswer
-            spacing: 8
-            MvSpinner {
-                anchors.verticalCenter: parent.verticalCenter
-                size: 14
-                running: root.pending && !root.hasAnswer
-            }
-            MvText {
-                text: root.timeline
-                font.pixelSize: 13
-                color: MvPalette.gray600
-            }
-        }
-        MvText {
-            visible: !root.hasAnswer && root.doneSteps !== ""
-            x: 24
-            width: root.width - 24
-            elide: Text.ElideRight
-            text: root.doneSteps
-            font.pixelSize: 12
-            color: MvPalette.gray400
+            width: root.width
+            line: root.timeline
+            doneSteps: root.doneSteps
+            running: root.pending && !root.hasAnswer
         }
     }
     MvText {
+        id: errorText
+        objectName: "askTurnError"
         visible: root.failed
         width: root.width
         wrapMode: Text.Wrap
         text: root.error
         font.pixelSize: 14
+        lineHeightMode: Text.FixedHeight
+        lineHeight: errorMetrics.height + 3
         color: Pelto.red
+        FontMetrics {
+            id: errorMetrics
+            font: errorText.font
+        }
     }
     // Done.
     Column {
@@ -171,40 +170,17 @@ Column {
                 }
             }
         }
-        Column {
+        AskToolTrail {
             visible: root.stepCount > 0
-            spacing: 4
-            Row {
-                spacing: 4
-                Lucide {
-                    name: "chevron-down"
-                    size: 14
-                    color: MvPalette.gray400
-                    rotation: root.trailOpen ? 180 : 0
-                }
-                MvText {
-                    text: root.trailOpen ? "How I got this"
-                                         : root.stepCount + (root.stepCount === 1 ? " step" : " steps")
-                    font.pixelSize: 12
-                    color: MvPalette.gray400
-                }
-                TapHandler { onTapped: root.trailOpen = !root.trailOpen }
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-            }
-            MvText {
-                visible: root.trailOpen
-                x: 18
-                width: root.width - 18
-                wrapMode: Text.Wrap
-                text: root.trail
-                font.pixelSize: 12
-                color: MvPalette.gray400
-            }
+            width: root.width
+            stepCount: root.stepCount
+            trail: root.trail
         }
         Row {
             x: -7
             spacing: 2
             DockIconButton {
+                objectName: "askCopy"
                 iconName: root.copied ? "check" : "copy"
                 label: root.copied ? "Copied" : "Copy"
                 onClicked: {
@@ -212,7 +188,9 @@ Column {
                     clipboard.selectAll()
                     clipboard.copy()
                     root.copied = true
-                    copiedReset.restart()
+                    // Each copy reverts on its own time: a second copy does not put the first
+                    // one's revert off.
+                    copiedReset.createObject(root)
                 }
             }
             DockIconButton {
@@ -230,22 +208,30 @@ Column {
                 onClicked: root.share(root.turnId, shareButton)
             }
         }
-        FlowLayout {
+        // Follow-ups stand a little apart from the actions.
+        Item {
             visible: root.isLast && root.followUps.length > 0
             width: root.width
-            spacing: 8
-            rowSpacing: 8
-            Repeater {
-                model: root.isLast ? root.followUps : []
-                delegate: SuggestionChip {
-                    required property string modelData
-                    text: modelData
-                    tone: SuggestionTone.FollowUp
-                    maxWidth: root.width
-                    // A chip of a turn being taken down may still see the chat change: its turn
-                    // is gone by then.
-                    disabled: !root || !root.dock || root.dock.chat.pending
-                    onClicked: root.dock.chat.sendQuestion(modelData)
+            height: followUpFlow.height + 4
+            FlowLayout {
+                id: followUpFlow
+                objectName: "askFollowUps"
+                y: 4
+                width: root.width
+                spacing: 8
+                rowSpacing: 8
+                Repeater {
+                    model: root.isLast ? root.followUps : []
+                    delegate: SuggestionChip {
+                        required property string modelData
+                        text: modelData
+                        tone: SuggestionTone.FollowUp
+                        maxWidth: root.width
+                        // A chip of a turn being taken down may still see the chat change: its
+                        // turn is gone by then.
+                        disabled: !root || !root.dock || root.dock.chat.pending
+                        onClicked: root.dock.chat.sendQuestion(modelData)
+                    }
                 }
             }
         }
@@ -256,9 +242,16 @@ Column {
         visible: false
         textFormat: TextEdit.PlainText
     }
-    Timer {
+    Component {
         id: copiedReset
-        interval: 1500
-        onTriggered: root.copied = false
+        Timer {
+            objectName: "copiedReset"
+            interval: 1500
+            running: true
+            onTriggered: {
+                root.copied = false
+                destroy()
+            }
+        }
     }
 }

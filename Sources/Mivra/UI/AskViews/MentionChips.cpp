@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextObjectInterface>
 #include <cmath>
@@ -231,6 +233,21 @@ void install(QTextDocument *document)
     if (!document || document->findChild<Handler *>(QString(), Qt::FindDirectChildrenOnly))
         return;
     document->documentLayout()->registerHandler(kObjectType, new Handler(document));
+}
+
+void spaceLines(QTextDocument *document, qreal spacing)
+{
+    if (!document)
+        return;
+    QTextBlockFormat format;
+    format.setLineHeight(spacing, QTextBlockFormat::LineDistanceHeight);
+    // Kept out of the undo history, so that undoing every edit leaves the spacing.
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
+    document->setUndoRedoEnabled(undo);
 }
 
 } // namespace MentionChips

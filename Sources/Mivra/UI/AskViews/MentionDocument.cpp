@@ -57,7 +57,7 @@ QTextDocument *MentionDocument::document() const
     return m_field ? m_field.data() : m_own;
 }
 
-void MentionDocument::attach(QQuickTextDocument *document)
+void MentionDocument::attach(QQuickTextDocument *document, qreal lineSpacing)
 {
     QTextDocument *field = document ? document->textDocument() : nullptr;
     if (!field || field == m_field)
@@ -69,6 +69,7 @@ void MentionDocument::attach(QQuickTextDocument *document)
         QTextCursor(field).insertFragment(QTextDocumentFragment(m_own));
         m_own->clear();
     }
+    MentionChips::spaceLines(field, lineSpacing);
     follow(field);
     Q_EMIT changed();
 }

@@ -32,8 +32,9 @@ public:
     explicit MentionDocument(QObject *parent = nullptr);
     ~MentionDocument() override;
 
-    // The field's document; what was written before moves over.
-    Q_INVOKABLE void attach(QQuickTextDocument *document);
+    // The field's document; what was written before moves over. Its paragraphs get
+    // `lineSpacing` pixels between their lines.
+    Q_INVOKABLE void attach(QQuickTextDocument *document, qreal lineSpacing = 0);
     QTextDocument *document() const;
 
     // The question (or the part [from, to) of it): chips as their tokens, line breaks as "\n",

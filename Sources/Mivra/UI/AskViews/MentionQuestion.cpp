@@ -24,6 +24,15 @@ void MentionQuestion::setQuestion(const AskSentQuestion &question)
     Q_EMIT questionChanged();
 }
 
+void MentionQuestion::setLineSpacing(qreal spacing)
+{
+    if (qFuzzyCompare(spacing, m_lineSpacing))
+        return;
+    m_lineSpacing = spacing;
+    fill();
+    Q_EMIT lineSpacingChanged();
+}
+
 void MentionQuestion::fill()
 {
     QTextDocument *document = m_textDocument ? m_textDocument->textDocument() : nullptr;
@@ -44,4 +53,5 @@ void MentionQuestion::fill()
                               QTextCharFormat());
     }
     cursor.endEditBlock();
+    MentionChips::spaceLines(document, m_lineSpacing);
 }
