@@ -792,9 +792,9 @@ void AskViewTests::aFinishedTurnShowsWhatItHas()
     QVERIFY(QmlHarness::laidOut(view->window()));
     QQuickItem *line = QmlHarness::find(view, u"askTimelineLine"_s);
     QVERIFY(line && line->isVisible());
-    QCOMPARE(line->property("text").toString(), u"Reading the meeting\u2026"_s);
+    QCOMPARE(line->property("text").toString(), u"Reading a meeting\u2026"_s);
     QCOMPARE(QmlHarness::find(view, u"askDoneSteps"_s)->property("text").toString(),
-             u"Searched meetings \u00B7 frobnicate widgets"_s);
+             u"Searched your meetings \u00B7 frobnicate widgets"_s);
     QVERIFY(QmlHarness::find(view, u"askTurnError"_s)->isVisible());
     QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
 }
@@ -856,7 +856,10 @@ void AskViewTests::copiedRevertsAfterTheFirstCopy()
     // The first copy's revert comes first, whatever came after it: the second one's is still
     // to come when the label is back.
     QTRY_COMPARE(copy->property("label").toString(), u"Copy"_s);
-    const QList<QObject *> resets = view->findChildren<QObject *>(u"copiedReset"_s);
+    // The resets belong to the turn, somewhere above the button.
+    QList<QObject *> resets;
+    for (QQuickItem *up = copy; up && resets.isEmpty(); up = up->parentItem())
+        resets = up->findChildren<QObject *>(u"copiedReset"_s);
     const auto waiting = std::count_if(resets.cbegin(), resets.cend(), [](QObject *timer) {
         return timer->property("running").toBool();
     });

@@ -17,7 +17,7 @@ Item {
 
     SoftShadow {
         anchors.fill: pill
-        radius: pill.radius
+        radius: pill.height / 2
         blur: 15
         offsetY: 10
         strength: 0.1
