@@ -50,5 +50,6 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void prepTabSavesOnlyTheUsersEdits();
+    void transcriptFollowsTheNewestLine();
     void pictures();
 };
