@@ -45,9 +45,9 @@ Item {
     }
     // What had the keyboard in the signed-in window when the offline screen covered it.
     property Item keptFocus: null
-    // The window's layer of menus and cards (untyped: the attached value typed breaks Qt 6.4's
-    // compiler).
-    readonly property var windowOverlay: T.Overlay.overlay
+    // The window's layer of menus and cards (as a plain object: typed as an item, Qt 6.4's
+    // compiler fails on it).
+    readonly property QtObject windowOverlay: T.Overlay.overlay
     function coverMainView() {
         if (!mainLoader.item || !mainLoader.visible)
             return
