@@ -6,10 +6,10 @@ import Mivra.Kit
 Item {
     id: root
 
-    // The widest the bar may be (its host's column). In a narrower column than one row needs (the
-    // meeting page beside the Ask dock) the commands wrap, and the capsule becomes a rectangle with
-    // the capsule's corners, so that none of them stands outside the column.
-    property real maxWidth: Number.POSITIVE_INFINITY
+    // The widest the bar may be (its host's column; 0: no limit). In a narrower column than one
+    // row needs (the meeting page beside the Ask dock) the commands wrap, and the capsule becomes
+    // a rectangle with the capsule's corners, so that none of them stands outside the column.
+    property real maxWidth: 0
     readonly property bool wrapped: row.width < row.oneRowWidth
 
     signal command(string name, string address)
@@ -46,7 +46,8 @@ Item {
         }
         x: 6
         y: 6
-        width: Math.max(0, Math.min(row.oneRowWidth, root.maxWidth - 12))
+        width: root.maxWidth > 0 ? Math.max(0, Math.min(row.oneRowWidth, root.maxWidth - 12))
+                                 : row.oneRowWidth
         spacing: 4
 
         PrepToolbarButton {
