@@ -114,3 +114,18 @@ private Q_SLOTS:
     void mentionChipsLook();
     void launcher();
 };
+
+// The dock's view: the "/m" command typed, the banners, reassigning and sharing from a turn,
+// an action item's status, the mention button and the privacy note.
+class AskDockTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void meetingCommandTypedKeyByKey();
+    void banners_data();
+    void banners();
+    void reassignAndShare();
+    void actionItemStatus();
+    void mentionButton_data();
+    void mentionButton();
+    void privacyNote();
+};

@@ -1,3 +1,4 @@
+#include "AskDockFixture.h"
 #include "AskTests.h"
 #include "BuildPaths.h"
 
@@ -38,27 +39,6 @@ using namespace Qt::Literals::StringLiterals;
 using TestSupport::QmlHarness;
 
 namespace {
-
-// The program's dock, open with its privacy note dismissed, and its view at 400 x 760.
-struct DockView {
-    AskDockModel dock;
-    QmlHarness qml;
-    QQuickItem *view = nullptr;
-
-    explicit DockView(WindowFixture &fixture)
-        : dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
-               fixture.app->linkOpener(), fixture.defaults)
-    {
-        fixture.app->setAskDock(&dock);
-        dock.setPrivacyDismissed(true);
-        dock.setOpen(true);
-        qml.engine().addImportPath(u"qrc:/"_s);
-        view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
-                            {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
-        if (view)
-            view->setHeight(760);
-    }
-};
 
 QString output(const QString &name)
 {

@@ -111,7 +111,11 @@ Rectangle {
         anchors.bottom: bottom.top
         width: parent.width
         dock: root.dock
-        onReassign: text => composer.reassign(text)
+        // The request for the item, the caret at its end, ready for the new owner's name.
+        onReassign: text => {
+            composer.reassign(text)
+            composerArea.focusComposer()
+        }
         onShare: (turnId, anchor) => {
             root.sessionsOpen = false
             composer.pickerOpen = false
@@ -158,6 +162,7 @@ Rectangle {
             bottomPadding: 12
             dock: root.dock
             composer: composer
+            onScopePickerOpened: scopePicker.focusSearch()
         }
     }
 

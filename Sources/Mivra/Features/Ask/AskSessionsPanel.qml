@@ -71,7 +71,7 @@ Rectangle {
                 Column {
                     x: 12
                     y: 8
-                    width: parent.width - 56
+                    width: parent.width - 54
                     spacing: 2
                     MvText { width: parent.width; elide: Text.ElideRight; text: row.title; font.pixelSize: 14; color: Pelto.text }
                     MvText { width: parent.width; elide: Text.ElideRight; text: row.subtitle; font.pixelSize: 12; color: MvPalette.gray500 }
@@ -90,8 +90,10 @@ Rectangle {
                     property bool pressedShown: false
                     objectName: "askSessionDelete"
                     anchors.right: parent.right
-                    anchors.rightMargin: 16
-                    y: 12
+                    anchors.rightMargin: 12
+                    y: 8
+                    // 4 around the icon: a 22-point target.
+                    padding: 4
                     restOpacity: deleteButton.shown ? 1 : 0
                     onPressed: deleteButton.pressedShown = deleteButton.shown
                     onClicked: {

@@ -164,6 +164,7 @@ Item {
             anchors.horizontalCenter: scroll.horizontalCenter
             anchors.bottom: scroll.bottom
             anchors.bottomMargin: 14
+            maxWidth: column.width
             enabled: !root.page.prep.switchingScope
             onCommand: (name, address) => notesEditor.applyCommand(name, address)
         }

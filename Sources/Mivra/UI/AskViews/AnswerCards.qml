@@ -53,6 +53,7 @@ Column {
                     model: card.modelData.kind === AskCardKind.Actions ? card.modelData.items : []
                     delegate: Item {
                         id: row
+                        objectName: "cardItem-" + row.modelData.actionItemId
                         required property askCardItem modelData
                         required property int index
                         width: actions.width
@@ -74,6 +75,13 @@ Column {
                                 maximumLineCount: root.dark ? 2 : 1000
                                 elide: Text.ElideRight
                                 font.pixelSize: root.dark ? 12 : 13
+                                // 2 between the lines in the dock's look.
+                                lineHeightMode: root.dark ? Text.ProportionalHeight : Text.FixedHeight
+                                lineHeight: root.dark ? 1 : itemMetrics.height + 2
+                                FontMetrics {
+                                    id: itemMetrics
+                                    font.pixelSize: 13
+                                }
                                 color: root.dark ? root.darkPrimary : Pelto.text
                                 TapHandler {
                                     enabled: !root.dark
@@ -179,12 +187,14 @@ Column {
                             visible: !root.dark
                             anchors.right: parent.right
                             anchors.rightMargin: 12
-                            anchors.verticalCenter: parent.verticalCenter
+                            // At the top of the row, level with the item's first line.
+                            y: 10
                             spacing: 2
                             DockIconButton {
                                 objectName: "cardItemComplete"
                                 width: 28
                                 height: 28
+                                hoverLook: false
                                 iconName: row.modelData.isOpen ? "check" : "rotate-cw"
                                 label: row.modelData.isOpen ? "Complete" : "Reopen"
                                 enabledButton: root.busyId === ""
@@ -196,8 +206,10 @@ Column {
                                 }
                             }
                             DockIconButton {
+                                objectName: "cardItemReassign"
                                 width: 28
                                 height: 28
+                                hoverLook: false
                                 iconName: "user"
                                 label: "Reassign"
                                 enabledButton: root.busyId === ""
@@ -229,6 +241,8 @@ Column {
                     color: root.dark ? root.darkMuted : MvPalette.gray400
                     width: parent.width
                     elide: Text.ElideRight
+                    // 8 above the first speaker in the dock's look, the rows 6 apart.
+                    bottomPadding: root.dark ? 0 : 2
                 }
                 Repeater {
                     model: card.modelData.kind === AskCardKind.Talk ? card.modelData.speakers : []
