@@ -234,7 +234,6 @@ Item {
                                 color: root.timelineShown ? MvPalette.blue600 : MvPalette.gray700
                             }
                             MvText {
-                                id: speakersWord
                                 objectName: "speakersWord"
                                 anchors.verticalCenter: parent.verticalCenter
                                 visible: !root.speakersCompact
@@ -287,6 +286,14 @@ Item {
                 }
             }
         }
+    }
+
+    // The speakers button's word laid out whole, unseen: its width decides whether it shows.
+    MvText {
+        id: speakersWord
+        visible: false
+        text: "Speakers"
+        font.pixelSize: 13
     }
 
     component SkipIcon: Item {
