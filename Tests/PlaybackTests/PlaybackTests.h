@@ -39,6 +39,8 @@ private Q_SLOTS:
     void renewsAnExpiredTokenOnce();
     void streamThatNeverReadiesFails();
     void skipsMatroskaStreams();
+    void fallsBackAlongTheCandidates_data();
+    void fallsBackAlongTheCandidates();
     void redirectsAreCheckedAtEveryHop_data();
     void redirectsAreCheckedAtEveryHop();
     void staleLoadsChangeNothing();
@@ -63,6 +65,9 @@ private Q_SLOTS:
     void initTestCase();
     void barLoadsAndDraws();
     void timelineListsLanes();
+    void seekLineAndKeysDriveTheRecording();
+    void timelineBarsArePlacedAndSeek_data();
+    void timelineBarsArePlacedAndSeek();
     void iconButtonsAreNamed_data();
     void iconButtonsAreNamed();
 };

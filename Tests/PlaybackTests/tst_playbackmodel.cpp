@@ -363,6 +363,79 @@ void PlaybackModelTests::skipsMatroskaStreams()
     QCOMPARE(f.count(u"GET /download/"_s), 1);
 }
 
+// The load goes down the selection's candidates: one it cannot play (a Matroska stream, a file
+// the meeting does not list, a file without an upload) hands over to the next; a token the
+// service refuses for every candidate ends the load failed.
+void PlaybackModelTests::fallsBackAlongTheCandidates_data()
+{
+    QTest::addColumn<QStringList>("candidates"); // "matroska", "tone", "noFile", "noUpload"
+    QTest::addColumn<bool>("refuseTokens");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<int>("tokenRequests");
+    QTest::addColumn<int>("probes");
+    QTest::newRow("a Matroska stream, then one that plays")
+        << QStringList{u"matroska"_s, u"tone"_s} << false << State::Ready
+        << u"f_northwind-renewal_rec"_s << 2 << 2;
+    QTest::newRow("files missing or without an upload are skipped without a request")
+        << QStringList{u"noFile"_s, u"noUpload"_s, u"tone"_s} << false << State::Ready
+        << u"f_northwind-renewal_rec"_s << 1 << 1;
+    QTest::newRow("every token refused")
+        << QStringList{u"matroska"_s, u"tone"_s} << true << State::Failed << QString() << 2 << 0;
+}
+
+void PlaybackModelTests::fallsBackAlongTheCandidates()
+{
+    QFETCH(QStringList, candidates);
+    QFETCH(bool, refuseTokens);
+    QFETCH(State, state);
+    QFETCH(QString, loaded);
+    QFETCH(int, tokenRequests);
+    QFETCH(int, probes);
+    PlaybackFixture f;
+    const RecordingMedia tone = f.selection->candidates.first();
+    const auto toneFile = std::find_if(f.detail->files.cbegin(), f.detail->files.cend(),
+                                       [&tone](const auto &file) { return file.id == tone.id; });
+    QVERIFY(toneFile != f.detail->files.cend() && toneFile->uploadId);
+    const ReviewDetailFile file = *toneFile;
+    QByteArray webm = QByteArray::fromHex("1A45DFA3A34286810100000042F7810142F2810442F381084282");
+    webm.append(QByteArray(4096, '\0'));
+    f.server->putBlob(u"media/%1/f_webm"_s.arg(*file.uploadId), webm);
+
+    QList<RecordingMedia> listed;
+    for (const QString &kind : candidates) {
+        RecordingMedia media = tone;
+        if (kind == u"matroska"_s) {
+            media.id = u"f_webm"_s;
+            ReviewDetailFile webmFile = file;
+            webmFile.id = media.id;
+            f.detail->files.append(webmFile);
+        } else if (kind == u"noFile"_s) {
+            media.id = u"f_not_listed"_s;
+        } else if (kind == u"noUpload"_s) {
+            media.id = u"f_no_upload"_s;
+            ReviewDetailFile bare = file;
+            bare.id = media.id;
+            bare.uploadId.reset();
+            f.detail->files.append(bare);
+        }
+        listed.append(media);
+    }
+    f.selection->candidates = listed;
+    if (refuseTokens)
+        f.server->override("POST", u"/download/:uriId/verify"_s,
+                           [](const LocalService::Request &, LocalService::Reply &reply) {
+                               reply.error(403, u"forbidden"_s, u"No access"_s);
+                           });
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    f.load(model);
+    QCOMPARE(model.state(), state);
+    QCOMPARE(model.loadedFileId().value_or(QString()), loaded);
+    QCOMPARE(f.count(u"/verify"_s), tokenRequests);
+    QCOMPARE(f.count(u"probe"_s), probes);
+}
+
 void PlaybackModelTests::redirectsAreCheckedAtEveryHop_data()
 {
     QTest::addColumn<bool>("probeRedirected"); // else only the player's requests are

@@ -9,6 +9,9 @@ Rectangle {
     id: root
 
     required property LiveMeetingModel model
+    // The screen's shared motion ticks.
+    property real motionSeconds: 0
+    readonly property bool waveformMoving: waveform.active && waveform.visible
     property bool menuOpen: false
     property bool noteOpen: false
 
@@ -132,6 +135,7 @@ Rectangle {
     }
 
     LiveWaveform {
+        id: waveform
         objectName: "liveWaveform"
         // Between the two groups; in the compact form beside the inputs when it fits there.
         x: root.compact ? inputs.x + inputs.width + 20
@@ -143,6 +147,8 @@ Rectangle {
         height: 14
         level: root.model.meterLevel
         active: root.model.running && !root.model.isPaused
+        ownClock: false
+        seconds: root.motionSeconds
     }
 
     Row {

@@ -32,6 +32,7 @@ LiveMeetingModel::LiveMeetingModel(QObject *parent)
       m_leftFraction(LiveMeetingRules::defaultFraction)
 {
     m_scope->setPrep(m_prep);
+    m_scope->setHost(NotesScopeRules::ScopeHost::LiveScreen);
     connect(this, &LiveMeetingModel::devicesChanged, this, &LiveMeetingModel::showDevices);
 }
 

@@ -24,6 +24,17 @@ Rectangle {
     // assistant.
     property CallAssistant callAssistant: null
     readonly property LiveMeetingModel model: screen
+    // One clock for everything that moves on the screen (the waveform, the syncing cloud),
+    // stepped 15 times a second: the parts move on the same ticks, so the window draws 15
+    // frames a second however many of them move.
+    property real motionSeconds: 0
+    Timer {
+        interval: 1000 / 15
+        repeat: true
+        running: root.visible && (bar.waveformMoving || header.syncBobbing)
+        triggeredOnStart: true
+        onTriggered: root.motionSeconds = Date.now() / 1000
+    }
 
     color: "white"
 
@@ -82,6 +93,7 @@ Rectangle {
                     y: 24
 
                     LiveHeader {
+                        motionSeconds: root.motionSeconds
                         id: header
                         width: column.width
                         model: screen
@@ -121,6 +133,7 @@ Rectangle {
 
             LiveControlBar {
                 id: bar
+                motionSeconds: root.motionSeconds
                 objectName: "liveControlBar"
                 width: Math.min(mainPane.width - 48, 800)
                 x: (mainPane.width - width) / 2

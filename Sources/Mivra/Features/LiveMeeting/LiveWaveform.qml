@@ -11,6 +11,9 @@ Item {
     property real level: 0
     property bool active: false
     property real seconds: 0
+    // Off when the host sets `seconds` on its own shared ticks (the live screen steps all its
+    // motion together, so it draws one frame per tick, not one per moving part).
+    property bool ownClock: true
 
     // Bars past a narrow canvas's edge are cut rather than drawn over the buttons beside it.
     clip: true
@@ -18,7 +21,7 @@ Item {
     Timer {
         interval: 1000 / 15
         repeat: true
-        running: root.active && root.visible
+        running: root.ownClock && root.active && root.visible
         triggeredOnStart: true
         onTriggered: root.seconds = Date.now() / 1000
     }
