@@ -37,7 +37,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             color: OverlayTheme.textPrimary
-            font.pixelSize: 13
+            font.pointSize: 12.5 * 0.75
             font.weight: Font.DemiBold
             elide: Text.ElideRight
         }

@@ -152,8 +152,8 @@ Item {
         MvSpinner {
             visible: !root.model.loaded
             running: visible
-            x: (editorArea.width - width) / 2
-            y: 48
+            x: 14
+            y: 14
             size: 14
             color: OverlayTheme.textSecondary
         }
@@ -170,6 +170,7 @@ Item {
         clip: true
         contentHeight: status.implicitHeight + 28 + 24
         boundsBehavior: Flickable.StopAtBounds
+        Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
 
         Column {
             id: status
@@ -192,6 +193,7 @@ Item {
                 font.pixelSize: 13
             }
             MvText {
+                objectName: "assistantSectionTitle"
                 visible: root.model.hasAssistantSection
                 text: root.model.assistantTitle
                 color: OverlayTheme.textPrimary
@@ -202,6 +204,7 @@ Item {
                 model: root.model.hasAssistantSection ? root.model.assistantRows : []
                 delegate: Item {
                     id: assistantRow
+                    objectName: "assistantSectionRow"
                     required property string modelData
                     width: status.width
                     height: rowText.implicitHeight
