@@ -61,6 +61,7 @@ class PageModelTests : public QObject {
 private Q_SLOTS:
     void linksOpenOnlyWebAddresses_data();
     void linksOpenOnlyWebAddresses();
+    void theSameMeetingTakesANewerRecord();
     void titleEditing();
     void deleteLeavesThePage();
     void actionItemsLeaveTheMeetingAsTheSummaryDoes();

@@ -53,5 +53,6 @@ private slots:
     void cleanupTestCase();
     void prepTabSavesOnlyTheUsersEdits();
     void prepAssistantModeShowsItsSection();
+    void transcriptFollowsTheNewestLine();
     void pictures();
 };

@@ -37,44 +37,10 @@ namespace {
 OverlayTabsFixture *askCardsFixture = nullptr;
 QJsonObject seed;
 
-// The call's assistant over the notetaker's live view of the demo meeting, its Ask open.
-struct Call {
-    MeetingOverlayState state{*askCardsFixture->defaults};
-    OverlayContentModel content{&state, askCardsFixture->api.get(), askCardsFixture->auth.get()};
-    std::unique_ptr<RemoteLiveSession> live = askCardsFixture->session(u"in_call"_s);
-    MeetingAssistantModel assistant;
-
+struct Call : OverlayAskCall {
     explicit Call(const QStringList &people = {u"Priya Raman"_s, u"Ben Ortiz"_s})
+        : OverlayAskCall(*askCardsFixture, people)
     {
-        content.setSource(OverlaySource::remote(live.get()));
-        // The assistant serves the meeting once its live lines are in.
-        QDeadlineTimer deadline(10000);
-        while (live->transcription()->segmentCount() < 4 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        assistant.start(askCardsFixture->api.get(), askCardsFixture->auth.get(),
-                        OverlayTabsFixture::meeting, {}, people, live->transcription(), nullptr);
-        TestSupport::await(assistant.checks()->step());
-        content.setAssistant(&assistant);
-        assistant.ask()->open();
-    }
-    ~Call() { assistant.stop(); }
-    OverlayAskModel *ask() const { return content.ask(); }
-
-    // Asks and waits for the answer; false when none came.
-    bool answered(const QString &question)
-    {
-        if (!OverlayTabsFixture::prepared(assistant)) {
-            qWarning() << "the assistant is not prepared:" << assistant.preparation();
-            return false;
-        }
-        const int before = ask()->rowCount();
-        assistant.ask()->submitTypedQuestion(question);
-        QDeadlineTimer deadline(60000);
-        while (ask()->rowCount() == before && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (ask()->rowCount() != before + 1)
-            qWarning() << "no answer:" << int(ask()->phase()) << ask()->errorText();
-        return ask()->rowCount() == before + 1;
     }
 };
 

@@ -584,11 +584,14 @@ void OverlayAssistantTabTests::tabPictures()
         QQuickItem *status = QmlHarness::find(view, u"assistantStatus"_s);
         QQuickItem *chip = QmlHarness::find(view, u"meetingTypeChip"_s);
         QVERIFY(status && chip);
-        const qreal chipLeft = chip->mapToItem(view, QPointF(0, 0)).x();
+        // Beside the chips or above them, never under them; the chips never reach the icon.
+        const QRectF chipRect = chip->mapRectToItem(view, chip->boundingRect());
         QVERIFY2(!status->isVisible() ||
                      (status->width() > 0 &&
-                      status->mapToItem(view, QPointF(status->width(), 0)).x() <= chipLeft),
+                      !status->mapRectToItem(view, status->boundingRect()).intersects(chipRect)),
                  qPrintable(u"width %1: status %2 wide"_s.arg(width).arg(status->width())));
+        QVERIFY2(chipRect.left() >= 14,
+                 qPrintable(u"width %1: chip at %2"_s.arg(width).arg(chipRect.left())));
     }
     window->resize(980, 560);
     view->setSize(QSizeF(980, 560));
@@ -632,6 +635,16 @@ void OverlayAssistantTabTests::tabPictures()
     QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(
         window, TestSupport::outputPath(QStringLiteral("overlay-assistant-ask-chips.png"))));
+    // Narrow, the tab beside the sidebar keeps its menus off its icon.
+    window->resize(560, 560);
+    view->setSize(QSizeF(560, 560));
+    QVERIFY(QmlHarness::laidOut(window));
+    QVERIFY(QmlHarness::grab(
+        window, TestSupport::outputPath(QStringLiteral("overlay-assistant-ask-chips-560.png"))));
+    QVERIFY(QmlHarness::find(view, u"meetingTypeChip"_s)->mapToItem(view, QPointF(0, 0)).x() >= 14);
+    window->resize(980, 560);
+    view->setSize(QSizeF(980, 560));
+    QVERIFY(QmlHarness::laidOut(window));
     QmlHarness::click(QmlHarness::find(view, u"askContextChip"_s));
     QCOMPARE(assistant.ask()->question(), u"Summarize this meeting"_s);
 

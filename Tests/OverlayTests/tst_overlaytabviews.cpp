@@ -202,6 +202,97 @@ void OverlayTabViewsTests::prepAssistantModeShowsItsSection()
     QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
 }
 
+namespace {
+
+// `count` lines about the launch, two speakers taking turns (a group each).
+QList<QPair<QString, QString>> longCall(int count)
+{
+    QList<QPair<QString, QString>> lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(
+            {i % 2 ? u"Ben Ortiz"_s : u"Priya Raman"_s,
+             u"Point %1 about the launch: the budget, the venue and who signs off."_s.arg(i + 1)});
+    return lines;
+}
+
+} // namespace
+
+void OverlayTabViewsTests::transcriptFollowsTheNewestLine()
+{
+    int lines = 30;
+    tabViewsFixture->say(longCall(lines));
+    MeetingOverlayState state(*tabViewsFixture->defaults);
+    state.setTab(Tab::Transcript);
+    OverlayContentModel content(&state, tabViewsFixture->api.get(), tabViewsFixture->auth.get());
+    auto live = tabViewsFixture->session(u"in_call"_s);
+    content.setSource(OverlaySource::remote(live.get()));
+    Panel panel;
+    QVERIFY(panel.load(&content, QSize(560, 420)));
+    QQuickItem *list = QmlHarness::find(panel.view, u"overlayTranscriptList"_s);
+    QQuickItem *bar = QmlHarness::find(panel.view, u"transcriptScrollBar"_s);
+    QQuickItem *search = QmlHarness::find(panel.view, u"transcriptSearch"_s);
+    QVERIFY(list && bar && search);
+    QQuickWindow *window = panel.view->window();
+    const auto top = [list] {
+        return list->property("contentY").toDouble() - list->property("originY").toDouble();
+    };
+    const auto bottom = [list] {
+        return list->property("contentHeight").toDouble() +
+               list->property("bottomMargin").toDouble() - list->height();
+    };
+    const auto atTheEnd = [&] { return std::abs(top() - bottom()) < 1; };
+    const auto where = [&] { return u"at %1 of %2"_s.arg(top()).arg(bottom()).toUtf8(); };
+    const auto say = [&](int count) {
+        tabViewsFixture->say(longCall(count));
+        QTRY_COMPARE_WITH_TIMEOUT(content.transcript()->rowCount(), count, 10000);
+        QVERIFY(QmlHarness::laidOut(window));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(content.transcript()->rowCount(), lines, 10000);
+    QVERIFY(QmlHarness::laidOut(window));
+    QTRY_VERIFY2(atTheEnd(), where().constData());
+    QVERIFY(bottom() > 600);
+
+    // A new line: the list goes to it.
+    say(++lines);
+    QTRY_VERIFY2(atTheEnd(), where().constData());
+
+    // A search typed: new lines leave the list where it is, even once the search is cleared;
+    // the line after that brings the end again.
+    search->forceActiveFocus();
+    for (const char key : {'l', 'a', 'u', 'n', 'c', 'h'})
+        QTest::keyClick(window, key);
+    QCOMPARE(content.transcript()->query(), u"launch"_s);
+    QVERIFY(QmlHarness::laidOut(window));
+    list->setProperty("contentY", list->property("originY").toDouble() + 200);
+    const double searched = top();
+    say(++lines);
+    QVERIFY2(std::abs(top() - searched) < 1, where().constData());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCOMPARE(content.transcript()->query(), QString());
+    say(++lines);
+    QTRY_VERIFY2(atTheEnd(), where().constData());
+    QVERIFY(content.transcript()->following());
+
+    // The scroll bar dragged up: the reader stays there as lines come, until back at the end.
+    const QPointF handle(bar->width() / 2, bar->height() * (bar->property("position").toDouble() +
+                                                            bar->property("size").toDouble() / 2));
+    const QPoint from = bar->mapToScene(handle).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int dy = 10; dy <= 120; dy += 10)
+        QTest::mouseMove(window, from - QPoint(0, dy));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from - QPoint(0, 120));
+    const double read = top();
+    QVERIFY2(read < bottom() - 200, where().constData());
+    QVERIFY(!content.transcript()->following());
+    say(++lines);
+    QVERIFY2(std::abs(top() - read) < 1, where().constData());
+    list->setProperty("contentY", list->property("originY").toDouble() + bottom());
+    QVERIFY(content.transcript()->following());
+    say(++lines);
+    QTRY_VERIFY2(atTheEnd(), where().constData());
+    QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
+}
+
 void OverlayTabViewsTests::pictures()
 {
     // The own recording before its meeting exists: empty states, nothing loaded.

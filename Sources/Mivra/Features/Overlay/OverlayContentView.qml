@@ -57,6 +57,8 @@ Item {
         Item {
             id: tabArea
             objectName: "tabArea"
+            // Nothing of a tab shows through the translucent sidebar beside it.
+            clip: true
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom

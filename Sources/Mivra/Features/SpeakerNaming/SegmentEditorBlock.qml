@@ -66,8 +66,9 @@ Item {
 
             Item {
                 objectName: "chipPlace"
+                // While the picker is open, a 280 × 38 place it covers.
                 width: root.selectOpen ? 280 : chip.implicitWidth
-                height: Math.max(38, chip.implicitHeight)
+                height: root.selectOpen ? 38 : chip.implicitHeight
 
                 SpeakerChip {
                     id: chip

@@ -65,6 +65,9 @@ Item {
         spacing: 16
         cacheBuffer: 600
         boundsBehavior: Flickable.StopAtBounds
+        // The arrow keys are the editors': a key a block's text does not use must not move the
+        // list's current block (that would take the keyboard from the text).
+        keyNavigationEnabled: false
         model: root.results ? root.results : root.document ? root.document.blocks : null
 
         delegate: SegmentEditorBlock {

@@ -330,8 +330,11 @@ Item {
                 width: list.width - list.leftMargin - list.rightMargin
                 pane: paneState
                 flashed: paneState.flashedGroup === block.blockId
-                activeWordId: paneState.tracker.wordId
-                activeSegmentId: paneState.tracker.segmentId
+                // Only the block being played gets the played word, so a tick restyles that
+                // block alone.
+                readonly property bool played: paneState.tracker.groupId === block.blockId
+                activeWordId: block.played ? paneState.tracker.wordId : ""
+                activeSegmentId: block.played ? paneState.tracker.segmentId : ""
                 onPhraseSelected: (phrase, anchor) => {
                     paneState.trackPopoverOpen = true
                     root.trackPhraseRequested(phrase, anchor)

@@ -45,8 +45,10 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        // The panel's opacity control and grip stand in the strip below: nothing runs under them.
+        anchors.bottomMargin: 24
         clip: true
-        contentHeight: body.implicitHeight + 28 + 24
+        contentHeight: body.implicitHeight + 28
         boundsBehavior: Flickable.StopAtBounds
         Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
 

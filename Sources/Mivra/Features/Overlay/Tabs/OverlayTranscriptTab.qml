@@ -16,7 +16,7 @@ Item {
     Component.onCompleted: {
         root.model.reset();
         if (!root.overlayState.hasNavigationRequest)
-            list.positionViewAtEnd();
+            list.showEnd();
     }
 
     Column {
@@ -179,16 +179,30 @@ Item {
         bottomMargin: 14 + 24
         boundsBehavior: Flickable.StopAtBounds
         model: root.model
-        Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+        Basic.ScrollBar.vertical: Basic.ScrollBar {
+            id: bar
+            objectName: "transcriptScrollBar"
+            policy: Basic.ScrollBar.AsNeeded
+            onPressedChanged: list.reportFollow()
+        }
 
+        // The end with its margin: the last line clear of the panel's controls below it (the
+        // list's own way to its end stops at the last row).
+        function showEnd() {
+            list.positionViewAtEnd();
+            list.contentY = Math.max(list.contentY, list.originY + list.contentHeight
+                                     + list.bottomMargin - list.height);
+        }
         function reportFollow() {
             root.model.updateFollow(list.contentY - list.originY + list.topMargin, list.height,
                                     list.contentHeight + list.topMargin + list.bottomMargin,
-                                    list.dragging || list.flicking);
+                                    list.userScrolling);
         }
+        // The user drives the list by dragging, the wheel or a fling, or by its scroll bar (which
+        // moves it without either); the list's own scrolls to the end or to a moment are not.
+        readonly property bool userScrolling: list.moving || bar.pressed
         onContentYChanged: list.reportFollow()
-        onDraggingChanged: list.reportFollow()
-        onFlickingChanged: list.reportFollow()
+        onMovingChanged: list.reportFollow()
 
         delegate: Rectangle {
             id: row
@@ -201,8 +215,8 @@ Item {
             required property bool provisional
             required property bool flashed
 
-            x: 8
-            width: list.width - 16
+            x: 14
+            width: list.width - 28
             height: rowColumn.implicitHeight + 12
             radius: 8
             color: row.flashed ? OverlayTheme.highlight : "transparent"
@@ -252,6 +266,8 @@ Item {
                             color: OverlayTheme.timestamp
                             font.pixelSize: 12
                             font.weight: Font.Medium
+                            // Digits of one width, as the pill's clock has them.
+                            font.family: "DejaVu Sans Mono"
                         }
                         MvToolTip {
                             text: "Focus this transcript moment"
@@ -269,6 +285,7 @@ Item {
                 }
                 // Rich text only while a search marks it; the model escapes the text.
                 TextEdit {
+                    id: groupText
                     objectName: "groupText"
                     x: 23
                     width: parent.width - 23
@@ -281,6 +298,10 @@ Item {
                     selectionColor: Qt.rgba(1, 1, 1, 0.25)
                     font.pixelSize: 13
                     opacity: row.provisional ? 0.75 : 1
+                    OverlayLineSpacing {
+                        document: groupText.textDocument
+                        spacing: 4
+                    }
                 }
             }
         }
@@ -289,7 +310,7 @@ Item {
     Timer {
         id: follow
         interval: 0
-        onTriggered: list.positionViewAtEnd()
+        onTriggered: list.showEnd()
     }
     Connections {
         target: root.model
