@@ -74,7 +74,7 @@ Item {
                     text: root.model.header.objective
                     color: OverlayTheme.textPrimary
                     selectionColor: Qt.rgba(1, 1, 1, 0.25)
-                    font.pixelSize: 13
+                    font.pointSize: 12.5 * 0.75
                     clip: true
                     onTextEdited: root.model.header.objective = text
                     MvText {
@@ -82,7 +82,7 @@ Item {
                         visible: objective.text.length === 0
                         text: "Objective (optional) — e.g. “get a decision on pricing”"
                         color: OverlayTheme.textMuted
-                        font.pixelSize: 13
+                        font.pointSize: 12.5 * 0.75
                         elide: Text.ElideRight
                     }
                 }
@@ -93,7 +93,7 @@ Item {
                 width: parent.width
                 text: root.model.emptyText
                 color: OverlayTheme.textSecondary
-                font.pixelSize: 13
+                font.pointSize: 12.5 * 0.75
                 wrapMode: Text.Wrap
             }
             Column {
@@ -104,7 +104,7 @@ Item {
                 MvText {
                     text: "Suggestions"
                     color: OverlayTheme.textPrimary
-                    font.pixelSize: 13
+                    font.pointSize: 12.5 * 0.75
                     font.weight: Font.DemiBold
                 }
                 Repeater {
@@ -170,7 +170,7 @@ Item {
                                 visible: card.scopeTag !== ""
                                 text: card.scopeTag
                                 color: OverlayTheme.timestamp
-                                font.pixelSize: 11
+                                font.pointSize: 10.5 * 0.75
                                 font.weight: Font.Medium
                             }
                             Row {

@@ -134,6 +134,7 @@ Column {
         visible: root.briefing.previousMeetingsShown
         width: root.width
         title: "Previous meetings"
+        rowSpacing: 9
         stat: root.briefing.previousMeetingsStat
         expanded: root.briefing.previousMeetingsExpanded
         onToggled: root.briefing.previousMeetingsExpanded = !root.briefing.previousMeetingsExpanded

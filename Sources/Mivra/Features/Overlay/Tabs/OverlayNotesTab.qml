@@ -77,7 +77,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: root.model.statusText
             color: OverlayTheme.textSecondary
-            font.pixelSize: 12
+            font.pointSize: 11.5 * 0.75
         }
     }
     Rectangle {

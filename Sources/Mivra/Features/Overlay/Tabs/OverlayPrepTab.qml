@@ -30,7 +30,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             text: button.title
             color: button.active ? OverlayTheme.textPrimary : OverlayTheme.textSecondary
-            font.pixelSize: 11
+            font.pointSize: 10.5 * 0.75
             font.weight: button.active ? Font.DemiBold : Font.Normal
         }
     }
@@ -83,7 +83,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: root.model.statusText
             color: root.model.statusFailed ? Pelto.red : OverlayTheme.textSecondary
-            font.pixelSize: 11
+            font.pointSize: 10.5 * 0.75
         }
     }
     Rectangle {
@@ -104,7 +104,7 @@ Item {
         height: visible ? implicitHeight : 0
         text: "Synced from calendar"
         color: OverlayTheme.textMuted
-        font.pixelSize: 11
+        font.pointSize: 10.5 * 0.75
         font.weight: Font.Medium
     }
 
