@@ -108,6 +108,43 @@ void OverlayTabRulesTests::sourceLines()
     QCOMPARE(built.text, line);
 }
 
+// The lines around a suggestion's text: the agenda line over answers only, the scope tag only
+// with a scope (whatever the line).
+void OverlayTabRulesTests::suggestionLines_data()
+{
+    using Kind = AssistantSuggestionKind;
+    using Scope = AssistantPrepScope;
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<std::optional<QString>>("line");
+    QTest::addColumn<std::optional<Scope>>("scope");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("tag");
+
+    const std::optional<QString> line(u"Budget review"_s);
+    QTest::newRow("answer, shared") << Kind::Answer << line << std::optional(Scope::Shared)
+                                    << u"Budget review"_s << u"Shared agenda"_s;
+    QTest::newRow("answer, empty line, personal")
+        << Kind::Answer << std::optional<QString>(QString()) << std::optional(Scope::Personal)
+        << QString() << u"Personal"_s;
+    QTest::newRow("answer, no scope")
+        << Kind::Answer << line << std::optional<Scope>() << u"Budget review"_s << QString();
+    QTest::newRow("response with a line") << Kind::Response << line << std::optional(Scope::Shared)
+                                          << QString() << u"Shared agenda"_s;
+    QTest::newRow("question, nothing") << Kind::Question << std::optional<QString>()
+                                       << std::optional<Scope>() << QString() << QString();
+}
+
+void OverlayTabRulesTests::suggestionLines()
+{
+    QFETCH(AssistantSuggestionKind, kind);
+    QFETCH(std::optional<QString>, line);
+    QFETCH(std::optional<AssistantPrepScope>, scope);
+    QFETCH(QString, heading);
+    QFETCH(QString, tag);
+    QCOMPARE(suggestionHeading(kind, line), heading);
+    QCOMPARE(suggestionScopeTag(scope), tag);
+}
+
 void OverlayTabRulesTests::mentions_data()
 {
     QTest::addColumn<QString>("query");

@@ -17,6 +17,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using TestSupport::QmlHarness;
@@ -90,7 +92,7 @@ void OverlayTabViewsTests::initTestCase()
               QJsonArray{QJsonObject{{u"text"_s, u"Finance to confirm by Friday"_s},
                                      {u"metadata"_s, QJsonObject{{u"kind"_s, u"action"_s},
                                                                  {u"owner"_s, u"Priya"_s}}}},
-                         QJsonObject{{u"text"_s, u"<b>Markup</b> stays text"_s}}}}}}}});
+                         QJsonObject{{u"text"_s, u"<b>Markup</b> stays text\n  as typed"_s}}}}}}}});
 }
 
 void OverlayTabViewsTests::cleanupTestCase()
@@ -140,6 +142,64 @@ void OverlayTabViewsTests::prepTabSavesOnlyTheUsersEdits()
     // The scope buttons dim while held down.
     QCOMPARE(QmlHarness::pressedOpacity(QmlHarness::find(panel.view, u"sharedMode"_s)), 0.7);
     QVERIFY(panel.qml->warnings().isEmpty());
+}
+
+// The "Assistant" mode lists the assistant's section of the personal notes, live, and the
+// "Personal" editor never shows it.
+void OverlayTabViewsTests::prepAssistantModeShowsItsSection()
+{
+    PrepNotesModel personal;
+    personal.setApi(tabViewsFixture->api.get());
+    personal.setAuth(tabViewsFixture->auth.get());
+    personal.setScope(NotesScope::personal);
+    TestSupport::await(personal.load(OverlayTabsFixture::meeting));
+    personal.setText(u"My own line"_s);
+    QVERIFY(TestSupport::await(personal.flush(OverlayTabsFixture::meeting)));
+
+    MeetingOverlayState state(*tabViewsFixture->defaults);
+    state.setTab(Tab::MeetingNotes);
+    OverlayContentModel content(&state, tabViewsFixture->api.get(), tabViewsFixture->auth.get());
+    content.setDefaults(tabViewsFixture->defaults.get());
+    auto live = tabViewsFixture->session(u"in_call"_s);
+    content.setSource(OverlaySource::remote(live.get()));
+    Panel panel;
+    QVERIFY2(panel.load(&content, QSize(560, 420)), qPrintable(panel.qml->warnings().join(u'\n')));
+    QmlHarness::click(QmlHarness::find(panel.view, u"assistantMode"_s));
+    QQuickItem *area = QmlHarness::find(panel.view, u"prepAssistantArea"_s);
+    QVERIFY(area->isVisible());
+    // A long section scrolls, with a visible scroll bar.
+    const QList<QQuickItem *> parts = area->childItems();
+    QVERIFY(std::any_of(parts.cbegin(), parts.cend(), [](QQuickItem *item) {
+        return QByteArray(item->metaObject()->className()).contains("ScrollBar");
+    }));
+    QTRY_VERIFY(QmlHarness::find(panel.view, u"noAssistantActivity"_s)->isVisible());
+    QVERIFY(!QmlHarness::find(panel.view, u"assistantSectionTitle"_s)->isVisible());
+
+    // The assistant writes its section: the title and its rows, in order.
+    personal.setText(
+        u"My own line\n\n## Assistant\n- Budget owner is Priya\n- Decision due Friday"_s);
+    QVERIFY(TestSupport::await(personal.flush(OverlayTabsFixture::meeting)));
+    QTRY_VERIFY_WITH_TIMEOUT(QmlHarness::find(panel.view, u"assistantSectionTitle"_s)->isVisible(),
+                             10000);
+    QVERIFY(!QmlHarness::find(panel.view, u"noAssistantActivity"_s)->isVisible());
+    QCOMPARE(QmlHarness::find(panel.view, u"assistantSectionTitle"_s)->property("text"),
+             QVariant(u"Assistant"_s));
+    QStringList rows;
+    for (QQuickItem *row :
+         QmlHarness::find(panel.view, u"assistantSectionTitle"_s)->parentItem()->childItems())
+        if (row->objectName() == u"assistantSectionRow"_s)
+            rows << row->property("modelData").toString();
+    QCOMPARE(rows, (QStringList{u"Budget owner is Priya"_s, u"Decision due Friday"_s}));
+
+    // The "Personal" editor shows only the user's own lines.
+    QmlHarness::click(QmlHarness::find(panel.view, u"personalMode"_s));
+    QTRY_VERIFY(QmlHarness::find(panel.view, u"prepEditorArea"_s)->isVisible());
+    QTRY_COMPARE(content.notesDocument()->scope(), NotesScope::personal);
+    QTRY_COMPARE(QmlHarness::find(panel.view, u"notesTextEdit"_s)->property("text").toString(),
+                 u"My own line"_s);
+    QmlHarness::click(QmlHarness::find(panel.view, u"sharedMode"_s)); // the stored choice back
+    QTRY_COMPARE(content.notesDocument()->scope(), NotesScope::shared);
+    QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
 }
 
 namespace {
@@ -315,8 +375,35 @@ void OverlayTabViewsTests::pictures()
         QStringList html;
         for (int row = 0; row < notes->rowCount(); ++row)
             html << notes->index(row).data(OverlayNotesModel::RichTextRole).toString();
-        QVERIFY2(html.contains(u"&lt;b&gt;Markup&lt;/b&gt; stays text"_s),
+        QVERIFY2(html.join(u'|').contains(u"&lt;b&gt;Markup&lt;/b&gt; stays text"_s),
                  qPrintable(html.join(u'|')));
+        // Bullets as stored (the line break kept); sections 16 apart, rows 7 apart and 7 under
+        // their heading.
+        state.setTab(Tab::LiveNotes);
+        QVERIFY(QmlHarness::laidOut(panel.view->window()));
+        QList<QQuickItem *> shown;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            for (QQuickItem *child : item->childItems()) {
+                const QString name = child->objectName();
+                if (child->isVisible() && (name == u"notesHeading"_s || name == u"bulletText"_s))
+                    shown << child;
+                walk(child);
+            }
+        };
+        walk(QmlHarness::find(panel.view, u"notesList"_s));
+        const auto top = [](QQuickItem *item) { return item->mapToScene(QPointF()).y(); };
+        std::sort(shown.begin(), shown.end(),
+                  [&](QQuickItem *a, QQuickItem *b) { return top(a) < top(b); });
+        QStringList order;
+        for (int i = 0; i < shown.size(); ++i) {
+            const bool heading = shown[i]->objectName() == u"notesHeading"_s;
+            order << (heading ? u"H"_s : u"r"_s);
+            if (i > 0)
+                QCOMPARE(top(shown[i]) - (top(shown[i - 1]) + shown[i - 1]->height()),
+                         heading ? 16.0 : 7.0);
+        }
+        QCOMPARE(order.join(QString()), u"HrrHrr"_s);
+        QCOMPARE(shown.last()->property("lineCount").toInt(), 2);
 
         // A search with a marked word, and the Ask sidebar with an answered question.
         state.setTab(Tab::Transcript);

@@ -84,7 +84,7 @@ Item {
         }
         MvText {
             anchors.verticalCenter: parent.verticalCenter
-            width: header.width - 18 - 12 - (clearButton.visible ? 26 : 0) - 26
+            width: header.width - 18 - (clearButton.visible ? 26 : 0) - 26
             text: "Ask mivra"
             color: OverlayTheme.textPrimary
             font.pixelSize: 12

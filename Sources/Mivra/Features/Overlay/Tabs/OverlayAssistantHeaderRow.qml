@@ -33,7 +33,7 @@ Item {
         visible: width >= 24
         text: root.model.statusText
         color: OverlayTheme.textSecondary
-        font.pixelSize: 12
+        font.pointSize: 11.5 * 0.75
         elide: Text.ElideRight
         maximumLineCount: 1
     }

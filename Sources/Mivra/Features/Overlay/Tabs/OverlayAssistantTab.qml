@@ -12,6 +12,20 @@ Item {
 
     required property OverlayAssistantModel model
 
+    // The text of `edit` up to the end of its fourth line, ended by an ellipsis that fits there.
+    function cutAtFourLines(edit: TextEdit): string {
+        const line = edit.contentHeight / Math.max(1, edit.lineCount)
+        const end = edit.positionAt(edit.width - ellipsis.advanceWidth,
+                                    edit.topPadding + 3.5 * line)
+        return edit.text.slice(0, end).replace(/\s+$/, "") + "…"
+    }
+
+    TextMetrics {
+        id: ellipsis
+        font.pixelSize: 11
+        text: "…"
+    }
+
     OverlayAssistantHeaderRow {
         id: header
         width: parent.width
@@ -60,7 +74,7 @@ Item {
                     text: root.model.header.objective
                     color: OverlayTheme.textPrimary
                     selectionColor: Qt.rgba(1, 1, 1, 0.25)
-                    font.pixelSize: 13
+                    font.pointSize: 12.5 * 0.75
                     clip: true
                     onTextEdited: root.model.header.objective = text
                     MvText {
@@ -68,7 +82,7 @@ Item {
                         visible: objective.text.length === 0
                         text: "Objective (optional) — e.g. “get a decision on pricing”"
                         color: OverlayTheme.textMuted
-                        font.pixelSize: 13
+                        font.pointSize: 12.5 * 0.75
                         elide: Text.ElideRight
                     }
                 }
@@ -79,7 +93,7 @@ Item {
                 width: parent.width
                 text: root.model.emptyText
                 color: OverlayTheme.textSecondary
-                font.pixelSize: 13
+                font.pointSize: 12.5 * 0.75
                 wrapMode: Text.Wrap
             }
             Column {
@@ -90,7 +104,7 @@ Item {
                 MvText {
                     text: "Suggestions"
                     color: OverlayTheme.textPrimary
-                    font.pixelSize: 13
+                    font.pointSize: 12.5 * 0.75
                     font.weight: Font.DemiBold
                 }
                 Repeater {
@@ -137,15 +151,17 @@ Item {
                                 width: parent.width
                                 text: card.heading
                                 color: OverlayTheme.textSecondary
-                                font.pixelSize: 12
+                                font.pointSize: 11.5 * 0.75
                                 font.weight: Font.Medium
                                 wrapMode: Text.Wrap
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: 16
                             }
                             MvText {
                                 width: parent.width
                                 text: card.text
                                 color: OverlayTheme.textPrimary
-                                font.pixelSize: 13
+                                font.pointSize: 12.5 * 0.75
                                 wrapMode: Text.Wrap
                                 lineHeightMode: Text.FixedHeight
                                 lineHeight: 18
@@ -154,7 +170,7 @@ Item {
                                 visible: card.scopeTag !== ""
                                 text: card.scopeTag
                                 color: OverlayTheme.timestamp
-                                font.pixelSize: 11
+                                font.pointSize: 10.5 * 0.75
                                 font.weight: Font.Medium
                             }
                             Row {
@@ -234,11 +250,12 @@ Item {
                 header: root.model.header
             }
             MvText {
+                objectName: "assistantPaused"
                 visible: root.model.paused
                 width: parent.width
                 text: "Assistant paused — retrying shortly."
                 color: OverlayTheme.textSecondary
-                font.pixelSize: 13
+                font.pointSize: 12.5 * 0.75
             }
             OverlayBriefingSections {
                 objectName: "briefingSections"
@@ -253,7 +270,7 @@ Item {
                 MvText {
                     text: "Promised this meeting"
                     color: OverlayTheme.textPrimary
-                    font.pixelSize: 13
+                    font.pointSize: 12.5 * 0.75
                     font.weight: Font.DemiBold
                 }
                 Repeater {
@@ -276,8 +293,10 @@ Item {
                             color: promise.covered ? OverlayTheme.textMuted
                                                              : OverlayTheme.textSecondary
                             font.strikeout: promise.covered
-                            font.pixelSize: 13
+                            font.pointSize: 12.5 * 0.75
                             wrapMode: Text.Wrap
+                            lineHeightMode: Text.FixedHeight
+                            lineHeight: 18
                         }
                     }
                 }
@@ -285,22 +304,26 @@ Item {
             TextEdit {
                 id: errorText
                 objectName: "assistantError"
-                visible: root.model.errorText !== ""
+                visible: root.model.showsError
                 width: parent.width
                 readOnly: true
                 selectByMouse: true
                 textFormat: TextEdit.PlainText
-                text: root.model.errorText
+                // At most four lines: a longer message is cut at the end of the fourth, with an
+                // ellipsis.
+                text: fullError.lineCount > 4 ? root.cutAtFourLines(fullError) : fullError.text
                 color: Qt.rgba(1, 0.3, 0.3, 0.85)
                 font.pixelSize: 11
                 wrapMode: TextEdit.Wrap
-                // At most four lines: a longer message is cut there.
-                clip: true
-                height: Math.min(implicitHeight, 4 * fontMetrics.lineSpacing
-                                                 + topPadding + bottomPadding)
-                FontMetrics {
-                    id: fontMetrics
+                // The whole message, laid out unseen to find where the fourth line ends.
+                TextEdit {
+                    id: fullError
+                    visible: false
+                    width: errorText.width
+                    textFormat: TextEdit.PlainText
+                    text: root.model.errorText
                     font: errorText.font
+                    wrapMode: TextEdit.Wrap
                 }
             }
         }

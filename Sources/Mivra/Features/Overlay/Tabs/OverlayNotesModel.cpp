@@ -113,7 +113,9 @@ QVariant OverlayNotesModel::data(const QModelIndex &index, int role) const
     case SpacedRole:
         return row.spaced;
     case RichTextRole: {
-        QString html = row.text.toHtmlEscaped();
+        // Shown as stored: runs of spaces, line breaks and outer blanks kept.
+        QString html =
+            u"<span style=\"white-space:pre-wrap\">"_s + row.text.toHtmlEscaped() + u"</span>"_s;
         if (!row.ownerSuffix.isEmpty())
             html += u"<span style=\"font-size:11.5px;font-weight:500;color:#777E8A\">"_s +
                     row.ownerSuffix.toHtmlEscaped().replace(u' ', u"&nbsp;"_s) + u"</span>"_s;

@@ -94,6 +94,19 @@ QString momentClock(double seconds)
     return u"%1:%2"_s.arg(whole / 60).arg(std::abs(whole % 60), 2, 10, QLatin1Char('0'));
 }
 
+QString suggestionHeading(AssistantSuggestionKind kind, const std::optional<QString> &relatedLine)
+{
+    return kind == AssistantSuggestionKind::Answer ? relatedLine.value_or(QString()) : QString();
+}
+
+QString suggestionScopeTag(const std::optional<AssistantPrepScope> &scope)
+{
+    if (!scope)
+        return {};
+    return *scope == AssistantPrepScope::Shared ? QStringLiteral("Shared agenda")
+                                                : QStringLiteral("Personal");
+}
+
 SourceLine sourceLine(const std::optional<QString> &speaker, const QString &text,
                       std::optional<double> startSeconds)
 {

@@ -7,6 +7,7 @@
 
 #include "API/Models/Ask.h"
 #include "Features/Overlay/MeetingOverlayState.h"
+#include "MivraAssistant/AssistantTypes.h"
 #include "MivraMeetingSettings/NotesScope.h"
 
 #include <QDateTime>
@@ -57,6 +58,11 @@ struct SourceLine {
 };
 SourceLine sourceLine(const std::optional<QString> &speaker, const QString &text,
                       std::optional<double> startSeconds);
+
+// A suggestion's heading (the agenda line an answer relates to; other kinds have none) and its
+// scope tag ("Shared agenda", "Personal", none without a scope).
+QString suggestionHeading(AssistantSuggestionKind kind, const std::optional<QString> &relatedLine);
+QString suggestionScopeTag(const std::optional<AssistantPrepScope> &scope);
 
 // The owner after a live-notes bullet: "  ·  " and the owner, nothing without one.
 QString ownerSuffix(const std::optional<QString> &owner);
