@@ -166,6 +166,16 @@ void OverlayTabsTests::jumpsAreConsumedByTheirId()
     state.showInTranscript(18);
     QTRY_VERIFY(!state.hasNavigationRequest());
     QVERIFY(transcript->following());
+    // A jump to an older group from the end: the list's own scroll away reports positions still
+    // near the end at first; following stays off.
+    state.showInTranscript(0);
+    QTRY_VERIFY(!state.hasNavigationRequest());
+    QVERIFY(!transcript->following());
+    transcript->updateFollow(560, 400, 1000, false);
+    transcript->updateFollow(555, 400, 1000, false);
+    QVERIFY(!transcript->following());
+    transcript->updateFollow(300, 400, 1000, false);
+    QVERIFY(!transcript->following());
 
     // The flash ends by itself.
     QTRY_COMPARE_WITH_TIMEOUT(transcript->flashedGroupId(), QString(), 5000);
