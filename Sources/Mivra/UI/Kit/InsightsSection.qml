@@ -84,10 +84,6 @@ Column {
                 rotation: root.open ? 180 : 0
             }
         }
-
-        background: Rectangle {
-            color: header.hovering ? MvPalette.gray50 : "transparent"
-        }
     }
 
     Item {
