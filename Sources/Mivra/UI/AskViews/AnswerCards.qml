@@ -73,7 +73,7 @@ Column {
                                 wrapMode: Text.Wrap
                                 maximumLineCount: root.dark ? 2 : 1000
                                 elide: Text.ElideRight
-                                font.pixelSize: root.dark ? 12 : 13
+                                font.pointSize: (root.dark ? 11.5 : 13) * 0.75
                                 color: root.dark ? root.darkPrimary : Pelto.text
                                 TapHandler {
                                     enabled: !root.dark
@@ -98,7 +98,7 @@ Column {
                                         anchors.centerIn: parent
                                         textFormat: Text.PlainText
                                         text: row.modelData.status
-                                        font.pixelSize: root.dark ? 10 : 11
+                                        font.pointSize: (root.dark ? 9.5 : 11) * 0.75
                                         font.weight: Font.Medium
                                         color: root.dark ? (row.modelData.isOpen ? MvPalette.blue400
                                                                                  : root.darkSecondary)
@@ -224,7 +224,7 @@ Column {
                 Text {
                     textFormat: Text.PlainText
                     text: card.modelData.header
-                    font.pixelSize: root.dark ? 10 : 12
+                    font.pointSize: (root.dark ? 9.5 : 12) * 0.75
                     font.weight: root.dark ? Font.DemiBold : Font.Medium
                     color: root.dark ? root.darkMuted : MvPalette.gray400
                     width: parent.width
@@ -250,7 +250,7 @@ Column {
                                 elide: Text.ElideRight
                                 textFormat: Text.PlainText
                                 text: speaker.modelData.name
-                                font.pixelSize: root.dark ? 11 : 13
+                                font.pointSize: (root.dark ? 10.5 : 13) * 0.75
                                 color: root.dark ? root.darkPrimary : MvPalette.gray800
                             }
                             Text {
@@ -258,7 +258,7 @@ Column {
                                 objectName: "cardSpeakerYou"
                                 visible: speaker.modelData.you
                                 text: " (you)"
-                                font.pixelSize: root.dark ? 11 : 13
+                                font.pointSize: (root.dark ? 10.5 : 13) * 0.75
                                 color: root.dark ? root.darkPrimary : MvPalette.gray400
                             }
                         }
