@@ -319,19 +319,27 @@ QStringList texts(QObject *root, const QString &objectName)
 
 } // namespace
 
-void OverlayAskCardsTests::answersShowTheirPlainForm()
+void OverlayAskCardsTests::answersShowTheirAsSentTextInTheSidebar()
 {
-    // The sidebar and the Suggestions card show an answer as plain text: its copy form, never
-    // the markup the service wrote; a citation reads as its moment.
+    // The sidebar shows and copies an answer as the service wrote it: marks and citation numbers
+    // stay (its sources are the chips below). The Suggestions card keeps the plain form, its
+    // citation reading as its moment. A huge answer is cut at its last whole line, as the dock
+    // cuts it, so the window stays light.
     askCardsFixture->service->state() = seed;
     askCardsFixture->service->override(
         "POST", u"/team/:teamId/assistant/ask"_s,
         [](const LocalService::Request &request, LocalService::Reply &reply) {
             const QString question =
                 QJsonDocument::fromJson(request.body).object().value(u"question"_s).toString();
+            QString answer = u"**Design crit** (Dec 14): [1]"_s;
+            if (question.contains(u"everything"_s)) {
+                answer.clear();
+                for (int line = 1; line <= 500; ++line)
+                    answer += u"Line %1\n"_s.arg(line);
+            }
             reply.envelope(QJsonObject{
                 {u"question"_s, question},
-                {u"answer"_s, u"**Design crit** (Dec 14): [1]"_s},
+                {u"answer"_s, answer},
                 {u"sources"_s,
                  QJsonArray{QJsonObject{{u"label"_s, u"Design crit"_s},
                                         {u"seconds"_s, 10.6},
@@ -339,10 +347,11 @@ void OverlayAskCardsTests::answersShowTheirPlainForm()
         });
     Call call;
     QVERIFY(call.answered(u"When was the design crit?"_s));
-    const QString plain = u"Design crit (Dec 14): [0:10]"_s;
-    QCOMPARE(call.ask()->index(0).data(OverlayAskModel::AnswerRole).toString(), plain);
+    const QString sent = u"**Design crit** (Dec 14): [1]"_s;
+    QCOMPARE(call.ask()->index(0).data(OverlayAskModel::AnswerRole).toString(), sent);
     call.ask()->copyAnswer(0);
-    QCOMPARE(QGuiApplication::clipboard()->text(), plain);
+    QCOMPARE(QGuiApplication::clipboard()->text(), sent);
+    const QString plain = u"Design crit (Dec 14): [0:10]"_s;
     QStringList cards;
     const OverlayAssistantModel *feed = call.content.assistantTab();
     for (int row = 0; row < feed->rowCount(); ++row)
@@ -358,6 +367,15 @@ void OverlayAskCardsTests::answersShowTheirPlainForm()
     call.ask()->openSource(0, 0);
     QCOMPARE(navigate.size(), 1);
     QCOMPARE(navigate.first().first().toDouble(), 10.0);
+
+    call.assistant.ask()->dismiss();
+    call.assistant.ask()->open();
+    QVERIFY(call.answered(u"Tell me everything"_s));
+    const QString shown = call.ask()->index(1).data(OverlayAskModel::AnswerRole).toString();
+    QVERIFY(shown.startsWith(u"Line 1\nLine 2\n"_s));
+    QVERIFY(shown.endsWith(u"\nLine 400"_s));
+    call.ask()->copyAnswer(1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), shown);
 }
 
 void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()

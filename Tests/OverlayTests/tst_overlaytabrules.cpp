@@ -328,13 +328,18 @@ void OverlayTabRulesTests::askSourceChips_data()
         << QString() << u"Handbook"_s << QString();
     QTest::newRow("plain") << u"Notes"_s << QString() << none << QString() << int(Kind::Plain)
                            << QString() << u"Notes"_s << QString();
-    // A moment opens at the second its chip shows; times no meeting has are none.
+    // A moment opens at the second its chip shows. Any finite time is one, even before the
+    // start (its sign kept); a time past what a count of seconds holds is none.
     QTest::newRow("a moment opens at the second shown")
         << u"Design crit"_s << QString() << 10.6 << u"m_this"_s << int(Kind::ThisMeeting)
         << u"0:10"_s << u"Design crit"_s << QString();
-    QTest::newRow("a time before the start is none")
-        << u"Notes"_s << QString() << -5.0 << QString() << int(Kind::Plain) << QString()
+    QTest::newRow("a time before the start")
+        << u"Notes"_s << QString() << -5.7 << QString() << int(Kind::ThisMeeting) << u"-0:05"_s
         << u"Notes"_s << QString();
+    QTest::newRow("another meeting before its start")
+        << u"Budget review"_s << QString() << -95.2 << u"m_other"_s << int(Kind::OtherMeeting)
+        << u"-1:35"_s << u"Budget review"_s
+        << u"https://app.example/dashboard/meeting/m_other?t=-95"_s;
     QTest::newRow("a time past any meeting is none")
         << u"Budget review"_s << QString() << 1e308 << u"m_other"_s << int(Kind::OtherMeeting)
         << QString() << u"Budget review"_s << u"https://app.example/dashboard/meeting/m_other"_s;
@@ -365,5 +370,5 @@ void OverlayTabRulesTests::askSourceChips()
     QCOMPARE(chip.label, shown);
     QCOMPARE(chip.url.toString(), opens);
     if (chip.kind == AskSourceChip::Kind::ThisMeeting)
-        QCOMPARE(chip.seconds, std::floor(seconds));
+        QCOMPARE(chip.seconds, std::trunc(seconds));
 }

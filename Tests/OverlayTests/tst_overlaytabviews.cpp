@@ -419,6 +419,32 @@ void OverlayTabViewsTests::pictures()
             QVERIFY(QmlHarness::grab(
                 panel.view->window(),
                 TestSupport::outputPath(QStringLiteral("overlay-incall-ask-%1.png")).arg(width)));
+            // Beside the sidebar the transcript is narrow: a speaker's name is cut only where
+            // its line is full, never to leave room the clock does not take.
+            QList<QQuickItem *> names;
+            QList<QQuickItem *> todo{panel.view};
+            while (!todo.isEmpty()) {
+                QQuickItem *item = todo.takeFirst();
+                if (item->objectName() == u"groupSpeaker"_s && item->isVisible())
+                    names << item;
+                todo << item->childItems();
+            }
+            QVERIFY(!names.isEmpty());
+            for (QQuickItem *name : names) {
+                QQuickItem *line = name->parentItem();
+                const QQuickItem *last = line->childItems().last();
+                for (QQuickItem *item : line->childItems())
+                    if (item->isVisible())
+                        last = item;
+                const double end = last->x() + last->width();
+                const double room = line->parentItem()->width();
+                QVERIFY2(end <= room + 0.5, qPrintable(u"%1 past %2"_s.arg(end).arg(room)));
+                if (name->width() < name->implicitWidth())
+                    QVERIFY2(end > room - 1, qPrintable(u"%1 cut to %2 with %3 free"_s
+                                                            .arg(name->property("text").toString())
+                                                            .arg(name->width())
+                                                            .arg(room - end)));
+            }
         }
         QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
         assistant.stop();

@@ -74,13 +74,13 @@ Column {
                                 wrapMode: Text.Wrap
                                 maximumLineCount: root.dark ? 2 : 1000
                                 elide: Text.ElideRight
-                                font.pixelSize: root.dark ? 12 : 13
+                                font.pointSize: (root.dark ? 11.5 : 13.5) * 0.75
                                 // 2 between the lines in the dock's look.
                                 lineHeightMode: root.dark ? Text.ProportionalHeight : Text.FixedHeight
                                 lineHeight: root.dark ? 1 : itemMetrics.height + 2
                                 FontMetrics {
                                     id: itemMetrics
-                                    font.pixelSize: 13
+                                    font.pointSize: 13.5 * 0.75
                                 }
                                 color: root.dark ? root.darkPrimary : Pelto.text
                                 TapHandler {
@@ -106,7 +106,7 @@ Column {
                                         anchors.centerIn: parent
                                         textFormat: Text.PlainText
                                         text: row.modelData.status
-                                        font.pixelSize: root.dark ? 10 : 11
+                                        font.pointSize: (root.dark ? 9.5 : 11) * 0.75
                                         font.weight: Font.Medium
                                         color: root.dark ? (row.modelData.isOpen ? MvPalette.blue400
                                                                                  : root.darkSecondary)
@@ -236,7 +236,7 @@ Column {
                 Text {
                     textFormat: Text.PlainText
                     text: card.modelData.header
-                    font.pixelSize: root.dark ? 10 : 12
+                    font.pointSize: (root.dark ? 9.5 : 12) * 0.75
                     font.weight: root.dark ? Font.DemiBold : Font.Medium
                     color: root.dark ? root.darkMuted : MvPalette.gray400
                     width: parent.width
@@ -264,7 +264,7 @@ Column {
                                 elide: Text.ElideRight
                                 textFormat: Text.PlainText
                                 text: speaker.modelData.name
-                                font.pixelSize: root.dark ? 11 : 13
+                                font.pointSize: (root.dark ? 10.5 : 13) * 0.75
                                 color: root.dark ? root.darkPrimary : MvPalette.gray800
                             }
                             Text {
@@ -272,7 +272,7 @@ Column {
                                 objectName: "cardSpeakerYou"
                                 visible: speaker.modelData.you
                                 text: " (you)"
-                                font.pixelSize: root.dark ? 11 : 13
+                                font.pointSize: (root.dark ? 10.5 : 13) * 0.75
                                 color: root.dark ? root.darkPrimary : MvPalette.gray400
                             }
                         }

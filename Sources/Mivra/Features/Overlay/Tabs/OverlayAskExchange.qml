@@ -5,7 +5,7 @@ import Mivra.AskViews
 import Mivra.Overlay
 
 // One finished exchange of the Ask sidebar: the question with the people and meetings it named,
-// the answer as plain text (selectable), its action items and talk time, its sources, copy and
+// the answer as the service wrote it (plain text, selectable), its action items and talk time, its sources, copy and
 // ask again, and on the latest one its follow-up questions.
 Column {
     id: exchange
@@ -60,13 +60,15 @@ Column {
                         text: mention.modelData.text
                         elide: Text.ElideRight
                         color: MvPalette.blue400
-                        font.pixelSize: 11
+                        font.pointSize: 10.5 * 0.75
                     }
                 }
             }
         }
     }
+    // The answer as the service wrote it: plain text, its marks as they are.
     TextEdit {
+        id: answerText
         objectName: "askAnswer"
         width: parent.width
         readOnly: true
@@ -75,8 +77,12 @@ Column {
         text: exchange.answer
         color: OverlayTheme.textPrimary
         selectionColor: Qt.rgba(1, 1, 1, 0.25)
-        font.pixelSize: 13
+        font.pointSize: 12.5 * 0.75
         wrapMode: TextEdit.Wrap
+        OverlayLineSpacing {
+            document: answerText.textDocument
+            spacing: 3
+        }
     }
     AnswerCards {
         objectName: "askCards"

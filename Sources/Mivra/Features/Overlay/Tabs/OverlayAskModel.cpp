@@ -3,6 +3,7 @@
 #include "Features/Overlay/Tabs/OverlayTabRules.h"
 #include "Live/AssistantStatusNotes.h"
 #include "Live/MeetingAssistantModel.h"
+#include "MivraAskText/AskAnswerDocument.h"
 #include "Preferences/Config.h"
 #include "UI/AskViews/AskViewTypes.h"
 #include "UI/Kit/Logic/Links.h"
@@ -216,7 +217,8 @@ QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
     case QuestionRole:
         return exchange.question;
     case AnswerRole:
-        return AskViews::plainAnswer(exchange.answer, exchange.sources);
+        // As the service wrote it; a huge one is cut at its last whole line, as the dock cuts it.
+        return AskText::capped(exchange.answer);
     case FollowUpsRole:
         // Only the latest exchange offers its follow-ups.
         return last ? exchange.followUps : QStringList();
@@ -273,7 +275,8 @@ void OverlayAskModel::copyAnswer(int row)
     if (!m_assistant || row < 0 || row >= m_assistant->ask()->history().size())
         return;
     const AssistantAskModel::Exchange &exchange = m_assistant->ask()->history().at(row);
-    QGuiApplication::clipboard()->setText(AskViews::plainAnswer(exchange.answer, exchange.sources));
+    // The answer alone, as shown.
+    QGuiApplication::clipboard()->setText(AskText::capped(exchange.answer));
     const QString id = exchange.id.toString(QUuid::WithoutBraces);
     m_copied = id;
     emit copiedChanged();

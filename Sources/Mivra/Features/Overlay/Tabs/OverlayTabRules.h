@@ -30,7 +30,8 @@ QString notesStatus(bool generating, const std::optional<QDateTime> &updatedAt,
 // "Checked … ago".
 QString assistantStatus(const std::optional<QDateTime> &lastCheckAt, const QDateTime &now);
 
-// A moment of the call as whole minutes and seconds, "%d:%02d", minutes not folded into hours.
+// A moment of the call as whole minutes and seconds, "%d:%02d", minutes not folded into hours;
+// one before the start has "-" in front.
 QString momentClock(double seconds);
 
 // One source of an Ask answer as its chip: another meeting (its dashboard page, at its time when

@@ -232,6 +232,12 @@ Item {
                 spacing: 5
 
                 Row {
+                    id: speakerLine
+                    // What the line holds besides the name; the name has the rest, so in a narrow
+                    // panel it is cut only once the line is full.
+                    readonly property real others: 16 + dot.implicitWidth + 2 * spacing
+                        + (clockButton.visible ? clockButton.implicitWidth + spacing : 0)
+                        + (listening.visible ? listening.implicitWidth + spacing : 0)
                     spacing: 7
                     height: 18
                     Rectangle {
@@ -242,15 +248,18 @@ Item {
                         color: row.speakerColor
                     }
                     MvText {
+                        objectName: "groupSpeaker"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, rowColumn.width - 120)
+                        width: Math.max(0, Math.min(implicitWidth,
+                                                    rowColumn.width - speakerLine.others))
                         text: row.speakerName
                         color: OverlayTheme.textPrimary
-                        font.pixelSize: 13
+                        font.pointSize: 12.5 * 0.75
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight
                     }
                     MvText {
+                        id: dot
                         anchors.verticalCenter: parent.verticalCenter
                         text: "·"
                         color: OverlayTheme.textMuted
@@ -275,6 +284,8 @@ Item {
                         }
                     }
                     MvText {
+                        id: listening
+                        objectName: "groupListening"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: row.provisional
                         text: "listening"
