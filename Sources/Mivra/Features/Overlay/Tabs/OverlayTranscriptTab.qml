@@ -57,7 +57,7 @@ Item {
                     text: root.model.query
                     color: OverlayTheme.textPrimary
                     selectionColor: Qt.rgba(1, 1, 1, 0.25)
-                    font.pixelSize: 13
+                    font.pointSize: 12.5 * 0.75
                     clip: true
                     onTextEdited: root.model.query = text
                     Keys.onEscapePressed: root.model.clearQuery()
@@ -66,7 +66,7 @@ Item {
                         visible: search.text.length === 0
                         text: "Search transcript or @speaker…"
                         color: OverlayTheme.textMuted
-                        font.pixelSize: 13
+                        font.pointSize: 12.5 * 0.75
                     }
                 }
             }
@@ -84,7 +84,7 @@ Item {
                     anchors.centerIn: parent
                     text: root.model.botStatusTitle
                     color: OverlayTheme.textSecondary
-                    font.pixelSize: 11
+                    font.pointSize: 10.5 * 0.75
                     font.weight: Font.DemiBold
                 }
             }
@@ -219,8 +219,18 @@ Item {
             width: list.width - 28
             height: rowColumn.implicitHeight + 12
             radius: 8
-            color: row.flashed ? OverlayTheme.highlight : "transparent"
-            Behavior on color {
+            color: "transparent"
+            // The flash comes at once and fades out.
+            states: State {
+                name: "flashed"
+                when: row.flashed
+                PropertyChanges {
+                    target: row
+                    color: OverlayTheme.highlight
+                }
+            }
+            transitions: Transition {
+                from: "flashed"
                 ColorAnimation { duration: 250; easing.type: Easing.OutQuad }
             }
 
@@ -358,7 +368,8 @@ Item {
     MvText {
         objectName: "transcriptNoResults"
         visible: root.model.hasLines && root.model.count === 0
-        y: top.height + 24
+        // Inside the list's 14 padding, 24 above it.
+        y: top.height + 14 + 24
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         text: "No transcript matches found."
