@@ -178,9 +178,9 @@ void PageViewTests::pageWideAndNarrow()
     // header stays usable: a click in the search field reaches it.
     QQuickItem *card = QmlHarness::find(page, u"trackPhraseCard"_s);
     QQuickItem *list = QmlHarness::find(page, u"transcriptList"_s);
-    QVERIFY2(card->mapToScene({0, 0}).y() >= list->mapToScene({0, 0}).y() + 8 - 0.5,
-             qPrintable(u"%1 %2"_s.arg(card->mapToScene({0, 0}).y())
-                            .arg(list->mapToScene({0, 0}).y())));
+    QVERIFY2(
+        card->mapToScene({0, 0}).y() >= list->mapToScene({0, 0}).y() + 8 - 0.5,
+        qPrintable(u"%1 %2"_s.arg(card->mapToScene({0, 0}).y()).arg(list->mapToScene({0, 0}).y())));
     QQuickItem *search = QmlHarness::find(page, u"searchInput"_s);
     QmlHarness::click(search);
     QTRY_VERIFY(search->hasActiveFocus());
@@ -571,8 +571,8 @@ void PageViewTests::keyboardPressesKeepOtherDropdowns_data()
         << QStringList{u"versionDropdown"_s, u"styleDropdown"_s};
     QTest::newRow("settings keeps the versions")
         << u"versionButton"_s << u"settingsButton"_s << QStringList{u"versionDropdown"_s};
-    QTest::newRow("more keeps the versions") << u"versionButton"_s << u"moreButton"_s
-                                             << QStringList{u"versionDropdown"_s, u"more"_s};
+    QTest::newRow("more keeps the versions")
+        << u"versionButton"_s << u"moreButton"_s << QStringList{u"versionDropdown"_s, u"more"_s};
     QTest::newRow("versions close the style")
         << u"styleButton"_s << u"versionButton"_s << QStringList{u"versionDropdown"_s};
     QTest::newRow("settings closes the style")
@@ -606,7 +606,7 @@ void PageViewTests::keyboardPressesKeepOtherDropdowns()
     press(first);
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY(isOpen(first == u"versionButton"_s  ? u"versionDropdown"_s
+    QTRY_VERIFY(isOpen(first == u"versionButton"_s ? u"versionDropdown"_s
                        : first == u"styleButton"_s ? u"styleDropdown"_s
                                                    : u"more"_s));
     press(second);
