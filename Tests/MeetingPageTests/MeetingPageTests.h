@@ -97,4 +97,6 @@ private Q_SLOTS:
     void controlsThatLeaveThePage();
     void moreMenuFlag_data();
     void moreMenuFlag();
+    void keyboardPressesKeepOtherDropdowns_data();
+    void keyboardPressesKeepOtherDropdowns();
 };

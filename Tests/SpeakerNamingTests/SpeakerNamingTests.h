@@ -34,6 +34,7 @@ class NamingViewsTests : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void editingEndToEnd();
+    void pickerStandsOnTheBlockChosen();
     void modifiedKeysStayInTheBlock_data();
     void modifiedKeysStayInTheBlock();
     void bannerWideAndNarrow();

@@ -312,6 +312,54 @@ void NamingViewsTests::editingEndToEnd()
     detail.stop();
 }
 
+// The picker's field stands on the place its block keeps for it, and a click on another block's
+// chip moves the picker to that block, opened afresh on its speaker.
+void NamingViewsTests::pickerStandsOnTheBlockChosen()
+{
+    Fixture f;
+    MeetingDetailModel detail;
+    f.open(detail, weekly);
+    detail.setEditingTranscript(true);
+    const TranscriptGroups &groups = detail.transcriptDocument()->groups();
+    QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *scene = harness.loadItemFromData(editingScene, QSize(1400, 900));
+    QVERIFY2(scene, qPrintable(harness.warnings().join(u'\n')));
+    scene->setProperty("detail", QVariant::fromValue(&detail));
+    QTRY_COMPARE(all(scene, u"segmentText"_s).size(), 8);
+    QQuickItem *popover = QmlHarness::find(scene, u"popover"_s);
+
+    // The field covers the place the open block keeps for it.
+    const auto fieldOnItsPlace = [&]() {
+        QQuickItem *input = QmlHarness::find(scene, u"speakerNameInput"_s);
+        QQuickItem *place = nullptr;
+        for (QQuickItem *candidate : all(scene, u"chipPlace"_s))
+            if (qFuzzyCompare(candidate->width(), 280.0))
+                place = candidate;
+        if (!input || !place)
+            return false;
+        const QPointF a = input->mapToScene({0, 0});
+        const QPointF b = place->mapToScene({0, 0});
+        return qAbs(a.x() - b.x()) < 0.5 && qAbs(a.y() - b.y()) < 0.5;
+    };
+
+    QmlHarness::click(all(scene, u"speakerChip"_s).at(2));
+    QTRY_COMPARE(popover->property("openBlockId").toString(), groups.at(2).id);
+    QTRY_VERIFY(fieldOnItsPlace());
+    QCOMPARE(QmlHarness::find(scene, u"speakerNameInput"_s)->property("text").toString(),
+             groups.at(2).speakerName);
+
+    // The first block's chip, above the open field: the picker moves there.
+    QmlHarness::click(all(scene, u"speakerChip"_s).at(0));
+    QTRY_COMPARE(popover->property("openBlockId").toString(), groups.at(0).id);
+    QTRY_VERIFY(fieldOnItsPlace());
+    QCOMPARE(QmlHarness::find(scene, u"speakerNameInput"_s)->property("text").toString(),
+             groups.at(0).speakerName);
+    QTRY_VERIFY(QmlHarness::find(scene, u"speakerNameInput"_s)->hasActiveFocus());
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    detail.stop();
+}
+
 void NamingViewsTests::modifiedKeysStayInTheBlock_data()
 {
     QTest::addColumn<int>("key");

@@ -29,7 +29,8 @@ Item {
     readonly property alias editor: edit
     readonly property alias controller: controller
 
-    signal chipClicked(Item chip)
+    // The speaker chip was clicked: the picker goes on this block.
+    signal chipClicked()
     signal seekRequested(real seconds)
 
     implicitHeight: column.implicitHeight + 12
@@ -79,7 +80,7 @@ Item {
                     speakerColor: root.speakerColor
                     speakerEmail: root.speakerEmail
                     speakerPicture: root.speakerPicture
-                    onClicked: root.chipClicked(chip)
+                    onClicked: root.chipClicked()
                 }
             }
             PointerButtonStyle {

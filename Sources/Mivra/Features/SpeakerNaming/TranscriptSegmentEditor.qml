@@ -21,7 +21,8 @@ Item {
     readonly property alias editFocus: editFocus
     readonly property alias list: list
 
-    signal speakerSelectRequested(string blockId, Item anchor)
+    // A block's speaker chip was clicked; `blockItem` is that block.
+    signal speakerSelectRequested(string blockId, Item blockItem)
     signal seekRequested(real seconds)
 
     function emailOf(code: string): string {
@@ -84,7 +85,7 @@ Item {
                             ? root.detail.speakerPicture(block.speakerCode, block.speakerName) : ""
             selectOpen: root ? root.selectOpenBlockId === block.blockId : false
             readOnly: !(root && root.detail && root.detail.canEdit)
-            onChipClicked: chip => root.speakerSelectRequested(block.blockId, chip)
+            onChipClicked: root.speakerSelectRequested(block.blockId, block)
             onSeekRequested: seconds => root.seekRequested(seconds)
         }
     }

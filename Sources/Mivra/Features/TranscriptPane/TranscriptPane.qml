@@ -23,6 +23,8 @@ Item {
     // While editing, the page lays the naming module's editing surface over the pane's body.
     readonly property bool editorShown: root.tab === TranscriptTab.Transcript
                                         && paneState.transcriptState === MeetingDetailState.TranscriptState.Ready && paneState.editing
+    // The pane's body, its scroll area under the header: the editing surface and the track-phrase
+    // card lie over it.
     readonly property Item editingArea: body
 
     signal tabRequested(int tab)
@@ -117,7 +119,7 @@ Item {
             Row {
                 objectName: "editToggle"
                 anchors.right: parent.right
-                anchors.top: parent.top
+                anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
                 visible: paneState.editToggleShown
                 MvSpinner {
