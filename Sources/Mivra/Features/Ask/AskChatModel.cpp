@@ -179,22 +179,27 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
     auto onText = [self, current, turnId, generation](const QString &text) {
         if (!current())
             return;
-        if (self->m_turns->answerShortened(turnId)) {
-            // Nothing more of it would show: it is not laid out again, and it has a while to end.
-            if (!self->m_pastCap.isActive())
-                self->m_pastCap.start();
-            return;
-        }
         self->m_streamedText = StreamedText{turnId, text, generation};
         if (!self->m_answerFrame.isActive()) {
             self->applyStreamedText();
             self->m_answerFrame.start();
         }
     };
+    // Once the turn shows its answer cut short, more of the text would show nothing: it is not
+    // read or laid out again, and the answer has a while to end.
+    auto textWanted = [self, current, turnId] {
+        if (!current())
+            return false;
+        if (!self->m_turns->answerShortened(turnId))
+            return true;
+        if (!self->m_pastCap.isActive())
+            self->m_pastCap.start();
+        return false;
+    };
     try {
         QPointer<QObject> holder(m_answerHolder.get());
         const AssistantAskResponse response = co_await m_api->assistant().assistantAskStream(
-            teamId, meetingId, question, chatId, mentions, onTool, onText, holder);
+            teamId, meetingId, question, chatId, mentions, onTool, onText, holder, textWanted);
         if (!current())
             co_return;
         // The whole answer stands in for any text still waiting for its frame.
