@@ -16,8 +16,9 @@ TextEdit {
     wrapMode: TextEdit.Wrap
     color: Pelto.text
     // 3 px between the lines, as the answer's text has (a text view has no line height).
-    text: root.html === "" ? ""
-        : "<div style=\"line-height:3px;-qt-line-height-type:line-distance\">" + root.html + "</div>"
+    text: root.html.length > 0
+        ? "<div style=\"line-height:3px;-qt-line-height-type:line-distance\">" + root.html + "</div>"
+        : ""
 
     HoverHandler {
         cursorShape: root.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
