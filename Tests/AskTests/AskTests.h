@@ -35,6 +35,8 @@ class AskModelTests : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void answerStreamsIntoTheTurn();
+    void anAnswerWhileClosedIsUnread();
+    void anEndlessAnswerStops();
     void stopMidAnswer();
     void anEndedAnswerClosesItsConnection_data();
     void anEndedAnswerClosesItsConnection();
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void contextChipsAnswer();
     void mentionSearch_data();
     void mentionSearch();
+    void meetingListAndPastedIds();
     void scopePicker_data();
     void scopePicker();
 };
@@ -101,6 +104,7 @@ class AskViewTests : public QObject {
 private Q_SLOTS:
     void dockWideAndNarrow();
     void serviceTextIsNeverMarkup();
+    void answerTextSelects();
     void conversationScrolling();
     void conversationFollowsTheAnswersEnd();
     void sourceChipReads_data();
@@ -111,6 +115,7 @@ private Q_SLOTS:
     void panelsAndSharing();
     void composerGrowsAndSends();
     void scopePillClearAndCardSpinner();
+    void scopePickerStatusLines();
     void mentionChipsLook();
     void launcher();
 };

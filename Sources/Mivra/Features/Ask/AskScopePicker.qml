@@ -107,6 +107,7 @@ Rectangle {
                     color: MvPalette.gray400
                 }
                 MvText {
+                    objectName: "scopePickerStatus"
                     visible: !root.dock.meetingsLoaded || root.dock.meetingsError !== ""
                              || root.dock.pickerRows.length === 0
                     padding: 12
