@@ -161,8 +161,11 @@ void OverlayTabsTests::jumpsAreConsumedByTheirId()
     QTRY_COMPARE(transcript->flashedGroupId(), u"s3"_s);
     QCOMPARE(focused.size(), 2);
     QCOMPARE(focused.last().first().toInt(), 3);
-    // A jump to the newest group keeps the list following.
+    // A jump to the newest group keeps the list following (the list went to the older group and
+    // came back to the end first).
+    transcript->updateFollow(300, 400, 1000, false);
     transcript->updateFollow(560, 400, 1000, false);
+    QVERIFY(transcript->following());
     state.showInTranscript(18);
     QTRY_VERIFY(!state.hasNavigationRequest());
     QVERIFY(transcript->following());

@@ -153,53 +153,67 @@ void OverlayTabViewsTests::prepAssistantModeShowsItsSection()
     personal.setAuth(tabViewsFixture->auth.get());
     personal.setScope(NotesScope::personal);
     TestSupport::await(personal.load(OverlayTabsFixture::meeting));
-    personal.setText(u"My own line"_s);
-    QVERIFY(TestSupport::await(personal.flush(OverlayTabsFixture::meeting)));
+    const auto write = [&](const QString &text) {
+        personal.setText(text);
+        return TestSupport::await(personal.flush(OverlayTabsFixture::meeting));
+    };
+    // The panel of the call, in "Assistant" mode.
+    struct Shown {
+        std::unique_ptr<RemoteLiveSession> live = tabViewsFixture->session(u"in_call"_s);
+        MeetingOverlayState state{*tabViewsFixture->defaults};
+        OverlayContentModel content{&state, tabViewsFixture->api.get(),
+                                    tabViewsFixture->auth.get()};
+        Panel panel;
+        bool open()
+        {
+            state.setTab(Tab::MeetingNotes);
+            content.setDefaults(tabViewsFixture->defaults.get());
+            content.setSource(OverlaySource::remote(live.get()));
+            if (!panel.load(&content, QSize(560, 420)))
+                return false;
+            QmlHarness::click(QmlHarness::find(panel.view, u"assistantMode"_s));
+            return QmlHarness::find(panel.view, u"prepAssistantArea"_s)->isVisible();
+        }
+        QQuickItem *find(const QString &name) const { return QmlHarness::find(panel.view, name); }
+    };
 
-    MeetingOverlayState state(*tabViewsFixture->defaults);
-    state.setTab(Tab::MeetingNotes);
-    OverlayContentModel content(&state, tabViewsFixture->api.get(), tabViewsFixture->auth.get());
-    content.setDefaults(tabViewsFixture->defaults.get());
-    auto live = tabViewsFixture->session(u"in_call"_s);
-    content.setSource(OverlaySource::remote(live.get()));
-    Panel panel;
-    QVERIFY2(panel.load(&content, QSize(560, 420)), qPrintable(panel.qml->warnings().join(u'\n')));
-    QmlHarness::click(QmlHarness::find(panel.view, u"assistantMode"_s));
-    QQuickItem *area = QmlHarness::find(panel.view, u"prepAssistantArea"_s);
-    QVERIFY(area->isVisible());
-    // A long section scrolls, with a visible scroll bar.
-    const QList<QQuickItem *> parts = area->childItems();
-    QVERIFY(std::any_of(parts.cbegin(), parts.cend(), [](QQuickItem *item) {
-        return QByteArray(item->metaObject()->className()).contains("ScrollBar");
-    }));
-    QTRY_VERIFY(QmlHarness::find(panel.view, u"noAssistantActivity"_s)->isVisible());
-    QVERIFY(!QmlHarness::find(panel.view, u"assistantSectionTitle"_s)->isVisible());
+    // No section yet: "No assistant activity yet".
+    QVERIFY(write(u"My own line"_s));
+    {
+        Shown shown;
+        QVERIFY(shown.open());
+        // A long section scrolls, with a visible scroll bar.
+        const QList<QQuickItem *> parts = shown.find(u"prepAssistantArea"_s)->childItems();
+        QVERIFY(std::any_of(parts.cbegin(), parts.cend(), [](QQuickItem *item) {
+            return QByteArray(item->metaObject()->className()).contains("ScrollBar");
+        }));
+        QTRY_VERIFY(shown.find(u"noAssistantActivity"_s)->isVisible());
+        QVERIFY(!shown.find(u"assistantSectionTitle"_s)->isVisible());
+    }
 
-    // The assistant writes its section: the title and its rows, in order.
-    personal.setText(
-        u"My own line\n\n## Assistant\n- Budget owner is Priya\n- Decision due Friday"_s);
-    QVERIFY(TestSupport::await(personal.flush(OverlayTabsFixture::meeting)));
-    QTRY_VERIFY_WITH_TIMEOUT(QmlHarness::find(panel.view, u"assistantSectionTitle"_s)->isVisible(),
-                             10000);
-    QVERIFY(!QmlHarness::find(panel.view, u"noAssistantActivity"_s)->isVisible());
-    QCOMPARE(QmlHarness::find(panel.view, u"assistantSectionTitle"_s)->property("text"),
-             QVariant(u"Assistant"_s));
+    // The assistant's section: the title and its rows, in order; the "Personal" editor shows only
+    // the user's own lines.
+    QVERIFY(
+        write(u"My own line\n\n## Assistant\n- Budget owner is Priya\n- Decision due Friday"_s));
+    Shown shown;
+    QVERIFY(shown.open());
+    QTRY_VERIFY(shown.find(u"assistantSectionTitle"_s)->isVisible());
+    QVERIFY(!shown.find(u"noAssistantActivity"_s)->isVisible());
+    QCOMPARE(shown.find(u"assistantSectionTitle"_s)->property("text"), QVariant(u"Assistant"_s));
     QStringList rows;
-    for (QQuickItem *row :
-         QmlHarness::find(panel.view, u"assistantSectionTitle"_s)->parentItem()->childItems())
+    for (QQuickItem *row : shown.find(u"assistantSectionTitle"_s)->parentItem()->childItems())
         if (row->objectName() == u"assistantSectionRow"_s)
             rows << row->property("modelData").toString();
     QCOMPARE(rows, (QStringList{u"Budget owner is Priya"_s, u"Decision due Friday"_s}));
 
-    // The "Personal" editor shows only the user's own lines.
-    QmlHarness::click(QmlHarness::find(panel.view, u"personalMode"_s));
-    QTRY_VERIFY(QmlHarness::find(panel.view, u"prepEditorArea"_s)->isVisible());
-    QTRY_COMPARE(content.notesDocument()->scope(), NotesScope::personal);
-    QTRY_COMPARE(QmlHarness::find(panel.view, u"notesTextEdit"_s)->property("text").toString(),
-                 u"My own line"_s);
-    QmlHarness::click(QmlHarness::find(panel.view, u"sharedMode"_s)); // the stored choice back
-    QTRY_COMPARE(content.notesDocument()->scope(), NotesScope::shared);
-    QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
+    QmlHarness::click(shown.find(u"personalMode"_s));
+    QTRY_VERIFY(shown.find(u"prepEditorArea"_s)->isVisible());
+    QTRY_COMPARE(shown.content.notesDocument()->scope(), NotesScope::personal);
+    QTRY_COMPARE(shown.find(u"notesTextEdit"_s)->property("text").toString(), u"My own line"_s);
+    QmlHarness::click(shown.find(u"sharedMode"_s)); // the stored choice back
+    QTRY_COMPARE(shown.content.notesDocument()->scope(), NotesScope::shared);
+    QVERIFY2(shown.panel.qml->warnings().isEmpty(),
+             qPrintable(shown.panel.qml->warnings().join(u'\n')));
 }
 
 namespace {

@@ -17,7 +17,15 @@ Item {
         const line = edit.contentHeight / Math.max(1, edit.lineCount)
         const end = edit.positionAt(edit.width - ellipsis.advanceWidth,
                                     edit.topPadding + 3.5 * line)
-        return edit.text.slice(0, end).replace(/\s+$/, "") + "…"
+        let cut = edit.text.slice(0, end).replace(/\s+$/, "") + "…"
+        // Where the fourth line ends at a word, the ellipsis may still start a fifth: give back
+        // characters until it fits.
+        errorProbe.text = cut
+        while (errorProbe.lineCount > 4 && cut.length > 1) {
+            cut = cut.slice(0, -2).replace(/\s+$/, "") + "…"
+            errorProbe.text = cut
+        }
+        return cut
     }
 
     TextMetrics {
@@ -315,6 +323,15 @@ Item {
                 color: Qt.rgba(1, 0.3, 0.3, 0.85)
                 font.pixelSize: 11
                 wrapMode: TextEdit.Wrap
+                // The cut message, laid out unseen to check it ends within four lines.
+                TextEdit {
+                    id: errorProbe
+                    visible: false
+                    width: errorText.width
+                    textFormat: TextEdit.PlainText
+                    font: errorText.font
+                    wrapMode: TextEdit.Wrap
+                }
                 // The whole message, laid out unseen to find where the fourth line ends.
                 TextEdit {
                     id: fullError
