@@ -194,6 +194,8 @@ Item {
                                      + list.bottomMargin - list.height);
         }
         function reportFollow() {
+            if (list.placing)
+                return;
             root.model.updateFollow(list.contentY - list.originY + list.topMargin, list.height,
                                     list.contentHeight + list.topMargin + list.bottomMargin,
                                     list.userScrolling);
@@ -201,6 +203,9 @@ Item {
         // The user drives the list by dragging, the wheel or a fling, or by its scroll bar (which
         // moves it without either); the list's own scrolls to the end or to a moment are not.
         readonly property bool userScrolling: list.moving || bar.pressed
+        // While a jump finds where its row lies (a move there and back in one step), the list
+        // is not where the user sees it: nothing of that is reported.
+        property bool placing: false
         onContentYChanged: list.reportFollow()
         onMovingChanged: list.reportFollow()
 
@@ -341,10 +346,12 @@ Item {
         function onFocusRequested(row: int) {
             // The row comes to the middle with a short eased scroll from where the list was.
             const from = list.contentY;
+            list.placing = true;
             list.positionViewAtIndex(row, ListView.Center);
             jump.to = list.contentY;
             jump.from = from;
             list.contentY = from;
+            list.placing = false;
             jump.restart();
         }
     }
