@@ -304,6 +304,18 @@ void OverlayTabViewsTests::transcriptFollowsTheNewestLine()
     QVERIFY(content.transcript()->following());
     say(++lines);
     QTRY_VERIFY2(atTheEnd(), where().constData());
+
+    // A jump from the live end to the first moment: the next line leaves the list there.
+    state.showInTranscript(0);
+    QObject *jump = panel.view->findChild<QObject *>(u"transcriptJump"_s);
+    QVERIFY(jump);
+    QTRY_VERIFY(!state.hasNavigationRequest());
+    QTRY_VERIFY(!jump->property("running").toBool());
+    QVERIFY(!content.transcript()->following());
+    const double moment = top();
+    QVERIFY2(moment < bottom() - 200, where().constData());
+    say(++lines);
+    QVERIFY2(std::abs(top() - moment) < 1, where().constData());
     QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
 }
 
