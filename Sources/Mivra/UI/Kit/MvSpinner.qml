@@ -12,7 +12,10 @@ Item {
     property real size: 16
     property color color: Pelto.muted
     property bool running: true
-    readonly property int step: ticker.running ? Math.floor(ticker.seconds * 12) % 12 : 0
+    // From the leading spoke on top when it starts.
+    readonly property int step: ticker.running
+                                ? Math.max(0, Math.floor((ticker.seconds - ticker.startedAt) * 12)) % 12
+                                : 0
 
     implicitWidth: root.size
     implicitHeight: root.size
