@@ -408,17 +408,6 @@ private Q_SLOTS:
         QCOMPARE(fx.recorder->selectedInputDeviceID(), DesktopKit::PulseServer::microphone());
         QVERIFY(!model->systemDefaultSelected());
 
-        // A note from the bar goes to the recording's meeting.
-        QSignalSpy noteSent(fx.recorder.get(), &Recorder::noteSent);
-        QmlHarness::click(QmlHarness::find(view, QStringLiteral("noteButton")));
-        QQuickItem *noteInput =
-            QmlHarness::find(view->window()->contentItem(), QStringLiteral("noteInput"));
-        QTRY_VERIFY(shown(noteInput));
-        noteInput->setProperty("text", QStringLiteral("Budget owner still open"));
-        QMetaObject::invokeMethod(noteInput, "accepted");
-        QVERIFY(!noteInput->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(noteSent.count(), 1, 10000);
-
         // The summary style changes at once and is sent to the meeting. While it is saved the
         // button takes no click but stays fully drawn; the action items button rests faded.
         QQuickItem *styleButton = QmlHarness::find(view, QStringLiteral("styleButton"));

@@ -44,6 +44,9 @@ private Q_SLOTS:
     void redirectsAreCheckedAtEveryHop_data();
     void redirectsAreCheckedAtEveryHop();
     void staleLoadsChangeNothing();
+    void reloadingThePlayingRecordingStartsOver();
+    void aGoneOrCancelledCallerEndsTheLoadQuietly_data();
+    void aGoneOrCancelledCallerEndsTheLoadQuietly();
     void destroyingTheModelStopsThePlayer();
     void rapidSeeksRightAfterLoad();
 };

@@ -20,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using State = MeetingPlaybackModel::State;
@@ -558,6 +559,108 @@ void PlaybackModelTests::staleLoadsChangeNothing()
     QCOMPARE(model.state(), State::Idle);
     QVERIFY(!model.recordingRequest());
     QVERIFY(!model.canDownload());
+}
+
+// Asking for the recording that plays is no "nothing changed": it stops, speed and place go back
+// to the start, and it loads again under a request of its own.
+void PlaybackModelTests::reloadingThePlayingRecordingStartsOver()
+{
+    PlaybackFixture f;
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    f.load(model);
+    QCOMPARE(model.state(), State::Ready);
+    model.cycleRate();
+    model.seek(3);
+    model.togglePlay();
+    QVERIFY(model.isPlaying());
+    QCOMPARE(model.rate(), 1.25);
+    const RecordingPlaybackRequest first = *model.recordingRequest();
+
+    auto task = model.load(*f.detail, *f.selection, f.current());
+    QCOMPARE(model.state(), State::Loading);
+    QVERIFY(!model.isPlaying());
+    QCOMPARE(model.rate(), 1.0);
+    QCOMPARE(model.clock()->currentTime(), 0.0);
+    QVERIFY(!model.player());
+    QVERIFY(model.recordingRequest());
+    const RecordingPlaybackRequest second = *model.recordingRequest();
+    QVERIFY(!(second == first)); // the same selection under a new id
+    QVERIFY(second.selection() == *f.selection);
+
+    TestSupport::await(std::move(task), 30000);
+    QCOMPARE(model.state(), State::Ready);
+    QVERIFY(model.recordingRequest() == second);
+    QVERIFY(model.player());
+    QCOMPARE(model.rate(), 1.0);
+    QCOMPARE(model.clock()->currentTime(), 0.0);
+    QVERIFY(!model.isPlaying());
+}
+
+// The page's detail model going away (its selection source then yields nothing) or the page
+// cancelling its load, at each wait of a load: the load ends with no player and no late state,
+// its call returns only once nothing of it runs, and the service hears nothing more from it.
+void PlaybackModelTests::aGoneOrCancelledCallerEndsTheLoadQuietly_data()
+{
+    QTest::addColumn<bool>("cancel");    // else the detail model goes away
+    QTest::addColumn<QString>("during"); // the request the load is waiting on
+    for (const bool cancel : {true, false}) {
+        const char *how = cancel ? "cancelled" : "detail model gone";
+        for (const char *during : {"/verify", "probe", "player"})
+            QTest::addRow("%s while waiting on %s", how, during)
+                << cancel << QString::fromLatin1(during);
+    }
+}
+
+void PlaybackModelTests::aGoneOrCancelledCallerEndsTheLoadQuietly()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, during);
+    PlaybackFixture f;
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    model.setApi(&f.api);
+    QStringList seen;
+    bool done = false;
+    bool struck = false;
+    f.server->setObserver([&](const LocalService::Request &r) {
+        const bool probe = r.query.hasQueryItem(u"probe"_s);
+        const QString line =
+            QString::fromLatin1(r.method) + u' ' + r.path + (probe ? u" probe"_s : QString());
+        seen.append(line);
+        QVERIFY2(!done, qPrintable(u"a request after the load ended: "_s + line));
+        const bool player = r.method == "GET" && r.path.startsWith(u"/download/"_s) && !probe;
+        if (struck || !(during == u"player"_s ? player : line.contains(during)))
+            return;
+        struck = true;
+        // Once the service is done with this request: the load is then waiting on its answer.
+        QTimer::singleShot(0, &model, [&] {
+            if (cancel)
+                model.cancelLoad();
+            else
+                f.selection.reset();
+        });
+    });
+    TestSupport::await(model.load(*f.detail, *f.selection, f.current()), 30000);
+    done = true;
+    QVERIFY2(struck, qPrintable(seen.join(u'\n')));
+    QVERIFY(!model.player());
+    QCOMPARE(model.state(), State::Loading); // never Ready, never Failed
+    QVERIFY(model.errorText().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
+    QTest::qWait(200);
+    QVERIFY(!model.player());
+    QCOMPARE(model.state(), State::Loading);
+
+    // Called again while the source yields nothing, the load changes nothing at all.
+    if (!cancel) {
+        const std::optional<RecordingPlaybackRequest> request = model.recordingRequest();
+        QVERIFY(request);
+        TestSupport::await(model.load(
+            *f.detail, f.detail->recordingSelection(std::nullopt, std::nullopt), f.current()));
+        QCOMPARE(model.state(), State::Loading);
+        QVERIFY(model.recordingRequest() == request);
+    }
 }
 
 void PlaybackModelTests::destroyingTheModelStopsThePlayer()

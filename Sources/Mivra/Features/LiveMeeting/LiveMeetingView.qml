@@ -24,16 +24,13 @@ Rectangle {
     // assistant.
     property CallAssistant callAssistant: null
     readonly property LiveMeetingModel model: screen
-    // One clock for everything that moves on the screen (the waveform, the syncing cloud),
-    // stepped 15 times a second: the parts move on the same ticks, so the window draws 15
+    // One clock for everything that moves on the screen (the waveform, the syncing cloud and the
+    // spinners), the kit's shared ticks: the parts move on the same ticks, so the window draws 15
     // frames a second however many of them move.
-    property real motionSeconds: 0
-    Timer {
-        interval: 1000 / 15
-        repeat: true
+    readonly property real motionSeconds: motion.seconds
+    MotionTicker {
+        id: motion
         running: root.visible && (bar.waveformMoving || header.syncBobbing)
-        triggeredOnStart: true
-        onTriggered: root.motionSeconds = Date.now() / 1000
     }
 
     color: "white"

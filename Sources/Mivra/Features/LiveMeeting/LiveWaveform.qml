@@ -4,7 +4,7 @@ import Mivra.Kit
 import Mivra.LiveMeeting
 
 // The input level as 44 small bars riding two travelling waves, redrawn at most 15 times a second
-// while active; grey 2-point bars, still, otherwise.
+// while active (the level read at each tick); grey 2-point bars, still, otherwise.
 Item {
     id: root
 
@@ -14,6 +14,10 @@ Item {
     // Off when the host sets `seconds` on its own shared ticks (the live screen steps all its
     // motion together, so it draws one frame per tick, not one per moving part).
     property bool ownClock: true
+    // The level as of the last tick. The meter republishes it 20 times a second; bars following
+    // it between ticks would cost frames of the whole window off the shared clock.
+    property real tickLevel: 0
+    onSecondsChanged: root.tickLevel = root.level
 
     // Bars past a narrow canvas's edge are cut rather than drawn over the buttons beside it.
     clip: true
@@ -30,8 +34,8 @@ Item {
         model: LiveMeetingFormat.waveformBars
         delegate: Rectangle {
             required property int index
-            readonly property real barHeight: LiveMeetingFormat.barHeight(root.level, root.active,
-                                                                          root.seconds, index)
+            readonly property real barHeight: LiveMeetingFormat.barHeight(
+                root.tickLevel, root.active, root.seconds, index)
             x: LiveMeetingFormat.waveformOrigin(root.width) + 5 * index
             y: (root.height - barHeight) / 2
             width: 2
