@@ -25,4 +25,7 @@ PointerButtonStyle {
         implicitHeight: holder.childrenRect.height
     }
     contentItem: root.face
+    // Named by the words it shows (read from the face itself: through `contentItem` the name
+    // would be read while the face is being placed).
+    Accessible.name: root.faceWords(root.face)
 }
