@@ -120,6 +120,17 @@ private Q_SLOTS:
     void launcher();
 };
 
+// The "@" picker's candidates from the workspace's meetings and people and the title search, and
+// the arrow keys in the composer.
+class AskMentionTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void candidates_data();
+    void candidates();
+    void arrowKeys_data();
+    void arrowKeys();
+};
+
 // The dock's view: the "/m" command typed, the banners, reassigning and sharing from a turn,
 // an action item's status, the mention button and the privacy note.
 class AskDockTests : public QObject {
@@ -133,4 +144,8 @@ private Q_SLOTS:
     void mentionButton_data();
     void mentionButton();
     void privacyNote();
+    void earlierChats();
+    void resizeByTheHandle();
+    void smallControlsLightUpUnderThePointer();
+    void mentionPickerRows();
 };

@@ -1,9 +1,12 @@
 #include "AskDockFixture.h"
 #include "AskTests.h"
 
+#include "Features/Ask/AskChatModel.h"
 #include "Features/Ask/AskComposerController.h"
 #include "Features/Ask/AskContextModel.h"
+#include "Features/Ask/AskSessionsModel.h"
 #include "RoundTrip.h"
+#include "UnnamedButtons.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -340,4 +343,227 @@ void AskDockTests::privacyNote()
     AskDockModel later(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
                        fixture.app->linkOpener(), fixture.defaults);
     QVERIFY(later.privacyDismissed());
+}
+
+void AskDockTests::earlierChats()
+{
+    // The header is 56 tall around its title button (4 above and below the circle); the
+    // popover under it lists the earlier chats below "New chat", or says why there are none.
+    WindowFixture fixture;
+    enum class Chats { None, Failing, Two } chats = Chats::None;
+    fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats"_s,
+        [&chats](const LocalService::Request &, LocalService::Reply &reply) {
+            if (chats == Chats::Failing)
+                return reply.error(500, u"internal"_s, u"Down"_s);
+            QJsonArray list;
+            if (chats == Chats::Two)
+                list = {QJsonObject{{u"id"_s, u"c1"_s}, {u"title"_s, u"Launch plan"_s}},
+                        QJsonObject{{u"id"_s, u"c2"_s}, {u"title"_s, u"Hiring"_s}}};
+            reply.envelope(QJsonObject{{u"chats"_s, list}});
+        });
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    QQuickWindow *window = view->window();
+    AskChatModel *chat = shown.dock.chat();
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QVERIFY(QmlHarness::laidOut(window));
+    QQuickItem *header = QmlHarness::find(view, u"askHeader"_s);
+    QQuickItem *title = QmlHarness::find(view, u"askSessionsButton"_s);
+    QCOMPARE(header->height(), 56.0);
+    QCOMPARE(title->mapRectToItem(header, title->boundingRect()),
+             QRectF(16, 12, title->width(), 36));
+    QCOMPARE(TestSupport::accessibleName(title), u"Earlier chats"_s);
+    QCOMPARE(QmlHarness::pressedOpacity(title, false), 0.7);
+
+    QmlHarness::click(title);
+    QQuickItem *panel = QmlHarness::find(view, u"askSessionsPanel"_s);
+    QTRY_VERIFY(panel->isVisible());
+    QQuickItem *newChat = QmlHarness::find(panel, u"askNewChatRow"_s);
+    QQuickItem *list = QmlHarness::find(panel, u"askSessionsScroll"_s);
+    QQuickItem *rows = QmlHarness::find(panel, u"askSessionsRows"_s);
+    QQuickItem *note = QmlHarness::find(panel, u"askSessionsNote"_s);
+    QVERIFY(newChat);
+    QVERIFY(list && rows);
+    QVERIFY(note);
+    QVERIFY(QmlHarness::find(panel, u"askSessionsBar"_s));
+    // "New chat" at the very top, 10 above and below its line; the list 4 inside its scroll.
+    QCOMPARE(newChat->y(), 0.0);
+    QCOMPARE(newChat->height(), newChat->property("implicitContentHeight").toReal() + 20);
+    QCOMPARE(note->mapToItem(list, QPointF(0, 0)).y(), 4.0);
+    auto noteShows = [note](const QString &text) {
+        return note->isVisible() && note->property("text").toString() == text;
+    };
+    QVERIFY(noteShows(u"Chats you start are kept here."_s));
+
+    chats = Chats::Failing;
+    chat->loadSessions();
+    QTRY_VERIFY(noteShows(u"Could not load earlier chats."_s));
+    QCOMPARE(note->property("color").value<QColor>(), QColor(u"#E5484D"_s));
+
+    chats = Chats::Two;
+    chat->loadSessions();
+    QTRY_COMPARE(rows->property("count").toInt(), 2);
+    QTRY_VERIFY(!note->isVisible());
+    QVERIFY(QmlHarness::laidOut(window));
+    QVERIFY(QmlHarness::grab(window, TestSupport::outputPath(u"ask-sessions-list.png"_s)));
+    auto rowAt = [rows](int index) {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem *, row),
+                                  Q_ARG(int, index));
+        return row;
+    };
+    QCOMPARE(rowAt(0)->mapToItem(list, QPointF(0, 0)).y(), 4.0);
+    // Deleting a chat leaves the popover open; opening one closes it and gives the composer the
+    // keyboard.
+    QQuickItem *remove = QmlHarness::find(rowAt(1), u"askSessionDelete"_s);
+    QmlHarness::hover(remove);
+    QTRY_COMPARE(remove->opacity(), 1.0);
+    QmlHarness::click(remove);
+    QCOMPARE(chat->sessions()->rowCount(), 1);
+    QVERIFY(panel->isVisible());
+    QmlHarness::click(rowAt(0), QPointF(40, 20));
+    QCOMPARE(chat->activeChatId(), u"c1"_s);
+    QTRY_VERIFY(!panel->isVisible());
+    QTRY_VERIFY(QmlHarness::find(view, u"askComposer"_s)->hasActiveFocus());
+    QCOMPARE(QmlHarness::find(view, u"askHeaderTitle"_s)->property("text").toString(),
+             u"Launch plan"_s);
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
+void AskDockTests::resizeByTheHandle()
+{
+    // Dragging the left edge: to the left widens the dock, to the right narrows it, within
+    // 340 to 640, and every step is stored.
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    QQuickWindow *window = view->window();
+    QVERIFY(QmlHarness::laidOut(window));
+    QCOMPARE(shown.dock.width(), 400.0);
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(3, 400));
+    QTest::mouseMove(window, QPoint(-57, 400));
+    QCOMPARE(shown.dock.width(), 460.0);
+    QCOMPARE(fixture.defaults.number(u"mivraAskDockWidth"_s), std::optional<double>(460));
+    QTest::mouseMove(window, QPoint(-400, 400));
+    QCOMPARE(shown.dock.width(), 640.0);
+    QTest::mouseMove(window, QPoint(43, 400));
+    QCOMPARE(shown.dock.width(), 360.0);
+    QTest::mouseMove(window, QPoint(203, 400));
+    QCOMPARE(shown.dock.width(), 340.0);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(203, 400));
+    QCOMPARE(fixture.defaults.number(u"mivraAskDockWidth"_s), std::optional<double>(340));
+    QCOMPARE(view->width(), 340.0);
+}
+
+void AskDockTests::smallControlsLightUpUnderThePointer()
+{
+    // The icon button: a light square and a dark icon while hovered, clear and light again
+    // after. The row: light across its whole width, also right of a short label, which takes the
+    // click there; it dims while pressed and is reached and pressed with the keyboard.
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *scene = qml.loadItemFromData(R"(
+import QtQuick
+import Mivra.AskViews
+Rectangle {
+    property int clicks: 0
+    width: 400
+    height: 200
+    color: "white"
+    DockIconButton { objectName: "icon"; x: 20; y: 20; iconName: "plus"; label: "New chat" }
+    PopoverRow {
+        objectName: "row"
+        y: 80
+        width: 320
+        onClicked: parent.clicks++
+        Text { text: "Short" }
+    }
+}
+)",
+                                             QSize(400, 200));
+    QVERIFY(scene);
+    QQuickWindow *window = scene->window();
+    QQuickItem *icon = QmlHarness::find(scene, u"icon"_s);
+    QQuickItem *row = QmlHarness::find(scene, u"row"_s);
+    QVERIFY(icon && row);
+    QObject *glyph = nullptr;
+    for (QQuickItem *child : icon->property("contentItem").value<QQuickItem *>()->childItems())
+        if (child->property("name").toString() == u"plus"_s)
+            glyph = child;
+    QVERIFY(glyph);
+    auto pixel = [window](int x, int y) { return window->grabWindow().pixelColor(x, y); };
+    const QColor white(Qt::white);
+    QVERIFY(QmlHarness::laidOut(window));
+    QCOMPARE(pixel(35, 22), white);
+    QCOMPARE(glyph->property("color").value<QColor>(), QColor(u"#9CA3AF"_s));
+    QmlHarness::hover(icon);
+    QTRY_COMPARE(pixel(35, 22), QColor(u"#F3F4F6"_s));
+    QCOMPARE(glyph->property("color").value<QColor>(), QColor(u"#374151"_s));
+    QCOMPARE(pixel(21, 21), white); // the square's rounded corner
+    QTest::mouseMove(window, QPoint(380, 180));
+    QTRY_COMPARE(pixel(35, 22), white);
+    QCOMPARE(glyph->property("color").value<QColor>(), QColor(u"#9CA3AF"_s));
+
+    QCOMPARE(pixel(300, 82), white);
+    QmlHarness::hover(row, QPointF(300, 10));
+    QTRY_COMPARE(pixel(300, 82), QColor(u"#F9FAFB"_s));
+    QCOMPARE(pixel(2, 82), QColor(u"#F9FAFB"_s));
+    QmlHarness::click(row, QPointF(300, 10));
+    QCOMPARE(scene->property("clicks").toInt(), 1);
+    QCOMPARE(QmlHarness::pressedOpacity(row, false), 0.7);
+    QCOMPARE(TestSupport::accessibleName(row), u"Short"_s);
+    QTest::mouseMove(window, QPoint(380, 180));
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTRY_VERIFY(row->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Space);
+    QCOMPARE(scene->property("clicks").toInt(), 2);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void AskDockTests::mentionPickerRows()
+{
+    // Each row is its chip with 6 above and below, a button that dims while pressed; the
+    // pointer moves the highlight and a click tags; the hint's divider sits 4 under the rows.
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    auto *composer = view->findChild<AskComposerController *>();
+    QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
+    field->forceActiveFocus();
+    type(view->window(), u"@"_s);
+    QTRY_VERIFY(composer->mentionOptions().size() >= 2);
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QQuickItem *picker = QmlHarness::find(view, u"askMentionPicker"_s);
+    QQuickItem *first = QmlHarness::find(picker, u"askMentionRow0"_s);
+    QQuickItem *second = QmlHarness::find(picker, u"askMentionRow1"_s);
+    const int lastIndex = int(composer->mentionOptions().size()) - 1;
+    QQuickItem *last = QmlHarness::find(picker, u"askMentionRow%1"_s.arg(lastIndex));
+    QQuickItem *divider = QmlHarness::find(picker, u"askMentionDivider"_s);
+    QVERIFY(first && second && last && divider);
+    QQuickItem *chip = first->property("contentItem").value<QQuickItem *>()->childItems().first();
+    QCOMPARE(first->height(), chip->height() + 12);
+    QCOMPARE(chip->mapToItem(first, QPointF(0, 0)), QPointF(12, 6));
+    const qreal lastBottom = last->mapToItem(picker, QPointF(0, last->height())).y();
+    QCOMPARE(divider->mapToItem(picker, QPointF(0, 0)).y(), lastBottom);
+    QCOMPARE(divider->height(), 5.0); // 4 of space, then the 1-point line
+    QmlHarness::hover(second);
+    QTRY_COMPARE(composer->mentionIndex(), 1);
+    // The highlight moved: the rows may be new ones.
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    second = QmlHarness::find(picker, u"askMentionRow1"_s);
+    QVERIFY(second);
+    QCOMPARE(QmlHarness::pressedOpacity(second, false), 0.7);
+    second = QmlHarness::find(picker, u"askMentionRow1"_s);
+    QVERIFY(second);
+    QVERIFY(composer->mentionOpen());
+    QmlHarness::click(second, QPointF(second->width() - 4, 4));
+    QVERIFY(!composer->mentionOpen());
+    QCOMPARE(composer->mentions().size(), 1);
+    QVERIFY(field->hasActiveFocus());
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
 }
