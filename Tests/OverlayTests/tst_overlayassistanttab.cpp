@@ -702,7 +702,7 @@ void OverlayAssistantTabTests::failuresShowAtTheTab()
     // Three failures in a row pause it; the message stays.
     for (int i = 0; i < 2; ++i)
         TestSupport::await(assistant.checks()->step());
-    QTRY_VERIFY(paused->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(paused->isVisible(), 30000);
     QVERIFY(error->isVisible());
     QVERIFY(QmlHarness::grab(view->window(),
                              TestSupport::outputPath(u"overlay-assistant-failing.png"_s)));

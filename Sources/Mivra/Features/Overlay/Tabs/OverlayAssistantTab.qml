@@ -318,8 +318,13 @@ Item {
                 selectByMouse: true
                 textFormat: TextEdit.PlainText
                 // At most four lines: a longer message is cut at the end of the fourth, with an
-                // ellipsis.
-                text: fullError.lineCount > 4 ? root.cutAtFourLines(fullError) : fullError.text
+                // ellipsis (set when the message or the width changes).
+                function showMessage() {
+                    errorText.text = fullError.lineCount > 4 ? root.cutAtFourLines(fullError)
+                                                             : fullError.text
+                }
+                onWidthChanged: errorText.showMessage()
+                Component.onCompleted: errorText.showMessage()
                 color: Qt.rgba(1, 0.3, 0.3, 0.85)
                 font.pixelSize: 11
                 wrapMode: TextEdit.Wrap
@@ -341,6 +346,7 @@ Item {
                     text: root.model.errorText
                     font: errorText.font
                     wrapMode: TextEdit.Wrap
+                    onTextChanged: errorText.showMessage()
                 }
             }
         }
