@@ -61,6 +61,8 @@ Run ask(ClientFixture &f, const QString &question = u"What did Harbor Freight ne
         run.error = error;
     } catch (const TransportError &) {
         run.transportFailed = true;
+    } catch (const std::runtime_error &stuck) {
+        QTest::qFail(stuck.what(), __FILE__, __LINE__);
     }
     return run;
 }
@@ -387,6 +389,40 @@ private slots:
         const Run dropped = ask(f);
         QVERIFY(dropped.transportFailed);
         QVERIFY(dropped.calls.isEmpty());
+    }
+
+    // A stream sent compressed that cannot be read: Qt stops decoding it at once, whether the
+    // bytes are no gzip at all or would grow past what any answer is (a bomb), while the service
+    // keeps the connection open. The transfer fails there, as a broken one.
+    void brokenCompressedStreamFails_data()
+    {
+        QTest::addColumn<QByteArray>("compressed");
+        const QByteArray gzipHead("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+        // A deflate block of the reserved type, 11: broken from its first byte.
+        QTest::newRow("corrupt") << gzipHead + QByteArray(64, '\xff');
+        // Comments only, which the event reader would take without end: 64 MiB of them in a
+        // few hundred kilobytes. qCompress writes a zlib stream: its 4-byte length and 2-byte
+        // header go, and the rest is the raw deflate data gzip carries (left without its end).
+        const QByteArray comments = QByteArray(":\n").repeated(32 << 20);
+        QTest::newRow("bomb") << gzipHead + qCompress(comments, 9).mid(6);
+    }
+    void brokenCompressedStreamFails()
+    {
+        QFETCH(QByteArray, compressed);
+        ClientFixture f;
+        f.server->override("POST", streamPath,
+                           [compressed](const LocalService::Request &, LocalService::Reply &reply) {
+                               LocalService::Stream *stream = reply.stream(
+                                   200, "text/event-stream", {{"Content-Encoding", "gzip"}});
+                               // Written in pieces, and never closed.
+                               for (qsizetype at = 0; at < compressed.size(); at += 16 * 1024)
+                                   stream->write(compressed.mid(at, 16 * 1024));
+                           });
+        const Run run = ask(f);
+        QVERIFY(!run.answer);
+        QVERIFY(!run.error);
+        QVERIFY(run.transportFailed);
+        QVERIFY(run.calls.isEmpty());
     }
 
     void requestBody()

@@ -35,6 +35,8 @@ class AskModelTests : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void answerStreamsIntoTheTurn();
+    void anAnswerWhileClosedIsUnread();
+    void anEndlessAnswerStops();
     void stopMidAnswer();
     void anEndedAnswerClosesItsConnection_data();
     void anEndedAnswerClosesItsConnection();
@@ -97,6 +99,7 @@ private Q_SLOTS:
     void contextChipsAnswer();
     void mentionSearch_data();
     void mentionSearch();
+    void meetingListAndPastedIds();
     void scopePicker_data();
     void scopePicker();
 };
@@ -106,6 +109,7 @@ class AskViewTests : public QObject {
 private Q_SLOTS:
     void dockWideAndNarrow();
     void serviceTextIsNeverMarkup();
+    void answerTextSelects();
     void conversationScrolling();
     void conversationFollowsTheAnswersEnd();
     void sourceChipReads_data();
@@ -116,6 +120,7 @@ private Q_SLOTS:
     void panelsAndSharing();
     void composerGrowsAndSends();
     void scopePillClearAndCardSpinner();
+    void scopePickerStatusLines();
     void mentionChipsLook();
     void launcher();
     void aFinishedTurnShowsWhatItHas();
@@ -123,4 +128,34 @@ private Q_SLOTS:
     void stepsTrail();
     void copiedRevertsAfterTheFirstCopy();
     void composerAndQuestionLines();
+};
+
+// The "@" picker's candidates from the workspace's meetings and people and the title search, and
+// the arrow keys in the composer.
+class AskMentionTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void candidates_data();
+    void candidates();
+    void arrowKeys_data();
+    void arrowKeys();
+};
+
+// The dock's view: the "/m" command typed, the banners, reassigning and sharing from a turn,
+// an action item's status, the mention button and the privacy note.
+class AskDockTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void meetingCommandTypedKeyByKey();
+    void banners_data();
+    void banners();
+    void reassignAndShare();
+    void actionItemStatus();
+    void mentionButton_data();
+    void mentionButton();
+    void privacyNote();
+    void earlierChats();
+    void resizeByTheHandle();
+    void smallControlsLightUpUnderThePointer();
+    void mentionPickerRows();
 };

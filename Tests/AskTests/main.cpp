@@ -10,7 +10,7 @@ int askMain(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     return TestSupport::runSuites<AnswerTextTests, AskRulesTests, AskModelTests, AskPartsTests,
-                                  AskViewTests>(argc, argv);
+                                  AskViewTests, AskDockTests, AskMentionTests>(argc, argv);
 }
 
 } // namespace

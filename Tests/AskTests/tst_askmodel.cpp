@@ -144,6 +144,80 @@ void AskModelTests::answerStreamsIntoTheTurn()
     QCOMPARE(d.model.scopeId(), u"weekly-product-sync-0224"_s);
 }
 
+void AskModelTests::anAnswerWhileClosedIsUnread()
+{
+    // The service's done event with an answer of white space only: the turn says so, and keeps
+    // what else came with it; the dock is closed, so the launcher tells of it until it opens.
+    Dock d;
+    const QJsonArray sources{QJsonObject{
+        {u"label"_s, u"Weekly product sync"_s}, {u"meetingId"_s, u"m1"_s}, {u"seconds"_s, 750}}};
+    const QJsonArray cards{QJsonObject{{u"kind"_s, u"talk_time"_s}}};
+    d.streamWith(
+        {{"answer", {{u"text"_s, u"Looking"_s}}},
+         {"done", {{u"answer"_s, u"  \n\t "_s}, {u"sources"_s, sources}, {u"cards"_s, cards}}}});
+    QVERIFY(!d.model.isOpen());
+    QSignalSpy launcher(&d.model, &AskDockModel::launcherChanged);
+    d.model.chat()->send(u"Anything?"_s, {});
+    d.waitDone();
+    QCOMPARE(d.turn().answer, u"I could not find an answer."_s);
+    QVERIFY(d.turn().error.isEmpty());
+    QCOMPARE(d.turn().sources.size(), 1);
+    QCOMPARE(d.turn().cards.size(), 1);
+    QVERIFY(d.model.unread());
+    QVERIFY(d.model.launcherDot());
+    QVERIFY(!launcher.isEmpty());
+    d.model.setOpen(true);
+    QVERIFY(!d.model.unread());
+
+    // Answered while open: nothing to tell.
+    d.streamWith({{"done", {{u"answer"_s, u"Yes."_s}}}});
+    d.model.chat()->send(u"And now?"_s, {});
+    d.waitDone();
+    QCOMPARE(d.turn(1).answer, u"Yes."_s);
+    QVERIFY(!d.model.unread());
+}
+
+void AskModelTests::anEndlessAnswerStops()
+{
+    // A service that never stops writing its answer: once the text is past what is kept, the turn
+    // is not laid out again for more of it, and after a while the answer is stopped, with its
+    // connection, and says why.
+    Dock d;
+    QCOMPARE(d.model.chat()->pastCapMs(), 30000);
+    d.model.chat()->setPastCapMs(600000);
+    QCOMPARE(d.model.chat()->pastCapMs(), 30000);
+    d.model.chat()->setPastCapMs(400);
+    d.model.setOpen(true);
+    bool closed = false;
+    int written = 0;
+    d.fixture.service->override(
+        "POST", kStream, [&](const LocalService::Request &, LocalService::Reply &reply) {
+            QPointer<LocalService::Stream> stream = reply.stream();
+            connect(stream, &LocalService::Stream::closed, stream, [&closed] { closed = true; });
+            auto *writer = new QTimer(stream);
+            connect(writer, &QTimer::timeout, stream, [stream, &written] {
+                ++written;
+                QString text = u"Line of the answer.\n"_s.repeated(2000 + written);
+                stream->event(json({{u"text"_s, text}}), "answer");
+            });
+            writer->start(5);
+        });
+    int updates = 0;
+    connect(d.model.chat()->turns(), &QAbstractItemModel::dataChanged, &d.model,
+            [&updates] { ++updates; });
+    d.model.chat()->send(u"Tell me everything"_s, {});
+    QTRY_VERIFY(d.model.chat()->turns()->index(0).data(AskTurnsModel::ShortenedRole).toBool());
+    const int shortenedAt = updates;
+    const int writtenAt = written;
+    QTRY_VERIFY_WITH_TIMEOUT(!d.turn().pending, 20000);
+    // Events kept coming after the cut, and none of them changed the turn before it stopped.
+    QVERIFY2(written > writtenAt + 3, qPrintable(QString::number(written - writtenAt)));
+    QCOMPARE(updates, shortenedAt + 1);
+    QCOMPARE(d.turn().error, u"This answer went on too long and was stopped."_s);
+    QVERIFY(d.turn().answer.startsWith(u"Line of the answer."_s));
+    QTRY_VERIFY(closed);
+}
+
 void AskModelTests::stopMidAnswer()
 {
     Dock d;
@@ -351,6 +425,9 @@ void AskModelTests::failuresShowInTheTurn_data()
     // A success that is no event stream is an answer the app cannot use, whatever its status.
     QTest::newRow("success that is no stream")
         << 6 << u"The assistant could not answer. Please try again."_s << QString();
+    // Compressed and broken from its first byte, the connection left open.
+    QTest::newRow("broken compressed stream")
+        << 7 << u"The assistant could not answer. Please try again."_s << QString();
 }
 
 void AskModelTests::failuresShowInTheTurn()
@@ -388,6 +465,14 @@ void AskModelTests::failuresShowInTheTurn()
                                     [](const LocalService::Request &, LocalService::Reply &reply) {
                                         reply.json(QJsonObject{{u"answer"_s, u"x"_s}});
                                     });
+        break;
+    case 7:
+        d.fixture.service->override(
+            "POST", kStream, [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.stream(200, "text/event-stream", {{"Content-Encoding", "gzip"}})
+                    ->write(QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) +
+                            QByteArray(64, '\xff'));
+            });
         break;
     }
     d.model.chat()->send(u"Question"_s, {});

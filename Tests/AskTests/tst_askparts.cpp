@@ -1,5 +1,6 @@
 #include "AskTests.h"
 
+#include "Await.h"
 #include "Features/Ask/AskChatModel.h"
 #include "Features/Ask/AskContextModel.h"
 #include "RoundTrip.h"
@@ -428,6 +429,77 @@ void AskPartsTests::mentionSearch()
                     m.callAt.value_or(QString());
     }
     QCOMPARE(kept, mentions);
+}
+
+// The meetings Ask can cover load once: a failure leaves an empty list with its message and is
+// never asked again. A pasted id of a listed meeting resolves from the list, without a request,
+// its time the call's or else the creation's; another id is looked up.
+void AskPartsTests::meetingListAndPastedIds()
+{
+    WindowFixture fixture;
+    int listed = 0;
+    QStringList lookedUp;
+    fixture.service->setObserver([&](const LocalService::Request &r) {
+        if (r.path == u"/team/tm_lumen/reviews"_s)
+            ++listed;
+        else if (r.path.startsWith(u"/team/tm_lumen/reviews/"_s))
+            lookedUp << r.path.section(u'/', 4);
+    });
+    fixture.service->override("GET", u"/team/:teamId/reviews"_s,
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(503, u"unavailable"_s, u"Down"_s);
+                              });
+    {
+        AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                          fixture.app->linkOpener(), fixture.defaults);
+        dock.loadMeetings();
+        QTRY_VERIFY(dock.meetingsLoaded());
+        QCOMPARE(dock.meetingsError(), u"Could not load meetings."_s);
+        QVERIFY(dock.pickerRows().isEmpty());
+        dock.loadMeetings();
+        QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+        QCOMPARE(listed, 1);
+        QCOMPARE(dock.meetingsError(), u"Could not load meetings."_s);
+    }
+
+    fixture.service->override("GET", u"/team/:teamId/reviews"_s,
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  const QJsonArray reviews{
+                                      QJsonObject{{u"id"_s, u"r1"_s},
+                                                  {u"uriId"_s, u"weekly"_s},
+                                                  {u"title"_s, u"  Weekly sync "_s},
+                                                  {u"status"_s, u"ready"_s},
+                                                  {u"createdAt"_s, u"2025-03-01T08:00:00Z"_s},
+                                                  {u"callAt"_s, u"2025-03-03T09:05:00.250Z"_s}},
+                                      QJsonObject{{u"id"_s, u"r2"_s},
+                                                  {u"uriId"_s, u"board"_s},
+                                                  {u"status"_s, u"ready"_s},
+                                                  {u"createdAt"_s, u"2025-02-01T08:00:00Z"_s}}};
+                                  reply.envelope(QJsonObject{{u"reviews"_s, reviews}});
+                              });
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    dock.loadMeetings();
+    QTRY_VERIFY(dock.meetingsLoaded());
+    QVERIFY(dock.meetingsError().isEmpty());
+    const std::optional<AssistantAskMention> weekly =
+        TestSupport::await(dock.resolveMeeting(u"weekly"_s));
+    QVERIFY(weekly);
+    QCOMPARE(weekly->kind, u"meeting"_s);
+    QCOMPARE(weekly->meetingId, u"weekly"_s);
+    QCOMPARE(weekly->label, u"Weekly sync"_s);
+    QCOMPARE(weekly->callAt, u"2025-03-03T09:05:00Z"_s);
+    const std::optional<AssistantAskMention> board =
+        TestSupport::await(dock.resolveMeeting(u"board"_s));
+    QVERIFY(board);
+    QCOMPARE(board->label, u"Untitled meeting"_s);
+    QCOMPARE(board->callAt, u"2025-02-01T08:00:00Z"_s);
+    QVERIFY(lookedUp.isEmpty());
+    // Not in the list: asked for, by its exact id.
+    const std::optional<AssistantAskMention> other =
+        TestSupport::await(dock.resolveMeeting(u"Weekly"_s));
+    QCOMPARE(lookedUp, QStringList{u"Weekly"_s});
+    QVERIFY(!other);
 }
 
 void AskPartsTests::scopePicker_data()

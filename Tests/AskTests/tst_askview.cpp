@@ -1,3 +1,4 @@
+#include "AskDockFixture.h"
 #include "AskTests.h"
 #include "BuildPaths.h"
 
@@ -38,27 +39,6 @@ using namespace Qt::Literals::StringLiterals;
 using TestSupport::QmlHarness;
 
 namespace {
-
-// The program's dock, open with its privacy note dismissed, and its view at 400 x 760.
-struct DockView {
-    AskDockModel dock;
-    QmlHarness qml;
-    QQuickItem *view = nullptr;
-
-    explicit DockView(WindowFixture &fixture)
-        : dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
-               fixture.app->linkOpener(), fixture.defaults)
-    {
-        fixture.app->setAskDock(&dock);
-        dock.setPrivacyDismissed(true);
-        dock.setOpen(true);
-        qml.engine().addImportPath(u"qrc:/"_s);
-        view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
-                            {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
-        if (view)
-            view->setHeight(760);
-    }
-};
 
 QString output(const QString &name)
 {
@@ -265,6 +245,59 @@ void AskViewTests::serviceTextIsNeverMarkup()
     QVERIFY(QmlHarness::grab(view->window(), output(u"ask-markup-answer.png"_s)));
     QVERIFY2(fetched.isEmpty(), qPrintable(fetched.join(u", "_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void AskViewTests::answerTextSelects()
+{
+    // An answer's text is a read-only text view: a drag selects part of a paragraph, Ctrl+C
+    // copies it as plain text, and a link in it still opens.
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QVERIFY(shown.view);
+    shown.dock.chat()->turns()->setTurns({longTurn()});
+    QQuickWindow *window = shown.view->window();
+    QVERIFY(QmlHarness::laidOut(window));
+    // Delegates hang under their list by the visual tree alone.
+    QQuickItem *paragraph = nullptr;
+    QList<QQuickItem *> walk{shown.view};
+    while (!walk.isEmpty() && !paragraph) {
+        QQuickItem *child = walk.takeFirst();
+        walk << child->childItems();
+        if (!child->isVisible() || !child->inherits("QQuickTextEdit"))
+            continue;
+        const auto *text = child->property("textDocument").value<QQuickTextDocument *>();
+        if (text && text->textDocument()->toPlainText().startsWith(u"The team agreed to"_s))
+            paragraph = child;
+    }
+    QVERIFY(paragraph);
+    QVERIFY(paragraph->property("readOnly").toBool());
+    const QString plain = paragraph->property("textDocument")
+                              .value<QQuickTextDocument *>()
+                              ->textDocument()
+                              ->toPlainText();
+    const auto at = [&](qsizetype position) {
+        QRectF rect;
+        QMetaObject::invokeMethod(paragraph, "positionToRectangle", Q_RETURN_ARG(QRectF, rect),
+                                  Q_ARG(int, int(position)));
+        return paragraph->mapToScene(rect.center()).toPoint();
+    };
+    const qsizetype from = plain.indexOf(u"ship"_s);
+    const qsizetype to = plain.indexOf(u" on "_s);
+    QTest::mousePress(window, Qt::LeftButton, {}, at(from));
+    QTest::mouseMove(window, at((from + to) / 2));
+    QTest::mouseMove(window, at(to));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(to));
+    QCOMPARE(paragraph->property("selectedText").toString(), u"ship the Zephyr beta"_s);
+    QVERIFY(paragraph->hasActiveFocus());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"ship the Zephyr beta"_s);
+
+    const QPoint link = at(plain.indexOf(u"launch doc"_s) + 3);
+    fixture.opened.clear();
+    QTest::mouseClick(window, Qt::LeftButton, {}, link);
+    QCOMPARE(fixture.opened, QList<QUrl>{QUrl(u"https://docs.example/zephyr"_s)});
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
 }
 
 void AskViewTests::conversationScrolling()
@@ -592,6 +625,75 @@ void AskViewTests::scopePillClearAndCardSpinner()
             QVERIFY2(!child->isVisible(), child->metaObject()->className());
     }
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void AskViewTests::scopePickerStatusLines()
+{
+    // The picker's line under "MEETINGS": loading, then a failed list in red, which no later
+    // opening loads again; a list whose search keeps nothing says so.
+    QColor gray;
+    {
+        WindowFixture fixture;
+        QList<LocalService::Reply> held;
+        int asked = 0;
+        fixture.service->override("GET", u"/team/:teamId/reviews"_s,
+                                  [&](const LocalService::Request &, LocalService::Reply &reply) {
+                                      ++asked;
+                                      held << reply;
+                                  });
+        DockView shown(fixture);
+        QVERIFY(shown.view);
+        auto *composer = shown.view->findChild<AskComposerController *>();
+        QVERIFY(composer);
+        composer->setPickerOpen(true);
+        QQuickItem *picker = QmlHarness::find(shown.view, u"askScopePicker"_s);
+        QTRY_VERIFY(picker->isVisible());
+        QQuickItem *status = QmlHarness::find(picker, u"scopePickerStatus"_s);
+        QVERIFY(status);
+        QTRY_VERIFY(!held.isEmpty());
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->property("text").toString(), u"Loading\u2026"_s);
+        gray = status->property("color").value<QColor>();
+        // Loads asked for before an answer came may all be on their way; each fails.
+        while (!held.isEmpty())
+            held.takeFirst().error(500, u"internal"_s, u"Broken"_s);
+        QTRY_COMPARE(status->property("text").toString(), u"Could not load meetings."_s);
+        QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+        while (!held.isEmpty())
+            held.takeFirst().error(500, u"internal"_s, u"Broken"_s);
+        const int failed = asked;
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->property("color").value<QColor>(), QColor(u"#E5484D"_s));
+        QVERIFY(status->property("color").value<QColor>() != gray);
+        composer->setPickerOpen(false);
+        composer->setPickerOpen(true);
+        QTRY_VERIFY(picker->isVisible());
+        shown.dock.loadMeetings();
+        QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+        QCOMPARE(asked, failed);
+        QCOMPARE(status->property("text").toString(), u"Could not load meetings."_s);
+
+        QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+    }
+
+    // Loaded: no line while rows show, "No meetings match." when the search keeps none. (One
+    // harness at a time: each takes the program's messages.)
+    WindowFixture listed;
+    DockView other(listed);
+    QVERIFY(other.view);
+    auto *otherComposer = other.view->findChild<AskComposerController *>();
+    otherComposer->setPickerOpen(true);
+    QQuickItem *otherPicker = QmlHarness::find(other.view, u"askScopePicker"_s);
+    QTRY_VERIFY(otherPicker->isVisible());
+    QTRY_VERIFY(other.dock.meetingsLoaded());
+    QVERIFY(!other.dock.pickerRows().isEmpty());
+    QQuickItem *line = QmlHarness::find(otherPicker, u"scopePickerStatus"_s);
+    QTRY_VERIFY(!line->isVisible());
+    other.dock.setPickerQuery(u"no meeting is called this"_s);
+    QTRY_VERIFY(line->isVisible());
+    QCOMPARE(line->property("text").toString(), u"No meetings match."_s);
+    QCOMPARE(line->property("color").value<QColor>(), gray);
+    QVERIFY2(other.qml.warnings().isEmpty(), qPrintable(other.qml.warnings().join(u'\n')));
 }
 
 void AskViewTests::mentionChipsLook()
@@ -973,27 +1075,46 @@ void AskViewTests::conversationFollowsTheAnswersEnd()
 
 void AskViewTests::sourceChipReads_data()
 {
-    // A source (label, seconds: -1 none, meeting, address), the dock's scope, and the chip's
-    // texts from left to right.
+    // A source (label, seconds: -1 none, meeting, address) and the dock's scope; the chip's texts
+    // from left to right, its tooltip, and whether it takes a click (and a hover colour).
     QTest::addColumn<QString>("label");
     QTest::addColumn<double>("seconds");
     QTest::addColumn<QString>("meetingId");
     QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("scope");
     QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("help");
+    QTest::addColumn<bool>("clickable");
+    const QString transcript = u"Show in transcript"_s;
+    const QString meeting = u"Open that meeting"_s;
     QTest::newRow("this meeting: the time alone")
-        << u"This Meeting"_s << 125.0 << u"m1"_s << QString() << QStringList{u"2:05"_s};
-    QTest::newRow("a moment with its words") << u"Budget talk"_s << 125.0 << u"m1"_s << QString()
-                                             << QStringList{u"2:05"_s, u"Budget talk"_s};
+        << u"This Meeting"_s << 125.0 << u"m1"_s << QString() << u"m1"_s << QStringList{u"2:05"_s}
+        << transcript << true;
+    QTest::newRow("a moment with its words")
+        << u"Budget talk"_s << 125.0 << u"m1"_s << QString() << u"m1"_s
+        << QStringList{u"2:05"_s, u"Budget talk"_s} << transcript << true;
     QTest::newRow("a moment without words leaves no gap")
-        << QString() << 125.0 << QString() << QString() << QStringList{u"2:05"_s};
+        << QString() << 125.0 << QString() << QString() << u"m1"_s << QStringList{u"2:05"_s}
+        << transcript << true;
     QTest::newRow("another meeting: its name, then the time")
-        << u"Design review"_s << 95.0 << u"m2"_s << QString()
-        << QStringList{u"Design review"_s, u"1:35"_s};
-    QTest::newRow("a web page") << u"Launch doc"_s << -1.0 << QString()
-                                << u"https://docs.example/x"_s
-                                << QStringList{u"Launch doc"_s, u"\u2197"_s};
-    QTest::newRow("a label alone")
-        << u"Notes"_s << -1.0 << QString() << QString() << QStringList{u"Notes"_s};
+        << u"Design review"_s << 95.0 << u"m2"_s << QString() << u"m1"_s
+        << QStringList{u"Design review"_s, u"1:35"_s} << meeting << true;
+    QTest::newRow("a meeting without a scope is another meeting")
+        << u"This meeting"_s << 95.0 << u"m1"_s << QString() << QString()
+        << QStringList{u"This meeting"_s, u"1:35"_s} << meeting << true;
+    QTest::newRow("another meeting without a time")
+        << u"Design review"_s << -1.0 << u"m2"_s << u"https://docs.example/x"_s << u"m1"_s
+        << QStringList{u"Design review"_s} << meeting << true;
+    QTest::newRow("a web page: its whole address as the tip")
+        << u"Launch doc"_s << -1.0 << QString() << u"https://docs.example/x?page=2#top"_s << u"m1"_s
+        << QStringList{u"Launch doc"_s, u"\u2197"_s} << u"https://docs.example/x?page=2#top"_s
+        << true;
+    QTest::newRow("a label alone does nothing")
+        << u"Notes"_s << -1.0 << QString() << QString() << u"m1"_s << QStringList{u"Notes"_s}
+        << u"Notes"_s << false;
+    QTest::newRow("the scoped meeting without a time does nothing")
+        << u"Weekly"_s << -1.0 << u"m1"_s << QString() << u"m1"_s << QStringList{u"Weekly"_s}
+        << u"Weekly"_s << false;
 }
 
 void AskViewTests::sourceChipReads()
@@ -1002,7 +1123,10 @@ void AskViewTests::sourceChipReads()
     QFETCH(double, seconds);
     QFETCH(QString, meetingId);
     QFETCH(QString, url);
+    QFETCH(QString, scope);
     QFETCH(QStringList, texts);
+    QFETCH(QString, help);
+    QFETCH(bool, clickable);
     AssistantAskSource source;
     source.label = label;
     if (seconds >= 0)
@@ -1011,7 +1135,7 @@ void AskViewTests::sourceChipReads()
         source.meetingId = meetingId;
     if (!url.isEmpty())
         source.url = QUrl(url);
-    const AskSourceChip chip = AskSourceChip::of(source, 0, u"m1"_s);
+    const AskSourceChip chip = AskSourceChip::of(source, 0, scope);
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
     QQuickItem *item = qml.loadItem(QUrl(u"qrc:/Mivra/AskViews/SourceChip.qml"_s),
@@ -1037,6 +1161,24 @@ void AskViewTests::sourceChipReads()
         if (child->isVisible() && child->inherits("QQuickText"))
             width += child->width();
     QCOMPARE(item->implicitWidth(), width);
+
+    // Under the pointer: the tip, and the darker fill only for a chip that does something; a
+    // click anywhere on the capsule, its edge included, reports itself only then.
+    QTest::mouseMove(item->window(), QPoint(295, 58));
+    QTRY_COMPARE(item->property("color").value<QColor>(), QColor(u"#F3F4F6"_s));
+    const QColor resting = item->property("color").value<QColor>();
+    QmlHarness::hover(item, QPointF(3, item->height() / 2));
+    QTRY_COMPARE(item->property("color").value<QColor>(),
+                 clickable ? QColor(u"#E5E7EB"_s) : resting);
+    QObject *tip = nullptr;
+    for (QObject *child : item->findChildren<QObject *>())
+        if (child->inherits("QQuickToolTip"))
+            tip = child;
+    QVERIFY(tip);
+    QCOMPARE(tip->property("text").toString(), help);
+    QSignalSpy clicked(item, SIGNAL(clicked()));
+    QmlHarness::click(item, QPointF(item->width() - 3, item->height() / 2));
+    QCOMPARE(clicked.size(), clickable ? 1 : 0);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

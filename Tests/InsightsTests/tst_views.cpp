@@ -270,7 +270,15 @@ void InsightsViewTests::stripsAndBanner()
     QVERIFY(model);
     const QString deck = model->rows()->value(0, "findingId").toString();
     QQuickItem *row = QmlHarness::find(banner, u"finding-"_s + deck);
-    QmlHarness::click(QmlHarness::find(row, u"addActionItem"_s));
+    // Its two buttons stand 10 apart along their tops.
+    QQuickItem *add = QmlHarness::find(row, u"addActionItem"_s);
+    QQuickItem *dismiss = QmlHarness::find(row, u"dismissFinding"_s);
+    const QRectF addBox = add->mapRectToItem(row, QRectF(0, 0, add->width(), add->height()));
+    const QRectF dismissBox =
+        dismiss->mapRectToItem(row, QRectF(0, 0, dismiss->width(), dismiss->height()));
+    QCOMPARE(dismissBox.left() - addBox.right(), 10.0);
+    QCOMPARE(dismissBox.top(), addBox.top());
+    QmlHarness::click(add);
     QTRY_VERIFY(model->sheetOpen());
     QQuickItem *field = nullptr;
     QTRY_VERIFY((field = QmlHarness::find(page->window(), u"convertText"_s)) && field->isVisible());

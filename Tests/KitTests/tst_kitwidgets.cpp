@@ -614,6 +614,43 @@ Rectangle {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // Spinners turn on the kit's one motion clock: together (so a window with several draws one
+    // frame a tick, not one per spinner), and the clock stops once none is shown.
+    void spinnersShareOneClock()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "spinners", R"(
+Rectangle {
+    readonly property int clockUsers: MotionTicks.users
+    width: 60; height: 40; color: "white"
+    MvSpinner { objectName: "first"; x: 4; y: 10 }
+    MvSpinner { objectName: "second"; x: 30; y: 10 }
+}
+)",
+                                QSize(60, 40));
+        QVERIFY(root);
+        QQuickItem *first = find(root, QStringLiteral("first"));
+        QQuickItem *second = find(root, QStringLiteral("second"));
+        QCOMPARE(root->property("clockUsers").toInt(), 2);
+        const auto step = [](QQuickItem *spinner) { return spinner->property("step").toInt(); };
+        const int was = step(first);
+        QTRY_VERIFY(step(first) != was);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(step(second), step(first));
+            QTest::qWait(40);
+        }
+        second->setVisible(false);
+        QCOMPARE(root->property("clockUsers").toInt(), 1);
+        first->setProperty("running", false);
+        QCOMPARE(root->property("clockUsers").toInt(), 0);
+        QCOMPARE(step(first), 0);
+        second->setVisible(true);
+        QCOMPARE(root->property("clockUsers").toInt(), 1);
+        second->deleteLater();
+        QTRY_COMPARE(root->property("clockUsers").toInt(), 0);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     // The kit's tooltip: plain text in the palette's dark label, above its control or beside it.
     void toolTipIsPlainAndPlaced()
     {

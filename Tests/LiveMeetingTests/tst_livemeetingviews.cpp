@@ -408,31 +408,59 @@ private Q_SLOTS:
         QCOMPARE(fx.recorder->selectedInputDeviceID(), DesktopKit::PulseServer::microphone());
         QVERIFY(!model->systemDefaultSelected());
 
-        // A note from the bar goes to the recording's meeting.
-        QSignalSpy noteSent(fx.recorder.get(), &Recorder::noteSent);
-        QmlHarness::click(QmlHarness::find(view, QStringLiteral("noteButton")));
-        QQuickItem *noteInput =
-            QmlHarness::find(view->window()->contentItem(), QStringLiteral("noteInput"));
-        QTRY_VERIFY(shown(noteInput));
-        noteInput->setProperty("text", QStringLiteral("Budget owner still open"));
-        QMetaObject::invokeMethod(noteInput, "accepted");
-        QVERIFY(!noteInput->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(noteSent.count(), 1, 10000);
-
-        // The summary style changes at once and is sent to the meeting.
-        QmlHarness::click(QmlHarness::find(view, QStringLiteral("styleButton")));
+        // The summary style changes at once and is sent to the meeting. While it is saved the
+        // button takes no click but stays fully drawn; the action items button rests faded.
+        QQuickItem *styleButton = QmlHarness::find(view, QStringLiteral("styleButton"));
+        QCOMPARE(styleButton->opacity(), 1.0);
+        QCOMPARE(QmlHarness::find(view, QStringLiteral("actionItemsButton"))->opacity(), 0.45);
+        const auto stylePatches = [&fx, &uriId](qsizetype from) {
+            QStringList styles;
+            for (qsizetype i = from; i < fx.seen.size(); ++i)
+                if (fx.seen[i].method == "PATCH" && fx.seen[i].path.endsWith(uriId) &&
+                    fx.seen[i].body.contains("\"style\""))
+                    styles << QString::fromUtf8(fx.seen[i].body);
+            return styles;
+        };
+        QmlHarness::click(styleButton);
         QTRY_VERIFY(shown(QmlHarness::find(view, QStringLiteral("styleRow-standup"))));
         picture(view, QStringLiteral("style-open"));
         const int before = int(fx.seen.size());
         QmlHarness::click(QmlHarness::find(view, QStringLiteral("styleRow-standup")));
         QCOMPARE(model->stylePicker()->currentStyle(), QStringLiteral("standup"));
-        QTRY_VERIFY(!model->stylePicker()->saving());
-        bool patched = false;
-        for (qsizetype i = before; i < fx.seen.size(); ++i)
-            patched |= fx.seen[i].method == "PATCH" && fx.seen[i].path.endsWith(uriId) &&
-                       fx.seen[i].body.contains("\"style\":\"standup\"");
-        QVERIFY(patched);
+        QVERIFY(model->stylePicker()->saving());
+        QVERIFY(!styleButton->isEnabled());
+        QCOMPARE(styleButton->opacity(), 1.0);
+        // A second choice while the first is saved is dropped.
+        model->stylePicker()->choose(QStringLiteral("interview"));
         QCOMPARE(model->stylePicker()->currentStyle(), QStringLiteral("standup"));
+        QTRY_VERIFY(!model->stylePicker()->saving());
+        QCOMPARE(stylePatches(before).size(), 1);
+        QVERIFY(stylePatches(before).first().contains(QStringLiteral("\"style\":\"standup\"")));
+        QCOMPARE(model->stylePicker()->currentStyle(), QStringLiteral("standup"));
+        // Choosing the style in force sends nothing.
+        model->stylePicker()->choose(QStringLiteral("standup"));
+        QVERIFY(!model->stylePicker()->saving());
+        // A style the service refuses shows while it is sent, then the previous one comes back.
+        fx.service->override("PATCH", QStringLiteral("/team/:teamId/reviews/:uriId"),
+                             [](const LocalService::Request &, LocalService::Reply &reply) {
+                                 reply.error(500, QStringLiteral("internal"),
+                                             QStringLiteral("Could not save"));
+                             });
+        model->stylePicker()->choose(QStringLiteral("sales-call"));
+        QCOMPARE(model->stylePicker()->currentStyle(), QStringLiteral("sales-call"));
+        QCOMPARE(styleButton->property("label").toString(), QStringLiteral("Sales Call"));
+        QTRY_VERIFY(!model->stylePicker()->saving());
+        QCOMPARE(model->stylePicker()->currentStyle(), QStringLiteral("standup"));
+        QCOMPARE(styleButton->property("label").toString(), QStringLiteral("Standup"));
+        fx.service->dropOverride("PATCH", QStringLiteral("/team/:teamId/reviews/:uriId"));
+
+        // The scope picker's tips are the live screen's own words.
+        QStringList scopeTips;
+        for (const NotesScopeOption &option : model->notesScope()->options()->rows())
+            scopeTips << option.help;
+        QCOMPARE(scopeTips,
+                 (QStringList{QStringLiteral("Shared notes - everyone on the meeting can edit"),
+                              QStringLiteral("Private notes - only you can see these")}));
 
         // The notes tab, narrow, with the sidebar folded.
         model->setMainTab(MeetingTab::Notes);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QJSValue>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -1034,6 +1035,43 @@ private slots:
         QVERIFY(!find(QStringLiteral("rootScreen"))->property("item").value<QQuickItem *>());
         QTRY_COMPARE(screenName(), QStringLiteral("loginScreen"));
         QVERIFY(findVisible(QStringLiteral("validatingBlock")));
+        verifyClean();
+    }
+
+    // The service drops and comes back: the signed-in window comes back as it was left, the
+    // open page itself (with its tab and what was typed) and the text that had the keyboard with
+    // the keyboard again. Keys pressed while the offline screen shows reach nothing of the page.
+    void offlineScreenKeepsThePageAndItsKeyboard()
+    {
+        QVERIFY(load());
+        nav()->open(MeetingRecord(QStringLiteral("A"), QString(), QStringLiteral("Weekly sync")));
+        QQuickItem *before = page();
+        QQmlComponent editor(&m_qml->engine());
+        editor.setData("import QtQuick\nTextEdit { width: 200; height: 40 }", QUrl());
+        QPointer<QQuickItem> text = qobject_cast<QQuickItem *>(editor.create());
+        QVERIFY(text);
+        text->setParent(before);
+        text->setParentItem(before);
+        text->forceActiveFocus();
+        QVERIFY(text->hasActiveFocus());
+        QQuickWindow *window = m_scene->window();
+
+        m_fixture->probe = closedPort();
+        app()->connectivity()->checkNow();
+        QTRY_COMPARE(screenName(), QStringLiteral("offlineScreen"));
+        QVERIFY(text);
+        QVERIFY(!text->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_X);
+        QCOMPARE(text->property("text").toString(), QString());
+
+        m_fixture->probe = m_fixture->service->baseUrl();
+        app()->connectivity()->checkNow();
+        QTRY_COMPARE(screenName(), QString());
+        QCOMPARE(page(), before);
+        QVERIFY(text);
+        QTRY_VERIFY(text->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Y);
+        QCOMPARE(text->property("text").toString(), QStringLiteral("y"));
         verifyClean();
     }
 

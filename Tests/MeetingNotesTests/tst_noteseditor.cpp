@@ -300,6 +300,54 @@ private Q_SLOTS:
         QCOMPARE(QmlHarness::find(prompt, u"linkField"_s)->property("text").toString(), u"x"_s);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
+
+    // A column narrower than the toolbar's one row (the meeting page beside the Ask dock): the
+    // commands wrap inside it, every one whole and clickable; wide, they stay on one row.
+    void toolbarFitsItsColumn_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("oneRow");
+        QTest::newRow("wide") << 600 << true;
+        QTest::newRow("narrow") << 300 << false;
+        QTest::newRow("very narrow") << 180 << false;
+    }
+    void toolbarFitsItsColumn()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, oneRow);
+        QmlHarness qml;
+        qml.engine().addImportPath(u"qrc:/"_s);
+        QQuickItem *root = qml.loadItemFromData(
+            "import QtQuick\nimport Mivra.NotesEditor\nItem { width: 640; height: 300\n"
+            "  PrepToolbar { objectName: \"toolbar\"; x: 20; y: 20; maxWidth: " +
+                QByteArray::number(column) + " }\n}\n",
+            QSize(640, 300));
+        QVERIFY2(root && QmlHarness::laidOut(root->window()),
+                 qPrintable(qml.warnings().join(u'\n')));
+        QVERIFY(QmlHarness::grab(root->window(),
+                                 TestSupport::outputPath(u"notes-toolbar-%1.png"_s.arg(column))));
+        QQuickItem *toolbar = QmlHarness::find(root, u"toolbar"_s);
+        QVERIFY(toolbar->width() <= column);
+        QCOMPARE(toolbar->height() == 42.0, oneRow);
+        const QRectF bar(0, 0, toolbar->width(), toolbar->height());
+        const QList<QQuickItem *> buttons = toolbar->findChildren<QQuickItem *>();
+        int commands = 0;
+        for (QQuickItem *button : buttons) {
+            // The link prompt's buttons stand in their own window.
+            if (!button->inherits("QQuickAbstractButton") || button->window() != toolbar->window())
+                continue;
+            ++commands;
+            const QRectF r =
+                button->mapRectToItem(toolbar, QRectF(0, 0, button->width(), button->height()));
+            QVERIFY2(bar.adjusted(6, 6, -6, -6).contains(r),
+                     qPrintable(button->property("label").toString()));
+        }
+        QCOMPARE(commands, 8);
+        QSignalSpy sent(toolbar, SIGNAL(command(QString, QString)));
+        QmlHarness::click(QmlHarness::find(root, u"boldButton"_s));
+        QCOMPARE(sent.size(), 1);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
 };
 
 #include "SuiteRegistry.h"

@@ -61,6 +61,7 @@ class PageModelTests : public QObject {
 private Q_SLOTS:
     void linksOpenOnlyWebAddresses_data();
     void linksOpenOnlyWebAddresses();
+    void theSameMeetingTakesANewerRecord();
     void titleEditing();
     void deleteLeavesThePage();
     void actionItemsLeaveTheMeetingAsTheSummaryDoes();
@@ -96,4 +97,6 @@ private Q_SLOTS:
     void controlsThatLeaveThePage();
     void moreMenuFlag_data();
     void moreMenuFlag();
+    void keyboardPressesKeepOtherDropdowns_data();
+    void keyboardPressesKeepOtherDropdowns();
 };

@@ -134,6 +134,42 @@ void PageModelTests::linksOpenOnlyWebAddresses()
     QCOMPARE(page.review().id, u"rv_1"_s);
 }
 
+// The meeting shown, opened again with a newer record: the page keeps its state and reads
+// nothing again, and its header takes the record's title and badge. Another meeting's record is
+// another page's.
+void PageModelTests::theSameMeetingTakesANewerRecord()
+{
+    PageFixture f;
+    QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
+    f.page->setMainTab(MeetingTab::Notes);
+    f.page->setTranscriptTab(TranscriptTab::Highlights);
+    f.page->setLeftFraction(0.5);
+    QVERIFY(!f.page->header().isPrivate);
+    f.seen.clear();
+
+    QJsonObject record =
+        LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject());
+    record.insert(u"title"_s, u"Northwind renewal, moved"_s);
+    record.insert(u"accessLevel"_s, u"private"_s);
+    f.navigator.open(MeetingRecords::of(Review::fromJson(record)));
+    f.page->setMeeting(f.navigator.openedMeeting());
+    QCOMPARE(f.page->header().breadcrumbTitle, u"Northwind renewal, moved"_s);
+    QVERIFY(f.page->header().isPrivate);
+    QCOMPARE(f.page->mainTab(), MeetingTab::Notes);
+    QCOMPARE(f.page->transcriptTab(), TranscriptTab::Highlights);
+    QCOMPARE(f.page->leftFraction(), 0.5);
+
+    const QJsonObject other =
+        LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, u"weekly-product-sync-0224"_s)
+            .value_or(QJsonObject());
+    QVERIFY(!other.isEmpty());
+    f.page->setMeeting(MeetingRecords::of(Review::fromJson(other)));
+    QCOMPARE(f.page->header().breadcrumbTitle, u"Northwind renewal, moved"_s);
+    QCOMPARE(f.page->meeting().id(), record.value(u"id"_s).toString());
+    QCoreApplication::processEvents();
+    QVERIFY2(!f.seen.join(u'\n').contains(u"GET"_s), qPrintable(f.seen.join(u'\n')));
+}
+
 void PageModelTests::titleEditing()
 {
     PageFixture f;

@@ -174,6 +174,16 @@ void PageViewTests::pageWideAndNarrow()
     QTRY_VERIFY(shown(page, u"topicSuggestions"_s)); // the workspace's topics have come
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-track-phrase.png"_s)));
+    // The card lies over the transcript under the header, 8 from its top at the least, and the
+    // header stays usable: a click in the search field reaches it.
+    QQuickItem *card = QmlHarness::find(page, u"trackPhraseCard"_s);
+    QQuickItem *list = QmlHarness::find(page, u"transcriptList"_s);
+    QVERIFY2(
+        card->mapToScene({0, 0}).y() >= list->mapToScene({0, 0}).y() + 8 - 0.5,
+        qPrintable(u"%1 %2"_s.arg(card->mapToScene({0, 0}).y()).arg(list->mapToScene({0, 0}).y())));
+    QQuickItem *search = QmlHarness::find(page, u"searchInput"_s);
+    QmlHarness::click(search);
+    QTRY_VERIFY(search->hasActiveFocus());
     QVERIFY(run("transcriptPane.trackPopoverDismissRequested()"));
     QTRY_VERIFY(!shown(page, u"trackPhrasePopover"_s));
     QTRY_VERIFY(!paneModel->property("trackPopoverOpen").toBool());
@@ -546,5 +556,63 @@ void PageViewTests::moreMenuFlag()
         QmlHarness::click(QmlHarness::find(page, press));
     QTRY_COMPARE(moreMenuOpen(page), open);
     QTRY_COMPARE(shown(page->window(), u"deleteRow"_s), open);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void PageViewTests::keyboardPressesKeepOtherDropdowns_data()
+{
+    // Two toolbar buttons pressed from the keyboard, where no click-catcher closes an open
+    // dropdown first: what each press closes is its own rule.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QStringList>("open"); // the dropdowns open afterwards
+    QTest::newRow("style keeps the versions")
+        << u"versionButton"_s << u"styleButton"_s
+        << QStringList{u"versionDropdown"_s, u"styleDropdown"_s};
+    QTest::newRow("settings keeps the versions")
+        << u"versionButton"_s << u"settingsButton"_s << QStringList{u"versionDropdown"_s};
+    QTest::newRow("more keeps the versions")
+        << u"versionButton"_s << u"moreButton"_s << QStringList{u"versionDropdown"_s, u"more"_s};
+    QTest::newRow("versions close the style")
+        << u"styleButton"_s << u"versionButton"_s << QStringList{u"versionDropdown"_s};
+    QTest::newRow("settings closes the style")
+        << u"styleButton"_s << u"settingsButton"_s << QStringList{};
+    QTest::newRow("style closes more")
+        << u"moreButton"_s << u"styleButton"_s << QStringList{u"styleDropdown"_s};
+}
+
+void PageViewTests::keyboardPressesKeepOtherDropdowns()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QStringList, open);
+    WindowFixture fixture;
+    LocalService::addVersionDemoMeeting(*fixture.service);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *page = openPage(fixture, qml, u"launch-readiness-review"_s);
+    QVERIFY(page);
+    MeetingPageModel *model = pageModel(page);
+    QTRY_VERIFY_WITH_TIMEOUT(model->model()->hasDetail() && !model->model()->loading(), 20000);
+    // A press from the keyboard is the button's click, with nothing over the page to take it.
+    const auto press = [page](const QString &name) {
+        QQuickItem *button = QmlHarness::find(page, name);
+        QTRY_VERIFY(button && button->isVisible() && button->isEnabled());
+        QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+    };
+    const auto isOpen = [page](const QString &name) {
+        return name == u"more"_s ? moreMenuOpen(page) : shown(page, name);
+    };
+    press(first);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(isOpen(first == u"versionButton"_s ? u"versionDropdown"_s
+                       : first == u"styleButton"_s ? u"styleDropdown"_s
+                                                   : u"more"_s));
+    press(second);
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &name : {u"versionDropdown"_s, u"styleDropdown"_s, u"more"_s})
+        QTRY_VERIFY2(isOpen(name) == open.contains(name), qPrintable(name));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void busyAndDismissedRowsIgnoreClicks();
     void lateAnswerOfAnOlderToggleNeverReplacesANewerList();
     void failedToggleKeepsTheRowAndTheNextClickSendsAgain();
+    void withoutAWorkspaceAToggleEndsAtOnceAndSendsNothing();
     void bulletTogglesAndSeeks();
     void actionItemsPageClosesTheMeeting();
     void placeholderFollowsTheOpenedMeetingThenTheDetail();
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void everyFileLoadsCleanly();
     void readyMeetingWideAndNarrow();
     void rowCheckBoxTogglesThroughTheService();
+    void dismissedRowIsDimmedAndInert();
     void notesTabShowsStatusAndScope();
     void placeholdersOfUnfinishedMeetings();
     void sectionsAreBuiltAsTheyScrollIntoView();

@@ -199,6 +199,33 @@ void SummaryModelTests::failedToggleKeepsTheRowAndTheNextClickSendsAgain()
     QTRY_VERIFY(!f.summary.actionRows()->isBusy(u"ai_01"_s));
 }
 
+// Leaving the workspace clears the page, so its rows go; a toggle of an item shown before ends at
+// once: nothing busy, nothing sent, no error.
+void SummaryModelTests::withoutAWorkspaceAToggleEndsAtOnceAndSendsNothing()
+{
+    SummaryFixture f;
+    f.open(weekly);
+    const ActionItem shown = f.detail.actionItems().value(0);
+    QVERIFY(!shown.id.isEmpty());
+    // Ana signs out, then Ben, who was waiting in the account list: no workspace is left.
+    AuthManager *auth = f.window.auth();
+    for (int i = 0; i < 2 && auth->activeTeamId(); ++i) {
+        auth->signOut();
+        QTRY_VERIFY(auth->state() == AuthManager::State::SignedIn ||
+                    auth->state() == AuthManager::State::SignedOut);
+    }
+    QVERIFY(!auth->activeTeamId());
+    QCOMPARE(f.summary.actionRows()->count(), 0);
+
+    f.summary.toggleItem(shown.id);
+    QVERIFY(!f.summary.actionRows()->isBusy(shown.id));
+    QCoro::Task<void> toggle = f.detail.actions()->toggleActionItem(shown);
+    QVERIFY(toggle.isReady());
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.window.app->api()->session()), 60000);
+    QCOMPARE(f.count(patchLine), 0);
+    QCOMPARE(f.detail.actionError(), QString());
+}
+
 void SummaryModelTests::bulletTogglesAndSeeks()
 {
     SummaryFixture f;

@@ -309,6 +309,46 @@ void SummaryViewTests::rowCheckBoxTogglesThroughTheService()
     QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
 }
 
+// A dismissed item: only its box is dimmed (the text keeps full opacity, muted and struck
+// through), its second line ends with "Dismissed", and a click on it shows no spinner and sends
+// nothing.
+void SummaryViewTests::dismissedRowIsDimmedAndInert()
+{
+    ViewFixture f;
+    putSummaryWithActions(*f.window.service);
+    QJsonObject item =
+        LocalService::find(*f.window.service, u"actionItems"_s, u"id"_s, u"ai_01"_s).value();
+    item.insert(u"status"_s, u"dismissed"_s);
+    LocalService::put(*f.window.service, u"actionItems"_s, item);
+    f.detail.setReview(f.reviewOf(weeklySync));
+    TestSupport::await(f.detail.loader()->load());
+    QVERIFY2(f.load(QSize(980, 700), 560), qPrintable(f.qml.warnings().join(u'\n')));
+    QQuickItem *row = f.row(u"ai_01"_s);
+    QVERIFY(row);
+    QCOMPARE(row->property("look").toInt(), int(MeetingActionRows::Dismissed));
+    QQuickItem *box = QmlHarness::find(row, u"actionCheckbox"_s);
+    QCOMPARE(box->opacity(), 0.5);
+    QVERIFY(!QmlHarness::find(row, u"actionCheck"_s)->isVisible());
+    QQuickItem *text = QmlHarness::find(row, u"actionText"_s);
+    QCOMPARE(text->opacity(), 1.0);
+    QVERIFY(text->property("font").value<QFont>().strikeOut());
+    // The assignee, then "Dismissed" after it.
+    QQuickItem *assignee = QmlHarness::find(row, u"actionAssignee"_s);
+    QQuickItem *dismissed = QmlHarness::find(row, u"actionDismissed"_s);
+    QVERIFY(assignee->isVisible() && dismissed->isVisible());
+    QCOMPARE(dismissed->property("text").toString(), u"Dismissed"_s);
+    QVERIFY(dismissed->x() > assignee->x() + assignee->width());
+
+    QmlHarness::click(box);
+    QVERIFY(!QmlHarness::find(row, u"actionSpinner"_s)->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.window.app->api()->session()), 60000);
+    QCOMPARE(f.window.requests(u"PATCH /team/tm_lumen/action-items 200"_s), 0);
+    QCOMPARE(row->property("look").toInt(), int(MeetingActionRows::Dismissed));
+    QCOMPARE(box->opacity(), 0.5);
+    QVERIFY(f.grab(u"summary-row-dismissed.png"_s));
+    QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
+}
+
 void SummaryViewTests::notesTabShowsStatusAndScope()
 {
     ViewFixture f;

@@ -16,7 +16,7 @@ private slots:
     void questionMentionsBecomeChips_data();
     void questionMentionsBecomeChips();
     void sidebarWithCardsChipsAndTips();
-    void answersShowTheirPlainForm();
+    void answersShowTheirAsSentTextInTheSidebar();
     void aReaderWhoScrolledUpStays();
     void springsPlayTheirCurves_data();
     void springsPlayTheirCurves();

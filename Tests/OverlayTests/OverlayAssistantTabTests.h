@@ -25,5 +25,6 @@ private slots:
     void briefingFallsBackToTheNotesAndFlipsMarks();
     void askChipsAreFetchedOnOpeningAndAsked();
     void tabPictures();
+    void failuresShowAtTheTab();
     void notetakerPillDrawsItsHideIcon();
 };

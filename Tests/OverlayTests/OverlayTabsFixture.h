@@ -6,8 +6,10 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
+#include "Await.h"
 #include "Features/Overlay/MeetingOverlayState.h"
 #include "Features/Overlay/OverlayContentModel.h"
+#include "Features/Overlay/Tabs/OverlayAskModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Live/RemoteLiveSession.h"
 #include "LocalServiceFixture.h"
@@ -125,5 +127,47 @@ struct OverlayTabsFixture {
         for (const auto &[m, path] : seen)
             n += m == method && path.endsWith(pathEnd);
         return n;
+    }
+};
+
+// The call's assistant over the notetaker's live view of the demo meeting, its Ask open.
+struct OverlayAskCall {
+    OverlayTabsFixture &fixture;
+    MeetingOverlayState state{*fixture.defaults};
+    OverlayContentModel content{&state, fixture.api.get(), fixture.auth.get()};
+    std::unique_ptr<RemoteLiveSession> live = fixture.session(QStringLiteral("in_call"));
+    MeetingAssistantModel assistant;
+
+    OverlayAskCall(OverlayTabsFixture &fixture, const QStringList &people) : fixture(fixture)
+    {
+        content.setSource(OverlaySource::remote(live.get()));
+        // The assistant serves the meeting once its live lines are in.
+        QDeadlineTimer deadline(10000);
+        while (live->transcription()->segmentCount() < 4 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        assistant.start(fixture.api.get(), fixture.auth.get(), OverlayTabsFixture::meeting, {},
+                        people, live->transcription(), nullptr);
+        TestSupport::await(assistant.checks()->step());
+        content.setAssistant(&assistant);
+        assistant.ask()->open();
+    }
+    ~OverlayAskCall() { assistant.stop(); }
+    OverlayAskModel *ask() const { return content.ask(); }
+
+    // Asks and waits for the answer; false when none came.
+    bool answered(const QString &question)
+    {
+        if (!OverlayTabsFixture::prepared(assistant)) {
+            qWarning() << "the assistant is not prepared:" << assistant.preparation();
+            return false;
+        }
+        const int before = ask()->rowCount();
+        assistant.ask()->submitTypedQuestion(question);
+        QDeadlineTimer deadline(60000);
+        while (ask()->rowCount() == before && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (ask()->rowCount() != before + 1)
+            qWarning() << "no answer:" << int(ask()->phase()) << ask()->errorText();
+        return ask()->rowCount() == before + 1;
     }
 };

@@ -12,6 +12,8 @@ private slots:
     void statusTexts();
     void sourceLines_data();
     void sourceLines();
+    void suggestionLines_data();
+    void suggestionLines();
     void mentions_data();
     void mentions();
     void completions_data();
@@ -50,5 +52,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void prepTabSavesOnlyTheUsersEdits();
+    void prepAssistantModeShowsItsSection();
+    void transcriptFollowsTheNewestLine();
     void pictures();
 };

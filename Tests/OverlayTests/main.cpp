@@ -1,4 +1,5 @@
 #include "OverlayAskCardsTests.h"
+#include "OverlayAskViewTests.h"
 #include "OverlayAssistantTabTests.h"
 #include "OverlayTabsTests.h"
 #include "OverlayTests.h"
@@ -14,7 +15,7 @@ int overlayMain(int argc, char **argv)
     QGuiApplication app(argc, argv);
     return TestSupport::runSuites<OverlayStateTests, OverlayTabRulesTests, OverlayTabsTests,
                                   OverlayTabViewsTests, OverlayAssistantTabTests,
-                                  OverlayAskCardsTests>(argc, argv);
+                                  OverlayAskCardsTests, OverlayAskViewTests>(argc, argv);
 }
 
 } // namespace

@@ -37,44 +37,10 @@ namespace {
 OverlayTabsFixture *askCardsFixture = nullptr;
 QJsonObject seed;
 
-// The call's assistant over the notetaker's live view of the demo meeting, its Ask open.
-struct Call {
-    MeetingOverlayState state{*askCardsFixture->defaults};
-    OverlayContentModel content{&state, askCardsFixture->api.get(), askCardsFixture->auth.get()};
-    std::unique_ptr<RemoteLiveSession> live = askCardsFixture->session(u"in_call"_s);
-    MeetingAssistantModel assistant;
-
+struct Call : OverlayAskCall {
     explicit Call(const QStringList &people = {u"Priya Raman"_s, u"Ben Ortiz"_s})
+        : OverlayAskCall(*askCardsFixture, people)
     {
-        content.setSource(OverlaySource::remote(live.get()));
-        // The assistant serves the meeting once its live lines are in.
-        QDeadlineTimer deadline(10000);
-        while (live->transcription()->segmentCount() < 4 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        assistant.start(askCardsFixture->api.get(), askCardsFixture->auth.get(),
-                        OverlayTabsFixture::meeting, {}, people, live->transcription(), nullptr);
-        TestSupport::await(assistant.checks()->step());
-        content.setAssistant(&assistant);
-        assistant.ask()->open();
-    }
-    ~Call() { assistant.stop(); }
-    OverlayAskModel *ask() const { return content.ask(); }
-
-    // Asks and waits for the answer; false when none came.
-    bool answered(const QString &question)
-    {
-        if (!OverlayTabsFixture::prepared(assistant)) {
-            qWarning() << "the assistant is not prepared:" << assistant.preparation();
-            return false;
-        }
-        const int before = ask()->rowCount();
-        assistant.ask()->submitTypedQuestion(question);
-        QDeadlineTimer deadline(60000);
-        while (ask()->rowCount() == before && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (ask()->rowCount() != before + 1)
-            qWarning() << "no answer:" << int(ask()->phase()) << ask()->errorText();
-        return ask()->rowCount() == before + 1;
     }
 };
 
@@ -353,19 +319,27 @@ QStringList texts(QObject *root, const QString &objectName)
 
 } // namespace
 
-void OverlayAskCardsTests::answersShowTheirPlainForm()
+void OverlayAskCardsTests::answersShowTheirAsSentTextInTheSidebar()
 {
-    // The sidebar and the Suggestions card show an answer as plain text: its copy form, never
-    // the markup the service wrote; a citation reads as its moment.
+    // The sidebar shows and copies an answer as the service wrote it: marks and citation numbers
+    // stay (its sources are the chips below). The Suggestions card keeps the plain form, its
+    // citation reading as its moment. A huge answer is cut at its last whole line, as the dock
+    // cuts it, so the window stays light.
     askCardsFixture->service->state() = seed;
     askCardsFixture->service->override(
         "POST", u"/team/:teamId/assistant/ask"_s,
         [](const LocalService::Request &request, LocalService::Reply &reply) {
             const QString question =
                 QJsonDocument::fromJson(request.body).object().value(u"question"_s).toString();
+            QString answer = u"**Design crit** (Dec 14): [1]"_s;
+            if (question.contains(u"everything"_s)) {
+                answer.clear();
+                for (int line = 1; line <= 500; ++line)
+                    answer += u"Line %1\n"_s.arg(line);
+            }
             reply.envelope(QJsonObject{
                 {u"question"_s, question},
-                {u"answer"_s, u"**Design crit** (Dec 14): [1]"_s},
+                {u"answer"_s, answer},
                 {u"sources"_s,
                  QJsonArray{QJsonObject{{u"label"_s, u"Design crit"_s},
                                         {u"seconds"_s, 10.6},
@@ -373,10 +347,11 @@ void OverlayAskCardsTests::answersShowTheirPlainForm()
         });
     Call call;
     QVERIFY(call.answered(u"When was the design crit?"_s));
-    const QString plain = u"Design crit (Dec 14): [0:10]"_s;
-    QCOMPARE(call.ask()->index(0).data(OverlayAskModel::AnswerRole).toString(), plain);
+    const QString sent = u"**Design crit** (Dec 14): [1]"_s;
+    QCOMPARE(call.ask()->index(0).data(OverlayAskModel::AnswerRole).toString(), sent);
     call.ask()->copyAnswer(0);
-    QCOMPARE(QGuiApplication::clipboard()->text(), plain);
+    QCOMPARE(QGuiApplication::clipboard()->text(), sent);
+    const QString plain = u"Design crit (Dec 14): [0:10]"_s;
     QStringList cards;
     const OverlayAssistantModel *feed = call.content.assistantTab();
     for (int row = 0; row < feed->rowCount(); ++row)
@@ -392,6 +367,15 @@ void OverlayAskCardsTests::answersShowTheirPlainForm()
     call.ask()->openSource(0, 0);
     QCOMPARE(navigate.size(), 1);
     QCOMPARE(navigate.first().first().toDouble(), 10.0);
+
+    call.assistant.ask()->dismiss();
+    call.assistant.ask()->open();
+    QVERIFY(call.answered(u"Tell me everything"_s));
+    const QString shown = call.ask()->index(1).data(OverlayAskModel::AnswerRole).toString();
+    QVERIFY(shown.startsWith(u"Line 1\nLine 2\n"_s));
+    QVERIFY(shown.endsWith(u"\nLine 400"_s));
+    call.ask()->copyAnswer(1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), shown);
 }
 
 void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()

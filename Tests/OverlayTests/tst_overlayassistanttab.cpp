@@ -319,7 +319,10 @@ void OverlayAssistantTabTests::legendHidesAndBringsBackAKind()
         assistant.feed()->suggestions().cbegin(), assistant.feed()->suggestions().cend(),
         [&](const AssistantSuggestionItem &card) { return card.kind != kind; }));
 
+    // Rows are keyed by card: hiding a kind takes its rows out, the others stay as they are.
+    QSignalSpy resets(&tab, &QAbstractItemModel::modelReset);
     tab.header()->toggleKind(rawValue(kind));
+    QCOMPARE(resets.count(), 0);
     QVERIFY(assistant.tuning()->disabledKinds().contains(kind));
     QCOMPARE(tab.rowCount(), others);
     QCOMPARE(tab.emptyText(), others ? QString() : u"No suggestions yet."_s);
@@ -581,11 +584,14 @@ void OverlayAssistantTabTests::tabPictures()
         QQuickItem *status = QmlHarness::find(view, u"assistantStatus"_s);
         QQuickItem *chip = QmlHarness::find(view, u"meetingTypeChip"_s);
         QVERIFY(status && chip);
-        const qreal chipLeft = chip->mapToItem(view, QPointF(0, 0)).x();
+        // Beside the chips or above them, never under them; the chips never reach the icon.
+        const QRectF chipRect = chip->mapRectToItem(view, chip->boundingRect());
         QVERIFY2(!status->isVisible() ||
                      (status->width() > 0 &&
-                      status->mapToItem(view, QPointF(status->width(), 0)).x() <= chipLeft),
+                      !status->mapRectToItem(view, status->boundingRect()).intersects(chipRect)),
                  qPrintable(u"width %1: status %2 wide"_s.arg(width).arg(status->width())));
+        QVERIFY2(chipRect.left() >= 14,
+                 qPrintable(u"width %1: chip at %2"_s.arg(width).arg(chipRect.left())));
     }
     window->resize(980, 560);
     view->setSize(QSizeF(980, 560));
@@ -629,11 +635,80 @@ void OverlayAssistantTabTests::tabPictures()
     QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(
         window, TestSupport::outputPath(QStringLiteral("overlay-assistant-ask-chips.png"))));
+    // Narrow, the tab beside the sidebar keeps its menus off its icon.
+    window->resize(560, 560);
+    view->setSize(QSizeF(560, 560));
+    QVERIFY(QmlHarness::laidOut(window));
+    QVERIFY(QmlHarness::grab(
+        window, TestSupport::outputPath(QStringLiteral("overlay-assistant-ask-chips-560.png"))));
+    QVERIFY(QmlHarness::find(view, u"meetingTypeChip"_s)->mapToItem(view, QPointF(0, 0)).x() >= 14);
+    window->resize(980, 560);
+    view->setSize(QSizeF(980, 560));
+    QVERIFY(QmlHarness::laidOut(window));
     QmlHarness::click(QmlHarness::find(view, u"askContextChip"_s));
     QCOMPARE(assistant.ask()->question(), u"Summarize this meeting"_s);
 
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     assistant.stop();
+}
+
+// A failing assistant at the tab: its message (cut after four lines) from the first failure on,
+// the pause notice once it pauses.
+void OverlayAssistantTabTests::failuresShowAtTheTab()
+{
+    const QString tickRoute = u"/team/:teamId/reviews/:uriId/assistant/tick"_s;
+    const QString reason =
+        u"The thinking service is down. "_s + u"Every word of the reason "_s.repeated(40);
+    assistantTabFixture->service->override("POST", tickRoute,
+                                           [reason](const auto &, LocalService::Reply &reply) {
+                                               reply.error(500, u"internal"_s, reason);
+                                           });
+    assistantTabFixture->say(OverlayTabsFixture::budgetCall());
+    auto live = assistantTabFixture->session(u"in_call"_s);
+    QTRY_COMPARE(live->transcription()->segmentCount(), 4);
+    MeetingAssistantModel assistant;
+    start(assistant, OverlayTabsFixture::meeting, live->transcription());
+    assistant.stop(); // the test steps it itself
+    start(assistant, OverlayTabsFixture::meeting, live->transcription());
+    MeetingOverlayState state(*assistantTabFixture->defaults);
+    state.setTab(MeetingOverlayState::Tab::Assistant);
+    OverlayContentModel content(&state, assistantTabFixture->api.get(),
+                                assistantTabFixture->auth.get());
+    content.setDefaults(assistantTabFixture->defaults.get());
+    content.setSource(OverlaySource::remote(live.get()));
+    content.setAssistant(&assistant);
+
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Overlay/OverlayContentView.qml"_s),
+                                    {{u"model"_s, QVariant::fromValue(&content)}}, QSize(460, 560));
+    QVERIFY2(view, qPrintable(qml.warnings().join(u'\n')));
+    QmlHarness::fillWindow(view);
+    QQuickItem *error = QmlHarness::find(view, u"assistantError"_s);
+    QQuickItem *paused = QmlHarness::find(view, u"assistantPaused"_s);
+    QVERIFY(error && paused);
+    QVERIFY(!error->isVisible() && !paused->isVisible());
+
+    TestSupport::await(assistant.checks()->step());
+    QCOMPARE(assistant.checks()->failureCount(), 1);
+    QTRY_VERIFY(error->isVisible());
+    QVERIFY(!paused->isVisible());
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    const QString shown = error->property("text").toString();
+    QVERIFY2(shown.endsWith(u"…"_s) && shown.contains(u"The thinking service is down."_s),
+             qPrintable(shown));
+    QCOMPARE(error->property("lineCount").toInt(), 4);
+
+    // Three failures in a row pause it; the message stays.
+    for (int i = 0; i < 2; ++i)
+        TestSupport::await(assistant.checks()->step());
+    QTRY_VERIFY_WITH_TIMEOUT(paused->isVisible(), 30000);
+    QVERIFY(error->isVisible());
+    QVERIFY(QmlHarness::grab(view->window(),
+                             TestSupport::outputPath(u"overlay-assistant-failing.png"_s)));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    assistant.stop();
+    assistantTabFixture->service->dropOverride("POST", tickRoute);
 }
 
 void OverlayAssistantTabTests::notetakerPillDrawsItsHideIcon()

@@ -13,8 +13,10 @@
 #include "Features/Overlay/OverlayToolbarModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Live/RemoteLiveSession.h"
+#include "Look/Tokens.h"
 #include "Preferences/UserDefaults.h"
 #include "QmlHarness.h"
+#include "Recorder/RecordingController.h"
 #include "RunSuites.h"
 #include "WindowFixture.h"
 
@@ -24,6 +26,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <optional>
 
@@ -264,6 +267,41 @@ private slots:
         toolbar.saveMark(QString());
         QCOMPARE(recorder.pendingNotes.size(), 1);
         QCOMPARE(toolbar.markState(), Mark::Marked);
+    }
+
+    // Every mark starts its own confirmation and none is cancelled: a mark made while an earlier
+    // one's confirmation runs ends with that earlier one, not a full interval after the last.
+    void everyMarkStartsItsOwnConfirmation()
+    {
+        auto store = defaults();
+        MeetingOverlayState state(*store);
+        OverlayToolbarModel toolbar(&state);
+        toolbar.setTimings({400, 60000});
+        MeetingRecorder recorder;
+        recorder.setPhase(Phase::Starting); // notes wait for the meeting: each ticks at once
+        toolbar.setSource(OverlaySource::local(&recorder));
+        const auto markNow = [&] {
+            toolbar.openMarkPopup();
+            toolbar.saveMark(QStringLiteral("note"));
+        };
+        markNow(); // first confirmation
+        markNow(); // second, due just after the first
+        QCOMPARE(toolbar.markState(), Mark::Marked);
+
+        // When the first ends, mark again: the second confirmation, still running, ends this one
+        // long before a full interval (a check half an interval later sees it ended).
+        std::optional<Mark> atCheck;
+        bool markedAgain = false;
+        connect(&toolbar, &OverlayToolbarModel::markChanged, this, [&] {
+            if (markedAgain || toolbar.markState() != Mark::Ready)
+                return;
+            markedAgain = true;
+            markNow();
+            QTimer::singleShot(200, this, [&] { atCheck = toolbar.markState(); });
+        });
+        QTRY_VERIFY(atCheck.has_value());
+        QCOMPARE(*atCheck, Mark::Ready);
+        QCOMPARE(recorder.pendingNotes.size(), 3);
     }
 
     // A note nobody took shows the failure mark and is kept: the next click sends it again.
@@ -684,6 +722,42 @@ private slots:
         overlay.state()->setTab(Tab::Transcript);
         overlay.state()->setExpanded(true);
         overlay.hide();
+    }
+
+    // The mute button reaches the recorder, and follows a mute made elsewhere (the recorder's
+    // own screen): the red "mic-off" and "Unmute microphone" while muted.
+    void theMuteButtonFollowsTheMicrophone()
+    {
+        AssistedOverlay assisted(*fx);
+        auto &overlay = assisted.overlay;
+        RecordingController mic(fx->app->api(), fx->auth());
+        overlay.show(OverlaySource::local(&mic));
+        QQuickItem *mute =
+            QmlHarness::find(overlay.toolbarWindow()->contentItem(), QStringLiteral("muteButton"));
+        QVERIFY(mute && mute->isVisible());
+        const auto looks = [mute] {
+            return QStringList{mute->property("iconName").toString(),
+                               mute->property("iconColor").value<QColor>().name(),
+                               mute->property("tipText").toString()};
+        };
+        const QStringList unmuted = looks();
+        QCOMPARE(unmuted.first(), QStringLiteral("mic"));
+        QCOMPARE(unmuted.last(), QStringLiteral("Mute microphone"));
+        const QStringList muted{QStringLiteral("mic-off"), Look::color(Look::Pelto::red).name(),
+                                QStringLiteral("Unmute microphone")};
+
+        QmlHarness::click(mute);
+        QVERIFY(mic.micMuted());
+        QCOMPARE(looks(), muted);
+        mic.toggleMute(); // from elsewhere
+        QCOMPARE(looks(), unmuted);
+        mic.toggleMute();
+        QCOMPARE(looks(), muted);
+        QmlHarness::click(mute);
+        QVERIFY(!mic.micMuted());
+        overlay.hide();
+        QVERIFY2(assisted.qml.warnings().isEmpty(),
+                 qPrintable(assisted.qml.warnings().join(u'\n')));
     }
 
     void picturesOfThePill()

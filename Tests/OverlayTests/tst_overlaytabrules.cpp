@@ -108,6 +108,43 @@ void OverlayTabRulesTests::sourceLines()
     QCOMPARE(built.text, line);
 }
 
+// The lines around a suggestion's text: the agenda line over answers only, the scope tag only
+// with a scope (whatever the line).
+void OverlayTabRulesTests::suggestionLines_data()
+{
+    using Kind = AssistantSuggestionKind;
+    using Scope = AssistantPrepScope;
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<std::optional<QString>>("line");
+    QTest::addColumn<std::optional<Scope>>("scope");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("tag");
+
+    const std::optional<QString> line(u"Budget review"_s);
+    QTest::newRow("answer, shared") << Kind::Answer << line << std::optional(Scope::Shared)
+                                    << u"Budget review"_s << u"Shared agenda"_s;
+    QTest::newRow("answer, empty line, personal")
+        << Kind::Answer << std::optional<QString>(QString()) << std::optional(Scope::Personal)
+        << QString() << u"Personal"_s;
+    QTest::newRow("answer, no scope")
+        << Kind::Answer << line << std::optional<Scope>() << u"Budget review"_s << QString();
+    QTest::newRow("response with a line") << Kind::Response << line << std::optional(Scope::Shared)
+                                          << QString() << u"Shared agenda"_s;
+    QTest::newRow("question, nothing") << Kind::Question << std::optional<QString>()
+                                       << std::optional<Scope>() << QString() << QString();
+}
+
+void OverlayTabRulesTests::suggestionLines()
+{
+    QFETCH(AssistantSuggestionKind, kind);
+    QFETCH(std::optional<QString>, line);
+    QFETCH(std::optional<AssistantPrepScope>, scope);
+    QFETCH(QString, heading);
+    QFETCH(QString, tag);
+    QCOMPARE(suggestionHeading(kind, line), heading);
+    QCOMPARE(suggestionScopeTag(scope), tag);
+}
+
 void OverlayTabRulesTests::mentions_data()
 {
     QTest::addColumn<QString>("query");
@@ -291,13 +328,18 @@ void OverlayTabRulesTests::askSourceChips_data()
         << QString() << u"Handbook"_s << QString();
     QTest::newRow("plain") << u"Notes"_s << QString() << none << QString() << int(Kind::Plain)
                            << QString() << u"Notes"_s << QString();
-    // A moment opens at the second its chip shows; times no meeting has are none.
+    // A moment opens at the second its chip shows. Any finite time is one, even before the
+    // start (its sign kept); a time past what a count of seconds holds is none.
     QTest::newRow("a moment opens at the second shown")
         << u"Design crit"_s << QString() << 10.6 << u"m_this"_s << int(Kind::ThisMeeting)
         << u"0:10"_s << u"Design crit"_s << QString();
-    QTest::newRow("a time before the start is none")
-        << u"Notes"_s << QString() << -5.0 << QString() << int(Kind::Plain) << QString()
+    QTest::newRow("a time before the start")
+        << u"Notes"_s << QString() << -5.7 << QString() << int(Kind::ThisMeeting) << u"-0:05"_s
         << u"Notes"_s << QString();
+    QTest::newRow("another meeting before its start")
+        << u"Budget review"_s << QString() << -95.2 << u"m_other"_s << int(Kind::OtherMeeting)
+        << u"-1:35"_s << u"Budget review"_s
+        << u"https://app.example/dashboard/meeting/m_other?t=-95"_s;
     QTest::newRow("a time past any meeting is none")
         << u"Budget review"_s << QString() << 1e308 << u"m_other"_s << int(Kind::OtherMeeting)
         << QString() << u"Budget review"_s << u"https://app.example/dashboard/meeting/m_other"_s;
@@ -328,5 +370,5 @@ void OverlayTabRulesTests::askSourceChips()
     QCOMPARE(chip.label, shown);
     QCOMPARE(chip.url.toString(), opens);
     if (chip.kind == AskSourceChip::Kind::ThisMeeting)
-        QCOMPARE(chip.seconds, std::floor(seconds));
+        QCOMPARE(chip.seconds, std::trunc(seconds));
 }

@@ -161,11 +161,24 @@ void OverlayTabsTests::jumpsAreConsumedByTheirId()
     QTRY_COMPARE(transcript->flashedGroupId(), u"s3"_s);
     QCOMPARE(focused.size(), 2);
     QCOMPARE(focused.last().first().toInt(), 3);
-    // A jump to the newest group keeps the list following.
+    // A jump to the newest group keeps the list following (the list went to the older group and
+    // came back to the end first).
+    transcript->updateFollow(300, 400, 1000, false);
     transcript->updateFollow(560, 400, 1000, false);
+    QVERIFY(transcript->following());
     state.showInTranscript(18);
     QTRY_VERIFY(!state.hasNavigationRequest());
     QVERIFY(transcript->following());
+    // A jump to an older group from the end: the list's own scroll away reports positions still
+    // near the end at first; following stays off.
+    state.showInTranscript(0);
+    QTRY_VERIFY(!state.hasNavigationRequest());
+    QVERIFY(!transcript->following());
+    transcript->updateFollow(560, 400, 1000, false);
+    transcript->updateFollow(555, 400, 1000, false);
+    QVERIFY(!transcript->following());
+    transcript->updateFollow(300, 400, 1000, false);
+    QVERIFY(!transcript->following());
 
     // The flash ends by itself.
     QTRY_COMPARE_WITH_TIMEOUT(transcript->flashedGroupId(), QString(), 5000);

@@ -17,6 +17,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using TestSupport::QmlHarness;
@@ -90,7 +92,7 @@ void OverlayTabViewsTests::initTestCase()
               QJsonArray{QJsonObject{{u"text"_s, u"Finance to confirm by Friday"_s},
                                      {u"metadata"_s, QJsonObject{{u"kind"_s, u"action"_s},
                                                                  {u"owner"_s, u"Priya"_s}}}},
-                         QJsonObject{{u"text"_s, u"<b>Markup</b> stays text"_s}}}}}}}});
+                         QJsonObject{{u"text"_s, u"<b>Markup</b> stays text\n  as typed"_s}}}}}}}});
 }
 
 void OverlayTabViewsTests::cleanupTestCase()
@@ -140,6 +142,156 @@ void OverlayTabViewsTests::prepTabSavesOnlyTheUsersEdits()
     // The scope buttons dim while held down.
     QCOMPARE(QmlHarness::pressedOpacity(QmlHarness::find(panel.view, u"sharedMode"_s)), 0.7);
     QVERIFY(panel.qml->warnings().isEmpty());
+}
+
+// The "Assistant" mode lists the assistant's section of the personal notes, live, and the
+// "Personal" editor never shows it.
+void OverlayTabViewsTests::prepAssistantModeShowsItsSection()
+{
+    PrepNotesModel personal;
+    personal.setApi(tabViewsFixture->api.get());
+    personal.setAuth(tabViewsFixture->auth.get());
+    personal.setScope(NotesScope::personal);
+    TestSupport::await(personal.load(OverlayTabsFixture::meeting));
+    const auto write = [&](const QString &text) {
+        personal.setText(text);
+        return TestSupport::await(personal.flush(OverlayTabsFixture::meeting));
+    };
+    // The panel of the call, in "Assistant" mode.
+    struct Shown {
+        std::unique_ptr<RemoteLiveSession> live = tabViewsFixture->session(u"in_call"_s);
+        MeetingOverlayState state{*tabViewsFixture->defaults};
+        OverlayContentModel content{&state, tabViewsFixture->api.get(),
+                                    tabViewsFixture->auth.get()};
+        Panel panel;
+        bool open()
+        {
+            state.setTab(Tab::MeetingNotes);
+            content.setDefaults(tabViewsFixture->defaults.get());
+            content.setSource(OverlaySource::remote(live.get()));
+            if (!panel.load(&content, QSize(560, 420)))
+                return false;
+            QmlHarness::click(QmlHarness::find(panel.view, u"assistantMode"_s));
+            return QmlHarness::find(panel.view, u"prepAssistantArea"_s)->isVisible();
+        }
+        QQuickItem *find(const QString &name) const { return QmlHarness::find(panel.view, name); }
+    };
+
+    // No section in the personal notes: the mode says so, in a scroll view with its bar.
+    QVERIFY(write(u"My own line"_s));
+    Shown shown;
+    QVERIFY(shown.open());
+    const QList<QQuickItem *> parts = shown.find(u"prepAssistantArea"_s)->childItems();
+    QVERIFY(std::any_of(parts.cbegin(), parts.cend(), [](QQuickItem *item) {
+        return QByteArray(item->metaObject()->className()).contains("ScrollBar");
+    }));
+    QTRY_VERIFY(shown.find(u"noAssistantActivity"_s)->isVisible());
+    QVERIFY(!shown.find(u"assistantSectionTitle"_s)->isVisible());
+    QmlHarness::click(shown.find(u"sharedMode"_s));
+    QTRY_VERIFY(shown.find(u"prepEditorArea"_s)->isVisible());
+    QVERIFY2(shown.panel.qml->warnings().isEmpty(),
+             qPrintable(shown.panel.qml->warnings().join(u'\n')));
+}
+
+namespace {
+
+// `count` lines about the launch, two speakers taking turns (a group each).
+QList<QPair<QString, QString>> longCall(int count)
+{
+    QList<QPair<QString, QString>> lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(
+            {i % 2 ? u"Ben Ortiz"_s : u"Priya Raman"_s,
+             u"Point %1 about the launch: the budget, the venue and who signs off."_s.arg(i + 1)});
+    return lines;
+}
+
+} // namespace
+
+void OverlayTabViewsTests::transcriptFollowsTheNewestLine()
+{
+    int lines = 30;
+    tabViewsFixture->say(longCall(lines));
+    MeetingOverlayState state(*tabViewsFixture->defaults);
+    state.setTab(Tab::Transcript);
+    OverlayContentModel content(&state, tabViewsFixture->api.get(), tabViewsFixture->auth.get());
+    auto live = tabViewsFixture->session(u"in_call"_s);
+    content.setSource(OverlaySource::remote(live.get()));
+    Panel panel;
+    QVERIFY(panel.load(&content, QSize(560, 420)));
+    QQuickItem *list = QmlHarness::find(panel.view, u"overlayTranscriptList"_s);
+    QQuickItem *bar = QmlHarness::find(panel.view, u"transcriptScrollBar"_s);
+    QQuickItem *search = QmlHarness::find(panel.view, u"transcriptSearch"_s);
+    QVERIFY(list && bar && search);
+    QQuickWindow *window = panel.view->window();
+    const auto top = [list] {
+        return list->property("contentY").toDouble() - list->property("originY").toDouble();
+    };
+    const auto bottom = [list] {
+        return list->property("contentHeight").toDouble() +
+               list->property("bottomMargin").toDouble() - list->height();
+    };
+    const auto atTheEnd = [&] { return std::abs(top() - bottom()) < 1; };
+    const auto where = [&] { return u"at %1 of %2"_s.arg(top()).arg(bottom()).toUtf8(); };
+    const auto say = [&](int count) {
+        tabViewsFixture->say(longCall(count));
+        QTRY_COMPARE_WITH_TIMEOUT(content.transcript()->rowCount(), count, 10000);
+        QVERIFY(QmlHarness::laidOut(window));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(content.transcript()->rowCount(), lines, 10000);
+    QVERIFY(QmlHarness::laidOut(window));
+    QTRY_VERIFY2(atTheEnd(), where().constData());
+    QVERIFY(bottom() > 600);
+
+    // A new line: the list goes to it.
+    say(++lines);
+    QTRY_VERIFY2(atTheEnd(), where().constData());
+
+    // A search typed: new lines leave the list where it is, even once the search is cleared;
+    // the line after that brings the end again.
+    search->forceActiveFocus();
+    for (const char key : {'l', 'a', 'u', 'n', 'c', 'h'})
+        QTest::keyClick(window, key);
+    QCOMPARE(content.transcript()->query(), u"launch"_s);
+    QVERIFY(QmlHarness::laidOut(window));
+    list->setProperty("contentY", list->property("originY").toDouble() + 200);
+    const double searched = top();
+    say(++lines);
+    QVERIFY2(std::abs(top() - searched) < 1, where().constData());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCOMPARE(content.transcript()->query(), QString());
+    say(++lines);
+    QTRY_VERIFY2(atTheEnd(), where().constData());
+    QVERIFY(content.transcript()->following());
+
+    // The scroll bar dragged up: the reader stays there as lines come, until back at the end.
+    const QPointF handle(bar->width() / 2, bar->height() * (bar->property("position").toDouble() +
+                                                            bar->property("size").toDouble() / 2));
+    const QPoint from = bar->mapToScene(handle).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int dy = 10; dy <= 120; dy += 10)
+        QTest::mouseMove(window, from - QPoint(0, dy));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from - QPoint(0, 120));
+    const double read = top();
+    QVERIFY2(read < bottom() - 200, where().constData());
+    QVERIFY(!content.transcript()->following());
+    say(++lines);
+    QVERIFY2(std::abs(top() - read) < 1, where().constData());
+    list->setProperty("contentY", list->property("originY").toDouble() + bottom());
+    QVERIFY(content.transcript()->following());
+    say(++lines);
+    QTRY_VERIFY2(atTheEnd(), where().constData());
+
+    // A jump from the live end to the first moment: the next line leaves the list there.
+    state.showInTranscript(0);
+    QTRY_VERIFY(!state.hasNavigationRequest());
+    QTRY_VERIFY2(top() < bottom() - 200, where().constData());
+    QVERIFY(!content.transcript()->following());
+    say(++lines);
+    QTest::qWait(300);
+    QVERIFY(!content.transcript()->following());
+    QVERIFY2(top() < bottom() - 200, where().constData());
+    QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
 }
 
 void OverlayTabViewsTests::pictures()
@@ -224,8 +376,36 @@ void OverlayTabViewsTests::pictures()
         QStringList html;
         for (int row = 0; row < notes->rowCount(); ++row)
             html << notes->index(row).data(OverlayNotesModel::RichTextRole).toString();
-        QVERIFY2(html.contains(u"&lt;b&gt;Markup&lt;/b&gt; stays text"_s),
+        QVERIFY2(html.join(u'|').contains(u"&lt;b&gt;Markup&lt;/b&gt; stays text"_s),
                  qPrintable(html.join(u'|')));
+        // Bullets as stored (the line break kept); sections 16 apart, rows 7 apart and 7 under
+        // their heading.
+        state.setTab(Tab::LiveNotes);
+        QVERIFY(QmlHarness::laidOut(panel.view->window()));
+        QList<QQuickItem *> shown;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            for (QQuickItem *child : item->childItems()) {
+                const QString name = child->objectName();
+                if (child->isVisible() && (name == u"notesHeading"_s || name == u"bulletText"_s))
+                    shown << child;
+                walk(child);
+            }
+        };
+        walk(QmlHarness::find(panel.view, u"notesList"_s));
+        const auto top = [](QQuickItem *item) { return item->mapToScene(QPointF()).y(); };
+        std::sort(shown.begin(), shown.end(),
+                  [&](QQuickItem *a, QQuickItem *b) { return top(a) < top(b); });
+        QStringList order;
+        for (int i = 0; i < shown.size(); ++i) {
+            const bool heading = shown[i]->objectName() == u"notesHeading"_s;
+            order << (heading ? u"H"_s : u"r"_s);
+            if (i > 0)
+                QCOMPARE(top(shown[i]) - (top(shown[i - 1]) + shown[i - 1]->height()),
+                         heading ? 16.0 : 7.0);
+        }
+        QCOMPARE(order.join(QString()), u"HrrHrr"_s);
+        // Rich text reports no line count: the broken bullet stands two lines against one.
+        QVERIFY(shown.last()->height() > 1.5 * shown.at(shown.size() - 2)->height());
 
         // A search with a marked word, and the Ask sidebar with an answered question.
         state.setTab(Tab::Transcript);
@@ -241,6 +421,32 @@ void OverlayTabViewsTests::pictures()
             QVERIFY(QmlHarness::grab(
                 panel.view->window(),
                 TestSupport::outputPath(QStringLiteral("overlay-incall-ask-%1.png")).arg(width)));
+            // Beside the sidebar the transcript is narrow: a speaker's name is cut only where
+            // its line is full, never to leave room the clock does not take.
+            QList<QQuickItem *> names;
+            QList<QQuickItem *> todo{panel.view};
+            while (!todo.isEmpty()) {
+                QQuickItem *item = todo.takeFirst();
+                if (item->objectName() == u"groupSpeaker"_s && item->isVisible())
+                    names << item;
+                todo << item->childItems();
+            }
+            QVERIFY(!names.isEmpty());
+            for (QQuickItem *name : names) {
+                QQuickItem *line = name->parentItem();
+                const QQuickItem *last = line->childItems().last();
+                for (QQuickItem *item : line->childItems())
+                    if (item->isVisible())
+                        last = item;
+                const double end = last->x() + last->width();
+                const double room = line->parentItem()->width();
+                QVERIFY2(end <= room + 0.5, qPrintable(u"%1 past %2"_s.arg(end).arg(room)));
+                if (name->width() < name->implicitWidth())
+                    QVERIFY2(end > room - 1, qPrintable(u"%1 cut to %2 with %3 free"_s
+                                                            .arg(name->property("text").toString())
+                                                            .arg(name->width())
+                                                            .arg(room - end)));
+            }
         }
         QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
         assistant.stop();

@@ -39,9 +39,14 @@ private Q_SLOTS:
     void renewsAnExpiredTokenOnce();
     void streamThatNeverReadiesFails();
     void skipsMatroskaStreams();
+    void fallsBackAlongTheCandidates_data();
+    void fallsBackAlongTheCandidates();
     void redirectsAreCheckedAtEveryHop_data();
     void redirectsAreCheckedAtEveryHop();
     void staleLoadsChangeNothing();
+    void reloadingThePlayingRecordingStartsOver();
+    void aGoneOrCancelledCallerEndsTheLoadQuietly_data();
+    void aGoneOrCancelledCallerEndsTheLoadQuietly();
     void destroyingTheModelStopsThePlayer();
     void rapidSeeksRightAfterLoad();
 };
@@ -63,6 +68,9 @@ private Q_SLOTS:
     void initTestCase();
     void barLoadsAndDraws();
     void timelineListsLanes();
+    void seekLineAndKeysDriveTheRecording();
+    void timelineBarsArePlacedAndSeek_data();
+    void timelineBarsArePlacedAndSeek();
     void iconButtonsAreNamed_data();
     void iconButtonsAreNamed();
 };

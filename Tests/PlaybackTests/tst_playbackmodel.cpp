@@ -20,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using State = MeetingPlaybackModel::State;
@@ -363,6 +364,79 @@ void PlaybackModelTests::skipsMatroskaStreams()
     QCOMPARE(f.count(u"GET /download/"_s), 1);
 }
 
+// The load goes down the selection's candidates: one it cannot play (a Matroska stream, a file
+// the meeting does not list, a file without an upload) hands over to the next; a token the
+// service refuses for every candidate ends the load failed.
+void PlaybackModelTests::fallsBackAlongTheCandidates_data()
+{
+    QTest::addColumn<QStringList>("candidates"); // "matroska", "tone", "noFile", "noUpload"
+    QTest::addColumn<bool>("refuseTokens");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<int>("tokenRequests");
+    QTest::addColumn<int>("probes");
+    QTest::newRow("a Matroska stream, then one that plays")
+        << QStringList{u"matroska"_s, u"tone"_s} << false << State::Ready
+        << u"f_northwind-renewal_rec"_s << 2 << 2;
+    QTest::newRow("files missing or without an upload are skipped without a request")
+        << QStringList{u"noFile"_s, u"noUpload"_s, u"tone"_s} << false << State::Ready
+        << u"f_northwind-renewal_rec"_s << 1 << 1;
+    QTest::newRow("every token refused")
+        << QStringList{u"matroska"_s, u"tone"_s} << true << State::Failed << QString() << 2 << 0;
+}
+
+void PlaybackModelTests::fallsBackAlongTheCandidates()
+{
+    QFETCH(QStringList, candidates);
+    QFETCH(bool, refuseTokens);
+    QFETCH(State, state);
+    QFETCH(QString, loaded);
+    QFETCH(int, tokenRequests);
+    QFETCH(int, probes);
+    PlaybackFixture f;
+    const RecordingMedia tone = f.selection->candidates.first();
+    const auto toneFile = std::find_if(f.detail->files.cbegin(), f.detail->files.cend(),
+                                       [&tone](const auto &file) { return file.id == tone.id; });
+    QVERIFY(toneFile != f.detail->files.cend() && toneFile->uploadId);
+    const ReviewDetailFile file = *toneFile;
+    QByteArray webm = QByteArray::fromHex("1A45DFA3A34286810100000042F7810142F2810442F381084282");
+    webm.append(QByteArray(4096, '\0'));
+    f.server->putBlob(u"media/%1/f_webm"_s.arg(*file.uploadId), webm);
+
+    QList<RecordingMedia> listed;
+    for (const QString &kind : candidates) {
+        RecordingMedia media = tone;
+        if (kind == u"matroska"_s) {
+            media.id = u"f_webm"_s;
+            ReviewDetailFile webmFile = file;
+            webmFile.id = media.id;
+            f.detail->files.append(webmFile);
+        } else if (kind == u"noFile"_s) {
+            media.id = u"f_not_listed"_s;
+        } else if (kind == u"noUpload"_s) {
+            media.id = u"f_no_upload"_s;
+            ReviewDetailFile bare = file;
+            bare.id = media.id;
+            bare.uploadId.reset();
+            f.detail->files.append(bare);
+        }
+        listed.append(media);
+    }
+    f.selection->candidates = listed;
+    if (refuseTokens)
+        f.server->override("POST", u"/download/:uriId/verify"_s,
+                           [](const LocalService::Request &, LocalService::Reply &reply) {
+                               reply.error(403, u"forbidden"_s, u"No access"_s);
+                           });
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    f.load(model);
+    QCOMPARE(model.state(), state);
+    QCOMPARE(model.loadedFileId().value_or(QString()), loaded);
+    QCOMPARE(f.count(u"/verify"_s), tokenRequests);
+    QCOMPARE(f.count(u"probe"_s), probes);
+}
+
 void PlaybackModelTests::redirectsAreCheckedAtEveryHop_data()
 {
     QTest::addColumn<bool>("probeRedirected"); // else only the player's requests are
@@ -485,6 +559,108 @@ void PlaybackModelTests::staleLoadsChangeNothing()
     QCOMPARE(model.state(), State::Idle);
     QVERIFY(!model.recordingRequest());
     QVERIFY(!model.canDownload());
+}
+
+// Asking for the recording that plays is no "nothing changed": it stops, speed and place go back
+// to the start, and it loads again under a request of its own.
+void PlaybackModelTests::reloadingThePlayingRecordingStartsOver()
+{
+    PlaybackFixture f;
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    f.load(model);
+    QCOMPARE(model.state(), State::Ready);
+    model.cycleRate();
+    model.seek(3);
+    model.togglePlay();
+    QVERIFY(model.isPlaying());
+    QCOMPARE(model.rate(), 1.25);
+    const RecordingPlaybackRequest first = *model.recordingRequest();
+
+    auto task = model.load(*f.detail, *f.selection, f.current());
+    QCOMPARE(model.state(), State::Loading);
+    QVERIFY(!model.isPlaying());
+    QCOMPARE(model.rate(), 1.0);
+    QCOMPARE(model.clock()->currentTime(), 0.0);
+    QVERIFY(!model.player());
+    QVERIFY(model.recordingRequest());
+    const RecordingPlaybackRequest second = *model.recordingRequest();
+    QVERIFY(!(second == first)); // the same selection under a new id
+    QVERIFY(second.selection() == *f.selection);
+
+    TestSupport::await(std::move(task), 30000);
+    QCOMPARE(model.state(), State::Ready);
+    QVERIFY(model.recordingRequest() == second);
+    QVERIFY(model.player());
+    QCOMPARE(model.rate(), 1.0);
+    QCOMPARE(model.clock()->currentTime(), 0.0);
+    QVERIFY(!model.isPlaying());
+}
+
+// The page's detail model going away (its selection source then yields nothing) or the page
+// cancelling its load, at each wait of a load: the load ends with no player and no late state,
+// its call returns only once nothing of it runs, and the service hears nothing more from it.
+void PlaybackModelTests::aGoneOrCancelledCallerEndsTheLoadQuietly_data()
+{
+    QTest::addColumn<bool>("cancel");    // else the detail model goes away
+    QTest::addColumn<QString>("during"); // the request the load is waiting on
+    for (const bool cancel : {true, false}) {
+        const char *how = cancel ? "cancelled" : "detail model gone";
+        for (const char *during : {"/verify", "probe", "player"})
+            QTest::addRow("%s while waiting on %s", how, during)
+                << cancel << QString::fromLatin1(during);
+    }
+}
+
+void PlaybackModelTests::aGoneOrCancelledCallerEndsTheLoadQuietly()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, during);
+    PlaybackFixture f;
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    model.setApi(&f.api);
+    QStringList seen;
+    bool done = false;
+    bool struck = false;
+    f.server->setObserver([&](const LocalService::Request &r) {
+        const bool probe = r.query.hasQueryItem(u"probe"_s);
+        const QString line =
+            QString::fromLatin1(r.method) + u' ' + r.path + (probe ? u" probe"_s : QString());
+        seen.append(line);
+        QVERIFY2(!done, qPrintable(u"a request after the load ended: "_s + line));
+        const bool player = r.method == "GET" && r.path.startsWith(u"/download/"_s) && !probe;
+        if (struck || !(during == u"player"_s ? player : line.contains(during)))
+            return;
+        struck = true;
+        // Once the service is done with this request: the load is then waiting on its answer.
+        QTimer::singleShot(0, &model, [&] {
+            if (cancel)
+                model.cancelLoad();
+            else
+                f.selection.reset();
+        });
+    });
+    TestSupport::await(model.load(*f.detail, *f.selection, f.current()), 30000);
+    done = true;
+    QVERIFY2(struck, qPrintable(seen.join(u'\n')));
+    QVERIFY(!model.player());
+    QCOMPARE(model.state(), State::Loading); // never Ready, never Failed
+    QVERIFY(model.errorText().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
+    QTest::qWait(200);
+    QVERIFY(!model.player());
+    QCOMPARE(model.state(), State::Loading);
+
+    // Called again while the source yields nothing, the load changes nothing at all.
+    if (!cancel) {
+        const std::optional<RecordingPlaybackRequest> request = model.recordingRequest();
+        QVERIFY(request);
+        TestSupport::await(model.load(
+            *f.detail, f.detail->recordingSelection(std::nullopt, std::nullopt), f.current()));
+        QCOMPARE(model.state(), State::Loading);
+        QVERIFY(model.recordingRequest() == request);
+    }
 }
 
 void PlaybackModelTests::destroyingTheModelStopsThePlayer()

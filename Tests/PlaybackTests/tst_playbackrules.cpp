@@ -24,6 +24,7 @@ void PlaybackRulesTests::clockText_data()
     QTest::newRow("rounds into the hour") << 3599.5 << u"1:00:00"_s;
     QTest::newRow("hours") << 3725.0 << u"1:02:05"_s;
     QTest::newRow("ten hours") << 36000.0 << u"10:00:00"_s;
+    QTest::newRow("far beyond any recording") << 1e300 << u"277777777777:46:40"_s;
 }
 
 void PlaybackRulesTests::clockText()

@@ -3,13 +3,19 @@
 
 #include "Features/Playback/MeetingPlaybackModel.h"
 #include "Features/Playback/PlaybackPreferences.h"
+#include "Platform/Media/MediaPlayer.h"
+#include "PlaybackFixture.h"
 #include "QmlHarness.h"
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(Mivra_PlaybackPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
@@ -123,6 +129,20 @@ void PlaybackViewTests::barLoadsAndDraws()
              u"00:00"_s);
     QVERIFY(TestSupport::QmlHarness::grab(bar->window(), outputPath(u"bar-idle"_s)));
 
+    // Beside the Ask dock the bar is narrow: the speakers button keeps to its icon, and the
+    // speed (at its widest) stays clear of it.
+    QVERIFY(TestSupport::QmlHarness::find(bar, u"speakersWord"_s)->isVisible());
+    bar->setWidth(360);
+    QVERIFY(TestSupport::QmlHarness::laidOut(bar->window()));
+    QQuickItem *rate = TestSupport::QmlHarness::find(bar, u"rateButton"_s);
+    QQuickItem *speakers = TestSupport::QmlHarness::find(bar, u"speakersButton"_s);
+    QVERIFY(!TestSupport::QmlHarness::find(bar, u"speakersWord"_s)->isVisible());
+    QVERIFY(speakers->mapToItem(bar, QPointF(0, 0)).x() -
+                rate->mapToItem(bar, QPointF(rate->width(), 0)).x() >=
+            12);
+    QVERIFY(TestSupport::QmlHarness::grab(bar->window(), outputPath(u"bar-narrow"_s)));
+    bar->setWidth(640);
+
     // No lanes: the speakers button goes.
     playbackBar->setProperty("speakerLanes", QVariantList());
     QVERIFY(!TestSupport::QmlHarness::find(bar, u"speakersButton"_s)->isVisible());
@@ -173,6 +193,173 @@ void PlaybackViewTests::timelineListsLanes()
     QCOMPARE(bar->property("barState").value<QObject *>()->property("hoveredLaneBar").toString(),
              u"s0-0"_s);
     QVERIFY(TestSupport::QmlHarness::grab(root->window(), outputPath(u"timeline-all-hover"_s)));
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    PlaybackPreferences().setSpeakerTimelineOpen(false);
+}
+
+namespace {
+
+// Where a fraction of an item's width lies in its window, halfway down.
+QPoint at(QQuickItem *item, double fraction)
+{
+    return item->mapToScene(QPointF(fraction * item->width(), item->height() / 2)).toPoint();
+}
+
+} // namespace
+
+// On a ready six-second recording: a press on the seek line starts a drag that moves only the
+// progress; its release seeks once, pinned to the line's ends; a click seeks too. A marker's dot
+// seeks to its start, or asks the page when the page handles marker seeks. The shortcuts act on
+// the recording unless a text field has the keyboard or a command modifier is held.
+void PlaybackViewTests::seekLineAndKeysDriveTheRecording()
+{
+    PlaybackTestSupport::PlaybackFixture f;
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    f.load(model);
+    QCOMPARE(model.state(), MeetingPlaybackModel::State::Ready);
+    QTRY_VERIFY(model.duration() > 5.9);
+    const double duration = model.duration();
+    TestSupport::QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    const QVariantList marker{QVariantMap{{u"id"_s, u"m"_s},
+                                          {u"start"_s, 2.0},
+                                          {u"end"_s, 3.0},
+                                          {u"color"_s, QColor(u"#2563EB"_s)},
+                                          {u"label"_s, u"Budget"_s}}};
+    QQuickItem *bar = harness.loadItem(
+        barUrl,
+        {{u"playback"_s, QVariant::fromValue(&model)}, {u"markers"_s, marker}, {u"width"_s, 640}},
+        QSize(800, 200));
+    QVERIFY(bar);
+    QQuickWindow *window = bar->window();
+    QQuickItem *track = TestSupport::QmlHarness::find(bar, u"track"_s);
+    QQuickItem *progress = TestSupport::QmlHarness::find(bar, u"progress"_s);
+    QObject *state = bar->property("barState").value<QObject *>();
+    PlaybackClock *clock = model.clock();
+    QSignalSpy moved(clock, &PlaybackClock::currentTimeChanged);
+
+    // A drag past the end: the progress follows, the clock (and the player) stay.
+    QTest::mousePress(window, Qt::LeftButton, {}, at(track, 0.25));
+    QVERIFY(state->property("dragging").toBool());
+    QTest::mouseMove(window, at(track, 0.5));
+    QCOMPARE(qRound(progress->width()), qRound(track->width() * 0.5));
+    QTest::mouseMove(window, at(track, 1.2));
+    QCOMPARE(progress->width(), track->width());
+    QCOMPARE(TestSupport::QmlHarness::find(bar, u"elapsedLabel"_s)->property("text").toString(),
+             u"00:00"_s);
+    QCOMPARE(moved.count(), 0);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(track, 1.2));
+    QVERIFY(!state->property("dragging").toBool());
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(clock->currentTime(), duration);
+    // A click without moving seeks on release.
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(track, 0.5));
+    QVERIFY(qAbs(clock->currentTime() - duration / 2) < duration / track->width() + 1e-9);
+
+    // The marker's dot: a plain seek to its start, or the page's handler.
+    QQuickItem *dot = TestSupport::QmlHarness::find(bar, u"markerDot"_s);
+    QVERIFY(dot);
+    TestSupport::QmlHarness::click(dot);
+    QCOMPARE(clock->currentTime(), 2.0);
+    QSignalSpy asked(bar, SIGNAL(markerSeekRequested(double)));
+    bar->setProperty("handlesMarkerSeek", true);
+    model.seek(4);
+    TestSupport::QmlHarness::click(dot);
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.first().first().toDouble(), 2.0);
+    QCOMPARE(clock->currentTime(), 4.0);
+
+    // The shortcuts.
+    QTest::keyClick(window, Qt::Key_Left);
+    QCOMPARE(clock->currentTime(), 0.0);
+    QTest::keyClick(window, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(clock->currentTime(), 5.0);
+    QTest::keyClick(window, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(clock->currentTime(), 5.0);
+    QTest::keyClick(window, Qt::Key_Greater, Qt::ShiftModifier);
+    QCOMPARE(model.rate(), 1.25);
+    QTest::keyClick(window, Qt::Key_Period);
+    QCOMPARE(model.rate(), 1.25);
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_VERIFY(model.isPlaying());
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_VERIFY(!model.isPlaying());
+    const double paused = clock->currentTime();
+    // A text field with the keyboard takes its keys.
+    QQmlComponent field(&harness.engine());
+    field.setData("import QtQuick\nTextInput { width: 100; height: 20 }", QUrl());
+    auto *input = qobject_cast<QQuickItem *>(field.create());
+    QVERIFY(input);
+    input->setParentItem(window->contentItem());
+    input->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Space);
+    QVERIFY(!model.isPlaying());
+    QCOMPARE(input->property("text").toString(), u" "_s);
+    QTest::keyClick(window, Qt::Key_Left);
+    QCOMPARE(clock->currentTime(), paused);
+    delete input;
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+}
+
+// The speaker timeline over a 100-second recording on a 500-pt track: each bar starts at its
+// range's share of the length and is at least 3 pt wide; ranges outside the recording are pinned
+// to the track; a click on a bar seeks to its start. The pictures keep the tile's round corners.
+void PlaybackViewTests::timelineBarsArePlacedAndSeek_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("width");
+    QTest::newRow("a stretch") << 20.0 << 50.0 << 100.0 << 150.0;
+    QTest::newRow("a fraction of a second is 3 pt") << 40.0 << 40.1 << 200.0 << 3.0;
+    QTest::newRow("a stretch of no length is 3 pt") << 60.0 << 60.0 << 300.0 << 3.0;
+    QTest::newRow("before the start: pinned to the leading edge") << -10.0 << 10.0 << 0.0 << 50.0;
+    QTest::newRow("past the end: pinned to the trailing edge") << 90.0 << 130.0 << 450.0 << 50.0;
+    QTest::newRow("from the end on: 3 pt at the trailing edge") << 100.0 << 120.0 << 500.0 << 3.0;
+}
+
+void PlaybackViewTests::timelineBarsArePlacedAndSeek()
+{
+    QFETCH(double, start);
+    QFETCH(double, end);
+    QFETCH(double, x);
+    QFETCH(double, width);
+    // A recording of 100 s: the page's model stands in with a duration of its own.
+    PlaybackTestSupport::PlaybackFixture f(PlaybackTestSupport::toneWav(100));
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    f.load(model);
+    QTRY_VERIFY(qAbs(model.duration() - 100) < 0.05);
+    model.seek(0);
+    TestSupport::QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    const QVariantList lane{
+        QVariantMap{{u"id"_s, u"s0"_s},
+                    {u"name"_s, u"Ana Ruiz"_s},
+                    {u"color"_s, u"#1D4ED8"_s},
+                    {u"pictureUrl"_s, u"http://127.0.0.1:9/ana.png"_s},
+                    {u"ranges"_s, QVariantList{QVariantMap{{u"start"_s, start}, {u"end"_s, end}}}},
+                    {u"percent"_s, 100}}};
+    // The track is the timeline's width less the name and share columns and their gaps.
+    const double timelineWidth = 500 + 104 + 36 + 2 * 12;
+    PlaybackPreferences().setSpeakerTimelineOpen(true);
+    QQuickItem *bar = harness.loadItem(barUrl,
+                                       {{u"playback"_s, QVariant::fromValue(&model)},
+                                        {u"speakerLanes"_s, lane},
+                                        {u"width"_s, timelineWidth + 40}},
+                                       QSize(int(timelineWidth) + 80, 300));
+    QVERIFY(bar);
+    QQuickItem *laneBar = TestSupport::QmlHarness::find(bar, u"laneBar"_s);
+    QVERIFY(laneBar);
+    QVERIFY(TestSupport::QmlHarness::laidOut(bar->window()));
+    QCOMPARE(laneBar->parentItem()->width(), 500.0);
+    QVERIFY2(qAbs(laneBar->x() - x) < 0.1, qPrintable(QString::number(laneBar->x())));
+    QVERIFY2(qAbs(laneBar->width() - width) < 0.1, qPrintable(QString::number(laneBar->width())));
+    QCOMPARE(TestSupport::QmlHarness::find(bar, u"lanePicture"_s)->property("radius").toDouble(),
+             5.0);
+    TestSupport::QmlHarness::click(laneBar);
+    QCOMPARE(model.clock()->currentTime(), std::clamp(start, 0.0, model.duration()));
     QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     PlaybackPreferences().setSpeakerTimelineOpen(false);
 }

@@ -634,6 +634,7 @@ private Q_SLOTS:
         QTest::newRow("59.9 s") << 59.9 << QStringLiteral("00:59");
         QTest::newRow("minutes not wrapped") << 3725.0 << QStringLiteral("62:05");
         QTest::newRow("not finite") << double(NAN) << QString();
+        QTest::newRow("far beyond any call") << 1e300 << QStringLiteral("16666666666666:40");
     }
     void clock()
     {

@@ -34,5 +34,8 @@ class NamingViewsTests : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void editingEndToEnd();
+    void pickerStandsOnTheBlockChosen();
+    void modifiedKeysStayInTheBlock_data();
+    void modifiedKeysStayInTheBlock();
     void bannerWideAndNarrow();
 };

@@ -312,6 +312,127 @@ void NamingViewsTests::editingEndToEnd()
     detail.stop();
 }
 
+// The picker's field stands on the place its block keeps for it, and a click on another block's
+// chip moves the picker to that block, opened afresh on its speaker.
+void NamingViewsTests::pickerStandsOnTheBlockChosen()
+{
+    Fixture f;
+    MeetingDetailModel detail;
+    f.open(detail, weekly);
+    detail.setEditingTranscript(true);
+    const TranscriptGroups &groups = detail.transcriptDocument()->groups();
+    QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *scene = harness.loadItemFromData(editingScene, QSize(1400, 900));
+    QVERIFY2(scene, qPrintable(harness.warnings().join(u'\n')));
+    scene->setProperty("detail", QVariant::fromValue(&detail));
+    QTRY_COMPARE(all(scene, u"segmentText"_s).size(), 8);
+    QQuickItem *popover = QmlHarness::find(scene, u"popover"_s);
+
+    // The field covers the place the open block keeps for it.
+    const auto fieldOnItsPlace = [&]() {
+        QQuickItem *input = QmlHarness::find(scene, u"speakerNameInput"_s);
+        QQuickItem *place = nullptr;
+        for (QQuickItem *candidate : all(scene, u"chipPlace"_s))
+            if (qFuzzyCompare(candidate->width(), 280.0))
+                place = candidate;
+        if (!input || !place)
+            return false;
+        const QPointF a = input->mapToScene({0, 0});
+        const QPointF b = place->mapToScene({0, 0});
+        return qAbs(a.x() - b.x()) < 0.5 && qAbs(a.y() - b.y()) < 0.5;
+    };
+
+    QmlHarness::click(all(scene, u"speakerChip"_s).at(2));
+    QTRY_COMPARE(popover->property("openBlockId").toString(), groups.at(2).id);
+    QTRY_VERIFY(fieldOnItsPlace());
+    QCOMPARE(QmlHarness::find(scene, u"speakerNameInput"_s)->property("text").toString(),
+             groups.at(2).speakerName);
+
+    // The first block's chip, above the open field: the picker moves there.
+    QmlHarness::click(all(scene, u"speakerChip"_s).at(0));
+    QTRY_COMPARE(popover->property("openBlockId").toString(), groups.at(0).id);
+    QTRY_VERIFY(fieldOnItsPlace());
+    QCOMPARE(QmlHarness::find(scene, u"speakerNameInput"_s)->property("text").toString(),
+             groups.at(0).speakerName);
+    QTRY_VERIFY(QmlHarness::find(scene, u"speakerNameInput"_s)->hasActiveFocus());
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    detail.stop();
+}
+
+void NamingViewsTests::modifiedKeysStayInTheBlock_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // Where the selection starts and the caret ends; a negative place counts back from the end
+    // (-1 is the end).
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    const int end = -1;
+    QTest::newRow("ctrl+backspace at the start")
+        << int(Qt::Key_Backspace) << int(Qt::ControlModifier) << 0 << 0;
+    QTest::newRow("alt+backspace at the start")
+        << int(Qt::Key_Backspace) << int(Qt::AltModifier) << 0 << 0;
+    QTest::newRow("shift+backspace at the start")
+        << int(Qt::Key_Backspace) << int(Qt::ShiftModifier) << 0 << 0;
+    QTest::newRow("shift+left keeps the selection")
+        << int(Qt::Key_Left) << int(Qt::ShiftModifier) << 2 << 0;
+    QTest::newRow("shift+up keeps the selection")
+        << int(Qt::Key_Up) << int(Qt::ShiftModifier) << 2 << 0;
+    QTest::newRow("ctrl+left at the start")
+        << int(Qt::Key_Left) << int(Qt::ControlModifier) << 0 << 0;
+    QTest::newRow("shift+right keeps the selection")
+        << int(Qt::Key_Right) << int(Qt::ShiftModifier) << -3 << end;
+    QTest::newRow("ctrl+down at the end")
+        << int(Qt::Key_Down) << int(Qt::ControlModifier) << end << end;
+    QTest::newRow("shift+return inside") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 3 << 3;
+}
+
+// A key with a modifier is the text's own: at a block's edge it neither merges, splits nor
+// leaves the block, and a selection being extended stays.
+void NamingViewsTests::modifiedKeysStayInTheBlock()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    Fixture f;
+    MeetingDetailModel detail;
+    f.open(detail, weekly);
+    detail.setEditingTranscript(true);
+    TranscriptDocument *document = detail.transcriptDocument();
+    QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *scene = harness.loadItemFromData(editingScene, QSize(1400, 900));
+    QVERIFY2(scene, qPrintable(harness.warnings().join(u'\n')));
+    scene->setProperty("detail", QVariant::fromValue(&detail));
+    QTRY_COMPARE(all(scene, u"segmentText"_s).size(), 8);
+    const QString before = describe(document->groups());
+
+    QQuickItem *edit = all(scene, u"segmentText"_s).at(1);
+    const QString text = textOf(edit);
+    const auto at = [&](int position) {
+        return position < 0 ? int(text.size()) + position + 1 : position;
+    };
+    placeCaret(edit, 0);
+    QMetaObject::invokeMethod(edit, "select", Q_ARG(int, at(anchor)), Q_ARG(int, at(caret)));
+    const int selectionStart = edit->property("selectionStart").toInt();
+    const int selectionEnd = edit->property("selectionEnd").toInt();
+
+    QTest::keyClick(scene->window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::processEvents();
+    settle(document, scene->window());
+    QCOMPARE(describe(document->groups()), before);
+    QCOMPARE(all(scene, u"segmentText"_s).size(), 8);
+    edit = all(scene, u"segmentText"_s).at(1);
+    QVERIFY(edit->hasActiveFocus());
+    QCOMPARE(textOf(edit), text);
+    QCOMPARE(edit->property("selectionStart").toInt(), selectionStart);
+    QCOMPARE(edit->property("selectionEnd").toInt(), selectionEnd);
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    detail.stop();
+}
+
 // The banner on the summary side: one line per suggestion when wide, two when narrow; accepting
 // takes the rows of that speaker away.
 void NamingViewsTests::bannerWideAndNarrow()

@@ -10,7 +10,9 @@
 #include "QmlHarness.h"
 #include "TranscriptPaneTests.h"
 
+#include <QClipboard>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -124,6 +126,28 @@ void TranscriptPaneViewTests::paneOverAMeeting()
     QVERIFY(list->isVisible());
     QVERIFY(builtBlocks(list) > 0);
     QVERIFY(QmlHarness::find(root, u"editToggle"_s)->isVisible());
+
+    // Playback moving through the first block restyles that block alone.
+    const auto wordsOf = [list](const QString &blockId) -> TranscriptWordsText * {
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *child : content->childItems()) {
+            if (child->isVisible() && child->property("blockId").toString() == blockId)
+                return child->findChild<TranscriptWordsText *>();
+        }
+        return nullptr;
+    };
+    const MeetingTranscriptGroup &first = f.detail.transcript().at(0);
+    TranscriptWordsText *played = wordsOf(first.id);
+    TranscriptWordsText *other = wordsOf(f.detail.transcript().at(1).id);
+    QVERIFY(played && other);
+    const int otherPaints = other->paintCount();
+    const int playedPaints = played->paintCount();
+    model->tracker()->setReady(true);
+    for (const TranscriptWordToken &token : first.wordTokens.mid(0, 3))
+        model->tracker()->setTime(token.start().value_or(0) + 0.01);
+    QTRY_COMPARE(model->tracker()->groupId(), first.id);
+    QVERIFY(played->paintCount() > playedPaints);
+    QCOMPARE(other->paintCount(), otherPaints);
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-wide.png"_s)));
 
     // The chips under the search field.
@@ -337,6 +361,30 @@ void TranscriptPaneViewTests::wordsViewPaintsAndSeeks()
     QVERIFY(view->property("phraseAnchor").value<QQuickItem *>());
     QCOMPARE(view->property("seeks").toList().last().toDouble(),
              group.wordTokens[1].start().value_or(-1));
+
+    // The selected words copy with the copy key and with the right button's menu.
+    const QString selected = edit->property("selectedText").toString();
+    QVERIFY(!selected.isEmpty());
+    QTRY_VERIFY(edit->hasActiveFocus());
+    QGuiApplication::clipboard()->setText(QString());
+    QTest::keyClick(view->window(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+    QGuiApplication::clipboard()->setText(QString());
+    QTest::mouseClick(view->window(), Qt::RightButton, Qt::NoModifier, inWindow);
+    QQuickItem *copyRow = nullptr;
+    QTRY_VERIFY((copyRow = QmlHarness::find(view->window()->contentItem(), u"copyRow"_s)) &&
+                copyRow->isVisible());
+    QVERIFY(copyRow->isEnabled());
+    QVERIFY(QmlHarness::grab(view->window(), output(u"transcript-words-copy-menu.png"_s)));
+    QmlHarness::click(copyRow);
+    QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+    QTRY_VERIFY(!copyRow->isVisible());
+    // A click that only seeks clears the selection and gives the keyboard up (to the playback
+    // keys).
+    QTest::mouseClick(view->window(), Qt::LeftButton, Qt::NoModifier,
+                      edit->mapToScene(QPointF(6, 10)).toPoint());
+    QTRY_VERIFY(!edit->hasActiveFocus());
+    QCOMPARE(edit->property("selectedText").toString(), QString());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

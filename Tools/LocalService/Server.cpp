@@ -154,7 +154,8 @@ void Reply::error(int status, const QString &code, const QString &message)
          status);
 }
 
-Stream *Reply::stream(int status, const QByteArray &contentType)
+Stream *Reply::stream(int status, const QByteArray &contentType,
+                      const QList<QPair<QByteArray, QByteArray>> &extraHeaders)
 {
     QHttpServerResponder *responder = begin(status);
     if (!responder)
@@ -163,6 +164,8 @@ Stream *Reply::stream(int status, const QByteArray &contentType)
     responder->writeHeaders({{"Content-Type", contentType},
                              {"Cache-Control", "no-cache"},
                              {"Transfer-Encoding", "chunked"}});
+    for (const auto &[name, value] : extraHeaders)
+        responder->writeHeader(name, value);
     responder->writeBody(QByteArray()); // ends the header block; chunks go straight to the socket
     auto *stream = new Stream(m_exchange);
     QObject::connect(m_exchange->socket, &QObject::destroyed, stream, &Stream::close);

@@ -55,7 +55,9 @@ public:
               const QByteArray &contentType = "application/json",
               const QList<QPair<QByteArray, QByteArray>> &extraHeaders = {});
     // Starts a chunked body; the stream lives until closed, aborted or the peer goes away.
-    Stream *stream(int status = 200, const QByteArray &contentType = "text/event-stream");
+    // `extraHeaders` go out as they are (a test's "Content-Encoding" says nothing of the bytes).
+    Stream *stream(int status = 200, const QByteArray &contentType = "text/event-stream",
+                   const QList<QPair<QByteArray, QByteArray>> &extraHeaders = {});
     // Starts a body of exactly `length` bytes that the caller writes in pieces (no chunk framing),
     // pacing itself by Stream::bytesToWrite() and Stream::drained(): large files without holding
     // them in the connection's buffer.

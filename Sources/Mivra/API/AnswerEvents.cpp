@@ -104,6 +104,8 @@ void AnswerEvents::dispatch(QByteArrayView name, QByteArrayView data)
 {
     QString value;
     if (isName(name, "answer")) {
+        if (m_textWanted && !m_textWanted())
+            return;
         // An unreadable payload is passed over; the next event carries the answer so far.
         if (AnswerEventParser::stringField(data, QLatin1String("text"), value,
                                            AnswerEventParser::maxTextBytes) &&

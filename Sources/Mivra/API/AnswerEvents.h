@@ -21,6 +21,9 @@ public:
 
     AnswerEvents(TextCallback onTool, TextCallback onText, DoneDecoder decodeDone);
 
+    // Asked before each "answer" event is read: once it says no, the text of such events is
+    // passed over unread (a reader that shows no more of it saves decoding it).
+    void setTextWanted(std::function<bool()> wanted) { m_textWanted = std::move(wanted); }
     // The HTTP status the failures carry.
     void setStatus(int status) { m_status = status; }
     void feed(QByteArrayView bytes) { m_parser.feed(bytes); }
@@ -39,6 +42,7 @@ private:
     AnswerEventParser m_parser;
     TextCallback m_onTool;
     TextCallback m_onText;
+    std::function<bool()> m_textWanted;
     DoneDecoder m_decodeDone;
     int m_status = 0;
     bool m_answered = false;

@@ -30,6 +30,8 @@ public:
     bool isFinished() const { return m_outcome != Outcome::Pending; }
     const std::optional<APIError> &error() const { return m_error; }
     const std::optional<TransportError> &transportError() const { return m_transportError; }
+    // See AnswerEvents::setTextWanted.
+    void setTextWanted(std::function<bool()> wanted) { m_events.setTextWanted(std::move(wanted)); }
     // Closes the connection of a reply still running; it then ends as a cancelled transfer.
     void abort();
 

@@ -48,7 +48,7 @@ AssistantApi::assistantAskStream(QString teamId, std::optional<QString> meetingI
                                  std::optional<QString> chatId, QList<AssistantAskMention> mentions,
                                  std::function<void(const QString &)> onTool,
                                  std::function<void(const QString &)> onText,
-                                 QPointer<QObject> holder)
+                                 QPointer<QObject> holder, std::function<bool()> textWanted)
 {
     const bool held = !holder.isNull();
     auto cancelled = [] {
@@ -76,6 +76,7 @@ AssistantApi::assistantAskStream(QString teamId, std::optional<QString> meetingI
                                     return error.description();
                                 }
                             });
+    reply.setTextWanted(std::move(textWanted));
     if (held) {
         // Queued: the abort never runs inside the holder's owner as it is being destroyed.
         QObject::connect(

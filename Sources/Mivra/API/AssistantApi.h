@@ -30,7 +30,8 @@ public:
     assistantAskStream(QString teamId, std::optional<QString> meetingId, QString question,
                        std::optional<QString> chatId, QList<AssistantAskMention> mentions,
                        std::function<void(const QString &)> onTool,
-                       std::function<void(const QString &)> onText, QPointer<QObject> holder = {});
+                       std::function<void(const QString &)> onText, QPointer<QObject> holder = {},
+                       std::function<bool()> textWanted = {});
     QCoro::Task<AssistantAskResponse> assistantAsk(QString teamId, QString question,
                                                    QString contextBrief, QString source,
                                                    std::optional<QString> meetingId,

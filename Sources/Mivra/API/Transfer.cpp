@@ -117,6 +117,24 @@ void Transfer::startHop()
         }
         emit readyRead();
     });
+    // Qt reports a body it cannot decode (compressed data that is broken, or would grow past its
+    // bound) at once, but ends the reply only when the service closes the connection, which it
+    // may never do. An answer's body cannot fail so before its end otherwise: an error status
+    // (400 and up) is reported with the end, so only a success is stopped here.
+    connect(m_reply, &QNetworkReply::errorOccurred, this,
+            [this](QNetworkReply::NetworkError error) {
+                const int code = status();
+                if (m_finished || m_reply->isFinished() ||
+                    error == QNetworkReply::OperationCanceledError || isTransportFailure(error) ||
+                    code < 200 || code > 299)
+                    return;
+                m_unreadableBody = TransportError(TransportError::Kind::Other, error,
+                                                  redacted(m_reply->errorString(), m_reply->url()));
+                // Not aborted, which would report a second error: the reply is let go as it stands
+                // (it closes its connection when deleted with the transfer).
+                m_reply->disconnect(this);
+                onFinished();
+            });
     connect(m_reply, &QNetworkReply::uploadProgress, this, &Transfer::progress);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &Transfer::progress);
     connect(m_reply, &QNetworkReply::finished, this, &Transfer::onFinished);
@@ -331,6 +349,8 @@ std::optional<TransportError> Transfer::transportError() const
     if (m_timedOut)
         return TransportError(TransportError::Kind::TimedOut, QNetworkReply::TimeoutError,
                               QStringLiteral("The request timed out."));
+    if (m_unreadableBody)
+        return m_unreadableBody;
     if (m_crossOrigin)
         return std::nullopt;
     if (m_tooManyRedirects)

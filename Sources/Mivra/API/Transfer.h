@@ -33,7 +33,8 @@ public:
     bool isFinished() const { return m_finished; }
     bool hasHead() const { return m_hasHead; }
 
-    // After the end: the transfer error, if the exchange failed below HTTP.
+    // After the end: the transfer error, if the exchange failed below HTTP or its body could not
+    // be decoded.
     std::optional<TransportError> transportError() const;
     // A redirect to another origin that was not followed (the exchange was stopped there).
     std::optional<QUrl> crossOriginRedirect() const { return m_crossOrigin; }
@@ -97,6 +98,8 @@ private:
     QElapsedTimer m_sinceProgress;
     QUrl m_origin;
     std::optional<QUrl> m_crossOrigin;
+    // A success whose body Qt could not decode: the transfer was ended there.
+    std::optional<TransportError> m_unreadableBody;
     bool m_timedOut = false;
     bool m_finished = false;
     bool m_hasHead = false;

@@ -3,7 +3,7 @@
 #include <QMetaProperty>
 
 TypedListModel::TypedListModel(const QMetaObject &rowType, QObject *parent)
-    : QAbstractListModel(parent), m_rowType(rowType)
+    : KeyedListModel(parent), m_rowType(rowType)
 {
 }
 

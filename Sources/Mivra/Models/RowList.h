@@ -25,7 +25,54 @@
 #include <concepts>
 #include <utility>
 
-class TypedListModel : public QAbstractListModel {
+// A list model that replaces its rows by keys (see above): the diff itself, for list models whose
+// rows are not gadgets.
+class KeyedListModel : public QAbstractListModel {
+    Q_OBJECT
+protected:
+    using QAbstractListModel::QAbstractListModel;
+
+    template <typename Row, typename KeyOf>
+    void replaceKeyed(QList<Row> &current, QList<Row> wanted, KeyOf keyOf)
+    {
+        const auto indexOf = [&](const QList<Row> &rows, const auto &key, qsizetype from) {
+            for (qsizetype i = from; i < rows.size(); ++i)
+                if (keyOf(rows.at(i)) == key)
+                    return i;
+            return qsizetype(-1);
+        };
+        // Rows whose keys are gone leave first, from the end so indexes stay right.
+        for (qsizetype i = current.size() - 1; i >= 0; --i) {
+            if (indexOf(wanted, keyOf(current.at(i)), 0) < 0) {
+                beginRemoveRows({}, int(i), int(i));
+                current.removeAt(i);
+                endRemoveRows();
+            }
+        }
+        for (qsizetype i = 0; i < wanted.size(); ++i) {
+            Row &row = wanted[i];
+            const qsizetype found = indexOf(current, keyOf(row), i);
+            if (found < 0) {
+                beginInsertRows({}, int(i), int(i));
+                current.insert(i, std::move(row));
+                endInsertRows();
+                continue;
+            }
+            if (found != i) {
+                beginMoveRows({}, int(found), int(found), {}, int(i));
+                current.move(found, i);
+                endMoveRows();
+            }
+            if (!(current.at(i) == row)) {
+                current[i] = std::move(row);
+                const QModelIndex at = index(int(i));
+                emit dataChanged(at, at);
+            }
+        }
+    }
+};
+
+class TypedListModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A row list belongs to the model that fills it.")
@@ -71,34 +118,7 @@ public:
     void setRows(QList<Row> rows)
     {
         const qsizetype before = m_rows.size();
-        // Rows whose keys are gone leave first, from the end so indexes stay right.
-        for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
-            if (indexOf(rows, m_rows.at(i).key(), 0) < 0) {
-                beginRemoveRows({}, int(i), int(i));
-                m_rows.removeAt(i);
-                endRemoveRows();
-            }
-        }
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            Row &wanted = rows[i];
-            const qsizetype found = indexOf(m_rows, wanted.key(), i);
-            if (found < 0) {
-                beginInsertRows({}, int(i), int(i));
-                m_rows.insert(i, std::move(wanted));
-                endInsertRows();
-                continue;
-            }
-            if (found != i) {
-                beginMoveRows({}, int(found), int(found), {}, int(i));
-                m_rows.move(found, i);
-                endMoveRows();
-            }
-            if (!(m_rows.at(i) == wanted)) {
-                m_rows[i] = std::move(wanted);
-                const QModelIndex at = index(int(i));
-                emit dataChanged(at, at);
-            }
-        }
+        replaceKeyed(m_rows, std::move(rows), [](const Row &row) { return row.key(); });
         if (m_rows.size() != before)
             emit countChanged();
     }
@@ -108,14 +128,5 @@ protected:
     const void *rowAt(qsizetype row) const override { return &m_rows.at(row); }
 
 private:
-    template <typename Key>
-    static qsizetype indexOf(const QList<Row> &rows, const Key &key, qsizetype from)
-    {
-        for (qsizetype i = from; i < rows.size(); ++i)
-            if (rows.at(i).key() == key)
-                return i;
-        return -1;
-    }
-
     QList<Row> m_rows;
 };

@@ -12,6 +12,7 @@ Column {
     signal accepted()
 
     Rectangle {
+        objectName: "askLiveBanner"
         visible: (root.dock.context.live || root.dock.pageLive) && root.dock.hasScope
         width: root.width
         height: visible ? 30 : 0
@@ -56,9 +57,10 @@ Column {
         }
     }
     Rectangle {
+        objectName: "askOfferBanner"
         visible: root.dock.hasOffer
         width: root.width
-        height: visible ? 36 : 0
+        height: visible ? Math.max(action.implicitHeight, offerLead.implicitHeight) + 16 : 0
         color: Qt.rgba(0.937, 0.965, 1, 0.7)
         // "You’re looking at ", the title in medium weight (cut short when long), ".".
         Row {
@@ -88,31 +90,36 @@ Column {
                 color: MvPalette.blue900
             }
         }
-        Row {
+        // Padded 8 and 4 around its words and arrow; all of it takes the click.
+        PointerButtonStyle {
             id: action
+            objectName: "askOfferAccept"
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
-            MvText {
-                text: "Ask about it"
-                font.pixelSize: 13
-                font.weight: Font.Medium
-                color: MvPalette.blue700
-            }
-            Lucide {
-                anchors.verticalCenter: parent.verticalCenter
-                name: "arrow-right"
-                size: 13
-                color: MvPalette.blue700
-            }
-            TapHandler {
-                onTapped: {
-                    root.dock.acceptOffer()
-                    root.accepted()
+            leftPadding: 8
+            rightPadding: 8
+            topPadding: 4
+            bottomPadding: 4
+            contentItem: Row {
+                spacing: 4
+                MvText {
+                    text: "Ask about it"
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    color: MvPalette.blue700
+                }
+                Lucide {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "arrow-right"
+                    size: 13
+                    color: MvPalette.blue700
                 }
             }
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            onClicked: {
+                root.dock.acceptOffer()
+                root.accepted()
+            }
         }
         Rectangle {
             anchors.bottom: parent.bottom

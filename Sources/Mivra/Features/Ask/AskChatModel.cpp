@@ -14,6 +14,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCouldNotAnswer = u"The assistant could not answer. Please try again."_s;
+const QString kTooLong = u"This answer went on too long and was stopped."_s;
 
 QString failureText(std::exception_ptr failure)
 {
@@ -65,6 +66,19 @@ AskChatModel::AskChatModel(APIClient *api, AuthManager *auth, QObject *parent)
             applyStreamedText();
             m_answerFrame.start();
         }
+    });
+    m_pastCap.setSingleShot(true);
+    m_pastCap.setInterval(kPastCapMs);
+    connect(&m_pastCap, &QTimer::timeout, this, [this] {
+        // The answer did not end: its connection closes, and the turn says why it stopped.
+        dropAnswer();
+        m_turns->updateAll([](AskTurn &t) {
+            if (!t.pending)
+                return;
+            t.pending = false;
+            t.status.clear();
+            t.error = kTooLong;
+        });
     });
 }
 
@@ -141,6 +155,7 @@ void AskChatModel::dropAnswer()
     m_answerHolder.reset();
     m_streamedText.reset();
     m_answerFrame.stop();
+    m_pastCap.stop();
 }
 
 QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString> meetingId,
@@ -170,14 +185,26 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
             self->m_answerFrame.start();
         }
     };
+    // Once the turn shows its answer cut short, more of the text would show nothing: it is not
+    // read or laid out again, and the answer has a while to end.
+    auto textWanted = [self, current, turnId] {
+        if (!current())
+            return false;
+        if (!self->m_turns->answerShortened(turnId))
+            return true;
+        if (!self->m_pastCap.isActive())
+            self->m_pastCap.start();
+        return false;
+    };
     try {
         QPointer<QObject> holder(m_answerHolder.get());
         const AssistantAskResponse response = co_await m_api->assistant().assistantAskStream(
-            teamId, meetingId, question, chatId, mentions, onTool, onText, holder);
+            teamId, meetingId, question, chatId, mentions, onTool, onText, holder, textWanted);
         if (!current())
             co_return;
         // The whole answer stands in for any text still waiting for its frame.
         m_streamedText.reset();
+        m_pastCap.stop();
         const QString answer = response.answer.value_or(QString()).trimmed();
         m_turns->update(turnId, [&](AskTurn &t) {
             t.answer = answer.isEmpty() ? u"I could not find an answer."_s : answer;
@@ -203,6 +230,7 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
             co_return;
         // What had come before the failure stays.
         applyStreamedText();
+        m_pastCap.stop();
         const QString message = failureText(std::current_exception());
         m_turns->update(turnId, [&](AskTurn &t) {
             t.pending = false;

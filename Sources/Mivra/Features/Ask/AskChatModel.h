@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,13 @@ public:
     // A streamed answer's text reaches its turn at most once a frame: the first at once, then
     // the newest text of each frame (a fast stream's events in between are never laid out).
     static constexpr int kAnswerFrameMs = 16;
+    // Once an answer's text is past what is kept, its turn is not laid out again, and the answer
+    // has this long to end before it is stopped: a service that never stops writing is not read
+    // for the life of the connection.
+    static constexpr int kPastCapMs = 30000;
+    int pastCapMs() const { return m_pastCap.interval(); }
+    // Test hook: a shorter wait (never a longer one).
+    void setPastCapMs(int ms) { m_pastCap.setInterval(std::clamp(ms, 1, kPastCapMs)); }
 
 Q_SIGNALS:
     void turnsChanged();
@@ -121,5 +129,6 @@ private:
     };
     std::optional<StreamedText> m_streamedText;
     QTimer m_answerFrame;
+    QTimer m_pastCap; // runs while the streaming answer is past what is kept
     qsizetype m_lastAnswerLength = 0;
 };

@@ -14,6 +14,9 @@ Column {
     readonly property alias scopePill: pill
     readonly property alias field: area
 
+    // The scope pill opened the chooser (its search then takes the keyboard).
+    signal scopePickerOpened()
+
     function focusComposer() {
         area.forceActiveFocus()
     }
@@ -45,6 +48,7 @@ Column {
             }
         }
         MvText {
+            objectName: "askPrivacyGotIt"
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
@@ -89,6 +93,7 @@ Column {
             Row {
                 spacing: 8
                 Rectangle {
+                    objectName: "askMentionButton"
                     width: 28
                     height: 28
                     radius: 14
@@ -177,7 +182,13 @@ Column {
                             }
                         }
                     }
-                    TapHandler { onTapped: root.composer.pickerOpen = !root.composer.pickerOpen }
+                    TapHandler {
+                        onTapped: {
+                            root.composer.pickerOpen = !root.composer.pickerOpen
+                            if (root.composer.pickerOpen)
+                                root.scopePickerOpened()
+                        }
+                    }
                     HoverHandler { id: pillHover; cursorShape: Qt.PointingHandCursor }
                     MvToolTip {
                         visible: pillHover.hovered && !clearHover.hovered

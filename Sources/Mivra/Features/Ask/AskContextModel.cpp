@@ -71,6 +71,13 @@ void AskContextModel::setScope(const std::optional<QString> &meetingId, bool pag
 {
     if (meetingId == m_meetingId && pageLive == m_pageLive)
         return;
+    if (meetingId != m_meetingId) {
+        // "Live" was said of the meeting before: the new one is not live until its own context
+        // says so, and an answer still on its way for the old one no longer applies.
+        m_live = false;
+        ++m_chipsGeneration;
+        m_chipsTimer.stop();
+    }
     m_meetingId = meetingId;
     m_pageLive = pageLive;
     Q_EMIT chipsChanged();

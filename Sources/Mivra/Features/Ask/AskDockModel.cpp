@@ -60,9 +60,14 @@ AskDockModel::AskDockModel(APIClient *api, AuthManager *auth, Navigator *navigat
     });
     // An earlier chat opened brings its meeting along.
     connect(m_chat, &AskChatModel::scopeOpened, this, [this](const std::optional<AskScope> &scope) {
+        const bool moved = (scope ? scope->uriId : QString()) != scopeId() ||
+                           scope.has_value() != m_scope.has_value();
         m_scope = scope;
         applyScope();
         Q_EMIT scopeChanged();
+        // Another meeting: whether it is live, and its chips, are its own context's.
+        if (moved)
+            m_context->refresh();
     });
     connect(m_context, &AskContextModel::meetingReady, this,
             [this](const AskScope &meeting, const QString &text) {

@@ -48,49 +48,56 @@ Rectangle {
             dock: root.dock
             onAccepted: composerArea.focusComposer()
         }
-        // Header.
+        // Header: 12 above and 8 below the title button, whose 4 above and below its circle make
+        // it 36 tall.
         Item {
+            objectName: "askHeader"
             width: parent.width
-            height: 48
-            Row {
+            height: 56
+            PointerButtonStyle {
                 id: title
                 objectName: "askSessionsButton"
                 x: 16
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 10
-                Rectangle {
-                    width: 28
-                    height: 28
-                    radius: 14
-                    color: MvPalette.blue50
-                    Lucide { anchors.centerIn: parent; name: "sparkles"; size: 14; color: MvPalette.blue600 }
+                y: 12
+                topPadding: 4
+                bottomPadding: 4
+                rightPadding: 8
+                onClicked: root.sessionsOpen = !root.sessionsOpen
+                contentItem: Row {
+                    spacing: 10
+                    Rectangle {
+                        width: 28
+                        height: 28
+                        radius: 14
+                        color: MvPalette.blue50
+                        Lucide { anchors.centerIn: parent; name: "sparkles"; size: 14; color: MvPalette.blue600 }
+                    }
+                    MvText {
+                        objectName: "askHeaderTitle"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, root.width - 178)
+                        elide: Text.ElideRight
+                        text: root.dock.chat.headerTitle
+                        font.pixelSize: 14
+                        font.weight: Font.Medium
+                        color: Pelto.text
+                    }
+                    Lucide {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "chevron-down"
+                        size: 14
+                        color: MvPalette.gray400
+                    }
                 }
-                MvText {
-                    objectName: "askHeaderTitle"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, root.width - 170)
-                    elide: Text.ElideRight
-                    text: root.dock.chat.headerTitle
-                    font.pixelSize: 14
-                    font.weight: Font.Medium
-                    color: Pelto.text
-                }
-                Lucide {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "chevron-down"
-                    size: 14
-                    color: MvPalette.gray400
-                }
-                TapHandler { onTapped: root.sessionsOpen = !root.sessionsOpen }
-                HoverHandler { id: titleHover; cursorShape: Qt.PointingHandCursor }
-                MvToolTip { visible: titleHover.hovered; text: "Earlier chats" }
+                MvToolTip { visible: title.hovering; text: "Earlier chats" }
             }
             Row {
                 anchors.right: parent.right
                 anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenter: title.verticalCenter
                 spacing: 2
                 DockIconButton {
+                    objectName: "askNewChatButton"
                     iconName: "plus"
                     label: "New chat"
                     onClicked: root.startNewChat()
@@ -111,7 +118,11 @@ Rectangle {
         anchors.bottom: bottom.top
         width: parent.width
         dock: root.dock
-        onReassign: text => composer.reassign(text)
+        // The request for the item, the caret at its end, ready for the new owner's name.
+        onReassign: text => {
+            composer.reassign(text)
+            composerArea.focusComposer()
+        }
         onShare: (turnId, anchor) => {
             root.sessionsOpen = false
             composer.pickerOpen = false
@@ -158,6 +169,7 @@ Rectangle {
             bottomPadding: 12
             dock: root.dock
             composer: composer
+            onScopePickerOpened: scopePicker.focusSearch()
         }
     }
 

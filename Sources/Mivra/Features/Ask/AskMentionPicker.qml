@@ -58,43 +58,62 @@ Rectangle {
                     font.weight: Font.DemiBold
                     color: MvPalette.gray400
                 }
-                Rectangle {
+                // The chip and, for a person, the address at the right; the highlighted row is
+                // grey, and the pointer moves the highlight.
+                PointerButtonStyle {
+                    id: row
+                    objectName: "askMentionRow" + option.index
                     width: parent.width
-                    height: 30
-                    color: option.index === root.composer.mentionIndex ? MvPalette.gray100 : "transparent"
-                    MentionChipItem {
-                        id: chip
-                        x: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: implicitWidth
-                        height: implicitHeight
-                        kind: option.modelData.kind
-                        title: option.modelData.title
-                        date: option.modelData.date
+                    leftPadding: 12
+                    rightPadding: 12
+                    topPadding: 6
+                    bottomPadding: 6
+                    focusRadius: 0
+                    // The chip is drawn, not text: this names the row.
+                    text: option.modelData.title
+                    onHoveredChanged: {
+                        if (row.hovered)
+                            root.composer.mentionIndex = option.index
                     }
-                    MvText {
-                        visible: option.modelData.email !== ""
-                        anchors.right: parent.right
-                        anchors.rightMargin: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, parent.width - chip.x - chip.width - 16)
-                        elide: Text.ElideRight
-                        text: option.modelData.email
-                        font.pixelSize: 12
-                        color: MvPalette.gray400
+                    onClicked: root.composer.pickMention(option.index)
+                    background: Rectangle {
+                        color: option.index === root.composer.mentionIndex ? MvPalette.gray100 : "transparent"
                     }
-                    HoverHandler {
-                        cursorShape: Qt.PointingHandCursor
-                        onHoveredChanged: {
-                            if (hovered)
-                                root.composer.mentionIndex = option.index
+                    // Made here, not in the deferred `contentItem`, as its parts refer to each
+                    // other.
+                    readonly property Item face: Item {
+                        implicitHeight: chip.height
+                        MentionChipItem {
+                            id: chip
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: implicitWidth
+                            height: implicitHeight
+                            kind: option.modelData.kind
+                            title: option.modelData.title
+                            date: option.modelData.date
+                        }
+                        MvText {
+                            visible: option.modelData.email !== ""
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.max(0, Math.min(implicitWidth, parent.width - chip.width - 4))
+                            elide: Text.ElideRight
+                            text: option.modelData.email
+                            font.pixelSize: 12
+                            color: MvPalette.gray400
                         }
                     }
-                    TapHandler { onTapped: root.composer.pickMention(option.index) }
+                    contentItem: row.face
                 }
             }
         }
-        Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }
+        // The hint under a divider, 4 below the last row.
+        Item {
+            objectName: "askMentionDivider"
+            width: parent.width
+            height: 5
+            Rectangle { y: 4; width: parent.width; height: 1; color: MvPalette.gray100 }
+        }
         MvText {
             leftPadding: 12
             topPadding: 6

@@ -19,11 +19,15 @@ Rectangle {
     color: "white"
     border.color: MvPalette.gray200
 
+    // Shown, it loads the meetings and leaves the keyboard where it is: opened by "/m" typed in
+    // the composer, the composer keeps it and its further words fill the search. Opened by the
+    // scope pill, the dock hands the search the keyboard (`focusSearch`).
     onVisibleChanged: {
-        if (visible) {
+        if (visible)
             root.dock.loadMeetings()
-            search.forceActiveFocus()
-        }
+    }
+    function focusSearch() {
+        search.forceActiveFocus()
     }
 
     SoftShadow {
@@ -44,6 +48,7 @@ Rectangle {
             Lucide { anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 16; color: MvPalette.gray400 }
             TextInput {
                 id: search
+                objectName: "askScopeSearch"
                 anchors.verticalCenter: parent.verticalCenter
                 width: root.width - 60
                 font.pixelSize: 14
@@ -76,6 +81,7 @@ Rectangle {
                 topPadding: 4
                 bottomPadding: 4
                 PopoverRow {
+                    objectName: "askScopeWorkspace"
                     width: parent.width
                     onClicked: root.chosen("")
                     Item {
@@ -101,6 +107,7 @@ Rectangle {
                     color: MvPalette.gray400
                 }
                 MvText {
+                    objectName: "scopePickerStatus"
                     visible: !root.dock.meetingsLoaded || root.dock.meetingsError !== ""
                              || root.dock.pickerRows.length === 0
                     padding: 12

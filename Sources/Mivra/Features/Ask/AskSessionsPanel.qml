@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Mivra.Kit
 import Mivra.AskViews
 import Mivra.Ask
@@ -30,82 +31,104 @@ Rectangle {
     Column {
         id: column
         width: parent.width
-        topPadding: 4
-        bottomPadding: 4
         PopoverRow {
+            objectName: "askNewChatRow"
             width: parent.width
+            topPadding: 10
+            bottomPadding: 10
             onClicked: root.newChat()
             Row {
                 spacing: 8
-                Lucide { name: "plus"; size: 16; color: MvPalette.gray500 }
-                MvText { text: "New chat"; font.pixelSize: 14; font.weight: Font.Medium; color: Pelto.text }
+                Lucide { anchors.verticalCenter: parent.verticalCenter; name: "plus"; size: 16; color: MvPalette.gray500 }
+                MvText { anchors.verticalCenter: parent.verticalCenter; text: "New chat"; font.pixelSize: 14; font.weight: Font.Medium; color: Pelto.text }
             }
         }
         Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }
-        MvText {
-            visible: root.dock.chat.sessionsError !== "" || rows.count === 0
-            padding: 12
+        // The earlier chats scroll past 320, with their scroll bar; the note (none yet, or the
+        // failed load) heads the list.
+        Flickable {
+            objectName: "askSessionsScroll"
             width: parent.width
-            wrapMode: Text.Wrap
-            text: root.dock.chat.sessionsError !== "" ? root.dock.chat.sessionsError
-                                                 : "Chats you start are kept here."
-            font.pixelSize: 13
-            color: root.dock.chat.sessionsError !== "" ? Pelto.red : MvPalette.gray400
-        }
-        ListView {
-            id: rows
-            width: parent.width
-            height: Math.min(contentHeight, 320)
+            height: Math.min(list.height, 320)
+            contentHeight: list.height
             clip: true
-            model: root.dock.chat.sessions
-            delegate: Rectangle {
-                id: row
-                required property int index
-                required property string title
-                required property string subtitle
-                required property bool active
-                width: rows.width
-                height: 52
-                color: row.active ? Qt.rgba(0.937, 0.965, 1, 0.6)
-                     : rowHover.hovered ? MvPalette.gray50 : "transparent"
-                Column {
-                    x: 12
-                    y: 8
-                    width: parent.width - 56
-                    spacing: 2
-                    MvText { width: parent.width; elide: Text.ElideRight; text: row.title; font.pixelSize: 14; color: Pelto.text }
-                    MvText { width: parent.width; elide: Text.ElideRight; text: row.subtitle; font.pixelSize: 12; color: MvPalette.gray500 }
-                    TapHandler {
-                        onTapped: {
-                            root.dock.chat.openSession(row.index)
-                            root.opened()
+            boundsBehavior: Flickable.StopAtBounds
+            Basic.ScrollBar.vertical: Basic.ScrollBar {
+                objectName: "askSessionsBar"
+                policy: Basic.ScrollBar.AsNeeded
+            }
+            Column {
+                id: list
+                width: parent.width
+                topPadding: 4
+                bottomPadding: 4
+                MvText {
+                    readonly property bool failed: root.dock.chat.sessionsError !== ""
+                    objectName: "askSessionsNote"
+                    visible: failed || rows.count === 0
+                    width: parent.width
+                    padding: 12
+                    wrapMode: Text.Wrap
+                    text: failed ? root.dock.chat.sessionsError : "Chats you start are kept here."
+                    font.pixelSize: 13
+                    color: failed ? Pelto.red : MvPalette.gray400
+                }
+                Repeater {
+                    id: rows
+                    objectName: "askSessionsRows"
+                    model: root.dock.chat.sessions
+                    delegate: Rectangle {
+                        id: row
+                        required property int index
+                        required property string title
+                        required property string subtitle
+                        required property bool active
+                        width: list.width
+                        height: 52
+                        color: row.active ? Qt.rgba(0.937, 0.965, 1, 0.6)
+                             : rowHover.hovered ? MvPalette.gray50 : "transparent"
+                        Column {
+                            x: 12
+                            y: 8
+                            width: parent.width - 54
+                            spacing: 2
+                            MvText { width: parent.width; elide: Text.ElideRight; text: row.title; font.pixelSize: 14; color: Pelto.text }
+                            MvText { width: parent.width; elide: Text.ElideRight; text: row.subtitle; font.pixelSize: 12; color: MvPalette.gray500 }
+                            TapHandler {
+                                onTapped: {
+                                    root.dock.chat.openSession(row.index)
+                                    root.opened()
+                                }
+                            }
                         }
+                        // Shown, and acting, only while the pointer is over the row or the keyboard is on
+                        // it: a tap where it hides (it was hidden when pressed) deletes nothing.
+                        PointerButtonStyle {
+                            id: deleteButton
+                            readonly property bool shown: rowHover.hovered || deleteButton.visualFocus
+                            property bool pressedShown: false
+                            objectName: "askSessionDelete"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 12
+                            y: 8
+                            // 4 around the icon: a 22-point target.
+                            padding: 4
+                            restOpacity: deleteButton.shown ? 1 : 0
+                            onPressed: deleteButton.pressedShown = deleteButton.shown
+                            onClicked: {
+                                if (deleteButton.pressedShown)
+                                    root.dock.chat.deleteSession(row.index)
+                            }
+                            contentItem: Lucide {
+                                name: "trash-2"
+                                size: 14
+                                color: MvPalette.gray300
+                            }
+                            MvToolTip { visible: deleteButton.hovering; text: "Delete chat" }
+                        }
+                        HoverHandler { id: rowHover; cursorShape: Qt.PointingHandCursor }
                     }
                 }
-                // Shown, and acting, only while the pointer is over the row or the keyboard is on
-                // it: a tap where it hides (it was hidden when pressed) deletes nothing.
-                PointerButtonStyle {
-                    id: deleteButton
-                    readonly property bool shown: rowHover.hovered || deleteButton.visualFocus
-                    property bool pressedShown: false
-                    objectName: "askSessionDelete"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 16
-                    y: 12
-                    restOpacity: deleteButton.shown ? 1 : 0
-                    onPressed: deleteButton.pressedShown = deleteButton.shown
-                    onClicked: {
-                        if (deleteButton.pressedShown)
-                            root.dock.chat.deleteSession(row.index)
-                    }
-                    contentItem: Lucide {
-                        name: "trash-2"
-                        size: 14
-                        color: MvPalette.gray300
-                    }
-                    MvToolTip { visible: deleteButton.hovering; text: "Delete chat" }
-                }
-                HoverHandler { id: rowHover; cursorShape: Qt.PointingHandCursor }
             }
         }
     }

@@ -141,6 +141,12 @@ int AskTurnsModel::indexOf(const QString &id) const
     return -1;
 }
 
+bool AskTurnsModel::answerShortened(const QString &id) const
+{
+    const int row = indexOf(id);
+    return row >= 0 && m_blocks[row]->shortened();
+}
+
 void AskTurnsModel::update(const QString &id, const std::function<void(AskTurn &)> &change,
                            const QList<int> &roles)
 {

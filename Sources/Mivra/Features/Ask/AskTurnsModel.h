@@ -59,6 +59,8 @@ public:
     // The scope and the page decide how answers show (the scoped meeting's moments, clock links).
     void setScope(const QString &scopeId, bool clockLinks);
     Q_INVOKABLE int indexOf(const QString &id) const;
+    // The answer of the turn with this id is past what is kept: more text shows nothing new.
+    bool answerShortened(const QString &id) const;
 
     // The answer of a row as plain text, for the clipboard.
     Q_INVOKABLE QString copyText(int row) const;

@@ -2,8 +2,8 @@ import QtQuick
 import Mivra.Kit
 
 // One pinned finding: its kind, its text, where it was said, "Add action item" for a reminder
-// that is (or may be) actionable, and the dismiss button. Both buttons are disabled while an
-// action of this finding runs.
+// that is (or may be) actionable, and the dismiss button, side by side 10 apart along their tops.
+// Both buttons are disabled while an action of this finding runs.
 Item {
     id: root
 
@@ -52,7 +52,7 @@ Item {
     Row {
         id: buttons
         anchors.right: parent.right
-        spacing: 6
+        spacing: 10
 
         MvSecondaryButton {
             objectName: "addActionItem"
@@ -68,7 +68,6 @@ Item {
 
         PointerButtonStyle {
             objectName: "dismissFinding"
-            anchors.verticalCenter: parent.verticalCenter
             enabled: !root.busy
             implicitWidth: 22
             implicitHeight: 22

@@ -21,6 +21,6 @@ TextField {
         radius: 8
         color: "white"
         border.width: 1
-        border.color: root.activeFocus ? MvPalette.blue500 : MvPalette.gray200
+        border.color: MvPalette.gray200
     }
 }

@@ -3,12 +3,12 @@ import QtQuick
 import Mivra.MeetingDetail
 import Mivra.Insights
 
-// The track-phrase card over the transcript pane: the host fills the pane with it and calls
-// `openFor` with the selected text and the item (or `openAt` with the rectangle, in this item's
-// coordinates) it was selected in. The card opens 8 below the selection, or above it without room
-// below, and keeps 8 from the pane's edges. A click beside it, Escape, a resize of the pane and a
-// successful add close it; the host closes it too when the transcript scrolls or changes
-// (`close`).
+// The track-phrase card over the transcript: the host fills the transcript's scroll area with it
+// and calls `openFor` with the selected text and the item (or `openAt` with the rectangle, in this
+// item's coordinates) it was selected in. The card opens 8 below the selection, or above it without
+// room below, and keeps 8 from the area's edges. A click beside it (in the area), Escape, a resize
+// of the area and a successful add close it; the host closes it too when the transcript scrolls or
+// changes (`close`).
 Item {
     id: root
 

@@ -9,8 +9,10 @@ Rectangle {
     id: root
 
     required property LiveMeetingModel model
+    // The screen's shared motion ticks.
+    property real motionSeconds: 0
+    readonly property bool waveformMoving: waveform.active && waveform.visible
     property bool menuOpen: false
-    property bool noteOpen: false
 
     // The room between the two groups in one row.
     readonly property real between: root.width - 24 - inputs.width - 20 - 20 - transport.width - 24
@@ -107,31 +109,10 @@ Rectangle {
                 visible: mute.hovering
             }
         }
-
-        PointerButtonStyle {
-            id: noteButton
-            objectName: "noteButton"
-            anchors.verticalCenter: parent.verticalCenter
-            enabled: root.model.running
-            restOpacity: enabled ? 1 : 0.4
-            padding: 4
-            contentItem: Lucide {
-                name: "sticky-note"
-                size: 16
-                color: MvPalette.gray900
-            }
-            onClicked: root.noteOpen = !root.noteOpen
-
-            MvToolTip {
-                text: root.model.unsentNoteCount > 0
-                      ? "Add a note (" + root.model.unsentNoteCount + " waiting to be sent)"
-                      : "Add a note at this moment"
-                visible: noteButton.hovering && !root.noteOpen
-            }
-        }
     }
 
     LiveWaveform {
+        id: waveform
         objectName: "liveWaveform"
         // Between the two groups; in the compact form beside the inputs when it fits there.
         x: root.compact ? inputs.x + inputs.width + 20
@@ -143,6 +124,8 @@ Rectangle {
         height: 14
         level: root.model.meterLevel
         active: root.model.running && !root.model.isPaused
+        ownClock: false
+        seconds: root.motionSeconds
     }
 
     Row {
@@ -273,50 +256,6 @@ Rectangle {
                         root.model.selectInputDevice(deviceEntry.deviceId);
                     }
                 }
-            }
-        }
-    }
-
-    // The note field, above the bar: Enter sends the note to the recording, Escape closes it.
-    Rectangle {
-        objectName: "noteField"
-        parent: root.Window.contentItem
-        visible: root.noteOpen
-        z: 1000
-        width: 320
-        height: 40
-        x: parent ? noteButton.mapToItem(parent, 0, 0).x : 0
-        y: parent ? noteButton.mapToItem(parent, 0, 0).y - height - 10 : 0
-        radius: 8
-        color: "white"
-        border.width: 1
-        border.color: MvPalette.gray200
-
-        TextInput {
-            id: noteInput
-            objectName: "noteInput"
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            verticalAlignment: TextInput.AlignVCenter
-            clip: true
-            color: Pelto.text
-            font.pixelSize: 13
-            focus: root.noteOpen
-            onAccepted: {
-                if (root.model.addNote(text)) {
-                    text = "";
-                    root.noteOpen = false;
-                }
-            }
-            Keys.onEscapePressed: root.noteOpen = false
-
-            MvText {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: noteInput.text === ""
-                text: "Note for this moment…"
-                color: MvPalette.gray400
-                font: noteInput.font
             }
         }
     }

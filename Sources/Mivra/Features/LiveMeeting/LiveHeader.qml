@@ -10,6 +10,9 @@ Column {
     id: root
 
     required property LiveMeetingModel model
+    // The screen's shared motion ticks, and whether the sync cloud wants them.
+    property real motionSeconds: 0
+    readonly property bool syncBobbing: syncChip.bobbing
     // The area the style dropdown lies over.
     property Item overlay
     property bool isFullscreen: false
@@ -198,8 +201,11 @@ Column {
                 }
             }
             RecordingSyncChip {
+                id: syncChip
                 anchors.verticalCenter: parent.verticalCenter
                 synced: root.model.synced
+                ownClock: false
+                seconds: root.motionSeconds
             }
         }
     }
@@ -214,6 +220,9 @@ Column {
             model: root.model.stylePicker
             overlayParent: root.overlay
             buttonToolTip: "Summary type — applied when the meeting completes"
+            // Faded only while there is no meeting yet: a style being saved keeps it drawn.
+            buttonDimmed: !root.model.stylePicker.hasMeeting
+            buttonDimmedOpacity: 0.45
         }
         ToolbarDropdownButton {
             showChevron: false
@@ -221,6 +230,7 @@ Column {
             iconName: "list-todo"
             label: "Action Items"
             enabled: false
+            dimmedOpacity: 0.45
             toolTip: "Action items are available after the recording ends"
         }
         ToolbarDropdownButton {

@@ -10,6 +10,9 @@ Rectangle {
     property string detail
     property real detailSize: 12
     property color detailColor: MvPalette.gray500
+    // Extra room between wrapped lines of each text.
+    property real titleLineSpacing: 0
+    property real detailLineSpacing: 0
 
     height: column.implicitHeight + 16
     radius: 8
@@ -23,20 +26,38 @@ Rectangle {
         spacing: root.strong ? 3 : 4
 
         MvText {
+            id: titleText
+            objectName: "insightTitle"
             width: parent.width
             text: root.title
             color: MvPalette.gray900
             font.pointSize: 13.5 * 0.75
             font.weight: root.strong ? Font.Medium : Font.Normal
             wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: titleMetrics.height + root.titleLineSpacing
+
+            FontMetrics {
+                id: titleMetrics
+                font: titleText.font
+            }
         }
         MvText {
+            id: detailText
+            objectName: "insightDetail"
             width: parent.width
             visible: root.detail !== ""
             text: root.detail
             color: root.detailColor
             font.pointSize: root.detailSize * 0.75
             wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: detailMetrics.height + root.detailLineSpacing
+
+            FontMetrics {
+                id: detailMetrics
+                font: detailText.font
+            }
         }
     }
 }

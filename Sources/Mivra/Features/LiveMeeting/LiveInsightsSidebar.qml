@@ -11,14 +11,24 @@ Rectangle {
 
     required property LiveMeetingModel model
     property string expandedSpeaker: ""
+    // A section's header: its title's line padded 8 above and below.
+    readonly property real sectionHeaderHeight: Math.ceil(titleMetrics.height) + 16
+
+    FontMetrics {
+        id: titleMetrics
+        font.pixelSize: 14
+        font.weight: Font.Medium
+    }
 
     color: "white"
     clip: true
 
     Item {
         id: header
+        objectName: "insightsHeader"
         width: root.width
-        height: 32 + 16
+        // The padded panel button, 8 above and below.
+        height: panelButton.implicitHeight + 16
 
         MvText {
             x: 12
@@ -30,6 +40,7 @@ Rectangle {
             font.weight: Font.Medium
         }
         PointerButtonStyle {
+            id: panelButton
             objectName: "insightsPanelButton"
             x: parent.width - width - (root.model.folds.collapsed ? 6 : 12)
             anchors.verticalCenter: parent.verticalCenter
@@ -96,6 +107,8 @@ Rectangle {
             InsightsSection {
                 objectName: "speakersSection"
                 width: sections.width
+                headerHeight: root.sectionHeaderHeight
+                bottomPadding: 10
                 title: "Speakers"
                 iconName: "users"
                 open: root.model.folds.speakersOpen
@@ -176,6 +189,8 @@ Rectangle {
             InsightsSection {
                 objectName: "questionsSection"
                 width: sections.width
+                headerHeight: root.sectionHeaderHeight
+                bottomPadding: 10
                 title: "Questions"
                 iconName: "message-square"
                 open: root.model.folds.questionsOpen
@@ -200,6 +215,7 @@ Rectangle {
                             title: question
                             strong: false
                             detail: askedBy !== "" ? "Asked by " + askedBy : ""
+                            titleLineSpacing: 2
                             detailSize: 11.5
                             detailColor: MvPalette.gray400
                         }
@@ -214,6 +230,8 @@ Rectangle {
             InsightsSection {
                 objectName: "topicsSection"
                 width: sections.width
+                headerHeight: root.sectionHeaderHeight
+                bottomPadding: 10
                 title: "Topics"
                 iconName: "book-open"
                 open: root.model.folds.topicsOpen
@@ -239,6 +257,7 @@ Rectangle {
                             strong: true
                             detail: description
                             detailSize: 12.5
+                            detailLineSpacing: 2
                             detailColor: MvPalette.gray500
                         }
                     }

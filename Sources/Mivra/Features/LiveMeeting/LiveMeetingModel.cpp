@@ -32,6 +32,7 @@ LiveMeetingModel::LiveMeetingModel(QObject *parent)
       m_leftFraction(LiveMeetingRules::defaultFraction)
 {
     m_scope->setPrep(m_prep);
+    m_scope->setHost(NotesScopeRules::ScopeHost::LiveScreen);
     connect(this, &LiveMeetingModel::devicesChanged, this, &LiveMeetingModel::showDevices);
 }
 
@@ -137,7 +138,6 @@ void LiveMeetingModel::attach()
         connect(r, &Recorder::pausedChanged, this, state),
         connect(r, &Recorder::captureChanged, this, state),
         connect(r, &RecordingController::micMutedChanged, this, state),
-        connect(r->notes(), &RecordingNotes::unsentCountChanged, this, state),
         connect(r, &RecordingController::selectedInputDeviceIDChanged, this,
                 &LiveMeetingModel::devicesChanged),
         connect(r, &RecordingController::sessionChanged, this,
@@ -492,14 +492,4 @@ void LiveMeetingModel::stop()
 {
     if (m_recorder)
         m_recorder->stop();
-}
-
-bool LiveMeetingModel::addNote(const QString &text)
-{
-    return m_recorder && !m_recorder->addNote(text).isEmpty();
-}
-
-int LiveMeetingModel::unsentNoteCount() const
-{
-    return m_recorder ? m_recorder->notes()->unsentCount() : 0;
 }

@@ -75,8 +75,6 @@ class LiveMeetingModel : public QObject {
     Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
     Q_PROPERTY(double meterLevel READ meterLevel NOTIFY meterChanged)
     Q_PROPERTY(bool synced READ synced NOTIFY transferChanged)
-    // Notes the service has not confirmed yet.
-    Q_PROPERTY(int unsentNoteCount READ unsentNoteCount NOTIFY recorderStateChanged)
 
     // The summary tab and the insights. Each part signals only when what it shows changed: the
     // views rebuild their rows on a signal, and a rebuilt row loses the text selected in it.
@@ -141,7 +139,6 @@ public:
     QString clockText() const;
     double meterLevel() const;
     bool synced() const;
-    int unsentNoteCount() const;
 
     bool hasSummaryContent() const { return m_shownSummary.hasContent; }
     QVariantMap summaryContent() const { return m_shownSummary.content; }
@@ -170,9 +167,6 @@ public:
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE void stop();
-    // A note for the recording's meeting, at this moment of it; false when nothing was queued
-    // (a blank text, or no recording).
-    Q_INVOKABLE bool addNote(const QString &text);
 
 Q_SIGNALS:
     void recorderChanged();

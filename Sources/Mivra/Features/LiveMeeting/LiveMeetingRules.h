@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -88,5 +89,14 @@ public:
     Q_INVOKABLE static double barHeight(double level, bool active, double seconds, int index)
     {
         return LiveMeetingRules::waveformBarHeight(level, active, seconds, index);
+    }
+    // Where the syncing cloud is in its bob at `seconds`: 0 up and faded, 1 down and opaque, 0.57 s
+    // each way, eased in and out.
+    Q_INVOKABLE static double syncSwing(double seconds)
+    {
+        constexpr double half = 0.57;
+        const double phase = std::fmod(std::fabs(seconds), 2 * half) / half;
+        const double x = phase <= 1 ? phase : 2 - phase;
+        return x < 0.5 ? 2 * x * x : 1 - 2 * (1 - x) * (1 - x);
     }
 };

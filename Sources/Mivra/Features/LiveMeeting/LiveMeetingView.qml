@@ -24,6 +24,14 @@ Rectangle {
     // assistant.
     property CallAssistant callAssistant: null
     readonly property LiveMeetingModel model: screen
+    // One clock for everything that moves on the screen (the waveform, the syncing cloud and the
+    // spinners), the kit's shared ticks: the parts move on the same ticks, so the window draws 15
+    // frames a second however many of them move.
+    readonly property real motionSeconds: motion.seconds
+    MotionTicker {
+        id: motion
+        running: root.visible && (bar.waveformMoving || header.syncBobbing)
+    }
 
     color: "white"
 
@@ -82,6 +90,7 @@ Rectangle {
                     y: 24
 
                     LiveHeader {
+                        motionSeconds: root.motionSeconds
                         id: header
                         width: column.width
                         model: screen
@@ -121,6 +130,7 @@ Rectangle {
 
             LiveControlBar {
                 id: bar
+                motionSeconds: root.motionSeconds
                 objectName: "liveControlBar"
                 width: Math.min(mainPane.width - 48, 800)
                 x: (mainPane.width - width) / 2

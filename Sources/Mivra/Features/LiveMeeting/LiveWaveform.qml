@@ -4,13 +4,20 @@ import Mivra.Kit
 import Mivra.LiveMeeting
 
 // The input level as 44 small bars riding two travelling waves, redrawn at most 15 times a second
-// while active; grey 2-point bars, still, otherwise.
+// while active (the level read at each tick); grey 2-point bars, still, otherwise.
 Item {
     id: root
 
     property real level: 0
     property bool active: false
     property real seconds: 0
+    // Off when the host sets `seconds` on its own shared ticks (the live screen steps all its
+    // motion together, so it draws one frame per tick, not one per moving part).
+    property bool ownClock: true
+    // The level as of the last tick. The meter republishes it 20 times a second; bars following
+    // it between ticks would cost frames of the whole window off the shared clock.
+    property real tickLevel: 0
+    onSecondsChanged: root.tickLevel = root.level
 
     // Bars past a narrow canvas's edge are cut rather than drawn over the buttons beside it.
     clip: true
@@ -18,7 +25,7 @@ Item {
     Timer {
         interval: 1000 / 15
         repeat: true
-        running: root.active && root.visible
+        running: root.ownClock && root.active && root.visible
         triggeredOnStart: true
         onTriggered: root.seconds = Date.now() / 1000
     }
@@ -27,8 +34,8 @@ Item {
         model: LiveMeetingFormat.waveformBars
         delegate: Rectangle {
             required property int index
-            readonly property real barHeight: LiveMeetingFormat.barHeight(root.level, root.active,
-                                                                          root.seconds, index)
+            readonly property real barHeight: LiveMeetingFormat.barHeight(
+                root.tickLevel, root.active, root.seconds, index)
             x: LiveMeetingFormat.waveformOrigin(root.width) + 5 * index
             y: (root.height - barHeight) / 2
             width: 2

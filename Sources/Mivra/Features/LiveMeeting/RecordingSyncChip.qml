@@ -1,5 +1,6 @@
 import QtQuick
 import Mivra.Kit
+import Mivra.LiveMeeting
 
 // Whether the upload has caught up with the recording: "Syncing" with a bobbing, fading upload
 // cloud while it lags, "Synced" with a still cloud once 99.5 % of what was written is uploaded.
@@ -8,6 +9,18 @@ Rectangle {
     objectName: "syncChip"
 
     property bool synced: false
+    // The time the bob follows: its own ticks unless the host steps it on shared ones.
+    property real seconds: 0
+    property bool ownClock: true
+    readonly property bool bobbing: cloud.bobbing
+
+    Timer {
+        interval: 1000 / 15
+        repeat: true
+        running: root.ownClock && cloud.bobbing
+        triggeredOnStart: true
+        onTriggered: root.seconds = Date.now() / 1000
+    }
     readonly property color ink: root.synced ? MvPalette.emerald700 : MvPalette.blue700
 
     width: row.width + 20
@@ -21,8 +34,9 @@ Rectangle {
         spacing: 6
 
         // While it syncs the cloud bobs 1.3 up and down and fades between 0.72 and full, 0.57 s
-        // each way; once synced it settles, still and opaque, within 0.15 s. With reduced motion
-        // it stays still and opaque throughout.
+        // each way, stepped 15 times a second (where the CPU draws the window every frame of a
+        // running animation costs a frame of the whole window); once synced it settles, still and
+        // opaque, within 0.15 s. With reduced motion it stays still and opaque throughout.
         Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 14
@@ -40,11 +54,15 @@ Rectangle {
                 // Down when positive.
                 property real lift: 0
                 readonly property bool bobbing: !root.synced && root.visible && !Motion.reduced
+                // 0 at the top (faded), 1 at the bottom (opaque), eased in and out each way.
+                readonly property real swing: LiveMeetingFormat.syncSwing(root.seconds)
 
                 onBobbingChanged: {
                     settle.stop();
-                    if (cloud.bobbing)
+                    if (cloud.bobbing) {
+                        cloud.follow();
                         return;
+                    }
                     if (Motion.reduced || !root.visible) {
                         cloud.lift = 0;
                         cloud.opacity = 1;
@@ -52,20 +70,14 @@ Rectangle {
                         settle.restart();
                     }
                 }
-
-                SequentialAnimation {
-                    running: cloud.bobbing
-                    loops: Animation.Infinite
-
-                    ParallelAnimation {
-                        NumberAnimation { target: cloud; property: "lift"; from: -1.3; to: 1.3; duration: 570; easing.type: Easing.InOutQuad }
-                        NumberAnimation { target: cloud; property: "opacity"; from: 0.72; to: 1; duration: 570; easing.type: Easing.InOutQuad }
-                    }
-                    ParallelAnimation {
-                        NumberAnimation { target: cloud; property: "lift"; from: 1.3; to: -1.3; duration: 570; easing.type: Easing.InOutQuad }
-                        NumberAnimation { target: cloud; property: "opacity"; from: 1; to: 0.72; duration: 570; easing.type: Easing.InOutQuad }
-                    }
+                onSwingChanged: cloud.follow()
+                function follow() {
+                    if (!cloud.bobbing)
+                        return;
+                    cloud.lift = -1.3 + 2.6 * cloud.swing;
+                    cloud.opacity = 0.72 + 0.28 * cloud.swing;
                 }
+
                 ParallelAnimation {
                     id: settle
                     NumberAnimation { target: cloud; property: "lift"; to: 0; duration: 150; easing.type: Easing.OutQuad }

@@ -33,7 +33,6 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: bar.visible ? bar.top : parent.bottom
-        anchors.bottomMargin: bar.visible ? 8 : 0
         clip: true
         contentWidth: width
         contentHeight: column.height + 24 + 84
@@ -66,7 +65,7 @@ Item {
                 color: MvPalette.gray700
                 Accessible.name: text
             }
-            // The inline video, in a 16 : 9 frame on black.
+            // The inline video, in a 16 : 9 frame on black with rounded corners.
             Rectangle {
                 id: videoFrame
                 visible: root.page.showVideoRow
@@ -80,6 +79,18 @@ Item {
                     objectName: "inlineVideo"
                     anchors.fill: parent
                     playback: root.page.playback
+                }
+                // A clip is square: the page's white, a ring whose inner edge is the frame's
+                // rounded outline, hides the picture's corners (clipped to the frame, only the
+                // four corners of it draw). It works under every renderer, software included.
+                Rectangle {
+                    objectName: "videoCorners"
+                    anchors.fill: parent
+                    anchors.margins: -videoFrame.radius
+                    radius: videoFrame.radius * 2
+                    color: "transparent"
+                    border.width: videoFrame.radius
+                    border.color: "white"
                 }
             }
             Item {
@@ -164,6 +175,7 @@ Item {
             anchors.horizontalCenter: scroll.horizontalCenter
             anchors.bottom: scroll.bottom
             anchors.bottomMargin: 14
+            maxWidth: column.width
             enabled: !root.page.prep.switchingScope
             onCommand: (name, address) => notesEditor.applyCommand(name, address)
         }

@@ -17,23 +17,29 @@ DropdownPopover {
     x: root.parent ? root.parent.width - root.width : 0
     margins: 8
 
-    DropdownMenuRow {
-        objectName: "reprocessRow"
-        visible: root.page.reprocessEnabled
-        width: root.availableWidth
-        iconName: "refresh-cw"
-        label: root.page.reprocessing ? "Reprocessing..." : "Reprocess meeting"
-        tint: Pelto.text
-        enabled: !root.page.reprocessing
-        onClicked: root.reprocessChosen()
-    }
-    DropdownMenuRow {
-        objectName: "deleteRow"
-        width: root.availableWidth
-        iconName: "trash-2"
-        label: "Delete meeting"
-        tint: MvPalette.red600
-        enabled: !root.page.deleting
-        onClicked: root.deleteChosen()
+    // The menu's own rows stand 2 apart inside the popover's stack.
+    Column {
+        objectName: "moreMenuRows"
+        spacing: 2
+
+        DropdownMenuRow {
+            objectName: "reprocessRow"
+            visible: root.page.reprocessEnabled
+            width: root.availableWidth
+            iconName: "refresh-cw"
+            label: root.page.reprocessing ? "Reprocessing..." : "Reprocess meeting"
+            tint: Pelto.text
+            enabled: !root.page.reprocessing
+            onClicked: root.reprocessChosen()
+        }
+        DropdownMenuRow {
+            objectName: "deleteRow"
+            width: root.availableWidth
+            iconName: "trash-2"
+            label: "Delete meeting"
+            tint: MvPalette.red600
+            enabled: !root.page.deleting
+            onClicked: root.deleteChosen()
+        }
     }
 }

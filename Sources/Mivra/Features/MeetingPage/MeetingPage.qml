@@ -115,8 +115,9 @@ Item {
                 onDragged: x => root.pageModel.dragDivider(x, area.width)
             }
 
-            // The transcript pane and, over it, the one track-phrase card. The segment editor,
-            // the speaker suggestions banner and the speaker picker are the naming module's.
+            // The transcript pane and, over its body, the one track-phrase card. The segment
+            // editor, the speaker suggestions banner and the speaker picker are the naming
+            // module's.
             TranscriptPane {
                 id: transcriptPane
                 objectName: "transcriptPane"
@@ -145,11 +146,13 @@ Item {
                 results: transcriptPane.paneModel.results
                 onSeekRequested: seconds => transcriptPane.paneModel.seekFromBlock(seconds)
             }
+            // Over the pane's scroll area only: the header stays usable, the card keeps its
+            // margins from the area's edges, and a change of the area's size closes it.
             TrackPhrasePopover {
                 id: trackPopover
-                x: transcriptPane.x
-                width: transcriptPane.width
-                height: parent.height
+                parent: transcriptPane.editingArea
+                anchors.fill: parent
+                z: 20
                 visible: transcriptPane.visible && trackPopover.track.shown
                 detail: root.pageModel.model
                 onVisibleChanged: {

@@ -153,9 +153,22 @@ void MeetingPageModel::setLinkOpener(LinkOpener *opener)
 
 void MeetingPageModel::setMeeting(const MeetingRecord &meeting)
 {
-    // One page shows one meeting: another one gets another page.
-    if (!m_review.id.isEmpty() || !meeting.isValid())
+    if (!meeting.isValid())
         return;
+    if (!m_review.id.isEmpty()) {
+        // One page shows one meeting: another one gets another page. The same meeting opened
+        // again with a newer service record keeps the page and its state and takes the record
+        // (the header's title and badge), without loading anything again.
+        if (meeting.id() != m_review.id || !meeting.review() ||
+            meeting.review() == m_meeting.review())
+            return;
+        m_meeting = meeting;
+        m_review = MeetingRecords::reviewOf(meeting);
+        tellAskDock();
+        Q_EMIT dependenciesChanged();
+        Q_EMIT meetingChanged();
+        return;
+    }
     m_meeting = meeting;
     open(MeetingRecords::reviewOf(meeting), meeting.detail());
     Q_EMIT dependenciesChanged();

@@ -6,10 +6,12 @@ import Mivra.MeetingPickers
 
 // The row under the header: summary style, recording, summary version (the pickers, each with its
 // dropdown over `overlayParent`), action items, join, overlay, copy summary, meeting settings and
-// the More menu. One open dropdown or menu closes the others. The row stays one line: short of
-// room, the style's name is elided down to `styleMinimum`, then the other labels give way to their
-// icons (their names become tooltips) from the row's end: Overlay, Join, Action Items, Recording,
-// the version; only a pane too narrow for the icons alone wraps onto a second line.
+// the More menu. A press closes the dropdowns and menu `closeOnPress` names for its button (a
+// click outside an open one closes it first anyway: the rule shows from the keyboard). The row
+// stays one line: short of room, the style's name is elided down to `styleMinimum`, then the other
+// labels give way to their icons (their names become tooltips) from the row's end: Overlay, Join,
+// Action Items, Recording, the version; only a pane too narrow for the icons alone wraps onto a
+// second line.
 Item {
     id: root
 
@@ -86,14 +88,38 @@ Item {
     implicitHeight: flow.implicitHeight
     height: implicitHeight
 
-    // Closes every dropdown but `keep`'s, and the More menu unless it is the one kept.
-    function closeOthers(keep) {
-        for (const picker of [style, recording, version]) {
-            if (picker !== keep)
-                picker.close()
-        }
-        if (keep !== more)
+    // What pressing a button closes: the style leaves the recording and version dropdowns open,
+    // the recording and version buttons close every other one, settings and More close the style
+    // (settings the More menu too).
+    function closeOnPress(button) {
+        if (button !== more)
             root.showMoreMenu = false
+        if (button !== style)
+            style.close()
+        if (button === recording)
+            version.close()
+        if (button === version)
+            recording.close()
+    }
+
+    // The pickers' buttons, pressed open or closed.
+    Connections {
+        target: style.toolbarButton
+        function onClicked() {
+            root.closeOnPress(style)
+        }
+    }
+    Connections {
+        target: recording.toolbarButton
+        function onClicked() {
+            root.closeOnPress(recording)
+        }
+    }
+    Connections {
+        target: version.toolbarButton
+        function onClicked() {
+            root.closeOnPress(version)
+        }
     }
 
     Flow {
@@ -106,7 +132,6 @@ Item {
             labelMaximumWidth: root.styleWidth
             detail: root.page.model
             overlayParent: root.overlayParent
-            onOpened: root.closeOthers(style)
             onSummaryTabRequested: root.page.mainTab = MeetingTab.Summary
         }
         RecordingPicker {
@@ -114,14 +139,12 @@ Item {
             labelMaximumWidth: root.labelWidth(recording.toolbarButton)
             detail: root.page.model
             overlayParent: root.overlayParent
-            onOpened: root.closeOthers(recording)
         }
         VersionPicker {
             id: version
             labelMaximumWidth: root.labelWidth(version.toolbarButton)
             detail: root.page.model
             overlayParent: root.overlayParent
-            onOpened: root.closeOthers(version)
         }
         ToolbarDropdownButton {
             id: actionItems
@@ -176,7 +199,7 @@ Item {
                 inset: 7
                 tip: "Meeting settings"
                 onClicked: {
-                    root.closeOthers(null)
+                    root.closeOnPress(null)
                     root.page.openMeetingSettings()
                 }
             }
@@ -188,7 +211,7 @@ Item {
                 iconSize: 15
                 inset: 7
                 onClicked: {
-                    root.closeOthers(more)
+                    root.closeOnPress(more)
                     root.showMoreMenu = true
                 }
 

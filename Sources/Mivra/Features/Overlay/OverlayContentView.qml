@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Mivra.Overlay
 
 // The content panel: the selected tab for the call (or a detected call's placeholder card), the
@@ -33,15 +34,31 @@ Item {
         opacity: root.model.state.opacity
     }
 
+    // Everything inside the outline is clipped to its rounded corners. The software renderer
+    // clips only to rectangles: there the content keeps the square clip inside the outline.
+    Rectangle {
+        id: roundShape
+        anchors.fill: row
+        visible: false
+        radius: 15
+    }
+
     Item {
         id: row
         anchors.fill: parent
         anchors.margins: 1
         clip: true
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+                       && GraphicsInfo.api !== GraphicsInfo.Unknown
+        layer.effect: OpacityMask {
+            maskSource: roundShape
+        }
 
         Item {
             id: tabArea
             objectName: "tabArea"
+            // Nothing of a tab shows through the translucent sidebar beside it.
+            clip: true
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom

@@ -12,12 +12,7 @@ using Tab = MeetingOverlayState::Tab;
 OverlayToolbarModel::OverlayToolbarModel(MeetingOverlayState *state, QObject *parent)
     : QObject(parent), m_state(state)
 {
-    m_tick.setSingleShot(true);
     m_unsent.setSingleShot(true);
-    connect(&m_tick, &QTimer::timeout, this, [this] {
-        if (m_markState == MarkState::Marked)
-            setMarkState(MarkState::Ready);
-    });
     // Still unsent: the recorder keeps it and keeps sending it; say that it has not gone yet.
     connect(&m_unsent, &QTimer::timeout, this, [this] {
         if (!m_pendingNoteId.isEmpty())
@@ -114,7 +109,7 @@ void OverlayToolbarModel::clear()
     m_kind = SourceKind::None;
     m_recorder.clear();
     m_session.clear();
-    m_tick.stop();
+    ++m_tickEpoch; // the confirmations still running end nothing any more
     m_unsent.stop();
     m_pendingNoteId.clear();
     m_keptNote.clear();
@@ -378,9 +373,12 @@ void OverlayToolbarModel::sendNote(const QString &note)
 
 void OverlayToolbarModel::showTick()
 {
-    // Every mark starts its own confirmation; the first to end ends it.
-    if (!m_tick.isActive())
-        m_tick.start(m_timings.tickMs);
+    // Every mark starts its own confirmation and none is cancelled, so the first still running
+    // to end ends the tick, even one started for an earlier mark.
+    QTimer::singleShot(m_timings.tickMs, this, [this, epoch = m_tickEpoch] {
+        if (epoch == m_tickEpoch && m_markState == MarkState::Marked)
+            setMarkState(MarkState::Ready);
+    });
     setMarkState(MarkState::Marked);
 }
 

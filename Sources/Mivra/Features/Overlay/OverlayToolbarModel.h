@@ -188,7 +188,7 @@ private:
     int m_markSeconds = 0;
     QString m_pendingNoteId; // the note whose confirmation is awaited
     QString m_keptNote;      // a note nothing took, sent again by the next click
-    QTimer m_tick;
+    quint64 m_tickEpoch = 0; // moves on when the call changes: earlier confirmations end nothing
     QTimer m_unsent;
     bool m_displayed = false;
 };

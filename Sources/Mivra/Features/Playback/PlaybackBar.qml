@@ -37,6 +37,13 @@ Item {
     }
 
     implicitHeight: card.implicitHeight
+    // A bar too narrow for both groups of the transport row 12 apart (beside the Ask dock) shows
+    // the speakers button's icon only, so the speed never runs into it; its tip still names it.
+    readonly property bool speakersCompact: transport.implicitWidth + root.rightGroupFullWidth + 40 + 12 > root.width
+    // The right-hand group with the speakers button worded (18 apart).
+    readonly property real rightGroupFullWidth: (root.speakerLanes.length > 0 ? 8 + 18 + 6 + speakersWord.implicitWidth + 8 + 18 : 0)
+                                                + (root.playback.isVideo ? videoButton.implicitWidth + 18 : 0)
+                                                + downloadButton.implicitWidth
 
     PlaybackKeys {
         playback: root.playback
@@ -127,7 +134,9 @@ Item {
                     x: 20
                     y: root.timelineShown ? 12 : 0
                     spacing: 20
-                    height: 30
+                    // The row is as tall as its tallest controls (26): the speakers button's
+                    // plate overhangs it.
+                    height: 26
 
                     PointerButtonStyle {
                         id: backButton
@@ -225,7 +234,9 @@ Item {
                                 color: root.timelineShown ? MvPalette.blue600 : MvPalette.gray700
                             }
                             MvText {
+                                objectName: "speakersWord"
                                 anchors.verticalCenter: parent.verticalCenter
+                                visible: !root.speakersCompact
                                 text: "Speakers"
                                 font.pixelSize: 13
                                 color: root.timelineShown ? MvPalette.blue600 : MvPalette.gray700
@@ -275,6 +286,14 @@ Item {
                 }
             }
         }
+    }
+
+    // The speakers button's word laid out whole, unseen: its width decides whether it shows.
+    MvText {
+        id: speakersWord
+        visible: false
+        text: "Speakers"
+        font.pixelSize: 13
     }
 
     component SkipIcon: Item {

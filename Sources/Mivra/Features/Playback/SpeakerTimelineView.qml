@@ -84,11 +84,15 @@ Column {
                                 font.weight: Font.Medium
                                 color: "white"
                             }
+                            // Cut to the tile's rounded corners: the tile's clip cuts only to
+                            // its square.
                             CachedAsyncImage {
+                                objectName: "lanePicture"
                                 anchors.fill: parent
                                 visible: /^https?:\/\/./.test(lane.modelData.pictureUrl ?? "")
                                 url: visible ? lane.modelData.pictureUrl : ""
                                 crop: true
+                                radius: 5
                             }
                         }
                         MvText {

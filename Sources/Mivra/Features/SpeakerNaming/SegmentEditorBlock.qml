@@ -29,7 +29,8 @@ Item {
     readonly property alias editor: edit
     readonly property alias controller: controller
 
-    signal chipClicked(Item chip)
+    // The speaker chip was clicked: the picker goes on this block.
+    signal chipClicked()
     signal seekRequested(real seconds)
 
     implicitHeight: column.implicitHeight + 12
@@ -66,8 +67,9 @@ Item {
 
             Item {
                 objectName: "chipPlace"
+                // While the picker is open, a 280 × 38 place it covers.
                 width: root.selectOpen ? 280 : chip.implicitWidth
-                height: Math.max(38, chip.implicitHeight)
+                height: root.selectOpen ? 38 : chip.implicitHeight
 
                 SpeakerChip {
                     id: chip
@@ -78,7 +80,7 @@ Item {
                     speakerColor: root.speakerColor
                     speakerEmail: root.speakerEmail
                     speakerPicture: root.speakerPicture
-                    onClicked: root.chipClicked(chip)
+                    onClicked: root.chipClicked()
                 }
             }
             PointerButtonStyle {

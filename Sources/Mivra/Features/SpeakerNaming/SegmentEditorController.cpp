@@ -2,6 +2,8 @@
 
 #include <QQuickTextDocument>
 #include <QRectF>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUuid>
@@ -162,6 +164,7 @@ void SegmentEditorController::load()
         m_textEdit->setProperty("text", joined);
         m_syncing = false;
         m_text = joined;
+        applyLineSpacing();
         if (m_loaded)
             m_textEdit->setProperty("cursorPosition", std::min(at, int(joined.size())));
     }
@@ -171,6 +174,25 @@ void SegmentEditorController::load()
     registerHere();
     takeFocusTarget();
     refreshHighlights();
+}
+
+void SegmentEditorController::applyLineSpacing()
+{
+    // The lines stand 7 apart, as when the transcript is read. Set with the text, outside the
+    // undo history, so an undo never takes the spacing away.
+    const QTextBlockFormat current = m_textDocument->firstBlock().blockFormat();
+    if (current.lineHeightType() == QTextBlockFormat::LineDistanceHeight)
+        return;
+    const bool undo = m_textDocument->isUndoRedoEnabled();
+    m_syncing = true;
+    m_textDocument->setUndoRedoEnabled(false);
+    QTextCursor cursor(m_textDocument);
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setLineHeight(7, QTextBlockFormat::LineDistanceHeight);
+    cursor.mergeBlockFormat(format);
+    m_textDocument->setUndoRedoEnabled(undo);
+    m_syncing = false;
 }
 
 void SegmentEditorController::registerHere()
@@ -218,10 +240,17 @@ int SegmentEditorController::caret() const
     return m_textEdit ? m_textEdit->property("cursorPosition").toInt() : 0;
 }
 
-bool SegmentEditorController::handleKey(int key, int)
+bool SegmentEditorController::handleKey(int key, int modifiers)
 {
     if (!m_textEdit || !m_loaded)
         return false;
+    // Only the plain keys are commands here: with a modifier (a word deleted, a selection
+    // extended, a jump by word) a key is the text's own. The keypad's flag is no modifier.
+    const bool plain = (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!plain) {
+        // Return never puts a line break into a block, with a modifier or without.
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
     const int at = m_textEdit->property("selectionStart").toInt();
     const bool selection = m_textEdit->property("selectionEnd").toInt() != at;
     const int length = int(m_text.size());

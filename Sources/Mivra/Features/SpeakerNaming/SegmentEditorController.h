@@ -80,7 +80,7 @@ public:
     RowList<TintLine> *wordRects() const { return m_wordLines; }
     RowList<TintLine> *hoverRects() const { return m_hoverLines; }
 
-    // Return, Backspace and the arrow keys; true when the key was used here.
+    // Return, Backspace and the arrow keys without modifiers; true when the key was used here.
     Q_INVOKABLE bool handleKey(int key, int modifiers);
     // Editing of the block ended: its edited segments are saved.
     Q_INVOKABLE void commit();
@@ -107,6 +107,7 @@ Q_SIGNALS:
 private:
     void attach();
     void load();
+    void applyLineSpacing();
     void onContentsChange(int position, int removed, int added);
     void send(const QList<SegmentEditing::SegmentOp> &ops,
               std::optional<TranscriptFocusTarget> focusAfter);

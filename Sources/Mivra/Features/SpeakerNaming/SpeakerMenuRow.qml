@@ -59,7 +59,7 @@ PointerButtonStyle {
                 width: names.width
                 visible: content.showEmail
                 text: content.email
-                font.pixelSize: 12
+                font.pointSize: 11.5 * 0.75
                 color: MvPalette.gray400
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -8,9 +8,9 @@ import Mivra.SpeakerNaming
 // The speaker picker of a transcript block: a name field laid over the block's speaker chip with a
 // menu under it of the service's suggestions for the speaker, the speakers already named, the
 // typed name as a new speaker, the workspace's members and the contacts found for what is typed.
-// Return renames this block, Ctrl+Return every block of the speaker, Escape or a click outside
-// closes it, and so does the end of editing. Place it over the whole transcript pane and open it
-// with `openFor`.
+// Return renames this block, Ctrl+Return every block of the speaker, Escape closes it, and so
+// does the end of editing; a click on another block's speaker chip opens it on that block instead.
+// Place it over the whole transcript pane and open it with `openFor`.
 Item {
     id: root
 
@@ -24,14 +24,13 @@ Item {
     // The open picker's field takes the focus, its text selected (on each `openFor`).
     signal inputFocusRequested()
 
-    // Opens on a block (its id, or a speaker code: that speaker's first block) over the anchor.
-    function openFor(speakerKey: string, anchorItem: Item): bool {
+    // Opens on a block (its id, or a speaker code: that speaker's first block), the field 6 in
+    // from the corner of `blockItem`, on the place the block keeps for it.
+    function openFor(speakerKey: string, blockItem: Item): bool {
         if (!picker.openFor(speakerKey))
             return false;
-        if (anchorItem) {
-            const p = anchorItem.mapToItem(root, 0, (anchorItem.height - 38) / 2);
-            root.origin = Qt.point(Math.max(8, Math.min(p.x, root.width - 320 - 8)), Math.max(8, p.y));
-        }
+        if (blockItem)
+            root.origin = blockItem.mapToItem(root, 6, 6);
         root.inputFocusRequested();
         return true;
     }
@@ -61,13 +60,6 @@ Item {
                     input.forceActiveFocus();
                     input.selectAll();
                 }
-            }
-
-            // A click outside closes the picker.
-            MouseArea {
-                objectName: "speakerPickerClickAway"
-                anchors.fill: parent
-                onClicked: picker.close()
             }
 
             TextField {
@@ -208,7 +200,7 @@ Item {
                                                 width: suggestionText.width
                                                 visible: suggestion.modelData.evidence.length > 0
                                                 text: "\"" + suggestion.modelData.evidence + "\""
-                                                font.pixelSize: 12
+                                                font.pointSize: 11.5 * 0.75
                                                 color: MvPalette.gray400
                                                 wrapMode: Text.Wrap
                                                 elide: Text.ElideRight
@@ -254,7 +246,7 @@ Item {
                                                     MvText {
                                                         width: parent.width
                                                         text: candidate.modelData.name
-                                                        font.pixelSize: 13
+                                                        font.pointSize: 12.5 * 0.75
                                                         font.weight: Font.Medium
                                                         color: Pelto.text
                                                         wrapMode: Text.Wrap
@@ -343,7 +335,7 @@ Item {
                                                         width: parent.width
                                                         visible: speaker.email.length > 0
                                                         text: speaker.email
-                                                        font.pixelSize: 12
+                                                        font.pointSize: 11.5 * 0.75
                                                         color: MvPalette.gray400
                                                         elide: Text.ElideRight
                                                         maximumLineCount: 1

@@ -50,7 +50,7 @@ Item {
             }
             contentItem: MvText {
                 text: root.busy ? "Requesting..." : "Use " + root.proposedName
-                font.pixelSize: 11
+                font.pointSize: 10.5 * 0.75
                 font.weight: Font.Medium
                 color: "white"
                 elide: Text.ElideRight
@@ -170,7 +170,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 112
                 text: root.currentName
-                font.pixelSize: 12
+                font.pointSize: 11.5 * 0.75
                 color: MvPalette.gray500
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -191,7 +191,7 @@ Item {
                 width: Math.max(0, wideLine.width - 112 - 12 - 150 - wideDismiss.width - 8 * 4 - 4)
                 visible: root.hasEvidence
                 text: root.quote
-                font.pixelSize: 11
+                font.pointSize: 10.5 * 0.75
                 color: MvPalette.gray500
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -220,7 +220,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, 90)
                     text: root.currentName
-                    font.pixelSize: 12
+                    font.pointSize: 11.5 * 0.75
                     color: MvPalette.gray500
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -249,7 +249,7 @@ Item {
                 width: compact.width
                 visible: root.hasEvidence
                 text: root.quote
-                font.pixelSize: 11
+                font.pointSize: 10.5 * 0.75
                 color: MvPalette.gray500
                 elide: Text.ElideRight
                 maximumLineCount: 1

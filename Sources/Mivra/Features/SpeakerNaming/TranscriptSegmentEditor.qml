@@ -21,7 +21,8 @@ Item {
     readonly property alias editFocus: editFocus
     readonly property alias list: list
 
-    signal speakerSelectRequested(string blockId, Item anchor)
+    // A block's speaker chip was clicked; `blockItem` is that block.
+    signal speakerSelectRequested(string blockId, Item blockItem)
     signal seekRequested(real seconds)
 
     function emailOf(code: string): string {
@@ -65,6 +66,9 @@ Item {
         spacing: 16
         cacheBuffer: 600
         boundsBehavior: Flickable.StopAtBounds
+        // The arrow keys are the editors': a key a block's text does not use must not move the
+        // list's current block (that would take the keyboard from the text).
+        keyNavigationEnabled: false
         model: root.results ? root.results : root.document ? root.document.blocks : null
 
         delegate: SegmentEditorBlock {
@@ -81,7 +85,7 @@ Item {
                             ? root.detail.speakerPicture(block.speakerCode, block.speakerName) : ""
             selectOpen: root ? root.selectOpenBlockId === block.blockId : false
             readOnly: !(root && root.detail && root.detail.canEdit)
-            onChipClicked: chip => root.speakerSelectRequested(block.blockId, chip)
+            onChipClicked: root.speakerSelectRequested(block.blockId, block)
             onSeekRequested: seconds => root.seekRequested(seconds)
         }
     }

@@ -78,10 +78,10 @@ ListView {
                 width: parent.width
                 text: card.body
                 color: MvPalette.slate800
-                font.pixelSize: 15
+                font.pointSize: 14.5 * 0.75
                 wrapMode: Text.Wrap
                 lineHeightMode: Text.FixedHeight
-                lineHeight: Math.round(font.pixelSize * 1.2 + 3)
+                lineHeight: Math.round(14.5 * 1.2 + 3)
             }
         }
         onClicked: root.pane.openHighlight(card.index)
@@ -90,7 +90,8 @@ ListView {
     Column {
         objectName: "highlightsEmpty"
         visible: root.count === 0
-        x: 20
+        // In the list's content, which already stands 20 in from the left.
+        x: 0
         y: 40
         width: root.width - 40
         spacing: 6
@@ -108,7 +109,7 @@ ListView {
             wrapMode: Text.Wrap
             text: "Key moments will appear here after mivra finishes processing the meeting."
             color: Pelto.secondary
-            font.pixelSize: 13
+            font.pointSize: 12.5 * 0.75
         }
     }
 }

@@ -23,6 +23,8 @@ Item {
     // While editing, the page lays the naming module's editing surface over the pane's body.
     readonly property bool editorShown: root.tab === TranscriptTab.Transcript
                                         && paneState.transcriptState === MeetingDetailState.TranscriptState.Ready && paneState.editing
+    // The pane's body, its scroll area under the header: the editing surface and the track-phrase
+    // card lie over it.
     readonly property Item editingArea: body
 
     signal tabRequested(int tab)
@@ -117,7 +119,7 @@ Item {
             Row {
                 objectName: "editToggle"
                 anchors.right: parent.right
-                anchors.top: parent.top
+                anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
                 visible: paneState.editToggleShown
                 MvSpinner {
@@ -330,8 +332,11 @@ Item {
                 width: list.width - list.leftMargin - list.rightMargin
                 pane: paneState
                 flashed: paneState.flashedGroup === block.blockId
-                activeWordId: paneState.tracker.wordId
-                activeSegmentId: paneState.tracker.segmentId
+                // Only the block being played gets the played word, so a tick restyles that
+                // block alone.
+                readonly property bool played: paneState.tracker.groupId === block.blockId
+                activeWordId: block.played ? paneState.tracker.wordId : ""
+                activeSegmentId: block.played ? paneState.tracker.segmentId : ""
                 onPhraseSelected: (phrase, anchor) => {
                     paneState.trackPopoverOpen = true
                     root.trackPhraseRequested(phrase, anchor)

@@ -5,7 +5,9 @@ import Mivra.Transcript
 // A block's words as the reader sees them: one wrapped, selectable text with the word and
 // segment being played highlighted and the word under the pointer shaded (rounded words on the
 // segment's square band). A single click on a word seeks there; selecting a phrase reports it
-// with an anchor over the selection.
+// with an anchor over the selection. Selected words copy with the copy key or the right button's
+// menu. The text takes the keyboard only while it holds a selection, so a click that seeks leaves
+// the playback keys working.
 Item {
     id: root
 
@@ -60,6 +62,18 @@ Item {
         selectedTextColor: "#111827"
         font.pixelSize: 16
         activeFocusOnPress: false
+        // The selection stays while the track-phrase card has the keyboard.
+        persistentSelection: true
+        onSelectedTextChanged: {
+            if (edit.selectedText.length === 0 && edit.activeFocus)
+                edit.focus = false
+        }
+        Keys.onPressed: event => {
+            if (event.matches(StandardKey.Copy)) {
+                edit.copy()
+                event.accepted = true
+            }
+        }
 
         HoverHandler {
             cursorShape: Qt.PointingHandCursor
@@ -86,6 +100,17 @@ Item {
                     selectionCheck.restart()
             }
         }
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: eventPoint => copyMenu.openAt(eventPoint.position.x, eventPoint.position.y)
+        }
+    }
+
+    TranscriptCopyMenu {
+        id: copyMenu
+        parent: edit
+        canCopy: edit.selectedText.length > 0
+        onCopyChosen: edit.copy()
     }
 
     // After the text's own handling of the release has settled the selection.
@@ -114,6 +139,8 @@ Item {
         const phrase = edit.selectedText.trim()
         if (phrase.length === 0)
             return
+        // The copy key reaches the selection.
+        edit.forceActiveFocus()
         const first = edit.positionToRectangle(edit.selectionStart)
         const last = edit.positionToRectangle(edit.selectionEnd)
         phraseAnchor.x = first.y === last.y ? first.x : 0

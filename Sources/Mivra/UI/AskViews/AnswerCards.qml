@@ -53,6 +53,7 @@ Column {
                     model: card.modelData.kind === AskCardKind.Actions ? card.modelData.items : []
                     delegate: Item {
                         id: row
+                        objectName: "cardItem-" + row.modelData.actionItemId
                         required property askCardItem modelData
                         required property int index
                         width: actions.width
@@ -73,7 +74,14 @@ Column {
                                 wrapMode: Text.Wrap
                                 maximumLineCount: root.dark ? 2 : 1000
                                 elide: Text.ElideRight
-                                font.pixelSize: root.dark ? 12 : 13
+                                font.pointSize: (root.dark ? 11.5 : 13.5) * 0.75
+                                // 2 between the lines in the dock's look.
+                                lineHeightMode: root.dark ? Text.ProportionalHeight : Text.FixedHeight
+                                lineHeight: root.dark ? 1 : itemMetrics.height + 2
+                                FontMetrics {
+                                    id: itemMetrics
+                                    font.pointSize: 13.5 * 0.75
+                                }
                                 color: root.dark ? root.darkPrimary : Pelto.text
                                 TapHandler {
                                     enabled: !root.dark
@@ -98,7 +106,7 @@ Column {
                                         anchors.centerIn: parent
                                         textFormat: Text.PlainText
                                         text: row.modelData.status
-                                        font.pixelSize: root.dark ? 10 : 11
+                                        font.pointSize: (root.dark ? 9.5 : 11) * 0.75
                                         font.weight: Font.Medium
                                         color: root.dark ? (row.modelData.isOpen ? MvPalette.blue400
                                                                                  : root.darkSecondary)
@@ -179,12 +187,14 @@ Column {
                             visible: !root.dark
                             anchors.right: parent.right
                             anchors.rightMargin: 12
-                            anchors.verticalCenter: parent.verticalCenter
+                            // At the top of the row, level with the item's first line.
+                            y: 10
                             spacing: 2
                             DockIconButton {
                                 objectName: "cardItemComplete"
                                 width: 28
                                 height: 28
+                                hoverLook: false
                                 iconName: row.modelData.isOpen ? "check" : "rotate-cw"
                                 label: row.modelData.isOpen ? "Complete" : "Reopen"
                                 enabledButton: root.busyId === ""
@@ -196,8 +206,10 @@ Column {
                                 }
                             }
                             DockIconButton {
+                                objectName: "cardItemReassign"
                                 width: 28
                                 height: 28
+                                hoverLook: false
                                 iconName: "user"
                                 label: "Reassign"
                                 enabledButton: root.busyId === ""
@@ -224,11 +236,13 @@ Column {
                 Text {
                     textFormat: Text.PlainText
                     text: card.modelData.header
-                    font.pixelSize: root.dark ? 10 : 12
+                    font.pointSize: (root.dark ? 9.5 : 12) * 0.75
                     font.weight: root.dark ? Font.DemiBold : Font.Medium
                     color: root.dark ? root.darkMuted : MvPalette.gray400
                     width: parent.width
                     elide: Text.ElideRight
+                    // 8 above the first speaker in the dock's look, the rows 6 apart.
+                    bottomPadding: root.dark ? 0 : 2
                 }
                 Repeater {
                     model: card.modelData.kind === AskCardKind.Talk ? card.modelData.speakers : []
@@ -250,7 +264,7 @@ Column {
                                 elide: Text.ElideRight
                                 textFormat: Text.PlainText
                                 text: speaker.modelData.name
-                                font.pixelSize: root.dark ? 11 : 13
+                                font.pointSize: (root.dark ? 10.5 : 13) * 0.75
                                 color: root.dark ? root.darkPrimary : MvPalette.gray800
                             }
                             Text {
@@ -258,7 +272,7 @@ Column {
                                 objectName: "cardSpeakerYou"
                                 visible: speaker.modelData.you
                                 text: " (you)"
-                                font.pixelSize: root.dark ? 11 : 13
+                                font.pointSize: (root.dark ? 10.5 : 13) * 0.75
                                 color: root.dark ? root.darkPrimary : MvPalette.gray400
                             }
                         }

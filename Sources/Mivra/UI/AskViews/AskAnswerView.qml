@@ -56,21 +56,15 @@ Column {
             width: root.width
             height: row.gap + (row.item ? itemRow.height : text.height)
 
-            Text {
+            // Read-only text views: a reader selects and copies any part of the answer.
+            AnswerTextEdit {
                 id: text
                 visible: !row.item
                 y: row.gap
                 width: parent.width
-                textFormat: Text.RichText
-                wrapMode: Text.Wrap
-                lineHeight: 1.15
-                color: Pelto.text
                 font.pixelSize: row.heading ? 15 : 14
-                text: row.item ? "" : row.html
+                html: row.item ? "" : row.html
                 onLinkActivated: link => root.linkActivated(link)
-                HoverHandler {
-                    cursorShape: text.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
-                }
             }
             Row {
                 id: itemRow
@@ -86,14 +80,10 @@ Column {
                     textFormat: Text.PlainText
                     text: row.marker
                 }
-                Text {
+                AnswerTextEdit {
                     width: root.width - 6 - (row.ordered ? 26 : 18)
-                    textFormat: Text.RichText
-                    wrapMode: Text.Wrap
-                    lineHeight: 1.15
-                    color: Pelto.text
                     font.pixelSize: 14
-                    text: row.item ? row.html : ""
+                    html: row.item ? row.html : ""
                     onLinkActivated: link => root.linkActivated(link)
                 }
             }

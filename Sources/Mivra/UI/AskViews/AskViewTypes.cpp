@@ -235,14 +235,4 @@ QList<QuestionPiece> questionPieces(const QString &question,
     return pieces;
 }
 
-QString plainAnswer(const QString &answer, const QList<AssistantAskSource> &sources)
-{
-    QList<AskText::Source> cited;
-    for (const AssistantAskSource &s : sources)
-        cited.push_back(AskText::Source{s.label,
-                                        s.url ? s.url->toString(QUrl::FullyEncoded) : QString(),
-                                        s.seconds, s.meetingId.value_or(QString())});
-    return AskText::plain(answer, cited);
-}
-
 } // namespace AskViews

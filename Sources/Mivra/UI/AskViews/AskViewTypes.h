@@ -235,7 +235,4 @@ struct QuestionPiece {
 // token winning where two start at one place ("@Design review" is never split by "@Design").
 QList<QuestionPiece> questionPieces(const QString &question,
                                     const QList<AssistantAskMention> &mentions);
-// An answer's copy form (markup gone, citations as their time, address or label): what a view
-// that shows an answer as plain text shows.
-QString plainAnswer(const QString &answer, const QList<AssistantAskSource> &sources);
 } // namespace AskViews

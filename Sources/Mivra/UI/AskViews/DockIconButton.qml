@@ -1,8 +1,9 @@
 import QtQuick
 import Mivra.Kit
 
-// The dock's 30 by 30 icon button: a light square and a darker icon while hovered; while `busy`
-// a small spinner stands in the icon's place. Its tooltip `label` names it.
+// The dock's 30 by 30 icon button: a light square and a darker icon while hovered (unless
+// `hoverLook` is off: an answer card's buttons keep their grey icon); while `busy` a small spinner
+// stands in the icon's place. Its tooltip `label` names it.
 PointerButtonStyle {
     id: root
 
@@ -11,6 +12,8 @@ PointerButtonStyle {
     property string label
     property bool enabledButton: true
     property bool busy: false
+    property bool hoverLook: true
+    readonly property bool lit: root.hoverLook && root.hovering && root.enabledButton
 
     implicitWidth: 30
     implicitHeight: 30
@@ -20,7 +23,7 @@ PointerButtonStyle {
 
     background: Rectangle {
         radius: 8
-        color: root.hovering && root.enabledButton ? MvPalette.gray100 : "transparent"
+        color: root.lit ? MvPalette.gray100 : "transparent"
     }
     contentItem: Item {
         Lucide {
@@ -28,7 +31,7 @@ PointerButtonStyle {
             visible: !root.busy
             name: root.iconName
             size: root.iconSize
-            color: root.hovering && root.enabledButton ? MvPalette.gray700 : MvPalette.gray400
+            color: root.lit ? MvPalette.gray700 : MvPalette.gray400
         }
         MvSpinner {
             objectName: "dockIconSpinner"

@@ -1,30 +1,31 @@
 import QtQuick
 import Mivra.Kit
 
-// A full-width clickable row of the dock's panels, light grey while hovered.
-Rectangle {
+// A full-width button row of the dock's panels, light grey while hovered: the whole row takes the
+// click, also right of a short label. Its content is laid inside the paddings (12 across and 8
+// down unless a panel says otherwise); it dims while pressed and takes the keyboard with Tab.
+PointerButtonStyle {
     id: root
 
     default property alias content: holder.data
-    property real padding: 12
 
-    signal clicked()
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 8
+    bottomPadding: 8
+    focusRadius: 0
 
-    implicitHeight: holder.childrenRect.height + 16
-    color: hover.hovered ? MvPalette.gray50 : "transparent"
-
-    Item {
+    background: Rectangle {
+        color: root.hovering ? MvPalette.gray50 : "transparent"
+    }
+    // Made here, not in the deferred `contentItem`, so that the content can be aliased.
+    readonly property Item face: Item {
         id: holder
-        x: root.padding
-        y: 8
-        width: root.width - 2 * root.padding
-        height: childrenRect.height
+        implicitWidth: holder.childrenRect.width
+        implicitHeight: holder.childrenRect.height
     }
-    HoverHandler {
-        id: hover
-        cursorShape: Qt.PointingHandCursor
-    }
-    TapHandler {
-        onTapped: root.clicked()
-    }
+    contentItem: root.face
+    // Named by the words it shows (read from the face itself: through `contentItem` the name
+    // would be read while the face is being placed).
+    Accessible.name: root.faceWords(root.face)
 }

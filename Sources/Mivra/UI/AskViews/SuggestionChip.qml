@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.AskViews
 
 // A question asked with one click: a starter's, a context question's or a follow-up's colours,
@@ -19,7 +20,12 @@ Rectangle {
 
     implicitWidth: Math.min(label.implicitWidth, root.maxWidth - 2 * label.x) + 2 * label.x
     implicitHeight: label.height + (root.small ? 8 : 16)
-    radius: Math.min(height / 2, 18)
+    // A capsule however many lines it holds; the capsule, not its corners, takes the pointer.
+    radius: height / 2
+    containmentMask: ShapeMask {
+        item: root
+        radius: root.radius
+    }
     opacity: root.disabled ? 0.5 : 1
     color: look.fill
     border.width: look.border.a > 0 ? 1 : 0

@@ -22,11 +22,6 @@ PointerButtonStyle {
         }
     }
 
-    background: Rectangle {
-        radius: 8
-        color: root.hovering ? MvPalette.gray50 : "transparent"
-    }
-
     MvToolTip {
         text: root.tip
         visible: root.hovering

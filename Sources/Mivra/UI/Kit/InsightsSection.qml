@@ -10,6 +10,9 @@ Column {
     property string iconName
     property bool open: true
     property int count: 0
+    // The header's height and the room under the open content: the meeting page's by default.
+    property real headerHeight: 44
+    property real bottomPadding: 12
     default property alias content: body.data
 
     signal toggled
@@ -20,7 +23,7 @@ Column {
         property int count: 0
 
         implicitWidth: countText.implicitWidth + 12
-        implicitHeight: countText.implicitHeight + 4
+        implicitHeight: countText.implicitHeight + 2
         radius: height / 2
         color: MvPalette.gray100
 
@@ -38,7 +41,7 @@ Column {
         id: header
         objectName: "sectionHeader"
         width: root.width
-        implicitHeight: 44
+        implicitHeight: root.headerHeight
         onClicked: root.toggled()
 
         contentItem: Item {
@@ -81,17 +84,13 @@ Column {
                 rotation: root.open ? 180 : 0
             }
         }
-
-        background: Rectangle {
-            color: header.hovering ? MvPalette.gray50 : "transparent"
-        }
     }
 
     Item {
         objectName: "sectionBody"
         visible: root.open
         width: root.width
-        height: root.open ? body.childrenRect.height + 12 : 0
+        height: root.open ? body.childrenRect.height + root.bottomPadding : 0
 
         Item {
             id: body

@@ -3,15 +3,19 @@ import QtQuick
 import Mivra.Kit
 
 // The small indeterminate spinner: twelve spokes fading behind a leading one, turned a spoke at a
-// time twelve times a second. Stepping (rather than animating every frame) keeps an idle window
-// with a spinner nearly free also where the CPU draws the window. It stops while hidden.
+// time, a turn a second. Stepping on the kit's shared motion ticks (rather than animating every
+// frame, or on ticks of its own) keeps a window with spinners nearly free also where the CPU draws
+// the window. It stops while hidden.
 Item {
     id: root
 
     property real size: 16
     property color color: Pelto.muted
     property bool running: true
-    property int step: 0
+    // From the leading spoke on top when it starts.
+    readonly property int step: ticker.running
+                                ? Math.max(0, Math.floor((ticker.seconds - ticker.startedAt) * 12)) % 12
+                                : 0
 
     implicitWidth: root.size
     implicitHeight: root.size
@@ -46,10 +50,8 @@ Item {
         }
     }
 
-    Timer {
-        interval: 83
-        repeat: true
+    MotionTicker {
+        id: ticker
         running: root.running && root.visible
-        onTriggered: root.step = (root.step + 1) % 12
     }
 }

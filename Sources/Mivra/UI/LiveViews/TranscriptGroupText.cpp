@@ -1,6 +1,7 @@
 #include "UI/LiveViews/TranscriptGroupText.h"
 
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <cmath>
 
 namespace TranscriptGroupText {
@@ -52,7 +53,8 @@ std::optional<QString> clock(std::optional<double> start)
 {
     if (!start || !std::isfinite(*start))
         return std::nullopt;
-    const qint64 whole = qint64(std::trunc(*start));
+    // Far beyond any call: clamped, so the cast stays defined.
+    const qint64 whole = qint64(std::clamp(std::trunc(*start), -1e15, 1e15));
     return QString::asprintf("%02lld:%02lld", whole / 60, whole % 60);
 }
 

@@ -3,7 +3,7 @@ import QtQuick.Templates as T
 import Mivra.Kit
 
 // A small menu that opens below the control it is given as parent (the toolbar's More menu): its
-// rows stacked on a light panel of a fixed width. `presented` is the owner's flag; a click outside
+// rows stacked 2 apart on a light panel of a fixed width. `presented` is the owner's flag; a click outside
 // or Escape clears it through `dismissed`.
 T.Popup {
     id: root
@@ -31,7 +31,7 @@ T.Popup {
 
     // The rows given to the menu are its content's children.
     contentItem: Column {
-        spacing: 0
+        spacing: 2
     }
     background: Rectangle {
         radius: 8

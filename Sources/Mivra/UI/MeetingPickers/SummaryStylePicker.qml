@@ -22,6 +22,9 @@ Item {
     // whole in the button's tooltip.
     property real labelMaximumWidth: -1
     readonly property ToolbarDropdownButton toolbarButton: button
+    // How the button fades: by default while it cannot change the style.
+    property bool buttonDimmed: !root.picker.canChange
+    property real buttonDimmedOpacity: 0.5
 
     signal summaryTabRequested()
     signal opened()
@@ -59,6 +62,8 @@ Item {
         toolTip: labelTruncated ? root.picker.currentLabel : root.buttonToolTip
         showChevron: false
         enabled: root.picker.canChange
+        dimmed: root.buttonDimmed
+        dimmedOpacity: root.buttonDimmedOpacity
         onClicked: root.picker.toggle()
     }
 

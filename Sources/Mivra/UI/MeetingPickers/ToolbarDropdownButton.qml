@@ -3,8 +3,8 @@ import Mivra.Kit
 
 // A toolbar button (the meeting page's toolbar draws all its labelled buttons with it) that opens
 // a dropdown or acts at once: a leading icon, its text, an optional amber dot and an optional
-// chevron, on a white rounded bordered plate 36 high. Disabled, it is drawn at half
-// opacity.
+// chevron, on a white rounded bordered plate 36 high. Disabled, it is drawn faded (half opacity
+// unless the host says otherwise).
 PointerButtonStyle {
     id: root
 
@@ -27,11 +27,16 @@ PointerButtonStyle {
                                         + (root.showDot ? 8 + 6 : 0)
                                         + (root.showChevron ? 8 + 13 : 0)
 
+    // Whether it is drawn faded, and how far: by default while disabled, at half opacity. A host
+    // may keep a button that is only briefly disabled fully drawn.
+    property bool dimmed: !root.enabled
+    property real dimmedOpacity: 0.5
+
     height: 36
     implicitHeight: 36
     leftPadding: 16
     rightPadding: 16
-    restOpacity: root.enabled ? 1 : 0.5
+    restOpacity: root.dimmed ? root.dimmedOpacity : 1
 
     contentItem: Row {
         spacing: 8

@@ -9,8 +9,13 @@ const QString scopeKey = u"notesScope"_s;
 NotesScopeModel::NotesScopeModel(QObject *parent)
     : QObject(parent), m_options(new RowList<NotesScopeOption>(this))
 {
+    setHost(NotesScopeRules::ScopeHost::MeetingPage);
+}
+
+void NotesScopeModel::setHost(NotesScopeRules::ScopeHost host)
+{
     QList<NotesScopeOption> options;
-    for (const NotesScopeRules::ScopeOption &option : NotesScopeRules::scopeOptions())
+    for (const NotesScopeRules::ScopeOption &option : NotesScopeRules::scopeOptions(host))
         options.append(NotesScopeOption{
             NotesScopeChoice::of(notesScopeFromRawValue(option.value).value_or(NotesScope::shared)),
             option.value, option.label, option.help});
@@ -102,13 +107,17 @@ SaveStatusText saveStatusText(const QString &status)
     return {};
 }
 
-const QList<ScopeOption> &scopeOptions()
+QList<ScopeOption> scopeOptions(ScopeHost host)
 {
-    static const QList<ScopeOption> options{
+    if (host == ScopeHost::LiveScreen)
+        return {
+            {u"shared"_s, u"Shared"_s, u"Shared notes - everyone on the meeting can edit"_s},
+            {u"personal"_s, u"Personal"_s, u"Private notes - only you can see these"_s},
+        };
+    return {
         {u"shared"_s, u"Shared"_s, u"Shared prep notes \u2014 everyone on the meeting can edit"_s},
         {u"personal"_s, u"Personal"_s, u"Private notes \u2014 only you can see these"_s},
     };
-    return options;
 }
 
 } // namespace NotesScopeRules

@@ -30,8 +30,10 @@ struct ScopeOption {
     QString label;
     QString help;
 };
+// Where the picker shows: each host words the scopes' tips its own way.
+enum class ScopeHost { MeetingPage, LiveScreen };
 // The notes scopes in the picker's order.
-const QList<ScopeOption> &scopeOptions();
+QList<ScopeOption> scopeOptions(ScopeHost host = ScopeHost::MeetingPage);
 
 } // namespace NotesScopeRules
 
@@ -74,6 +76,8 @@ public:
     void setReviewUriId(const QString &id);
     // Where the choice is stored (the program's standard defaults unless set).
     void setDefaults(UserDefaults *defaults) { m_defaults = defaults; }
+    // Whose tips the options carry (the meeting page's unless set).
+    void setHost(NotesScopeRules::ScopeHost host);
 
     QString saveStatusText() const;
     bool saveFailed() const;

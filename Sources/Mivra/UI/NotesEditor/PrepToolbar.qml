@@ -6,14 +6,20 @@ import Mivra.Kit
 Item {
     id: root
 
+    // The widest the bar may be (its host's column; 0: no limit). In a narrower column than one
+    // row needs (the meeting page beside the Ask dock) the commands wrap, and the capsule becomes
+    // a rectangle with the capsule's corners, so that none of them stands outside the column.
+    property real maxWidth: 0
+    readonly property bool wrapped: row.width < row.oneRowWidth
+
     signal command(string name, string address)
 
-    implicitWidth: row.implicitWidth + 12
-    implicitHeight: row.implicitHeight + 12
+    implicitWidth: row.width + 12
+    implicitHeight: row.height + 12
 
     SoftShadow {
         anchors.fill: parent
-        radius: height / 2
+        radius: background.radius
         blur: 18
         offsetY: 8
         tint: "#94A3B8"
@@ -21,17 +27,27 @@ Item {
     }
 
     Rectangle {
+        id: background
         anchors.fill: parent
-        radius: height / 2
+        radius: root.wrapped ? 21 : height / 2
         color: Qt.rgba(1, 1, 1, 0.95)
         border.width: 1
         border.color: Qt.rgba(0xE2 / 255, 0xE8 / 255, 0xF0 / 255, 0.8)
     }
 
-    Row {
+    Flow {
         id: row
+        // Every command on one row, as wide as they are with the gaps between them.
+        readonly property real oneRowWidth: {
+            let sum = 0
+            for (let i = 0; i < row.children.length; ++i)
+                sum += row.children[i].width
+            return sum + row.spacing * Math.max(0, row.children.length - 1)
+        }
         x: 6
         y: 6
+        width: root.maxWidth > 0 ? Math.max(0, Math.min(row.oneRowWidth, root.maxWidth - 12))
+                                 : row.oneRowWidth
         spacing: 4
 
         PrepToolbarButton {

@@ -1,11 +1,14 @@
 import QtQuick
+import QtQuick.Templates as T
 import Mivra.App
 import Mivra.Kit
 import Mivra.Shell
 
 // The main window's content: the offline screen, the sign-in screen or the signed-in window, by
 // the network, the recorder and the session. A busy recording keeps the signed-in window even
-// when the network drops.
+// when the network drops. The offline screen covers the signed-in window without taking it down:
+// when the service is back the window is as it was left (the open page with its tab, what was
+// typed) and the text that had the keyboard has it again.
 Item {
     id: root
 
@@ -27,11 +30,57 @@ Item {
         color: Pelto.chrome
     }
 
-    // Each switch builds the new screen afresh and drops the old one with its state.
+    // The signed-in window: hidden while the offline screen shows, dropped with its state when
+    // the sign-in screen does.
+    Loader {
+        id: mainLoader
+        anchors.fill: parent
+        visible: false
+    }
+    // The offline or the sign-in screen; each switch builds it afresh.
     Loader {
         id: screenLoader
         objectName: "rootScreen"
         anchors.fill: parent
+    }
+    // What had the keyboard in the signed-in window when the offline screen covered it.
+    property Item keptFocus: null
+    // The window's layer of menus and cards (as a plain object: typed as an item, Qt 6.4's
+    // compiler fails on it).
+    readonly property QtObject windowOverlay: T.Overlay.overlay
+    function coverMainView() {
+        if (!mainLoader.item || !mainLoader.visible)
+            return
+        const focused = root.Window.activeFocusItem
+        const overlay = root.windowOverlay
+        let inside = false
+        for (let item = focused; item; item = item.parent) {
+            if (item === mainLoader.item || (overlay && item === overlay))
+                inside = true
+        }
+        root.keptFocus = inside ? focused : null
+        mainLoader.visible = false
+        // A hidden item keeps the keyboard in Qt: the covering screen takes it.
+        screenLoader.forceActiveFocus()
+        // Its open menus and cards wait, unseen and out of reach, under the offline screen.
+        if (overlay) {
+            overlay.opacity = 0
+            overlay.enabled = false
+        }
+    }
+    function showOverlay() {
+        const overlay = root.windowOverlay
+        if (overlay) {
+            overlay.opacity = 1
+            overlay.enabled = true
+        }
+    }
+    function uncoverMainView() {
+        root.showOverlay()
+        mainLoader.visible = true
+        if (root.keptFocus)
+            root.keptFocus.forceActiveFocus()
+        root.keptFocus = null
     }
     // While the stored session is checked, the signed-in window's files and its first page's are
     // read and compiled (nothing is built), so the window shows sooner once the check passes.
@@ -46,8 +95,16 @@ Item {
     function showScreen() {
         startupCheck.stop()
         if (root.screen === ShellLogic.Main) {
-            screenLoader.setSource(Qt.resolvedUrl("MainView.qml"), root.mainViewOptions)
+            screenLoader.sourceComponent = null
+            screenLoader.source = ""
+            if (mainLoader.item)
+                root.uncoverMainView()
+            else {
+                mainLoader.setSource(Qt.resolvedUrl("MainView.qml"), root.mainViewOptions)
+                mainLoader.visible = true
+            }
         } else if (root.screen === ShellLogic.Offline) {
+            root.coverMainView()
             if (root.offlineScreen)
                 screenLoader.sourceComponent = root.offlineScreen
             else
@@ -55,6 +112,10 @@ Item {
                                        { objectName: "offlineScreen",
                                          problem: App.auth.profileProblem })
         } else {
+            root.keptFocus = null
+            root.showOverlay()
+            mainLoader.source = ""
+            mainLoader.visible = false
             if (root.loginScreen)
                 screenLoader.sourceComponent = root.loginScreen
             else

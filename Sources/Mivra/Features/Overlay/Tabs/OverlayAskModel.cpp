@@ -1,7 +1,9 @@
 #include "OverlayAskModel.h"
 
 #include "Features/Overlay/Tabs/OverlayTabRules.h"
+#include "Live/AssistantStatusNotes.h"
 #include "Live/MeetingAssistantModel.h"
+#include "MivraAskText/AskAnswerDocument.h"
 #include "Preferences/Config.h"
 #include "UI/AskViews/AskViewTypes.h"
 #include "UI/Kit/Logic/Links.h"
@@ -9,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTimer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +35,13 @@ void OverlayAskModel::setAssistant(MeetingAssistantModel *assistant)
                 &OverlayAskModel::askChanged);
         connect(assistant->ask(), &AssistantAskModel::chipsChanged, this,
                 &OverlayAskModel::refreshChips);
+        connect(assistant->ask(), &AssistantAskModel::actionItemStatusChanged, this,
+                &OverlayAskModel::showItemStatus);
+        // Known to the service, the meeting's own sources and items read as this meeting's.
+        connect(assistant->notes(), &AssistantStatusNotes::meetingChanged, this, [this] {
+            if (!m_ids.isEmpty())
+                emit dataChanged(index(0), index(int(m_ids.size()) - 1), {SourcesRole, CardsRole});
+        });
         connect(assistant, &QObject::destroyed, this, &OverlayAskModel::refresh,
                 Qt::QueuedConnection);
     }
@@ -134,13 +144,32 @@ void OverlayAskModel::ask(const QString &question)
 
 void OverlayAskModel::refresh()
 {
-    const int rows = m_assistant ? int(m_assistant->ask()->history().size()) : 0;
-    const bool newRows = rows != m_rows;
+    QList<QUuid> ids;
+    if (m_assistant)
+        for (const AssistantAskModel::Exchange &exchange : m_assistant->ask()->history())
+            ids.append(exchange.id);
+    const bool newRows = ids.size() != m_ids.size();
     const bool newPhase = phase() != m_phase;
     m_phase = phase();
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
+    // Each heard word changes the ask: the exchanges shown stay as they are (a selection in an
+    // answer with them). New ones join at the end, where the follow-ups move.
+    const qsizetype shown = m_ids.size();
+    if (ids.size() > shown && std::equal(m_ids.cbegin(), m_ids.cend(), ids.cbegin())) {
+        beginInsertRows({}, int(shown), int(ids.size()) - 1);
+        m_ids = ids;
+        endInsertRows();
+        if (shown > 0)
+            emit dataChanged(index(int(shown) - 1), index(int(shown) - 1),
+                             {FollowUpsRole, IsLastRole});
+    } else if (ids.isEmpty() && shown > 0) {
+        beginRemoveRows({}, 0, int(shown) - 1);
+        m_ids.clear();
+        endRemoveRows();
+    } else if (ids != m_ids) {
+        beginResetModel();
+        m_ids = ids;
+        endResetModel();
+    }
     if (!open() && !m_draft.isEmpty())
         setDraft(QString());
     // The sidebar opens: the meeting's suggestions are fetched afresh.
@@ -155,9 +184,25 @@ void OverlayAskModel::refresh()
         m_assistant->ask()->refreshChips();
 }
 
+void OverlayAskModel::showItemStatus(const QString &actionItemId)
+{
+    if (!m_assistant)
+        return;
+    const QList<AssistantAskModel::Exchange> &history = m_assistant->ask()->history();
+    for (int row = 0; row < int(std::min(history.size(), m_ids.size())); ++row)
+        for (const AssistantAskCard &card : history.at(row).cards)
+            if (card.items && std::any_of(card.items->cbegin(), card.items->cend(),
+                                          [&](const AssistantAskCard::ActionItem &item) {
+                                              return item.actionItemId == actionItemId;
+                                          })) {
+                emit dataChanged(index(row), index(row), {CardsRole});
+                break;
+            }
+}
+
 int OverlayAskModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows;
+    return parent.isValid() ? 0 : int(m_ids.size());
 }
 
 QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
@@ -167,12 +212,13 @@ QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
         index.row() >= m_assistant->ask()->history().size())
         return {};
     const AssistantAskModel::Exchange &exchange = m_assistant->ask()->history().at(index.row());
-    const bool last = index.row() == m_rows - 1;
+    const bool last = index.row() == m_ids.size() - 1;
     switch (role) {
     case QuestionRole:
         return exchange.question;
     case AnswerRole:
-        return AskViews::plainAnswer(exchange.answer, exchange.sources);
+        // As the service wrote it; a huge one is cut at its last whole line, as the dock cuts it.
+        return AskText::capped(exchange.answer);
     case FollowUpsRole:
         // Only the latest exchange offers its follow-ups.
         return last ? exchange.followUps : QStringList();
@@ -229,7 +275,8 @@ void OverlayAskModel::copyAnswer(int row)
     if (!m_assistant || row < 0 || row >= m_assistant->ask()->history().size())
         return;
     const AssistantAskModel::Exchange &exchange = m_assistant->ask()->history().at(row);
-    QGuiApplication::clipboard()->setText(AskViews::plainAnswer(exchange.answer, exchange.sources));
+    // The answer alone, as shown.
+    QGuiApplication::clipboard()->setText(AskText::capped(exchange.answer));
     const QString id = exchange.id.toString(QUuid::WithoutBraces);
     m_copied = id;
     emit copiedChanged();

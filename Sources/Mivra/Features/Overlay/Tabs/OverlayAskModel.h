@@ -93,7 +93,7 @@ public:
     Phase phase() const;
     QString question() const;
     QString errorText() const;
-    bool hasHistory() const { return rowCount() > 0; }
+    bool hasHistory() const { return !m_ids.isEmpty(); }
     QString draft() const { return m_draft; }
     void setDraft(const QString &draft);
     bool canSend() const;
@@ -138,13 +138,15 @@ Q_SIGNALS:
 private:
     void refresh();
     void refreshChips();
+    void showItemStatus(const QString &actionItemId);
     QCoro::Task<> changeItemStatus(QString actionItemId, QString status);
 
     QPointer<MeetingAssistantModel> m_assistant;
     OverlayChoiceList *m_chips;
     bool m_wasOpen = false;
     Phase m_phase = Phase::Closed;
-    int m_rows = 0;
+    // The exchanges shown, by id: a row keeps its place and identity while the ask changes.
+    QList<QUuid> m_ids;
     QString m_draft;
     QString m_copied;
     QString m_busyItem;

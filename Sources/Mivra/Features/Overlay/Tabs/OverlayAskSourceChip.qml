@@ -23,28 +23,35 @@ PointerButtonStyle {
         color: OverlayTheme.field
     }
     contentItem: Row {
-        spacing: 4
+        spacing: chip.isLink ? 3 : 4
         MvText {
             visible: chip.source.time !== ""
             text: chip.source.time
             color: OverlayTheme.timestamp
-            font.pixelSize: 11
+            font.pointSize: 10.5 * 0.75
             font.weight: Font.Medium
         }
         MvText {
             objectName: "askSourceLabel"
             visible: chip.source.label !== ""
             width: Math.min(implicitWidth, chip.maxWidth - 70)
-            text: chip.isLink ? chip.source.label + " ↗" : chip.source.label
+            text: chip.source.label
             elide: Text.ElideRight
             color: chip.isLink ? MvPalette.blue400 : OverlayTheme.textSecondary
-            font.pixelSize: 11
+            font.pointSize: 10.5 * 0.75
+        }
+        MvText {
+            objectName: "askSourceLinkMark"
+            visible: chip.isLink
+            text: "↗"
+            color: MvPalette.blue400
+            font.pixelSize: 10
         }
         Lucide {
             anchors.verticalCenter: parent.verticalCenter
             visible: chip.source.kind === OverlayAskModel.OtherMeeting
             name: "arrow-up-right"
-            size: 10
+            size: 9
             color: OverlayTheme.textMuted
         }
     }

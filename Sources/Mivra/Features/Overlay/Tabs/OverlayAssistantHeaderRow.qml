@@ -3,18 +3,21 @@ import Mivra.Kit
 import Mivra.Overlay
 
 // The assistant tab's header: the assistant's status, then the meeting type, seat and context
-// menus at their full width (the status gives way).
+// menus at their full width (the status gives way). Where the menus do not fit beside the icon
+// (a narrow tab beside the Ask sidebar), they go on a line of their own under the status.
 Item {
     id: root
 
     required property OverlayAssistantModel model
 
-    implicitHeight: 36
+    readonly property bool stacked: chips.implicitWidth > root.width - 28 - 12 - 7 - 24
+    implicitHeight: root.stacked ? 36 + chips.height + 8 : 36
+    clip: true
 
     Lucide {
         id: icon
         x: 14
-        anchors.verticalCenter: parent.verticalCenter
+        y: (36 - height) / 2
         name: "bot"
         size: 12
         color: MvPalette.blue400
@@ -23,22 +26,21 @@ Item {
         objectName: "assistantStatus"
         anchors.left: icon.right
         anchors.leftMargin: 7
-        anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenter: icon.verticalCenter
         // What the chips leave; with too little room for a word it gives way entirely (a text
         // of no width would draw whole, under the chips).
-        width: Math.max(0, chips.x - 8 - x)
+        width: Math.max(0, (root.stacked ? root.width - 14 : chips.x - 8) - x)
         visible: width >= 24
         text: root.model.statusText
         color: OverlayTheme.textSecondary
-        font.pixelSize: 12
+        font.pointSize: 11.5 * 0.75
         elide: Text.ElideRight
         maximumLineCount: 1
     }
     Row {
         id: chips
-        anchors.right: parent.right
-        anchors.rightMargin: 14
-        anchors.verticalCenter: parent.verticalCenter
+        x: root.stacked ? 14 : root.width - 14 - width
+        y: root.stacked ? 36 : (36 - height) / 2
         spacing: 7
 
         OverlayChipMenu {

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 using Kind = AssistantSuggestionKind;
 
 OverlayAssistantModel::OverlayAssistantModel(QObject *parent)
-    : QAbstractListModel(parent), m_now([] { return QDateTime::currentDateTime(); }),
+    : KeyedListModel(parent), m_now([] { return QDateTime::currentDateTime(); }),
       m_header(new OverlayAssistantHeader(this)), m_briefing(new OverlayBriefingModel(this)),
       m_promises(new RowList<OverlayPromiseRow>(this))
 {
@@ -100,9 +100,13 @@ bool OverlayAssistantModel::paused() const
 
 QString OverlayAssistantModel::errorText() const
 {
-    return m_assistant && m_assistant->checks()->failureCount() >= 1
-               ? m_assistant->checks()->lastErrorText()
-               : QString();
+    return showsError() ? m_assistant->checks()->lastErrorText() : QString();
+}
+
+bool OverlayAssistantModel::showsError() const
+{
+    return m_assistant && m_assistant->checks()->failureCount() >= 1 &&
+           !m_assistant->checks()->lastErrorText().isNull();
 }
 
 void OverlayAssistantModel::done(const QString &id)
@@ -130,12 +134,9 @@ void OverlayAssistantModel::refresh()
         for (const AssistantCoverageLine &line : m_assistant->feed()->promiseLines())
             promises.append({line.line, line.covered});
     m_promises->setRows(promises);
-    if (cards != m_cards) {
-        // Cards are keyed by id: a card keeps its row while others come and go.
-        beginResetModel();
-        m_cards = cards;
-        endResetModel();
-    }
+    // Cards are keyed by id: a card keeps its row (and its hover and tooltip) while others come
+    // and go.
+    replaceKeyed(m_cards, cards, [](const AssistantSuggestionItem &card) { return card.id; });
     emit changed();
 }
 
@@ -163,12 +164,9 @@ QVariant OverlayAssistantModel::data(const QModelIndex &index, int role) const
     case TextRole:
         return card.text;
     case HeadingRole:
-        return card.kind == Kind::Answer ? card.relatedPrepLine.value_or(QString()) : QString();
+        return OverlayTabRules::suggestionHeading(card.kind, card.relatedPrepLine);
     case ScopeTagRole:
-        if (!card.relatedPrepScope)
-            return QString();
-        return *card.relatedPrepScope == AssistantPrepScope::Shared ? u"Shared agenda"_s
-                                                                    : u"Personal"_s;
+        return OverlayTabRules::suggestionScopeTag(card.relatedPrepScope);
     case HasSourceRole:
         return source.has_value();
     case SourceHasTimeRole:

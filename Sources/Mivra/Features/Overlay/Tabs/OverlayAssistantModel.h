@@ -33,7 +33,7 @@ public:
     friend bool operator==(const OverlayPromiseRow &, const OverlayPromiseRow &) = default;
 };
 
-class OverlayAssistantModel : public QAbstractListModel {
+class OverlayAssistantModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The overlay's content owns its assistant tab.")
@@ -44,6 +44,8 @@ class OverlayAssistantModel : public QAbstractListModel {
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(bool paused READ paused NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // A failure with a message, shown even when the message is empty.
+    Q_PROPERTY(bool showsError READ showsError NOTIFY changed)
     // The promises made in this call.
     Q_PROPERTY(TypedListModel *promises READ promises CONSTANT)
     Q_PROPERTY(OverlayAssistantHeader *header READ header CONSTANT)
@@ -79,6 +81,7 @@ public:
     QString emptyText() const;
     bool paused() const;
     QString errorText() const;
+    bool showsError() const;
     RowList<OverlayPromiseRow> *promises() const { return m_promises; }
     const QList<AssistantSuggestionItem> &cards() const { return m_cards; }
 

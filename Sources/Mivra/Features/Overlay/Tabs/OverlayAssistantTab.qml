@@ -12,6 +12,28 @@ Item {
 
     required property OverlayAssistantModel model
 
+    // The text of `edit` up to the end of its fourth line, ended by an ellipsis that fits there.
+    function cutAtFourLines(edit: TextEdit): string {
+        const line = edit.contentHeight / Math.max(1, edit.lineCount)
+        const end = edit.positionAt(edit.width - ellipsis.advanceWidth,
+                                    edit.topPadding + 3.5 * line)
+        let cut = edit.text.slice(0, end).replace(/\s+$/, "") + "…"
+        // Where the fourth line ends at a word, the ellipsis may still start a fifth: give back
+        // characters until it fits.
+        errorProbe.text = cut
+        while (errorProbe.lineCount > 4 && cut.length > 1) {
+            cut = cut.slice(0, -2).replace(/\s+$/, "") + "…"
+            errorProbe.text = cut
+        }
+        return cut
+    }
+
+    TextMetrics {
+        id: ellipsis
+        font.pixelSize: 11
+        text: "…"
+    }
+
     OverlayAssistantHeaderRow {
         id: header
         width: parent.width
@@ -31,8 +53,10 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        // The panel's opacity control and grip stand in the strip below: nothing runs under them.
+        anchors.bottomMargin: 24
         clip: true
-        contentHeight: body.implicitHeight + 28 + 24
+        contentHeight: body.implicitHeight + 28
         boundsBehavior: Flickable.StopAtBounds
         Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
 
@@ -58,7 +82,7 @@ Item {
                     text: root.model.header.objective
                     color: OverlayTheme.textPrimary
                     selectionColor: Qt.rgba(1, 1, 1, 0.25)
-                    font.pixelSize: 13
+                    font.pointSize: 12.5 * 0.75
                     clip: true
                     onTextEdited: root.model.header.objective = text
                     MvText {
@@ -66,7 +90,7 @@ Item {
                         visible: objective.text.length === 0
                         text: "Objective (optional) — e.g. “get a decision on pricing”"
                         color: OverlayTheme.textMuted
-                        font.pixelSize: 13
+                        font.pointSize: 12.5 * 0.75
                         elide: Text.ElideRight
                     }
                 }
@@ -77,7 +101,7 @@ Item {
                 width: parent.width
                 text: root.model.emptyText
                 color: OverlayTheme.textSecondary
-                font.pixelSize: 13
+                font.pointSize: 12.5 * 0.75
                 wrapMode: Text.Wrap
             }
             Column {
@@ -88,7 +112,7 @@ Item {
                 MvText {
                     text: "Suggestions"
                     color: OverlayTheme.textPrimary
-                    font.pixelSize: 13
+                    font.pointSize: 12.5 * 0.75
                     font.weight: Font.DemiBold
                 }
                 Repeater {
@@ -135,15 +159,17 @@ Item {
                                 width: parent.width
                                 text: card.heading
                                 color: OverlayTheme.textSecondary
-                                font.pixelSize: 12
+                                font.pointSize: 11.5 * 0.75
                                 font.weight: Font.Medium
                                 wrapMode: Text.Wrap
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: 16
                             }
                             MvText {
                                 width: parent.width
                                 text: card.text
                                 color: OverlayTheme.textPrimary
-                                font.pixelSize: 13
+                                font.pointSize: 12.5 * 0.75
                                 wrapMode: Text.Wrap
                                 lineHeightMode: Text.FixedHeight
                                 lineHeight: 18
@@ -152,7 +178,7 @@ Item {
                                 visible: card.scopeTag !== ""
                                 text: card.scopeTag
                                 color: OverlayTheme.timestamp
-                                font.pixelSize: 11
+                                font.pointSize: 10.5 * 0.75
                                 font.weight: Font.Medium
                             }
                             Row {
@@ -232,11 +258,12 @@ Item {
                 header: root.model.header
             }
             MvText {
+                objectName: "assistantPaused"
                 visible: root.model.paused
                 width: parent.width
                 text: "Assistant paused — retrying shortly."
                 color: OverlayTheme.textSecondary
-                font.pixelSize: 13
+                font.pointSize: 12.5 * 0.75
             }
             OverlayBriefingSections {
                 objectName: "briefingSections"
@@ -251,7 +278,7 @@ Item {
                 MvText {
                     text: "Promised this meeting"
                     color: OverlayTheme.textPrimary
-                    font.pixelSize: 13
+                    font.pointSize: 12.5 * 0.75
                     font.weight: Font.DemiBold
                 }
                 Repeater {
@@ -274,8 +301,10 @@ Item {
                             color: promise.covered ? OverlayTheme.textMuted
                                                              : OverlayTheme.textSecondary
                             font.strikeout: promise.covered
-                            font.pixelSize: 13
+                            font.pointSize: 12.5 * 0.75
                             wrapMode: Text.Wrap
+                            lineHeightMode: Text.FixedHeight
+                            lineHeight: 18
                         }
                     }
                 }
@@ -283,22 +312,41 @@ Item {
             TextEdit {
                 id: errorText
                 objectName: "assistantError"
-                visible: root.model.errorText !== ""
+                visible: root.model.showsError
                 width: parent.width
                 readOnly: true
                 selectByMouse: true
                 textFormat: TextEdit.PlainText
-                text: root.model.errorText
+                // At most four lines: a longer message is cut at the end of the fourth, with an
+                // ellipsis (set when the message or the width changes).
+                function showMessage() {
+                    errorText.text = fullError.lineCount > 4 ? root.cutAtFourLines(fullError)
+                                                             : fullError.text
+                }
+                onWidthChanged: errorText.showMessage()
+                Component.onCompleted: errorText.showMessage()
                 color: Qt.rgba(1, 0.3, 0.3, 0.85)
                 font.pixelSize: 11
                 wrapMode: TextEdit.Wrap
-                // At most four lines: a longer message is cut there.
-                clip: true
-                height: Math.min(implicitHeight, 4 * fontMetrics.lineSpacing
-                                                 + topPadding + bottomPadding)
-                FontMetrics {
-                    id: fontMetrics
+                // The cut message, laid out unseen to check it ends within four lines.
+                TextEdit {
+                    id: errorProbe
+                    visible: false
+                    width: errorText.width
+                    textFormat: TextEdit.PlainText
                     font: errorText.font
+                    wrapMode: TextEdit.Wrap
+                }
+                // The whole message, laid out unseen to find where the fourth line ends.
+                TextEdit {
+                    id: fullError
+                    visible: false
+                    width: errorText.width
+                    textFormat: TextEdit.PlainText
+                    text: root.model.errorText
+                    font: errorText.font
+                    wrapMode: TextEdit.Wrap
+                    onTextChanged: errorText.showMessage()
                 }
             }
         }

@@ -40,7 +40,7 @@ Column {
                 text: row.title
                 color: row.covered ? OverlayTheme.textMuted : OverlayTheme.textPrimary
                 font.strikeout: row.covered
-                font.pixelSize: 13
+                font.pointSize: 12.5 * 0.75
                 wrapMode: Text.Wrap
             }
             MvText {
@@ -80,7 +80,7 @@ Column {
             width: root.width
             text: root.briefing.understood
             color: OverlayTheme.textSecondary
-            font.pixelSize: 13
+            font.pointSize: 12.5 * 0.75
             wrapMode: Text.Wrap
             lineHeightMode: Text.FixedHeight
             lineHeight: 18
@@ -134,6 +134,7 @@ Column {
         visible: root.briefing.previousMeetingsShown
         width: root.width
         title: "Previous meetings"
+        rowSpacing: 9
         stat: root.briefing.previousMeetingsStat
         expanded: root.briefing.previousMeetingsExpanded
         onToggled: root.briefing.previousMeetingsExpanded = !root.briefing.previousMeetingsExpanded
@@ -163,7 +164,7 @@ Column {
                         width: carried.width
                         text: modelData
                         color: OverlayTheme.textMuted
-                        font.pixelSize: 11
+                        font.pointSize: 10.5 * 0.75
                         elide: Text.ElideRight
                     }
                 }

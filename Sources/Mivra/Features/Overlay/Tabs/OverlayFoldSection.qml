@@ -11,6 +11,8 @@ Column {
     property string stat
     required property bool expanded
     default property alias content: body.data
+    // The space between the section's rows (the carryovers stand 9 apart, the others 8).
+    property int rowSpacing: 8
 
     signal toggled()
 
@@ -37,7 +39,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             color: OverlayTheme.textPrimary
-            font.pixelSize: 13
+            font.pointSize: 12.5 * 0.75
             font.weight: Font.DemiBold
             elide: Text.ElideRight
         }
@@ -57,6 +59,6 @@ Column {
         objectName: "foldContent"
         visible: root.expanded
         width: root.width
-        spacing: 8
+        spacing: root.rowSpacing
     }
 }

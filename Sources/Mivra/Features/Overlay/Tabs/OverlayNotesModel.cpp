@@ -113,7 +113,21 @@ QVariant OverlayNotesModel::data(const QModelIndex &index, int role) const
     case SpacedRole:
         return row.spaced;
     case RichTextRole: {
-        QString html = row.text.toHtmlEscaped();
+        // Shown as stored: rich text would fold line breaks, runs of spaces and outer blanks, so
+        // those are written out (a single space between words still wraps).
+        const QString escaped = row.text.toHtmlEscaped();
+        QString html;
+        html.reserve(escaped.size());
+        for (qsizetype i = 0; i < escaped.size(); ++i) {
+            const QChar c = escaped.at(i);
+            if (c == u'\n') {
+                html += u"<br>"_s;
+                continue;
+            }
+            const bool edge = i == 0 || i + 1 == escaped.size() || escaped.at(i - 1) == u' ' ||
+                              escaped.at(i - 1) == u'\n' || escaped.at(i + 1) == u'\n';
+            html += c == u' ' && edge ? u"&nbsp;"_s : QString(c);
+        }
         if (!row.ownerSuffix.isEmpty())
             html += u"<span style=\"font-size:11.5px;font-weight:500;color:#777E8A\">"_s +
                     row.ownerSuffix.toHtmlEscaped().replace(u' ', u"&nbsp;"_s) + u"</span>"_s;

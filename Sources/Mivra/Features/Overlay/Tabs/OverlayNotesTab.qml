@@ -77,7 +77,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: root.model.statusText
             color: OverlayTheme.textSecondary
-            font.pixelSize: 12
+            font.pointSize: 11.5 * 0.75
         }
     }
     Rectangle {
@@ -115,48 +115,54 @@ Item {
 
             readonly property bool heading: entry.kind === OverlayNotesModel.Heading
 
+            // Sections stand 16 apart; a section's rows 7 apart and 7 under its heading.
+            readonly property int gapAbove: entry.heading ? (entry.spaced ? 16 : 0) : 7
+
             x: 14
             width: list.width - 28
-            height: (entry.heading ? headingText.implicitHeight : bulletText.implicitHeight)
-                    + (entry.spaced ? 16 : 0) + 7
+            height: entry.gapAbove
+                    + (entry.heading ? headingText.implicitHeight : bulletText.implicitHeight)
 
             MvText {
                 id: headingText
+                objectName: "notesHeading"
                 visible: entry.heading
-                y: entry.spaced ? 16 : 0
+                y: entry.gapAbove
                 width: parent.width
                 text: entry.text
                 color: OverlayTheme.textPrimary
-                font.pixelSize: 13
+                font.pointSize: 12.5 * 0.75
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
             }
             Lucide {
                 visible: !entry.heading && entry.isAction
-                y: 3
+                y: entry.gapAbove + 3
                 name: "circle-check"
                 size: 12
                 color: MvPalette.blue400
             }
             Rectangle {
                 visible: !entry.heading && !entry.isAction
-                y: 7
+                y: entry.gapAbove + 7
                 width: 4
                 height: 4
                 radius: 2
                 color: OverlayTheme.textMuted
             }
-            // The bullet and its owner as one run, escaped by the model; 8 px after its marker.
+            // The bullet and its owner as one run, escaped by the model with its spaces and line
+            // breaks kept; 8 px after its marker.
             Text {
                 id: bulletText
                 objectName: "bulletText"
                 visible: !entry.heading
                 x: entry.isAction ? 20 : 12
+                y: entry.gapAbove
                 width: parent.width - x
                 textFormat: Text.RichText
                 text: entry.richText
                 color: OverlayTheme.textSecondary
-                font.pixelSize: 13
+                font.pointSize: 12.5 * 0.75
                 wrapMode: Text.Wrap
                 lineHeightMode: Text.FixedHeight
                 lineHeight: 18

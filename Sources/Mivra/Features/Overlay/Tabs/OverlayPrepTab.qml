@@ -30,7 +30,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             text: button.title
             color: button.active ? OverlayTheme.textPrimary : OverlayTheme.textSecondary
-            font.pixelSize: 11
+            font.pointSize: 10.5 * 0.75
             font.weight: button.active ? Font.DemiBold : Font.Normal
         }
     }
@@ -83,7 +83,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: root.model.statusText
             color: root.model.statusFailed ? Pelto.red : OverlayTheme.textSecondary
-            font.pixelSize: 11
+            font.pointSize: 10.5 * 0.75
         }
     }
     Rectangle {
@@ -104,7 +104,7 @@ Item {
         height: visible ? implicitHeight : 0
         text: "Synced from calendar"
         color: OverlayTheme.textMuted
-        font.pixelSize: 11
+        font.pointSize: 10.5 * 0.75
         font.weight: Font.Medium
     }
 
@@ -152,8 +152,8 @@ Item {
         MvSpinner {
             visible: !root.model.loaded
             running: visible
-            x: (editorArea.width - width) / 2
-            y: 48
+            x: 14
+            y: 14
             size: 14
             color: OverlayTheme.textSecondary
         }
@@ -170,6 +170,7 @@ Item {
         clip: true
         contentHeight: status.implicitHeight + 28 + 24
         boundsBehavior: Flickable.StopAtBounds
+        Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
 
         Column {
             id: status
@@ -192,6 +193,7 @@ Item {
                 font.pixelSize: 13
             }
             MvText {
+                objectName: "assistantSectionTitle"
                 visible: root.model.hasAssistantSection
                 text: root.model.assistantTitle
                 color: OverlayTheme.textPrimary
@@ -202,6 +204,7 @@ Item {
                 model: root.model.hasAssistantSection ? root.model.assistantRows : []
                 delegate: Item {
                     id: assistantRow
+                    objectName: "assistantSectionRow"
                     required property string modelData
                     width: status.width
                     height: rowText.implicitHeight

@@ -18,7 +18,7 @@ PointerButtonStyle {
     bottomPadding: 5
     width: Math.min(implicitContentWidth, chip.maxWidth - 18) + 18
     background: Rectangle {
-        radius: Math.min(height / 2, 14)
+        radius: height / 2
         color: chip.context ? Qt.rgba(MvPalette.blue600.r, MvPalette.blue600.g,
                                       MvPalette.blue600.b, 0.22)
                             : OverlayTheme.field

@@ -30,7 +30,7 @@ Rectangle {
             width: parent.width
             text: root.title
             color: OverlayTheme.textPrimary
-            font.pixelSize: 13
+            font.pointSize: 12.5 * 0.75
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
         }

@@ -45,9 +45,12 @@ AskSourceChip askSourceChip(const AssistantAskSource &source,
                             const std::optional<QString> &thisMeeting, const QUrl &dashboard)
 {
     AskSourceChip chip;
-    // A time no meeting can have (negative, far beyond a day) is left out; one kept is the whole
-    // second the chip shows.
-    const std::optional<double> moment = AskText::momentSeconds(source.seconds);
+    // Any finite time is a moment, one before the start too; one past what a count of seconds
+    // holds is left out. The chip shows and opens its whole seconds.
+    std::optional<double> moment;
+    if (source.seconds && std::isfinite(*source.seconds) &&
+        std::abs(*source.seconds) <= AskText::kLatestMoment)
+        moment = std::trunc(*source.seconds);
     const bool timed = moment.has_value();
     if (timed)
         chip.time = momentClock(*moment);
@@ -89,9 +92,26 @@ QString momentClock(double seconds)
 {
     if (!std::isfinite(seconds))
         return {};
-    // Far beyond any call: clamped, so the cast below stays defined.
+    // Far beyond any call: clamped, so the cast below stays defined. A time before the start
+    // keeps its sign in front ("-0:05"), never inside the seconds.
     const qint64 whole = qint64(std::clamp(std::trunc(seconds), -1e15, 1e15));
-    return u"%1:%2"_s.arg(whole / 60).arg(std::abs(whole % 60), 2, 10, QLatin1Char('0'));
+    const qint64 size = std::abs(whole);
+    return u"%1%2:%3"_s.arg(whole < 0 ? u"-"_s : QString())
+        .arg(size / 60)
+        .arg(size % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString suggestionHeading(AssistantSuggestionKind kind, const std::optional<QString> &relatedLine)
+{
+    return kind == AssistantSuggestionKind::Answer ? relatedLine.value_or(QString()) : QString();
+}
+
+QString suggestionScopeTag(const std::optional<AssistantPrepScope> &scope)
+{
+    if (!scope)
+        return {};
+    return *scope == AssistantPrepScope::Shared ? QStringLiteral("Shared agenda")
+                                                : QStringLiteral("Personal");
 }
 
 SourceLine sourceLine(const std::optional<QString> &speaker, const QString &text,

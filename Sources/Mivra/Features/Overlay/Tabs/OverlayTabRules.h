@@ -7,6 +7,7 @@
 
 #include "API/Models/Ask.h"
 #include "Features/Overlay/MeetingOverlayState.h"
+#include "MivraAssistant/AssistantTypes.h"
 #include "MivraMeetingSettings/NotesScope.h"
 
 #include <QDateTime>
@@ -29,7 +30,8 @@ QString notesStatus(bool generating, const std::optional<QDateTime> &updatedAt,
 // "Checked … ago".
 QString assistantStatus(const std::optional<QDateTime> &lastCheckAt, const QDateTime &now);
 
-// A moment of the call as whole minutes and seconds, "%d:%02d", minutes not folded into hours.
+// A moment of the call as whole minutes and seconds, "%d:%02d", minutes not folded into hours;
+// one before the start has "-" in front.
 QString momentClock(double seconds);
 
 // One source of an Ask answer as its chip: another meeting (its dashboard page, at its time when
@@ -57,6 +59,11 @@ struct SourceLine {
 };
 SourceLine sourceLine(const std::optional<QString> &speaker, const QString &text,
                       std::optional<double> startSeconds);
+
+// A suggestion's heading (the agenda line an answer relates to; other kinds have none) and its
+// scope tag ("Shared agenda", "Personal", none without a scope).
+QString suggestionHeading(AssistantSuggestionKind kind, const std::optional<QString> &relatedLine);
+QString suggestionScopeTag(const std::optional<AssistantPrepScope> &scope);
 
 // The owner after a live-notes bullet: "  ·  " and the owner, nothing without one.
 QString ownerSuffix(const std::optional<QString> &owner);

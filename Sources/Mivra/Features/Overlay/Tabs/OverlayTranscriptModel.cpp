@@ -230,8 +230,12 @@ void OverlayTranscriptModel::focusGroupFromClock(const QString &groupId)
 void OverlayTranscriptModel::updateFollow(double contentOffsetY, double viewportHeight,
                                           double contentHeight, bool userScrolling)
 {
+    // Only a change of either decides: the list's own scroll to a moment reports positions still
+    // near the end at first, which must not turn following back on.
     const bool nearBottom =
         TranscriptNavigationLogic::isNearBottom(contentOffsetY, viewportHeight, contentHeight);
+    if (nearBottom == m_nearBottom && userScrolling == m_userScrolling)
+        return;
     m_nearBottom = nearBottom;
     m_userScrolling = userScrolling;
     setFollowing(

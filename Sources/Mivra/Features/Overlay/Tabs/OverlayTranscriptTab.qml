@@ -16,7 +16,7 @@ Item {
     Component.onCompleted: {
         root.model.reset();
         if (!root.overlayState.hasNavigationRequest)
-            list.positionViewAtEnd();
+            list.showEnd();
     }
 
     Column {
@@ -57,7 +57,7 @@ Item {
                     text: root.model.query
                     color: OverlayTheme.textPrimary
                     selectionColor: Qt.rgba(1, 1, 1, 0.25)
-                    font.pixelSize: 13
+                    font.pointSize: 12.5 * 0.75
                     clip: true
                     onTextEdited: root.model.query = text
                     Keys.onEscapePressed: root.model.clearQuery()
@@ -66,7 +66,7 @@ Item {
                         visible: search.text.length === 0
                         text: "Search transcript or @speaker…"
                         color: OverlayTheme.textMuted
-                        font.pixelSize: 13
+                        font.pointSize: 12.5 * 0.75
                     }
                 }
             }
@@ -84,7 +84,7 @@ Item {
                     anchors.centerIn: parent
                     text: root.model.botStatusTitle
                     color: OverlayTheme.textSecondary
-                    font.pixelSize: 11
+                    font.pointSize: 10.5 * 0.75
                     font.weight: Font.DemiBold
                 }
             }
@@ -179,16 +179,35 @@ Item {
         bottomMargin: 14 + 24
         boundsBehavior: Flickable.StopAtBounds
         model: root.model
-        Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+        Basic.ScrollBar.vertical: Basic.ScrollBar {
+            id: bar
+            objectName: "transcriptScrollBar"
+            policy: Basic.ScrollBar.AsNeeded
+            onPressedChanged: list.reportFollow()
+        }
 
+        // The end with its margin: the last line clear of the panel's controls below it (the
+        // list's own way to its end stops at the last row).
+        function showEnd() {
+            list.positionViewAtEnd();
+            list.contentY = Math.max(list.contentY, list.originY + list.contentHeight
+                                     + list.bottomMargin - list.height);
+        }
         function reportFollow() {
+            if (list.placing)
+                return;
             root.model.updateFollow(list.contentY - list.originY + list.topMargin, list.height,
                                     list.contentHeight + list.topMargin + list.bottomMargin,
-                                    list.dragging || list.flicking);
+                                    list.userScrolling);
         }
+        // The user drives the list by dragging, the wheel or a fling, or by its scroll bar (which
+        // moves it without either); the list's own scrolls to the end or to a moment are not.
+        readonly property bool userScrolling: list.moving || bar.pressed
+        // While a jump finds where its row lies (a move there and back in one step), the list
+        // is not where the user sees it: nothing of that is reported.
+        property bool placing: false
         onContentYChanged: list.reportFollow()
-        onDraggingChanged: list.reportFollow()
-        onFlickingChanged: list.reportFollow()
+        onMovingChanged: list.reportFollow()
 
         delegate: Rectangle {
             id: row
@@ -201,12 +220,22 @@ Item {
             required property bool provisional
             required property bool flashed
 
-            x: 8
-            width: list.width - 16
+            x: 14
+            width: list.width - 28
             height: rowColumn.implicitHeight + 12
             radius: 8
-            color: row.flashed ? OverlayTheme.highlight : "transparent"
-            Behavior on color {
+            color: "transparent"
+            // The flash comes at once and fades out.
+            states: State {
+                name: "flashed"
+                when: row.flashed
+                PropertyChanges {
+                    target: row
+                    color: OverlayTheme.highlight
+                }
+            }
+            transitions: Transition {
+                from: "flashed"
                 ColorAnimation { duration: 250; easing.type: Easing.OutQuad }
             }
 
@@ -218,6 +247,12 @@ Item {
                 spacing: 5
 
                 Row {
+                    id: speakerLine
+                    // What the line holds besides the name; the name has the rest, so in a narrow
+                    // panel it is cut only once the line is full.
+                    readonly property real others: 16 + dot.implicitWidth + 2 * spacing
+                        + (clockButton.visible ? clockButton.implicitWidth + spacing : 0)
+                        + (listening.visible ? listening.implicitWidth + spacing : 0)
                     spacing: 7
                     height: 18
                     Rectangle {
@@ -228,15 +263,18 @@ Item {
                         color: row.speakerColor
                     }
                     MvText {
+                        objectName: "groupSpeaker"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, rowColumn.width - 120)
+                        width: Math.max(0, Math.min(implicitWidth,
+                                                    rowColumn.width - speakerLine.others))
                         text: row.speakerName
                         color: OverlayTheme.textPrimary
-                        font.pixelSize: 13
+                        font.pointSize: 12.5 * 0.75
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight
                     }
                     MvText {
+                        id: dot
                         anchors.verticalCenter: parent.verticalCenter
                         text: "·"
                         color: OverlayTheme.textMuted
@@ -252,6 +290,8 @@ Item {
                             color: OverlayTheme.timestamp
                             font.pixelSize: 12
                             font.weight: Font.Medium
+                            // Digits of one width, as the pill's clock has them.
+                            font.family: "DejaVu Sans Mono"
                         }
                         MvToolTip {
                             text: "Focus this transcript moment"
@@ -259,6 +299,8 @@ Item {
                         }
                     }
                     MvText {
+                        id: listening
+                        objectName: "groupListening"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: row.provisional
                         text: "listening"
@@ -269,6 +311,7 @@ Item {
                 }
                 // Rich text only while a search marks it; the model escapes the text.
                 TextEdit {
+                    id: groupText
                     objectName: "groupText"
                     x: 23
                     width: parent.width - 23
@@ -281,6 +324,10 @@ Item {
                     selectionColor: Qt.rgba(1, 1, 1, 0.25)
                     font.pixelSize: 13
                     opacity: row.provisional ? 0.75 : 1
+                    OverlayLineSpacing {
+                        document: groupText.textDocument
+                        spacing: 4
+                    }
                 }
             }
         }
@@ -289,7 +336,7 @@ Item {
     Timer {
         id: follow
         interval: 0
-        onTriggered: list.positionViewAtEnd()
+        onTriggered: list.showEnd()
     }
     Connections {
         target: root.model
@@ -299,10 +346,12 @@ Item {
         function onFocusRequested(row: int) {
             // The row comes to the middle with a short eased scroll from where the list was.
             const from = list.contentY;
+            list.placing = true;
             list.positionViewAtIndex(row, ListView.Center);
             jump.to = list.contentY;
             jump.from = from;
             list.contentY = from;
+            list.placing = false;
             jump.restart();
         }
     }
@@ -326,7 +375,8 @@ Item {
     MvText {
         objectName: "transcriptNoResults"
         visible: root.model.hasLines && root.model.count === 0
-        y: top.height + 24
+        // Inside the list's 14 padding, 24 above it.
+        y: top.height + 14 + 24
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         text: "No transcript matches found."

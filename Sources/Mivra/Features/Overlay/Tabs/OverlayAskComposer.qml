@@ -1,0 +1,136 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Mivra.Kit
+import Mivra.Overlay
+
+// The Ask sidebar's composer: "Tag a person" (its list of the call's people), the question field
+// (Return sends) and the send button.
+Row {
+    id: composer
+
+    required property OverlayAskModel askModel
+
+    function focusDraft() {
+        draft.forceActiveFocus();
+    }
+
+    height: 28
+    spacing: 6
+
+    // The list goes with the sidebar: closed when the ask closes (from the pill, by voice, by
+    // itself) or the composer is hidden, so the next opening starts without it.
+    onVisibleChanged: if (!composer.visible) people.close()
+    Connections {
+        target: composer.askModel
+        function onAskChanged() {
+            if (!composer.askModel.open)
+                people.close();
+        }
+    }
+
+    OverlayAskIconButton {
+        id: tagButton
+        objectName: "askTagPerson"
+        anchors.verticalCenter: parent.verticalCenter
+        iconName: "user"
+        iconSize: 12
+        help: "Tag a person"
+        // Its tip would stand over the list it opened.
+        tipAllowed: !people.visible
+        enabled: composer.askModel.people.length > 0
+        onClicked: peopleToggle.toggle()
+
+        PopupToggle {
+            id: peopleToggle
+            button: tagButton
+            shown: people.visible
+            onOpenRequested: people.open()
+            onCloseRequested: people.close()
+        }
+
+        Basic.Popup {
+            id: people
+            y: -height - 6
+            width: 200
+            padding: 0
+            topPadding: 4
+            bottomPadding: 4
+            background: Rectangle {
+                radius: 8
+                color: "#1F2329"
+                border.color: OverlayTheme.hairline
+            }
+            Column {
+                Repeater {
+                    model: composer.askModel.people
+                    delegate: PointerButtonStyle {
+                        id: person
+                        required property string modelData
+                        objectName: "askPerson"
+                        width: 200
+                        height: 26
+                        onClicked: {
+                            composer.askModel.insertPerson(person.modelData);
+                            people.close();
+                            draft.forceActiveFocus();
+                        }
+                        Row {
+                            x: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 6
+                            Lucide {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "user"
+                                size: 11
+                                color: OverlayTheme.textPrimary
+                            }
+                            MvText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: person.modelData
+                                color: OverlayTheme.textPrimary
+                                font.pixelSize: 12
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Rectangle {
+        width: composer.width - 2 * 20 - 2 * 6
+        height: 28
+        radius: 8
+        color: OverlayTheme.field
+        TextInput {
+            id: draft
+            objectName: "askDraft"
+            x: 8
+            width: parent.width - 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: composer.askModel.draft
+            color: OverlayTheme.textPrimary
+            selectionColor: Qt.rgba(1, 1, 1, 0.25)
+            font.pixelSize: 12
+            clip: true
+            onTextEdited: composer.askModel.draft = text
+            onAccepted: composer.askModel.send()
+            MvText {
+                visible: draft.text.length === 0
+                text: "Ask, @ a person, paste a meeting link…"
+                color: OverlayTheme.textMuted
+                font.pixelSize: 12
+            }
+        }
+    }
+    OverlayAskIconButton {
+        objectName: "askSend"
+        anchors.verticalCenter: parent.verticalCenter
+        iconName: "send"
+        iconSize: 12
+        help: "Ask"
+        tint: composer.askModel.canSend ? MvPalette.blue400 : OverlayTheme.textMuted
+        enabled: composer.askModel.canSend
+        onClicked: composer.askModel.send()
+    }
+}

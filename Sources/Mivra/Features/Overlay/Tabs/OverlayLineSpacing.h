@@ -1,0 +1,35 @@
+#pragma once
+
+// Extra space between the lines of a read-only `TextEdit` (which has no `lineHeight` of its own):
+// every paragraph of its document gets it, again whenever the text is replaced. Set `document`
+// to the field's `textDocument`.
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickTextDocument>
+#include <QtQml/qqmlregistration.h>
+
+class OverlayLineSpacing : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY documentChanged)
+    Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY spacingChanged)
+public:
+    explicit OverlayLineSpacing(QObject *parent = nullptr) : QObject(parent) {}
+
+    QQuickTextDocument *document() const { return m_document; }
+    void setDocument(QQuickTextDocument *document);
+    qreal spacing() const { return m_spacing; }
+    void setSpacing(qreal spacing);
+
+Q_SIGNALS:
+    void documentChanged();
+    void spacingChanged();
+
+private:
+    void apply();
+
+    QPointer<QQuickTextDocument> m_document;
+    QMetaObject::Connection m_contents;
+    qreal m_spacing = 0;
+};

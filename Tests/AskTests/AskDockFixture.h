@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Features/Ask/AskDockModel.h"
+#include "QmlHarness.h"
+#include "WindowFixture.h"
+
+#include <QQuickItem>
+
+// The program's dock, open with its privacy note dismissed (unless asked), and its view at 400 x
+// 760.
+struct DockView {
+    AskDockModel dock;
+    TestSupport::QmlHarness qml;
+    QQuickItem *view = nullptr;
+
+    explicit DockView(WindowFixture &fixture, bool privacyDismissed = true)
+        : dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+               fixture.app->linkOpener(), fixture.defaults)
+    {
+        using namespace Qt::Literals::StringLiterals;
+        fixture.app->setAskDock(&dock);
+        dock.setPrivacyDismissed(privacyDismissed);
+        dock.setOpen(true);
+        qml.engine().addImportPath(u"qrc:/"_s);
+        view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
+                            {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+        if (view)
+            view->setHeight(760);
+    }
+};

@@ -1,0 +1,569 @@
+#include "AskDockFixture.h"
+#include "AskTests.h"
+
+#include "Features/Ask/AskChatModel.h"
+#include "Features/Ask/AskComposerController.h"
+#include "Features/Ask/AskContextModel.h"
+#include "Features/Ask/AskSessionsModel.h"
+#include "RoundTrip.h"
+#include "UnnamedButtons.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using TestSupport::QmlHarness;
+
+namespace {
+
+void type(QQuickWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+bool isShown(QQuickItem *root, const QString &name)
+{
+    QQuickItem *item = QmlHarness::find(root, name);
+    return item && item->isVisible();
+}
+
+// A turn whose answer carries an action-items card.
+AskTurn cardTurn(const QString &id)
+{
+    AskTurn t;
+    t.id = id;
+    t.question = u"What is left from the sync?"_s;
+    t.answer = u"Two items."_s;
+    AssistantAskCardActionItem open{u"ai_open"_s, u"Fix the two small-screen layout bugs"_s,
+                                    u"open"_s,    u"Ben Ito"_s,
+                                    {},           {},
+                                    {},           {}};
+    AssistantAskCardActionItem done{
+        u"ai_done"_s, u"Send the pricing note"_s, u"completed"_s, {}, {}, {}, {}, {}};
+    t.cards = {AssistantAskCard{u"action_items"_s, QList{open, done}, {}, {}, {}}};
+    return t;
+}
+
+} // namespace
+
+void AskDockTests::meetingCommandTypedKeyByKey()
+{
+    // Typed key by key, "/meeting" opens the chooser and what follows it becomes the chooser's
+    // search, keystroke after keystroke, while the keyboard stays in the composer.
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    QQuickWindow *window = view->window();
+    auto *composer = view->findChild<AskComposerController *>();
+    QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
+    QQuickItem *picker = QmlHarness::find(view, u"askScopePicker"_s);
+    QQuickItem *search = QmlHarness::find(view, u"askScopeSearch"_s);
+    QVERIFY(composer && field && picker && search);
+    field->forceActiveFocus();
+    type(window, u"/meeting standup"_s);
+    QCOMPARE(composer->text(), u"/meeting standup"_s);
+    QVERIFY(picker->isVisible());
+    QCOMPARE(shown.dock.pickerQuery(), u"standup"_s);
+    type(window, u" sync"_s);
+    QCOMPARE(composer->text(), u"/meeting standup sync"_s);
+    QCOMPARE(shown.dock.pickerQuery(), u"standup sync"_s);
+    QCOMPARE(search->property("text").toString(), u"standup sync"_s);
+    QVERIFY(field->hasActiveFocus());
+    // A choice ends the command: the composer is emptied and has the keyboard.
+    QmlHarness::click(QmlHarness::find(picker, u"askScopeWorkspace"_s));
+    QTRY_VERIFY(!picker->isVisible());
+    QCOMPARE(composer->text(), QString());
+    QVERIFY(field->hasActiveFocus());
+
+    // The pill opens the chooser with the keyboard in its search.
+    QmlHarness::click(QmlHarness::find(view, u"askScopePill"_s));
+    QTRY_VERIFY(picker->isVisible());
+    QTRY_VERIFY(search->hasActiveFocus());
+    type(window, u"we"_s);
+    QCOMPARE(shown.dock.pickerQuery(), u"we"_s);
+    QCOMPARE(composer->text(), QString());
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
+void AskDockTests::banners_data()
+{
+    // The chat's scope, the page's meeting ("id|status"), a scope the chat moves to afterwards,
+    // and which banners show. The service calls the workspace and weekly-product-sync-0224 live;
+    // the context of design-review-settings fails.
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("moveTo");
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<bool>("offer");
+    const QString liveMeeting = u"weekly-product-sync-0224"_s;
+    QTest::newRow("whole workspace, live context: no live banner")
+        << QString() << QString() << QString() << false << false;
+    QTest::newRow("whole workspace, the page's meeting in a call: the offer only")
+        << QString() << u"eng-standup-0303|in_call"_s << QString() << false << true;
+    QTest::newRow("a live scope") << liveMeeting << QString() << QString() << true << false;
+    QTest::newRow("a live scope and another meeting on the page: both")
+        << liveMeeting << u"eng-standup-0303|ready"_s << QString() << true << true;
+    QTest::newRow("the page's meeting is the scope and in a call")
+        << u"eng-standup-0303"_s << u"eng-standup-0303|in_call"_s << QString() << true << false;
+    QTest::newRow("the page's meeting is the scope, not in a call")
+        << u"eng-standup-0303"_s << u"eng-standup-0303|ready"_s << QString() << false << false;
+    QTest::newRow("moved from a live meeting to one that is not")
+        << liveMeeting << QString() << u"eng-standup-0303"_s << false << false;
+    QTest::newRow("moved from a live meeting to one whose context fails")
+        << liveMeeting << QString() << u"design-review-settings"_s << false << false;
+}
+
+void AskDockTests::banners()
+{
+    QFETCH(QString, scope);
+    QFETCH(QString, page);
+    QFETCH(QString, moveTo);
+    QFETCH(bool, live);
+    QFETCH(bool, offer);
+    WindowFixture fixture;
+    QStringList asked;
+    fixture.service->override(
+        "GET", kContext,
+        [&asked](const LocalService::Request &request, LocalService::Reply &reply) {
+            const QString meeting = request.query.queryItemValue(u"meetingId"_s);
+            asked << meeting;
+            if (meeting == u"design-review-settings"_s) {
+                reply.error(500, u"internal"_s, u"Context is down."_s);
+                return;
+            }
+            reply.envelope(QJsonObject{
+                {u"chips"_s, QJsonArray{}},
+                {u"live"_s, meeting.isEmpty() || meeting == u"weekly-product-sync-0224"_s}});
+        });
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    AskDockModel &dock = shown.dock;
+    // Waits for the context of `meeting` (empty: the workspace) to have come in.
+    auto contextOf = [&](const QString &meeting) {
+        return QTest::qWaitFor([&] { return asked.contains(meeting); }) &&
+               TestSupport::roundTrip(*fixture.app->api());
+    };
+    QVERIFY(contextOf(QString()));
+    if (!page.isEmpty()) {
+        const QStringList parts = page.split(u'|');
+        dock.setPageMeeting(AskPageMeeting{parts[0], u"The page's meeting"_s, parts[1], {}});
+    }
+    if (!scope.isEmpty()) {
+        dock.chooseScope(scope);
+        QVERIFY(contextOf(scope));
+    }
+    if (!moveTo.isEmpty()) {
+        QTRY_VERIFY(isShown(view, u"askLiveBanner"_s));
+        dock.chooseScope(moveTo);
+        QVERIFY(!isShown(view, u"askLiveBanner"_s));
+        QVERIFY(contextOf(moveTo));
+    }
+    QCOMPARE(isShown(view, u"askLiveBanner"_s), live);
+    QCOMPARE(isShown(view, u"askOfferBanner"_s), offer);
+    if (live)
+        QVERIFY(QmlHarness::find(view, u"askLiveText"_s)
+                    ->property("text")
+                    .toString()
+                    .endsWith(dock.scopeTitle() + u" is being recorded"_s));
+    if (offer) {
+        // "Ask about it", clicked anywhere in its padding: a new chat about the page's meeting,
+        // the keyboard in the composer.
+        dock.chat()->turns()->setTurns({cardTurn(u"T1"_s)});
+        QQuickItem *accept = QmlHarness::find(view, u"askOfferAccept"_s);
+        QVERIFY(QmlHarness::laidOut(view->window()));
+        QmlHarness::click(accept, QPointF(2, 2));
+        QCOMPARE(dock.scopeId(), page.section(u'|', 0, 0));
+        QVERIFY(!isShown(view, u"askOfferBanner"_s));
+        QCOMPARE(dock.chat()->turns()->rowCount(), 0);
+        QTRY_VERIFY(QmlHarness::find(view, u"askComposer"_s)->hasActiveFocus());
+    }
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
+void AskDockTests::reassignAndShare()
+{
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    AskDockModel &dock = shown.dock;
+    QQuickWindow *window = view->window();
+    QTRY_VERIFY(dock.slackConnected());
+    dock.chat()->turns()->setTurns({cardTurn(u"T1"_s), cardTurn(u"T2"_s)});
+    QVERIFY(QmlHarness::laidOut(window));
+    auto *composer = view->findChild<AskComposerController *>();
+    QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
+    QVERIFY(composer && field);
+
+    // "Reassign" writes the request for the item's wording into the composer, the caret at its
+    // end and the keyboard in it, even from a selection in a question; nothing is sent.
+    type(window, u"draft"_s);
+    QmlHarness::find(view, u"askQuestion"_s)->forceActiveFocus();
+    QQuickItem *row = QmlHarness::find(view, u"cardItem-ai_open"_s);
+    QVERIFY(row);
+    QmlHarness::click(QmlHarness::find(row, u"cardItemReassign"_s));
+    const QString request = u"Reassign \"Fix the two small-screen layout bugs\" to "_s;
+    QCOMPARE(composer->text(), request);
+    QTRY_VERIFY(field->hasActiveFocus());
+    QCOMPARE(field->property("cursorPosition").toInt(), request.size());
+    QCOMPARE(dock.chat()->turns()->rowCount(), 2);
+
+    // Share opens its turn's panel; pressed again it closes it; share on another turn moves the
+    // panel there (the keyboard presses them: a pointer's click outside an open panel only
+    // closes it).
+    auto sharedTurn = [view]() -> QString {
+        QQuickItem *panel = QmlHarness::find(view, u"askSharePanel"_s);
+        return panel ? panel->property("turnId").toString() : QString();
+    };
+    QQuickItem *first = QmlHarness::find(view, u"share-T1"_s);
+    QQuickItem *second = QmlHarness::find(view, u"share-T2"_s);
+    QVERIFY(first && second);
+    QmlHarness::click(first);
+    QTRY_COMPARE(sharedTurn(), u"T1"_s);
+    first->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_COMPARE(sharedTurn(), QString());
+    QmlHarness::click(first);
+    QTRY_COMPARE(sharedTurn(), u"T1"_s);
+    second->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_COMPARE(sharedTurn(), u"T2"_s);
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
+void AskDockTests::actionItemStatus()
+{
+    // Complete sends "completed", Reopen "open"; a refused change says so under its item until
+    // the next change starts.
+    WindowFixture fixture;
+    QStringList sent;
+    fixture.service->override(
+        "PATCH", u"/team/:teamId/action-items"_s,
+        [&sent](const LocalService::Request &request, LocalService::Reply &reply) {
+            const QJsonObject item = request.json()[u"items"_s][0].toObject();
+            sent << item[u"id"_s].toString() + u' ' + item[u"status"_s].toString();
+            if (sent.size() == 1)
+                reply.error(403, u"forbidden"_s, u"Not yours."_s);
+            else
+                reply.json(QJsonObject{{u"success"_s, true}});
+        });
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    shown.dock.chat()->turns()->setTurns({cardTurn(u"T1"_s)});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    // An item's rows are made anew when its card changes: each look finds them again.
+    auto part = [view](const QString &item, const QString &name) -> QQuickItem * {
+        QQuickItem *row = QmlHarness::find(view, u"cardItem-"_s + item);
+        return row ? QmlHarness::find(row, name) : nullptr;
+    };
+    auto text = [&](const QString &item, const QString &name) {
+        QQuickItem *found = part(item, name);
+        return found ? found->property("text").toString() : QString();
+    };
+    auto toggleName = [&](const QString &item) {
+        QQuickItem *found = part(item, u"cardItemComplete"_s);
+        return found ? TestSupport::accessibleName(found) : QString();
+    };
+    auto failureShown = [&](const QString &item) {
+        QQuickItem *found = part(item, u"cardItemFailure"_s);
+        return found && found->isVisible();
+    };
+    QCOMPARE(toggleName(u"ai_open"_s), u"Complete"_s);
+    QCOMPARE(toggleName(u"ai_done"_s), u"Reopen"_s);
+
+    QmlHarness::click(part(u"ai_open"_s, u"cardItemComplete"_s));
+    QTRY_VERIFY(failureShown(u"ai_open"_s));
+    QCOMPARE(text(u"ai_open"_s, u"cardItemFailure"_s), u"Could not update. Try again."_s);
+    QVERIFY(!failureShown(u"ai_done"_s));
+    QCOMPARE(text(u"ai_open"_s, u"cardItemStatus"_s), u"open"_s);
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QVERIFY(QmlHarness::grab(view->window(), TestSupport::outputPath(u"ask-card-refused.png"_s)));
+    // Pressed again, the line goes at once; saved, the item reads "completed" and offers Reopen.
+    QmlHarness::click(part(u"ai_open"_s, u"cardItemComplete"_s));
+    QVERIFY(!failureShown(u"ai_open"_s));
+    QTRY_COMPARE(text(u"ai_open"_s, u"cardItemStatus"_s), u"completed"_s);
+    QTRY_COMPARE(toggleName(u"ai_open"_s), u"Reopen"_s);
+    QTRY_VERIFY(part(u"ai_done"_s, u"cardItemComplete"_s)->isEnabled());
+    QmlHarness::click(part(u"ai_done"_s, u"cardItemComplete"_s));
+    QTRY_COMPARE(sent,
+                 (QStringList{u"ai_open completed"_s, u"ai_open completed"_s, u"ai_done open"_s}));
+    QVERIFY(!failureShown(u"ai_open"_s));
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
+void AskDockTests::mentionButton_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("empty") << QString() << u"@"_s;
+    QTest::newRow("after a word") << u"ask"_s << u"ask @"_s;
+    QTest::newRow("after a space") << u"ask "_s << u"ask @"_s;
+}
+
+void AskDockTests::mentionButton()
+{
+    // The mention button starts a mention with "@", a space before it after a word.
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    auto *composer = view->findChild<AskComposerController *>();
+    QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
+    field->forceActiveFocus();
+    type(view->window(), typed);
+    QmlHarness::click(QmlHarness::find(view, u"askMentionButton"_s));
+    QCOMPARE(composer->text(), after);
+    QVERIFY(composer->mentionOpen());
+    QCOMPARE(composer->mentionQuery(), QString());
+    QVERIFY(field->hasActiveFocus());
+}
+
+void AskDockTests::privacyNote()
+{
+    // "Got it" hides the note at once, for good.
+    WindowFixture fixture;
+    {
+        DockView shown(fixture, false);
+        QQuickItem *view = shown.view;
+        QVERIFY(view);
+        QVERIFY(QmlHarness::laidOut(view->window()));
+        QVERIFY(isShown(view, u"askPrivacyNote"_s));
+        QmlHarness::click(QmlHarness::find(view, u"askPrivacyGotIt"_s));
+        QVERIFY(!isShown(view, u"askPrivacyNote"_s));
+        QVERIFY(shown.dock.privacyDismissed());
+    }
+    AskDockModel later(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                       fixture.app->linkOpener(), fixture.defaults);
+    QVERIFY(later.privacyDismissed());
+}
+
+void AskDockTests::earlierChats()
+{
+    // The header is 56 tall around its title button (4 above and below the circle); the
+    // popover under it lists the earlier chats below "New chat", or says why there are none.
+    WindowFixture fixture;
+    enum class Chats { None, Failing, Two } chats = Chats::None;
+    fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats"_s,
+        [&chats](const LocalService::Request &, LocalService::Reply &reply) {
+            if (chats == Chats::Failing)
+                return reply.error(500, u"internal"_s, u"Down"_s);
+            QJsonArray list;
+            if (chats == Chats::Two)
+                list = {QJsonObject{{u"id"_s, u"c1"_s}, {u"title"_s, u"Launch plan"_s}},
+                        QJsonObject{{u"id"_s, u"c2"_s}, {u"title"_s, u"Hiring"_s}}};
+            reply.envelope(QJsonObject{{u"chats"_s, list}});
+        });
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    QQuickWindow *window = view->window();
+    AskChatModel *chat = shown.dock.chat();
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QVERIFY(QmlHarness::laidOut(window));
+    QQuickItem *header = QmlHarness::find(view, u"askHeader"_s);
+    QQuickItem *title = QmlHarness::find(view, u"askSessionsButton"_s);
+    QCOMPARE(header->height(), 56.0);
+    QCOMPARE(title->mapRectToItem(header, title->boundingRect()),
+             QRectF(16, 12, title->width(), 36));
+    QCOMPARE(TestSupport::accessibleName(title), u"Earlier chats"_s);
+    QCOMPARE(QmlHarness::pressedOpacity(title, false), 0.7);
+
+    QmlHarness::click(title);
+    QQuickItem *panel = QmlHarness::find(view, u"askSessionsPanel"_s);
+    QTRY_VERIFY(panel->isVisible());
+    QQuickItem *newChat = QmlHarness::find(panel, u"askNewChatRow"_s);
+    QQuickItem *list = QmlHarness::find(panel, u"askSessionsScroll"_s);
+    QQuickItem *rows = QmlHarness::find(panel, u"askSessionsRows"_s);
+    QQuickItem *note = QmlHarness::find(panel, u"askSessionsNote"_s);
+    QVERIFY(newChat);
+    QVERIFY(list && rows);
+    QVERIFY(note);
+    QVERIFY(QmlHarness::find(panel, u"askSessionsBar"_s));
+    // "New chat" at the very top, 10 above and below its line; the list 4 inside its scroll.
+    QCOMPARE(newChat->y(), 0.0);
+    QCOMPARE(newChat->height(), newChat->property("implicitContentHeight").toReal() + 20);
+    QCOMPARE(note->mapToItem(list, QPointF(0, 0)).y(), 4.0);
+    auto noteShows = [note](const QString &text) {
+        return note->isVisible() && note->property("text").toString() == text;
+    };
+    QVERIFY(noteShows(u"Chats you start are kept here."_s));
+
+    chats = Chats::Failing;
+    chat->loadSessions();
+    QTRY_VERIFY(noteShows(u"Could not load earlier chats."_s));
+    QCOMPARE(note->property("color").value<QColor>(), QColor(u"#E5484D"_s));
+
+    chats = Chats::Two;
+    chat->loadSessions();
+    QTRY_COMPARE(rows->property("count").toInt(), 2);
+    QTRY_VERIFY(!note->isVisible());
+    QVERIFY(QmlHarness::laidOut(window));
+    QVERIFY(QmlHarness::grab(window, TestSupport::outputPath(u"ask-sessions-list.png"_s)));
+    auto rowAt = [rows](int index) {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem *, row),
+                                  Q_ARG(int, index));
+        return row;
+    };
+    QCOMPARE(rowAt(0)->mapToItem(list, QPointF(0, 0)).y(), 4.0);
+    // Deleting a chat leaves the popover open; opening one closes it and gives the composer the
+    // keyboard.
+    QQuickItem *remove = QmlHarness::find(rowAt(1), u"askSessionDelete"_s);
+    QmlHarness::hover(remove);
+    QTRY_COMPARE(remove->opacity(), 1.0);
+    QmlHarness::click(remove);
+    QCOMPARE(chat->sessions()->rowCount(), 1);
+    QVERIFY(panel->isVisible());
+    QmlHarness::click(rowAt(0), QPointF(40, 20));
+    QCOMPARE(chat->activeChatId(), u"c1"_s);
+    QTRY_VERIFY(!panel->isVisible());
+    QTRY_VERIFY(QmlHarness::find(view, u"askComposer"_s)->hasActiveFocus());
+    QCOMPARE(QmlHarness::find(view, u"askHeaderTitle"_s)->property("text").toString(),
+             u"Launch plan"_s);
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
+void AskDockTests::resizeByTheHandle()
+{
+    // Dragging the left edge: to the left widens the dock, to the right narrows it, within
+    // 340 to 640, and every step is stored.
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    QQuickWindow *window = view->window();
+    QVERIFY(QmlHarness::laidOut(window));
+    QCOMPARE(shown.dock.width(), 400.0);
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(3, 400));
+    QTest::mouseMove(window, QPoint(-57, 400));
+    QCOMPARE(shown.dock.width(), 460.0);
+    QCOMPARE(fixture.defaults.number(u"mivraAskDockWidth"_s), std::optional<double>(460));
+    QTest::mouseMove(window, QPoint(-400, 400));
+    QCOMPARE(shown.dock.width(), 640.0);
+    QTest::mouseMove(window, QPoint(43, 400));
+    QCOMPARE(shown.dock.width(), 360.0);
+    QTest::mouseMove(window, QPoint(203, 400));
+    QCOMPARE(shown.dock.width(), 340.0);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(203, 400));
+    QCOMPARE(fixture.defaults.number(u"mivraAskDockWidth"_s), std::optional<double>(340));
+    QCOMPARE(view->width(), 340.0);
+}
+
+void AskDockTests::smallControlsLightUpUnderThePointer()
+{
+    // The icon button: a light square and a dark icon while hovered, clear and light again
+    // after. The row: light across its whole width, also right of a short label, which takes the
+    // click there; it dims while pressed and is reached and pressed with the keyboard.
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *scene = qml.loadItemFromData(R"(
+import QtQuick
+import Mivra.AskViews
+Rectangle {
+    property int clicks: 0
+    width: 400
+    height: 200
+    color: "white"
+    DockIconButton { objectName: "icon"; x: 20; y: 20; iconName: "plus"; label: "New chat" }
+    PopoverRow {
+        objectName: "row"
+        y: 80
+        width: 320
+        onClicked: parent.clicks++
+        Text { text: "Short" }
+    }
+}
+)",
+                                             QSize(400, 200));
+    QVERIFY(scene);
+    QQuickWindow *window = scene->window();
+    QQuickItem *icon = QmlHarness::find(scene, u"icon"_s);
+    QQuickItem *row = QmlHarness::find(scene, u"row"_s);
+    QVERIFY(icon && row);
+    QObject *glyph = nullptr;
+    for (QQuickItem *child : icon->property("contentItem").value<QQuickItem *>()->childItems())
+        if (child->property("name").toString() == u"plus"_s)
+            glyph = child;
+    QVERIFY(glyph);
+    auto pixel = [window](int x, int y) { return window->grabWindow().pixelColor(x, y); };
+    const QColor white(Qt::white);
+    QVERIFY(QmlHarness::laidOut(window));
+    QCOMPARE(pixel(35, 22), white);
+    QCOMPARE(glyph->property("color").value<QColor>(), QColor(u"#9CA3AF"_s));
+    QmlHarness::hover(icon);
+    QTRY_COMPARE(pixel(35, 22), QColor(u"#F3F4F6"_s));
+    QCOMPARE(glyph->property("color").value<QColor>(), QColor(u"#374151"_s));
+    QCOMPARE(pixel(21, 21), white); // the square's rounded corner
+    QTest::mouseMove(window, QPoint(380, 180));
+    QTRY_COMPARE(pixel(35, 22), white);
+    QCOMPARE(glyph->property("color").value<QColor>(), QColor(u"#9CA3AF"_s));
+
+    QCOMPARE(pixel(300, 82), white);
+    QmlHarness::hover(row, QPointF(300, 10));
+    QTRY_COMPARE(pixel(300, 82), QColor(u"#F9FAFB"_s));
+    QCOMPARE(pixel(2, 82), QColor(u"#F9FAFB"_s));
+    QmlHarness::click(row, QPointF(300, 10));
+    QCOMPARE(scene->property("clicks").toInt(), 1);
+    QCOMPARE(QmlHarness::pressedOpacity(row, false), 0.7);
+    QCOMPARE(TestSupport::accessibleName(row), u"Short"_s);
+    QTest::mouseMove(window, QPoint(380, 180));
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTRY_VERIFY(row->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Space);
+    QCOMPARE(scene->property("clicks").toInt(), 2);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void AskDockTests::mentionPickerRows()
+{
+    // Each row is its chip with 6 above and below, a button that dims while pressed; the
+    // pointer moves the highlight and a click tags; the hint's divider sits 4 under the rows.
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    auto *composer = view->findChild<AskComposerController *>();
+    QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
+    field->forceActiveFocus();
+    type(view->window(), u"@"_s);
+    QTRY_VERIFY(composer->mentionOptions().size() >= 2);
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QQuickItem *picker = QmlHarness::find(view, u"askMentionPicker"_s);
+    QQuickItem *first = QmlHarness::find(picker, u"askMentionRow0"_s);
+    QQuickItem *second = QmlHarness::find(picker, u"askMentionRow1"_s);
+    const int lastIndex = int(composer->mentionOptions().size()) - 1;
+    QQuickItem *last = QmlHarness::find(picker, u"askMentionRow%1"_s.arg(lastIndex));
+    QQuickItem *divider = QmlHarness::find(picker, u"askMentionDivider"_s);
+    QVERIFY(first && second && last && divider);
+    QQuickItem *chip = first->property("contentItem").value<QQuickItem *>()->childItems().first();
+    QCOMPARE(first->height(), chip->height() + 12);
+    QCOMPARE(chip->mapToItem(first, QPointF(0, 0)), QPointF(12, 6));
+    const qreal lastBottom = last->mapToItem(picker, QPointF(0, last->height())).y();
+    QCOMPARE(divider->mapToItem(picker, QPointF(0, 0)).y(), lastBottom);
+    QCOMPARE(divider->height(), 5.0); // 4 of space, then the 1-point line
+    QmlHarness::hover(second);
+    QTRY_COMPARE(composer->mentionIndex(), 1);
+    // The highlight moved: the rows may be new ones.
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    second = QmlHarness::find(picker, u"askMentionRow1"_s);
+    QVERIFY(second);
+    QCOMPARE(QmlHarness::pressedOpacity(second, false), 0.7);
+    second = QmlHarness::find(picker, u"askMentionRow1"_s);
+    QVERIFY(second);
+    QVERIFY(composer->mentionOpen());
+    QmlHarness::click(second, QPointF(second->width() - 4, 4));
+    QVERIFY(!composer->mentionOpen());
+    QCOMPARE(composer->mentions().size(), 1);
+    QVERIFY(field->hasActiveFocus());
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// The overlay's Ask sidebar drawn offscreen over a real assistant against the local service: what
+// each phase shows and where the caret goes, earlier exchanges kept while the ask changes, and the
+// people list that goes with the sidebar.
+
+#include <QObject>
+
+class OverlayAskViewTests : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void eachPhaseShowsItsOwnAndTheCaretComesBack();
+    void earlierExchangesOutliveTheAsksChanges();
+    void thePeopleListGoesWithTheSidebar();
+};

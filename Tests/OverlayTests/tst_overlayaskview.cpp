@@ -1,0 +1,241 @@
+// The overlay's Ask sidebar offscreen over a real assistant against the local service over HTTP:
+// the hint, "Listening…" and the words heard, "Thinking…" and a failure each in their phase, the
+// caret back in the composer when the ask waits again; earlier answers (and a selection in them)
+// untouched while a question is heard; the "Tag a person" list gone with the sidebar.
+
+#include "Features/Overlay/Tabs/OverlayAskModel.h"
+#include "Live/MeetingAssistantModel.h"
+#include "OverlayAskViewTests.h"
+#include "OverlayTabsFixture.h"
+#include "QmlHarness.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+using TestSupport::QmlHarness;
+
+namespace {
+
+OverlayTabsFixture *askViewFixture = nullptr;
+const QString askRoute = u"/team/:teamId/assistant/ask"_s;
+
+// The content panel over `call`, its Ask sidebar slid in.
+struct Sidebar {
+    QmlHarness qml;
+    QQuickItem *view = nullptr;
+
+    bool load(OverlayAskCall &call)
+    {
+        qml.engine().addImportPath(u"qrc:/"_s);
+        view = qml.loadItem(QUrl(u"qrc:/Mivra/Overlay/OverlayContentView.qml"_s),
+                            {{u"model"_s, QVariant::fromValue(&call.content)}}, QSize(980, 520));
+        if (!view)
+            return false;
+        QmlHarness::fillWindow(view);
+        view->window()->setColor(QColor(0x20, 0x21, 0x24));
+        return QTest::qWaitFor([this] { return view->property("askProgress").toReal() == 1.0; });
+    }
+    QQuickItem *find(const QString &name) const { return QmlHarness::find(view, name); }
+    bool shown(const QString &name) const
+    {
+        QQuickItem *item = find(name);
+        return item && item->isVisible();
+    }
+    // Every item so named: through the visual tree, and each item's own objects (a popup's rows).
+    QList<QQuickItem *> all(const QString &name) const
+    {
+        QList<QQuickItem *> out;
+        QList<QObject *> todo{view};
+        while (!todo.isEmpty()) {
+            QObject *o = todo.takeFirst();
+            auto *item = qobject_cast<QQuickItem *>(o);
+            if (item && o->objectName() == name && !out.contains(item))
+                out << item;
+            todo << o->children();
+            if (item)
+                for (QQuickItem *child : item->childItems())
+                    todo << child;
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+void OverlayAskViewTests::initTestCase()
+{
+    askViewFixture = new OverlayTabsFixture;
+    QVERIFY(askViewFixture->setUp());
+    askViewFixture->say(OverlayTabsFixture::budgetCall());
+}
+
+void OverlayAskViewTests::cleanupTestCase()
+{
+    delete askViewFixture;
+    askViewFixture = nullptr;
+}
+
+void OverlayAskViewTests::eachPhaseShowsItsOwnAndTheCaretComesBack()
+{
+    OverlayAskCall call(*askViewFixture, {u"Priya Raman"_s, u"Ben Ortiz"_s});
+    QVERIFY(OverlayTabsFixture::prepared(call.assistant));
+    call.state.setTab(MeetingOverlayState::Tab::Transcript);
+    Sidebar sidebar;
+    QVERIFY2(sidebar.load(call), qPrintable(sidebar.qml.warnings().join(u'\n')));
+    QQuickItem *draft = sidebar.find(u"askDraft"_s);
+    QQuickItem *search = sidebar.find(u"transcriptSearch"_s);
+    QVERIFY(draft && search);
+
+    // Waiting for a first question: the hint and the meeting's questions, the caret in the field.
+    QVERIFY(sidebar.shown(u"askHint"_s));
+    QTRY_VERIFY(sidebar.shown(u"askContextChips"_s));
+    QTRY_VERIFY(draft->hasActiveFocus());
+    QVERIFY(!sidebar.shown(u"askListening"_s));
+
+    // A spoken question: "Listening…" until words come, then the words; the keyboard stays where
+    // the user put it.
+    search->forceActiveFocus();
+    call.assistant.ask()->observeVoice(u"hey mivra"_s, false);
+    QCOMPARE(call.ask()->phase(), OverlayAskModel::Phase::Listening);
+    QQuickItem *heard = sidebar.find(u"askListeningText"_s);
+    QVERIFY(sidebar.shown(u"askListening"_s) && heard);
+    QCOMPARE(heard->property("text").toString(), u"Listening…"_s);
+    QVERIFY(!sidebar.shown(u"askHint"_s) && !sidebar.shown(u"askContextChips"_s));
+    call.assistant.ask()->observeVoice(u"hey mivra what did Ben ask"_s, false);
+    QCOMPARE(heard->property("text").toString(), u"what did Ben ask"_s);
+    QTest::qWait(200); // past the caret's second try
+    QVERIFY(search->hasActiveFocus());
+    // Abandoned: the panel goes; opened again, it waits with the caret in the field.
+    call.assistant.ask()->dismiss();
+    QTRY_VERIFY(!sidebar.find(u"askConversation"_s)->isVisible());
+    search->forceActiveFocus();
+    call.assistant.ask()->open();
+    QTRY_COMPARE(sidebar.view->property("askProgress").toReal(), 1.0);
+    QTRY_VERIFY(draft->hasActiveFocus());
+
+    // A typed question: the question and "Thinking…", the caret left alone; the answer puts it
+    // back in the field and the hint gives way to the exchange.
+    search->forceActiveFocus();
+    call.assistant.ask()->submitTypedQuestion(u"What did Ben ask about the event?"_s);
+    QVERIFY(sidebar.shown(u"askThinking"_s));
+    QCOMPARE(sidebar.find(u"askQuestion"_s)->property("text").toString(),
+             u"What did Ben ask about the event?"_s);
+    QVERIFY(!sidebar.shown(u"askHint"_s) && !sidebar.shown(u"askFailure"_s));
+    QVERIFY(search->hasActiveFocus());
+    QTRY_COMPARE_WITH_TIMEOUT(call.ask()->rowCount(), 1, 60000);
+    QVERIFY(draft->hasActiveFocus());
+    QVERIFY(!sidebar.shown(u"askThinking"_s) && !sidebar.shown(u"askHint"_s));
+    QVERIFY(!sidebar.shown(u"askContextChips"_s));
+
+    // A failed question: the question and the message, in place of "Thinking…".
+    askViewFixture->service->override("POST", askRoute, [](const auto &, LocalService::Reply &r) {
+        r.error(500, u"internal"_s, u"down"_s);
+    });
+    call.assistant.ask()->submitTypedQuestion(u"And the budget?"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(call.ask()->phase(), OverlayAskModel::Phase::Failed, 10000);
+    askViewFixture->service->dropOverride("POST", askRoute);
+    QVERIFY(sidebar.shown(u"askFailure"_s) && !sidebar.shown(u"askThinking"_s));
+    QCOMPARE(sidebar.find(u"askQuestion"_s)->property("text").toString(), u"And the budget?"_s);
+    QCOMPARE(sidebar.find(u"askFailure"_s)->property("text").toString(),
+             u"The assistant could not answer right now."_s);
+
+    // Cleared while waiting: the hint and the questions come back.
+    call.assistant.ask()->dismiss();
+    call.assistant.ask()->open();
+    QTRY_COMPARE(sidebar.view->property("askProgress").toReal(), 1.0);
+    QVERIFY(!sidebar.shown(u"askHint"_s));
+    QmlHarness::click(sidebar.find(u"askClear"_s));
+    QVERIFY(sidebar.shown(u"askHint"_s));
+    QTRY_VERIFY(sidebar.shown(u"askContextChips"_s));
+    QVERIFY2(sidebar.qml.warnings().isEmpty(), qPrintable(sidebar.qml.warnings().join(u'\n')));
+}
+
+void OverlayAskViewTests::earlierExchangesOutliveTheAsksChanges()
+{
+    OverlayAskCall call(*askViewFixture, {u"Priya Raman"_s, u"Ben Ortiz"_s});
+    QVERIFY(call.answered(u"What did Ben ask about the event?"_s));
+    Sidebar sidebar;
+    QVERIFY(sidebar.load(call));
+    const QPointer<QQuickItem> answer = sidebar.find(u"askAnswer"_s);
+    QVERIFY(answer);
+    QVERIFY(!sidebar.all(u"askFollowUp"_s).isEmpty());
+
+    // The reader selects words of the answer while a question is heard word by word.
+    QMetaObject::invokeMethod(answer, "select", Q_ARG(int, 0), Q_ARG(int, 12));
+    const QString selected = answer->property("selectedText").toString();
+    QCOMPARE(selected.size(), 12);
+    QSignalSpy resets(call.ask(), &QAbstractItemModel::modelAboutToBeReset);
+    call.assistant.ask()->observeVoice(u"hey mivra who"_s, false);
+    call.assistant.ask()->observeVoice(u"hey mivra who owns"_s, false);
+    call.assistant.ask()->observeVoice(u"hey mivra who owns the budget"_s, false);
+    QCOMPARE(call.ask()->phase(), OverlayAskModel::Phase::Listening);
+    QVERIFY(QmlHarness::laidOut(sidebar.view->window()));
+    QVERIFY2(answer, "the answer's block was made again");
+    QCOMPARE(sidebar.find(u"askAnswer"_s), answer.get());
+    QCOMPARE(answer->property("selectedText").toString(), selected);
+
+    // The next answer joins below; the earlier one keeps its block, and its follow-ups move on.
+    call.assistant.ask()->dismiss();
+    call.assistant.ask()->open();
+    QVERIFY(call.answered(u"Who owns the budget?"_s));
+    QVERIFY(QmlHarness::laidOut(sidebar.view->window()));
+    QCOMPARE(resets.size(), 0);
+    QVERIFY2(answer, "the answer's block was made again");
+    QCOMPARE(sidebar.all(u"askAnswer"_s).first(), answer.get());
+    QCOMPARE(answer->property("selectedText").toString(), selected);
+    QCOMPARE(call.ask()->index(0).data(OverlayAskModel::FollowUpsRole).toStringList(),
+             QStringList());
+    const QStringList latest =
+        call.ask()->index(1).data(OverlayAskModel::FollowUpsRole).toStringList();
+    QVERIFY(!latest.isEmpty());
+    int shownFollowUps = 0;
+    for (QQuickItem *chip : sidebar.all(u"askFollowUp"_s))
+        shownFollowUps += chip->isVisible();
+    QCOMPARE(shownFollowUps, latest.size());
+
+    // Clearing takes every block away.
+    call.ask()->clearHistory();
+    QVERIFY(QmlHarness::laidOut(sidebar.view->window()));
+    QVERIFY(sidebar.all(u"askAnswer"_s).isEmpty());
+    QVERIFY2(sidebar.qml.warnings().isEmpty(), qPrintable(sidebar.qml.warnings().join(u'\n')));
+}
+
+void OverlayAskViewTests::thePeopleListGoesWithTheSidebar()
+{
+    OverlayAskCall call(*askViewFixture, {u"Priya Raman"_s, u"Ben Ortiz"_s});
+    Sidebar sidebar;
+    QVERIFY(sidebar.load(call));
+    QQuickItem *tag = sidebar.find(u"askTagPerson"_s);
+    QVERIFY(tag);
+    QObject *tip = nullptr;
+    for (QObject *child : tag->children())
+        if (child->inherits("QQuickToolTip"))
+            tip = child;
+    QVERIFY(tip);
+    const auto listShown = [&sidebar] {
+        const QList<QQuickItem *> rows = sidebar.all(u"askPerson"_s);
+        return !rows.isEmpty() && rows.first()->isVisible();
+    };
+
+    QmlHarness::click(tag);
+    QTRY_VERIFY(listShown());
+    // The pointer goes up to the list and comes back: the tip stays off the list it opened.
+    QmlHarness::hover(sidebar.all(u"askPerson"_s).first());
+    QmlHarness::hover(tag);
+    QTest::qWait(700); // past the tip's delay
+    QVERIFY(!tip->property("visible").toBool());
+
+    // The Ask closed from elsewhere (the pill's chip, "hey mivra, stop"): the list goes with it,
+    // and the next opening starts with it closed.
+    call.assistant.ask()->dismiss();
+    QTRY_VERIFY(!sidebar.find(u"askConversation"_s)->isVisible());
+    QVERIFY(!listShown());
+    call.assistant.ask()->open();
+    QTRY_COMPARE(sidebar.view->property("askProgress").toReal(), 1.0);
+    QVERIFY(!listShown());
+    QVERIFY2(sidebar.qml.warnings().isEmpty(), qPrintable(sidebar.qml.warnings().join(u'\n')));
+}
