@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Mivra.Overlay
 
 // The content panel: the selected tab for the call (or a detected call's placeholder card), the
@@ -34,25 +33,12 @@ Item {
         opacity: root.model.state.opacity
     }
 
-    // Everything inside the outline is clipped to its rounded corners. The software renderer
-    // clips only to rectangles: there the content keeps the square clip inside the outline.
-    Rectangle {
-        id: roundShape
-        anchors.fill: row
-        visible: false
-        radius: 15
-    }
-
+    // The content is clipped 1 px inside the outline (Qt Quick clips to rectangles only).
     Item {
         id: row
         anchors.fill: parent
         anchors.margins: 1
         clip: true
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-                       && GraphicsInfo.api !== GraphicsInfo.Unknown
-        layer.effect: OpacityMask {
-            maskSource: roundShape
-        }
 
         Item {
             id: tabArea
