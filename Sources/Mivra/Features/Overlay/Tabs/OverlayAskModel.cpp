@@ -16,7 +16,7 @@
 using namespace Qt::StringLiterals;
 
 OverlayAskModel::OverlayAskModel(QObject *parent)
-    : QAbstractListModel(parent), m_chips(new OverlayChoiceList(this))
+    : KeyedListModel(parent), m_chips(new OverlayChoiceList(this))
 {
 }
 
@@ -154,22 +154,9 @@ void OverlayAskModel::refresh()
     // Each heard word changes the ask: the exchanges shown stay as they are (a selection in an
     // answer with them). New ones join at the end, where the follow-ups move.
     const qsizetype shown = m_ids.size();
-    if (ids.size() > shown && std::equal(m_ids.cbegin(), m_ids.cend(), ids.cbegin())) {
-        beginInsertRows({}, int(shown), int(ids.size()) - 1);
-        m_ids = ids;
-        endInsertRows();
-        if (shown > 0)
-            emit dataChanged(index(int(shown) - 1), index(int(shown) - 1),
-                             {FollowUpsRole, IsLastRole});
-    } else if (ids.isEmpty() && shown > 0) {
-        beginRemoveRows({}, 0, int(shown) - 1);
-        m_ids.clear();
-        endRemoveRows();
-    } else if (ids != m_ids) {
-        beginResetModel();
-        m_ids = ids;
-        endResetModel();
-    }
+    replaceKeyed(m_ids, ids, [](const QUuid &id) { return id; });
+    if (m_ids.size() > shown && shown > 0)
+        emit dataChanged(index(int(shown) - 1), index(int(shown) - 1), {FollowUpsRole, IsLastRole});
     if (!open() && !m_draft.isEmpty())
         setDraft(QString());
     // The sidebar opens: the meeting's suggestions are fetched afresh.

@@ -11,6 +11,7 @@
 
 #include "Features/Overlay/Tabs/OverlayChoiceList.h"
 #include "Live/MeetingAssistantModel.h"
+#include "Models/RowList.h"
 
 #include <QAbstractListModel>
 #include <QCoro/QCoroTask>
@@ -46,7 +47,7 @@ public:
     QString text;
 };
 
-class OverlayAskModel : public QAbstractListModel {
+class OverlayAskModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The overlay's content owns its Ask sidebar.")
