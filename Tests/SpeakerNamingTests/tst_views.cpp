@@ -41,6 +41,7 @@ Rectangle {
         detail: scene.detail
         selectOpenBlockId: popover.openBlockId
         onSpeakerSelectRequested: (blockId, anchor) => popover.openFor(blockId, anchor)
+        onSpeakerSelectAnchored: (blockId, anchor) => popover.anchorTo(blockId, anchor)
     }
     SpeakerSelectPopover {
         id: popover
@@ -356,6 +357,16 @@ void NamingViewsTests::pickerStandsOnTheBlockChosen()
     QCOMPARE(QmlHarness::find(scene, u"speakerNameInput"_s)->property("text").toString(),
              groups.at(0).speakerName);
     QTRY_VERIFY(QmlHarness::find(scene, u"speakerNameInput"_s)->hasActiveFocus());
+
+    // The list scrolled under the open picker: the field goes with its block.
+    QQuickItem *list = QmlHarness::find(scene, u"segmentEditorList"_s);
+    scene->window()->resize(1400, 420);
+    QVERIFY(QmlHarness::laidOutAt(scene->window(), QSize(1400, 420)));
+    const double before = QmlHarness::find(scene, u"speakerNameInput"_s)->mapToScene({0, 0}).y();
+    list->setProperty("contentY", list->property("contentY").toDouble() + 90);
+    QVERIFY(QmlHarness::laidOut(scene->window()));
+    QTRY_VERIFY(fieldOnItsPlace());
+    QVERIFY(QmlHarness::find(scene, u"speakerNameInput"_s)->mapToScene({0, 0}).y() < before - 80);
     QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     detail.stop();
 }

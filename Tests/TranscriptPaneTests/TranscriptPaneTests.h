@@ -46,5 +46,7 @@ private Q_SLOTS:
     void speakerAvatarAlikeReadingAndEditing_data();
     void speakerAvatarAlikeReadingAndEditing();
     void editingStaysQuiet();
+    void jumpWhileEditingReachesTheEditor();
+    void blockTimesSeekAndMailMarks();
     void refusedEditShowsRetryAndDiscard();
 };

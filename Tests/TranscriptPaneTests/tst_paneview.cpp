@@ -4,11 +4,14 @@
 // Pictures (wide and narrow) land in test-output.
 
 #include "BuildPaths.h"
+#include "Features/Playback/MeetingPlaybackModel.h"
 #include "Features/TranscriptPane/TranscriptPaneModel.h"
 #include "Features/TranscriptPane/TranscriptWordsText.h"
+#include "MediaRoutes.h"
 #include "PaneFixture.h"
 #include "QmlHarness.h"
 #include "TranscriptPaneTests.h"
+#include "WavFile.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -56,14 +59,17 @@ const QByteArray scene = R"(
             detail: root.detail
             tab: root.tab
             onTabRequested: tab => root.tab = tab
+            editorList: editing.list
             Rectangle { anchors.fill: parent; color: "white"; z: -1 }
         }
         TranscriptEditingLayer {
+            id: editing
             parent: pane.editingArea
             anchors.fill: parent
             active: pane.editorShown
             detail: root.detail
             results: pane.paneModel.results
+            flashedGroup: pane.paneModel.flashedGroup
             onSeekRequested: seconds => pane.paneModel.seekFromBlock(seconds)
         }
     }
@@ -526,6 +532,143 @@ void TranscriptPaneViewTests::editingStaysQuiet()
 
     QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
     QTRY_VERIFY(!QmlHarness::find(root, u"segmentEditor"_s));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// While editing, a jump moves the editor (the reading list is hidden): the block comes to the top
+// and is flashed there.
+void TranscriptPaneViewTests::jumpWhileEditingReachesTheEditor()
+{
+    PaneTest::Fixture f;
+    QmlHarness qml;
+    QQuickItem *root = loadScene(qml, f);
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    f.open(QString::fromLatin1(LocalService::longMeetingUriId));
+    QQuickItem *pane = QmlHarness::find(root, u"pane"_s);
+    auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
+    QTRY_VERIFY_WITH_TIMEOUT(blocksShown(root), 15000);
+    QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
+    QQuickItem *editorList = nullptr;
+    QTRY_VERIFY((editorList = QmlHarness::find(root, u"segmentEditorList"_s)) &&
+                editorList->property("count").toInt() == model->groupCount());
+    QVERIFY(QmlHarness::laidOut(root->window()));
+
+    const QString target = model->blocks()
+                               ->data(model->blocks()->index(model->groupCount() / 2),
+                                      TranscriptBlocksModel::BlockIdRole)
+                               .toString();
+    QQuickItem *shown = nullptr;
+    const auto topOfTarget = [&] {
+        shown = nullptr;
+        auto *content = editorList->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *child : content->childItems()) {
+            if (child->isVisible() && child->property("blockId").toString() == target)
+                shown = child;
+        }
+        return shown ? shown->y() - editorList->property("contentY").toDouble() : -1e9;
+    };
+    QMetaObject::invokeMethod(pane, "jumpToGroup", Q_ARG(QVariant, target));
+    QTRY_VERIFY_WITH_TIMEOUT(topOfTarget() >= -1 && topOfTarget() < 80, 15000);
+    QVERIFY(shown);
+    QVERIFY(shown->property("flashed").toBool());
+    QQuickItem *flash = QmlHarness::find(shown, u"flashBackground"_s);
+    QVERIFY(flash);
+    QVERIFY(QmlHarness::laidOut(root->window()));
+    QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-editing-jump.png"_s)));
+    // The flash ends with the jump's own wait.
+    QTRY_VERIFY_WITH_TIMEOUT(!shown->property("flashed").toBool(), 15000);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A block's time plays from the block's start, reading and editing alike; the mail mark shows
+// only for a speaker with an address, which is its tooltip.
+void TranscriptPaneViewTests::blockTimesSeekAndMailMarks()
+{
+    qputenv("GST_REGISTRY", QByteArray(qgetenv("HOME") + "/gst-registry.bin"));
+    PaneTest::Fixture f;
+    LocalService::putRecording(*f.server, u"weekly-product-sync-0224"_s,
+                               LocalService::wavFile(QByteArray(16000 * 2 * 40, '\0'), 16000));
+    // Ben without an address.
+    QJsonObject transcript =
+        LocalService::entry(*f.server, u"transcripts"_s, u"weekly-product-sync-0224"_s).toObject();
+    QJsonObject speakers = transcript.value(u"speakers"_s).toObject();
+    QJsonObject ben = speakers.value(u"spk_1"_s).toObject();
+    ben.insert(u"email"_s, QString());
+    speakers.insert(u"spk_1"_s, ben);
+    transcript.insert(u"speakers"_s, speakers);
+    LocalService::setEntry(*f.server, u"transcripts"_s, u"weekly-product-sync-0224"_s, transcript);
+    f.open(u"weekly-product-sync-0224"_s);
+    MeetingPlaybackModel playback;
+    playback.setApi(&f.api);
+    playback.setOutput(MediaPlayer::Output::Silent);
+    const std::optional<RecordingSelection> selection = f.detail.recordingSelection();
+    TestSupport::await(
+        playback.load(*f.detail.detail(), *selection, [selection] { return selection; }), 30000);
+    QVERIFY(playback.ready());
+    QmlHarness qml;
+    QQuickItem *root = loadScene(qml, f);
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    QQuickItem *pane = QmlHarness::find(root, u"pane"_s);
+    pane->setProperty("playback", QVariant::fromValue(static_cast<RecordingPlayer *>(&playback)));
+    QTRY_VERIFY(blocksShown(root));
+
+    // The built blocks of a list, top to bottom.
+    const auto blocksOf = [](QQuickItem *list) {
+        QList<QQuickItem *> out;
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *child : content->childItems()) {
+            if (child->isVisible() && child->property("blockId").isValid())
+                out.append(child);
+        }
+        std::sort(out.begin(), out.end(),
+                  [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        return out;
+    };
+    const auto startOf = [&f](const QString &blockId) {
+        for (const MeetingTranscriptGroup &group : f.detail.transcript()) {
+            if (group.id == blockId)
+                return group.start.value_or(-1);
+        }
+        return -1.0;
+    };
+    // Each block's mail mark against the speaker's stored address; both kinds are met.
+    const auto checkMailMarks = [&](const QList<QQuickItem *> &blocks, const QString &markName) {
+        QSet<bool> seen;
+        for (QQuickItem *block : blocks) {
+            const QString email = f.detail.speakersMeta()
+                                      .value(block->property("speakerCode").toString())
+                                      .email.value_or(QString());
+            QQuickItem *mark = QmlHarness::find(block, markName);
+            if (!mark)
+                return false;
+            if (mark->isVisible() != !email.isEmpty())
+                return false;
+            auto *tip = mark->findChild<QObject *>(u"mailTip"_s);
+            if (!email.isEmpty() && (!tip || tip->property("text").toString() != email))
+                return false;
+            seen.insert(!email.isEmpty());
+        }
+        return seen.size() == 2;
+    };
+
+    QList<QQuickItem *> reading = blocksOf(QmlHarness::find(root, u"transcriptList"_s));
+    QVERIFY(reading.size() >= 3);
+    QVERIFY(checkMailMarks(reading, u"speakerMail"_s));
+    QmlHarness::click(QmlHarness::find(reading.at(1), u"timeButton"_s));
+    const double second = startOf(reading.at(1)->property("blockId").toString());
+    QTRY_VERIFY(qAbs(playback.clock()->currentTime() - second) < 0.5);
+
+    QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
+    QQuickItem *editorList = nullptr;
+    QTRY_VERIFY((editorList = QmlHarness::find(root, u"segmentEditorList"_s)) &&
+                blocksOf(editorList).size() >= 3);
+    QVERIFY(QmlHarness::laidOut(root->window()));
+    const QList<QQuickItem *> editing = blocksOf(editorList);
+    QVERIFY(checkMailMarks(editing, u"speakerMailIcon"_s));
+    QmlHarness::click(QmlHarness::find(editing.at(2), u"blockTime"_s));
+    const double third = startOf(editing.at(2)->property("blockId").toString());
+    QVERIFY(qAbs(third - second) > 1);
+    QTRY_VERIFY(qAbs(playback.clock()->currentTime() - third) < 0.5);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -135,15 +135,18 @@ Item {
                 }
                 onTrackPhraseRequested: (phrase, anchor) => trackPopover.openFor(phrase, anchor)
                 onTrackPopoverDismissRequested: trackPopover.close()
+                editorList: editingLayer.list
             }
 
             // The naming module's editing surface over the pane's body, built only while editing.
             TranscriptEditingLayer {
+                id: editingLayer
                 parent: transcriptPane.editingArea
                 anchors.fill: parent
                 active: transcriptPane.editorShown
                 detail: root.pageModel.model
                 results: transcriptPane.paneModel.results
+                flashedGroup: transcriptPane.paneModel.flashedGroup
                 onSeekRequested: seconds => transcriptPane.paneModel.seekFromBlock(seconds)
             }
             // Over the pane's scroll area only: the header stays usable, the card keeps its

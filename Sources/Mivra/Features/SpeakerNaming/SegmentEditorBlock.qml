@@ -25,6 +25,8 @@ Item {
     // The blocks shown around this one (the search's), for the keys that reach a neighbour.
     property TranscriptSearchModel visibleBlocks: null
     property bool selectOpen: false
+    // Flashed after a jump, as the reading block is.
+    property bool flashed: false
     property bool readOnly: false
     readonly property alias editor: edit
     readonly property alias controller: controller
@@ -53,6 +55,17 @@ Item {
                 color: tint.color
             }
         }
+    }
+
+    Rectangle {
+        objectName: "flashBackground"
+        anchors.fill: parent
+        radius: 12
+        color: root.flashed ? MvPalette.blue50 : "transparent"
+        border.width: 1
+        border.color: root.flashed ? MvPalette.blue100 : "transparent"
+        Behavior on color { ColorAnimation { duration: 400; easing.type: Easing.OutCubic } }
+        Behavior on border.color { ColorAnimation { duration: 400; easing.type: Easing.OutCubic } }
     }
 
     Column {

@@ -32,6 +32,7 @@ PointerButtonStyle {
             id: mailHover
         }
         MvToolTip {
+            objectName: "mailTip"
             text: mark.address
             visible: mailHover.hovered
         }

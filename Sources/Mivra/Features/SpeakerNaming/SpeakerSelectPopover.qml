@@ -19,7 +19,20 @@ Item {
     readonly property SpeakerSelectModel picker: picker
     readonly property bool opened: picker.open
     readonly property string openBlockId: picker.open ? picker.blockId : ""
-    property point origin: Qt.point(8, 8)
+    // The open block's item: the field stands 6 in from its corner and follows it as its list
+    // scrolls. While the block is not built (scrolled far away, hidden by the search) nothing is
+    // drawn; the editor hands the rebuilt block over with `anchorTo`.
+    property Item anchorItem: null
+    readonly property point origin: {
+        const block = root.anchorItem;
+        if (!block || !block.parent)
+            return Qt.point(0, 0);
+        // The block's place in its list's content and the content's scroll: mapping reads
+        // neither, so they are read here to place the field again when they change.
+        const moved = [block.x, block.y, block.parent.x, block.parent.y, root.width, root.height];
+        void moved;
+        return block.mapToItem(root, 6, 6);
+    }
 
     // The open picker's field takes the focus, its text selected (on each `openFor`).
     signal inputFocusRequested()
@@ -29,17 +42,22 @@ Item {
     function openFor(speakerKey: string, blockItem: Item): bool {
         if (!picker.openFor(speakerKey))
             return false;
-        if (blockItem)
-            root.origin = blockItem.mapToItem(root, 6, 6);
+        root.anchorItem = blockItem;
         root.inputFocusRequested();
         return true;
+    }
+
+    // The open block was built again: the field goes on its new item.
+    function anchorTo(blockId: string, blockItem: Item) {
+        if (picker.open && picker.blockId === blockId)
+            root.anchorItem = blockItem;
     }
 
     function close() {
         picker.close();
     }
 
-    visible: picker.open
+    visible: picker.open && root.anchorItem !== null
 
     SpeakerSelectModel {
         id: picker

@@ -13,6 +13,10 @@ Item {
     required property MeetingDetailModel detail
     property TranscriptSearchModel results: null
     property bool active: false
+    // The block flashed after a jump.
+    property string flashedGroup
+    // The editor's list while it is built (the pane scrolls it for jumps and playback).
+    property ListView list: null
 
     signal seekRequested(real seconds)
 
@@ -24,16 +28,18 @@ Item {
             height: root.height
 
             TranscriptSegmentEditor {
+                id: editor
                 objectName: "segmentEditor"
-                x: 20
-                y: 20
-                width: parent.width - 40
-                height: parent.height - 20
+                anchors.fill: parent
                 detail: root.detail
                 results: root.results
+                flashedGroup: root.flashedGroup
                 selectOpenBlockId: speakerPicker.openBlockId
                 onSpeakerSelectRequested: (blockId, anchor) => speakerPicker.openFor(blockId, anchor)
+                onSpeakerSelectAnchored: (blockId, anchor) => speakerPicker.anchorTo(blockId, anchor)
                 onSeekRequested: seconds => root.seekRequested(seconds)
+                Component.onCompleted: root.list = editor.list
+                Component.onDestruction: root.list = null
             }
             SpeakerSelectPopover {
                 id: speakerPicker

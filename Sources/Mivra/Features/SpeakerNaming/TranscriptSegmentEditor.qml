@@ -15,6 +15,8 @@ Item {
 
     required property MeetingDetailModel detail
     property string selectOpenBlockId
+    // The block flashed after a jump.
+    property string flashedGroup
     // The blocks the transcript's search keeps; none: every block.
     property TranscriptSearchModel results: null
     readonly property TranscriptDocument document: root.detail ? root.detail.transcriptDocument : null
@@ -23,6 +25,9 @@ Item {
 
     // A block's speaker chip was clicked; `blockItem` is that block.
     signal speakerSelectRequested(string blockId, Item blockItem)
+    // The block whose picker is open was built again (scrolled back into view, shown again by the
+    // search, rebuilt after an edit): the picker stands on this item now.
+    signal speakerSelectAnchored(string blockId, Item blockItem)
     signal seekRequested(real seconds)
 
     function emailOf(code: string): string {
@@ -63,7 +68,12 @@ Item {
         objectName: "segmentEditorList"
         anchors.fill: parent
         clip: true
-        spacing: 16
+        // The reading list's spacing and insets (the insets scroll with the blocks).
+        spacing: 24
+        topMargin: 20
+        bottomMargin: 60
+        leftMargin: 20
+        rightMargin: 20
         cacheBuffer: 600
         boundsBehavior: Flickable.StopAtBounds
         // The arrow keys are the editors': a key a block's text does not use must not move the
@@ -74,7 +84,7 @@ Item {
         delegate: SegmentEditorBlock {
             id: block
             required property string speakerCode
-            width: list.width
+            width: list.width - list.leftMargin - list.rightMargin
             document: root.document
             editFocus: editFocus
             visibleBlocks: root.results
@@ -84,8 +94,17 @@ Item {
             speakerPicture: root && root.detail && root.detail.speakerPicturesRevision >= 0
                             ? root.detail.speakerPicture(block.speakerCode, block.speakerName) : ""
             selectOpen: root ? root.selectOpenBlockId === block.blockId : false
+            flashed: root ? root.flashedGroup === block.blockId : false
             readOnly: !(root && root.detail && root.detail.canEdit)
             onChipClicked: root.speakerSelectRequested(block.blockId, block)
+            onSelectOpenChanged: {
+                if (block.selectOpen)
+                    root.speakerSelectAnchored(block.blockId, block)
+            }
+            Component.onCompleted: {
+                if (block.selectOpen)
+                    root.speakerSelectAnchored(block.blockId, block)
+            }
             onSeekRequested: seconds => root.seekRequested(seconds)
         }
     }

@@ -42,6 +42,7 @@ Row {
         color: "#10B981"
         HoverHandler { id: mailHover }
         MvToolTip {
+            objectName: "mailTip"
             text: root.email
             visible: mailHover.hovered
         }

@@ -26,6 +26,9 @@ Item {
     // The pane's body, its scroll area under the header: the editing surface and the track-phrase
     // card lie over it.
     readonly property Item editingArea: body
+    // The editing surface's list, given by the page: while editing it stands in the blocks' place,
+    // so jumps and playback move it instead.
+    property ListView editorList: null
 
     signal tabRequested(int tab)
     // A phrase was selected in a block: open the track-phrase popover at the anchor (an item over
@@ -64,16 +67,18 @@ Item {
     // Scrolls a block into place: animated when it is near; a far block is shown at once (an
     // animation across thousands of blocks would build every block on the way).
     function scrollToRow(row, mode) {
-        if (row < 0 || row >= list.count)
+        const target = paneState.editing && root.editorList ? root.editorList : list
+        if (row < 0 || row >= target.count)
             return
         scroll.stop()
         paneState.scrollStarted()
-        const from = list.contentY
-        list.positionViewAtIndex(row, mode)
-        const to = list.contentY
-        if (Math.abs(to - from) < 1 || Math.abs(to - from) > list.height * 2)
+        const from = target.contentY
+        target.positionViewAtIndex(row, mode)
+        const to = target.contentY
+        if (Math.abs(to - from) < 1 || Math.abs(to - from) > target.height * 2)
             return
-        list.contentY = from
+        target.contentY = from
+        scroll.target = target
         scroll.from = from
         scroll.to = to
         scroll.start()
@@ -358,7 +363,7 @@ Item {
             running: visible
             anchors.horizontalCenter: parent.horizontalCenter
             y: 60 + 20
-            size: 18
+            size: 32
         }
         MvText {
             objectName: "transcriptUnavailable"
