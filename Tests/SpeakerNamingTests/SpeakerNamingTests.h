@@ -38,4 +38,6 @@ private Q_SLOTS:
     void modifiedKeysStayInTheBlock_data();
     void modifiedKeysStayInTheBlock();
     void bannerWideAndNarrow();
+    void bannerRowForm_data();
+    void bannerRowForm();
 };

@@ -495,3 +495,65 @@ void NamingViewsTests::bannerWideAndNarrow()
     QCOMPARE(QmlHarness::find(scene, u"banner"_s)->height(), 0.0);
     detail.stop();
 }
+
+void NamingViewsTests::bannerRowForm_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("evidence");
+    QTest::addColumn<bool>("wide");
+    const QString longQuote =
+        u"I'm Priya, I run procurement for the Northwind group and I'll be the "
+        u"one signing off on the pilot seats once legal is happy"_s;
+    QTest::newRow("a short quote fits") << 720 << u"I'm Priya"_s << true;
+    QTest::newRow("a long quote does not") << 720 << longQuote << false;
+    QTest::newRow("a long quote on a wide card") << 1400 << longQuote << true;
+    QTest::newRow("no quote, room for 500") << 524 << QString() << true;
+    QTest::newRow("no quote, less than 500") << 523 << QString() << false;
+}
+
+// The wide line is chosen only when it fits whole, quote included; either form is 52 tall without
+// padding of its own above and below, and the wide quote stays 20 clear of the dismiss button.
+void NamingViewsTests::bannerRowForm()
+{
+    QFETCH(int, width);
+    QFETCH(QString, evidence);
+    QFETCH(bool, wide);
+    QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *scene = harness.loadItemFromData(R"qml(
+        import QtQuick
+        import Mivra.SpeakerNaming
+        Rectangle {
+            color: "white"
+            property alias evidence: row.evidence
+            property alias rowWidth: row.width
+            SuggestionBannerRow {
+                id: row
+                objectName: "row"
+                currentName: "Speaker 2"
+                proposedName: "Priya Natarajan"
+                evidence: ""
+                candidateIds: ["ct_1", "ct_2"]
+                candidateTitles: ["Priya Natarajan  (context)", "Priya N.  (contact)"]
+                busy: false
+            }
+        }
+    )qml",
+                                                 QSize(1450, 120));
+    QVERIFY2(scene, qPrintable(harness.warnings().join(u'\n')));
+    scene->setProperty("evidence", evidence);
+    scene->setProperty("rowWidth", width);
+    QVERIFY(QmlHarness::laidOut(scene->window()));
+    QQuickItem *row = QmlHarness::find(scene, u"row"_s);
+    QCOMPARE(row->property("wide").toBool(), wide);
+    QCOMPARE(row->height(), 52.0);
+    if (wide && !evidence.isEmpty()) {
+        QQuickItem *quote = QmlHarness::find(row, u"evidenceText"_s);
+        QQuickItem *dismiss = QmlHarness::find(row, u"wideDismiss"_s);
+        const double quoteEnd = quote->mapToScene({quote->width(), 0}).x();
+        QVERIFY2(dismiss->mapToScene({0, 0}).x() - quoteEnd >= 20 - 0.5,
+                 qPrintable(QString::number(dismiss->mapToScene({0, 0}).x() - quoteEnd)));
+        QVERIFY(quote->property("truncated").toBool() == false);
+    }
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+}

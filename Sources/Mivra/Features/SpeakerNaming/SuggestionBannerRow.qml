@@ -3,8 +3,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Mivra.Kit
 
-// One suggestion of the banner: on one line when there is room (at least 500 wide), else the
-// names on one line and the quote below. A suggestion without candidates is accepted with its
+// One suggestion of the banner: on one line when the whole line fits, its quote at full length
+// (and the line is at least 500 wide), else the names on one line and the quote below. A suggestion without candidates is accepted with its
 // button; one with candidates through the menu of them.
 Item {
     id: root
@@ -18,14 +18,19 @@ Item {
     // This suggestion's request runs.
     required property bool busy
     property bool anyBusy: false
-    readonly property bool wide: root.width >= 500 + 24
+    // The one-line form's natural width: name column, arrow, candidate column, the whole quote,
+    // at least 4 of free space and the dismiss button, 8 apart.
+    readonly property real wideNaturalWidth: 112 + 8 + 12 + 8 + 150
+                                             + (root.hasEvidence ? 8 + Math.ceil(quoteMeasure.implicitWidth) : 0)
+                                             + 8 + 4 + 8 + wideDismiss.implicitWidth
+    readonly property bool wide: root.width - 24 >= Math.max(500, root.wideNaturalWidth)
     readonly property bool hasEvidence: root.evidence.length > 0
     readonly property string quote: "\u201C" + root.evidence + "\u201D"
 
     signal approveRequested(string candidateId)
     signal dismissRequested()
 
-    implicitHeight: Math.max(52, content.implicitHeight + 16)
+    implicitHeight: Math.max(52, content.implicitHeight)
     opacity: root.busy ? 0.5 : 1
 
     component CandidateControl: Item {
@@ -152,6 +157,14 @@ Item {
         }
     }
 
+    // The quote laid out whole, unseen: its width decides the form.
+    MvText {
+        id: quoteMeasure
+        visible: false
+        text: root.quote
+        font.pointSize: 10.5 * 0.75
+    }
+
     Item {
         id: content
         x: 12
@@ -188,7 +201,8 @@ Item {
             MvText {
                 objectName: "evidenceText"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, wideLine.width - 112 - 12 - 150 - wideDismiss.width - 8 * 4 - 4)
+                // Up to the free space (at least 4, 8 on either side) before the dismiss button.
+                width: Math.max(0, wideLine.width - 112 - 12 - 150 - 8 * 3 - (8 + 4 + 8) - wideDismiss.width)
                 visible: root.hasEvidence
                 text: root.quote
                 font.pointSize: 10.5 * 0.75
@@ -199,6 +213,7 @@ Item {
         }
         DismissButton {
             id: wideDismiss
+            objectName: "wideDismiss"
             visible: root.wide
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
