@@ -17,11 +17,6 @@ PointerButtonStyle {
     topPadding: 6
     bottomPadding: 6
 
-    background: Rectangle {
-        radius: 6
-        color: root.hovering && root.enabled ? MvPalette.gray100 : "transparent"
-    }
-
     component RowContent: Item {
         id: content
 

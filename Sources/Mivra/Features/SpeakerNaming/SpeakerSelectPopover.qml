@@ -240,54 +240,16 @@ Item {
                                     }
                                     Repeater {
                                         model: suggestion.modelData.candidates
-                                        delegate: PointerButtonStyle {
+                                        delegate: SuggestionCandidateButton {
                                             id: candidate
                                             required property var modelData
                                             objectName: "suggestionCandidate"
                                             width: suggestion.width
-                                            leftPadding: 23
-                                            rightPadding: 7
-                                            topPadding: 5
-                                            bottomPadding: 5
+                                            name: candidate.modelData.name
+                                            email: candidate.modelData.email
+                                            kind: candidate.modelData.kind
                                             enabled: !picker.busy
                                             onClicked: picker.approveSuggestion(suggestion.modelData.id, candidate.modelData.id)
-                                            background: Rectangle {
-                                                radius: 6
-                                                color: candidate.hovering && candidate.enabled ? MvPalette.gray100 : "transparent"
-                                            }
-                                            contentItem: Item {
-                                                implicitHeight: children[0].implicitHeight
-                                                Column {
-                                                    anchors.verticalCenter: parent.verticalCenter
-                                                    width: parent.width - 86
-                                                    spacing: 1
-                                                    MvText {
-                                                        width: parent.width
-                                                        text: candidate.modelData.name
-                                                        font.pointSize: 12.5 * 0.75
-                                                        font.weight: Font.Medium
-                                                        color: Pelto.text
-                                                        wrapMode: Text.Wrap
-                                                    }
-                                                    MvText {
-                                                        width: parent.width
-                                                        visible: candidate.modelData.email.length > 0
-                                                        text: candidate.modelData.email
-                                                        font.pixelSize: 11
-                                                        color: MvPalette.gray400
-                                                        wrapMode: Text.Wrap
-                                                    }
-                                                }
-                                                MvText {
-                                                    anchors.right: parent.right
-                                                    anchors.verticalCenter: parent.verticalCenter
-                                                    text: candidate.modelData.kind
-                                                    font.pixelSize: 9
-                                                    font.weight: Font.Medium
-                                                    font.letterSpacing: 0.7
-                                                    color: MvPalette.blue600
-                                                }
-                                            }
                                         }
                                     }
                                 }
