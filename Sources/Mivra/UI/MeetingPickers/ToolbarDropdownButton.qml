@@ -95,7 +95,7 @@ PointerButtonStyle {
         Rectangle {
             anchors.fill: parent
             radius: 6
-            color: root.hovering ? MvPalette.gray50 : "white"
+            color: "white"
             border.width: 1
             border.color: MvPalette.gray200
         }
