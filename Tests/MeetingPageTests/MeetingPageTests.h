@@ -54,6 +54,8 @@ private Q_SLOTS:
     void join();
     void summaryText_data();
     void summaryText();
+    void recordingRows_data();
+    void recordingRows();
 };
 
 class PageModelTests : public QObject {

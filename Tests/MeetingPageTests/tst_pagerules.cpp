@@ -12,6 +12,7 @@ using namespace Qt::StringLiterals;
 using namespace MeetingPageRules;
 
 Q_DECLARE_METATYPE(ReviewStatus)
+Q_DECLARE_METATYPE(std::optional<RecordingAvailability>)
 
 namespace {
 
@@ -304,4 +305,54 @@ void PageRulesTests::summaryText()
     QCOMPARE(got.has_value(), copies);
     QCOMPARE(got.value_or(QString()), text);
     QVERIFY(!MeetingPageRules::summaryText(std::nullopt));
+}
+
+void PageRulesTests::recordingRows_data()
+{
+    QTest::addColumn<std::optional<RecordingAvailability>>("availability");
+    QTest::addColumn<bool>("isVideo");
+    QTest::addColumn<bool>("canPlay");
+    QTest::addColumn<bool>("showVideo");
+    QTest::addColumn<bool>("playerActive");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("videoRow");
+    QTest::addColumn<bool>("bar");
+    using A = RecordingAvailability;
+    const QString soon = u"Recording will be available soon."_s;
+    QTest::newRow("ready video, shown, playing")
+        << std::optional(A::ready) << true << true << true << true << QString() << true << true;
+    QTest::newRow("processing: the notice even with the video on, no bar")
+        << std::optional(A::processing) << true << false << true << false << soon << false << false;
+    QTest::newRow("processing, a player somehow active: still no bar")
+        << std::optional(A::processing) << true << false << true << true << soon << false << false;
+    QTest::newRow("failed") << std::optional(A::failed) << true << false << true << false
+                            << u"Recording processing failed."_s << false << false;
+    QTest::newRow("video hidden: no row, the bar stays")
+        << std::optional(A::ready) << true << true << false << true << QString() << false << true;
+    QTest::newRow("audio only: no row")
+        << std::optional(A::ready) << false << true << true << true << QString() << false << true;
+    QTest::newRow("no availability: as ready")
+        << std::optional<A>() << true << true << true << true << QString() << true << true;
+    QTest::newRow("playable but the player failed or idle: no bar")
+        << std::optional(A::ready) << true << true << true << false << QString() << true << false;
+}
+
+// The recording's notice, video row and playback bar, together.
+void PageRulesTests::recordingRows()
+{
+    QFETCH(std::optional<RecordingAvailability>, availability);
+    QFETCH(bool, isVideo);
+    QFETCH(bool, canPlay);
+    QFETCH(bool, showVideo);
+    QFETCH(bool, playerActive);
+    QFETCH(QString, notice);
+    QFETCH(bool, videoRow);
+    QFETCH(bool, bar);
+    const MeetingPageRules::RecordingRows rows =
+        MeetingPageRules::recordingRows(availability, isVideo, canPlay, showVideo, playerActive);
+    QCOMPARE(rows.notice, notice);
+    QCOMPARE(rows.videoRow, videoRow);
+    QCOMPARE(rows.playbackBar, bar);
+    // The notice and the video never show together.
+    QVERIFY(rows.notice.isEmpty() || !rows.videoRow);
 }

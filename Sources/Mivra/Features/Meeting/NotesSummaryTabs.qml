@@ -79,7 +79,7 @@ Column {
             id: spinner
             anchors.centerIn: parent
             running: parent.visible
-            size: 16
+            size: 32
         }
     }
 

@@ -234,7 +234,7 @@ Item {
         id: bar
         objectName: "playbackBar"
         visible: root.page.showPlaybackBar
-        width: Math.max(0, Math.min(800, root.width) - 48)
+        width: Math.max(0, Math.min(800, root.width - 48))
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 16

@@ -138,26 +138,29 @@ QCoro::Task<void> MeetingPageModel::runDelete()
 
 // ---- Main pane
 
-QString MeetingPageModel::recordingNotice() const
+MeetingPageRules::RecordingRows MeetingPageModel::recordingRows() const
 {
     if (!m_model->hasDetail())
         return {};
-    return RecordingAvailabilityPolicy::message(m_model->recordingSelection().availability)
-        .value_or(QString());
+    using State = MeetingPlaybackModel::State;
+    const RecordingSelection selection = m_model->recordingSelection();
+    return MeetingPageRules::recordingRows(
+        selection.availability, selection.selectedFile && selection.selectedFile->isVideo,
+        selection.canPlay, showVideo(),
+        m_playback->state() == State::Loading || m_playback->state() == State::Ready);
+}
+
+QString MeetingPageModel::recordingNotice() const
+{
+    return recordingRows().notice;
 }
 
 bool MeetingPageModel::showVideoRow() const
 {
-    if (!m_model->hasDetail() || !showVideo())
-        return false;
-    const RecordingSelection selection = m_model->recordingSelection();
-    return RecordingAvailabilityPolicy::canPlay(selection.availability) && selection.selectedFile &&
-           selection.selectedFile->isVideo;
+    return recordingRows().videoRow;
 }
 
 bool MeetingPageModel::showPlaybackBar() const
 {
-    using State = MeetingPlaybackModel::State;
-    return m_model->hasDetail() && m_model->recordingSelection().canPlay &&
-           (m_playback->state() == State::Loading || m_playback->state() == State::Ready);
+    return recordingRows().playbackBar;
 }

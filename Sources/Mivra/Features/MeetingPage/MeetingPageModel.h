@@ -25,6 +25,7 @@
 #include "MeetingNotes/PrepMentionSource.h"
 #include "MeetingNotes/PrepNotesModel.h"
 #include "MeetingPagePreferences.h"
+#include "MeetingPageRules.h"
 #include "MeetingPageTypes.h"
 #include "MeetingTitleEditor.h"
 #include "MivraMeetingSettings/DownloadExport.h"
@@ -198,6 +199,7 @@ public:
     bool deleting() const { return m_deleting; }
     QString scrollTarget() const { return m_scrollTarget.value_or(QString()); }
 
+    MeetingPageRules::RecordingRows recordingRows() const;
     QString recordingNotice() const;
     bool showVideoRow() const;
     bool showPlaybackBar() const;

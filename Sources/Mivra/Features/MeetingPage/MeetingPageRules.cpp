@@ -172,4 +172,15 @@ std::optional<QString> summaryText(const std::optional<LiveSummaryContent> &summ
     return lines.join(u'\n');
 }
 
+RecordingRows recordingRows(std::optional<RecordingAvailability> availability, bool selectedIsVideo,
+                            bool canPlay, bool showVideo, bool playerActive)
+{
+    RecordingRows rows;
+    rows.notice = RecordingAvailabilityPolicy::message(availability).value_or(QString());
+    rows.videoRow =
+        showVideo && selectedIsVideo && RecordingAvailabilityPolicy::canPlay(availability);
+    rows.playbackBar = canPlay && playerActive;
+    return rows;
+}
+
 } // namespace MeetingPageRules

@@ -8,6 +8,7 @@
 #include "API/Models/Review.h"
 #include "API/Models/ReviewDetail.h"
 #include "MeetingPageTypes.h"
+#include "MivraMeetingSettings/RecordingAvailability.h"
 #include "Transcript/TranscriptGroups.h"
 
 #include <QDateTime>
@@ -76,5 +77,21 @@ std::optional<QUrl> joinUrl(const Review &listed, const std::optional<ReviewDeta
 // The summary as plain text: the overview lines, then per section an empty line and its
 // heading, and "• " with each bullet's text. None when there is nothing to copy.
 std::optional<QString> summaryText(const std::optional<LiveSummaryContent> &summary);
+
+// ---- Main pane
+
+// What the main pane shows of the recording: the notice about it (empty: none), the video row and
+// the playback bar.
+struct RecordingRows {
+    QString notice;
+    bool videoRow = false;
+    bool playbackBar = false;
+    bool operator==(const RecordingRows &) const = default;
+};
+// A recording still processing or failed shows its notice, never the video; the video row needs
+// the video shown, a selected video file and a playable state; the bar needs a playable selection
+// with the player loading or ready (`playerActive`), whether or not the video is shown.
+RecordingRows recordingRows(std::optional<RecordingAvailability> availability, bool selectedIsVideo,
+                            bool canPlay, bool showVideo, bool playerActive);
 
 } // namespace MeetingPageRules
