@@ -60,6 +60,7 @@ private Q_SLOTS:
     void showsTheRecordingsPictures_data();
     void showsTheRecordingsPictures();
     void audioOnlyDrawsNothing();
+    void controlsDriveThePlayerAndFullScreen();
 };
 
 class PlaybackViewTests : public QObject {

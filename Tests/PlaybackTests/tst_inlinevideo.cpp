@@ -7,6 +7,7 @@
 #include "QmlHarness.h"
 #include "VideoClip.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -184,5 +185,74 @@ void InlineVideoTests::audioOnlyDrawsNothing()
     const QImage shot = video->window()->grabWindow();
     const QRgb background = shot.pixel(2, 2);
     QCOMPARE(shot.pixel(video->width() / 2, video->height() / 2), background);
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+}
+
+// Over the video, its controls play, pause and seek the page's player; the toggle shows the video
+// full screen, and Escape or the toggle there leaves.
+void InlineVideoTests::controlsDriveThePlayerAndFullScreen()
+{
+    const QByteArray clip = PlaybackTestSupport::videoClip(320, 180);
+    QVERIFY2(!clip.isEmpty(), "GStreamer could not make the test video");
+    PlaybackFixture f(clip, "video/quicktime");
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    TestSupport::QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *video = harness.loadItem(
+        videoUrl,
+        {{u"playback"_s, QVariant::fromValue(&model)}, {u"width"_s, 640}, {u"height"_s, 360}},
+        QSize(640, 360));
+    QVERIFY(video);
+    const auto find = [video](const QString &name) {
+        return TestSupport::QmlHarness::find(video, name);
+    };
+    QQuickItem *controls = find(u"videoControls"_s);
+    QTest::mouseMove(video->window(), QPoint(320, 180));
+    QVERIFY(!controls->isVisible()); // nothing to control yet
+    f.load(model);
+    QCOMPARE(model.state(), State::Ready);
+    QTest::mouseMove(video->window(), QPoint(321, 180));
+    QTRY_VERIFY(controls->isVisible());
+    QVERIFY(TestSupport::QmlHarness::grab(video->window(), videoPicturePath(u"controls"_s)));
+
+    TestSupport::QmlHarness::click(find(u"videoPlayButton"_s));
+    QTRY_VERIFY(model.isPlaying());
+    TestSupport::QmlHarness::click(find(u"videoPlayButton"_s));
+    QTRY_VERIFY(!model.isPlaying());
+    QVERIFY(model.duration() > 0);
+    QQuickItem *line = find(u"videoSeekLine"_s);
+    TestSupport::QmlHarness::click(line, QPointF(line->width() / 2, line->height() / 2));
+    QTRY_VERIFY(qAbs(model.clock()->currentTime() - model.duration() / 2) < 0.1);
+
+    const auto fullScreenWindow = []() -> QQuickWindow * {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->objectName() == u"fullScreenVideo"_s && window->isVisible())
+                return qobject_cast<QQuickWindow *>(window);
+        }
+        return nullptr;
+    };
+    for (const bool byEscape : {true, false}) {
+        QTest::mouseMove(video->window(), QPoint(322, 180));
+        QTRY_VERIFY(controls->isVisible());
+        TestSupport::QmlHarness::click(find(u"videoFullScreenButton"_s));
+        QQuickWindow *full = nullptr;
+        QTRY_VERIFY((full = fullScreenWindow()));
+        QCOMPARE(full->visibility(), QWindow::FullScreen);
+        QVERIFY(video->property("fullScreen").toBool());
+        QVERIFY(!controls->isVisible());
+        if (byEscape) {
+            QTRY_VERIFY(full->activeFocusItem());
+            QTest::keyClick(full, Qt::Key_Escape);
+        } else {
+            QTest::mouseMove(full, QPoint(full->width() / 2, full->height() / 2));
+            QQuickItem *toggle =
+                TestSupport::QmlHarness::find(full->contentItem(), u"videoFullScreenButton"_s);
+            QTRY_VERIFY(toggle && toggle->isVisible());
+            TestSupport::QmlHarness::click(toggle);
+        }
+        QTRY_VERIFY(!fullScreenWindow());
+        QVERIFY(!video->property("fullScreen").toBool());
+    }
     QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
 }

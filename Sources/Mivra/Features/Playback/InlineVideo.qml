@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 import Mivra.Playback
@@ -5,11 +6,14 @@ import Mivra.Playback
 // The meeting's video where the meeting page shows it: the playing recording's current picture,
 // fitted into the area with its proportions kept, on black. Until the recording is ready a light
 // placeholder stands in its place (with a small spinner while it loads). A recording without
-// pictures draws nothing. The playback bar drives playback; this only shows it.
+// pictures draws nothing. While the pointer is over the video its controls show over the frame
+// (they drive the page's player, as the playback bar does); their toggle shows the video full
+// screen, which Escape or the toggle leaves.
 Item {
     id: root
 
     required property MeetingPlaybackModel playback
+    property bool fullScreen: false
 
     // The video shows once the recording is ready and is a video.
     readonly property bool showsVideo: root.playback !== null && root.playback.ready && root.playback.isVideo
@@ -33,6 +37,28 @@ Item {
         anchors.fill: parent
         visible: root.showsVideo
         playback: root.playback
+    }
+
+    HoverHandler {
+        id: hover
+    }
+    VideoControls {
+        id: controls
+        objectName: "videoControls"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        visible: root.showsVideo && !root.fullScreen && (hover.hovered || controls.dragging)
+        playback: root.playback
+        onFullScreenToggled: root.fullScreen = true
+    }
+
+    // The full-screen video; it takes pictures only while shown.
+    FullScreenVideo {
+        shown: root.fullScreen && root.showsVideo
+        playback: root.playback
+        onLeaveRequested: root.fullScreen = false
     }
 
     Rectangle {
