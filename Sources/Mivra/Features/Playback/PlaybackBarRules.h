@@ -56,8 +56,10 @@ SeekMarkerPlace markerPlace(double start, double end, double duration, double wi
 
 enum class KeyAction { Pass, TogglePlay, Back, Forward, CycleRate };
 // What a key press does while the bar is shown: only with the recording ready, no text input
-// focused and neither Control, Alt nor Meta held.
-KeyAction keyAction(int key, Qt::KeyboardModifiers modifiers, bool recordingReady,
+// focused and neither Control, Alt nor Meta held. The speed goes by the period key's place
+// (`scanCode`, the native scan code), whatever the layout prints on it with Shift; an event
+// without a scan code (made by a program) goes by its key.
+KeyAction keyAction(int key, quint32 scanCode, Qt::KeyboardModifiers modifiers, bool recordingReady,
                     bool textInputFocused);
 
 } // namespace PlaybackBarRules
@@ -141,7 +143,7 @@ public:
     bool enabled() const { return m_installed; }
     void setEnabled(bool enabled);
     // Handles one key press as the application-wide filter does; true when it was consumed.
-    bool handle(int key, Qt::KeyboardModifiers modifiers, bool textInputFocused);
+    bool handle(int key, quint32 scanCode, Qt::KeyboardModifiers modifiers, bool textInputFocused);
 
 Q_SIGNALS:
     void playbackChanged();
