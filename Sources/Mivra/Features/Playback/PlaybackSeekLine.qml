@@ -17,8 +17,7 @@ Item {
                                                                      root.bar.playback.clock.currentTime,
                                                                      root.duration)
     readonly property bool markersShown: PlaybackFormat.markersShown(root.duration)
-    readonly property var hoveredEntry: root.bar.hoveredMarker === "" ? null
-                                        : root.bar.markers.find(m => m.id === root.bar.hoveredMarker) ?? null
+    readonly property int hoveredIndex: root.bar.markers.findIndex(m => m.id === root.bar.hoveredMarker)
 
     implicitHeight: 14
 
@@ -120,11 +119,12 @@ Item {
 
     // The hovered marker's label, above every marker; built only while one is hovered.
     Repeater {
-        model: root.markersShown && root.hoveredEntry ? [root.hoveredEntry] : []
+        model: root.markersShown && root.hoveredIndex >= 0 ? [root.hoveredIndex] : []
         delegate: Item {
             id: label
-            required property var modelData
-            readonly property real dotX: PlaybackFormat.markerPlace(label.modelData.start, label.modelData.end,
+            required property int modelData
+            readonly property real dotX: PlaybackFormat.markerPlace(root.bar.markers[label.modelData].start,
+                                                                    root.bar.markers[label.modelData].end,
                                                                     root.duration, root.width).dotX
             width: 260
             height: bubble.height
@@ -143,7 +143,7 @@ Item {
                     x: 8
                     y: 5
                     width: Math.min(implicitWidth, 220)
-                    text: label.modelData.label
+                    text: root.bar.markers[label.modelData].label
                     color: "white"
                     font.pixelSize: 11
                     wrapMode: Text.Wrap
