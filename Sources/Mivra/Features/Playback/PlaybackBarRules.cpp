@@ -148,6 +148,14 @@ void MarkerActivity::setTime(double seconds)
     update();
 }
 
+QList<bool> MarkerActivity::activeFlags() const
+{
+    QList<bool> flags(m_ranges.size(), false);
+    for (int i : m_active)
+        flags[i] = true;
+    return flags;
+}
+
 void MarkerActivity::update()
 {
     QList<int> active;

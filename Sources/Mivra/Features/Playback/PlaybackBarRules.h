@@ -106,6 +106,8 @@ class MarkerActivity : public QObject {
     Q_PROPERTY(QVariantList markers READ markers WRITE setMarkers NOTIFY markersChanged)
     Q_PROPERTY(double time READ time WRITE setTime NOTIFY timeChanged)
     Q_PROPERTY(QList<int> active READ active NOTIFY activeChanged)
+    // Per marker, in list order: whether the clock is inside it.
+    Q_PROPERTY(QList<bool> activeFlags READ activeFlags NOTIFY activeChanged)
 public:
     using QObject::QObject;
     QVariantList markers() const { return m_markers; }
@@ -113,6 +115,7 @@ public:
     double time() const { return m_time; }
     void setTime(double seconds);
     QList<int> active() const { return m_active; }
+    QList<bool> activeFlags() const;
 
 Q_SIGNALS:
     void markersChanged();

@@ -80,7 +80,7 @@ Item {
 
             Rectangle {
                 objectName: "markerHighlight"
-                visible: activity.active.indexOf(marker.index) >= 0
+                visible: activity.activeFlags[marker.index] ?? false
                 x: marker.place.highlightX
                 anchors.verticalCenter: parent.verticalCenter
                 width: marker.place.highlightWidth

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 
@@ -37,9 +38,10 @@ Item {
     Repeater {
         model: root.playing ? [5, 14] : []
         delegate: Rectangle {
+            id: pauseBar
             required property real modelData
             objectName: "pauseGlyphBar"
-            x: (modelData - 1) * root.unit
+            x: (pauseBar.modelData - 1) * root.unit
             y: 2 * root.unit
             width: 7 * root.unit
             height: 20 * root.unit
