@@ -109,8 +109,10 @@ private Q_SLOTS:
                                          << "Tue, 4 Mar, 14:05";
         QTest::newRow("German") << "de_DE"
                                 << "Di., 4. März, 14:05";
+        QTest::newRow("Japanese: the weekday after the date") << "ja_JP"
+                                                              << "3月4日(火) 14:05";
         QTest::newRow("C: no seconds") << "C"
-                                       << "Tue, 4 Mar, 14:05";
+                                       << "Tue, Mar 4, 14:05";
     }
     void theStartIsShownInTheUsersLocale()
     {
@@ -120,6 +122,9 @@ private Q_SLOTS:
         QString text = startedDate(start, QLocale(locale));
         text.replace(QChar(0x202F), u' '); // newer locale data sets the day period apart narrowly
         QCOMPARE(text, shown);
+        // The clock as the time shows it, whatever its zone.
+        const QDateTime elsewhere(start.date(), start.time(), QTimeZone(3600));
+        QCOMPARE(startedDate(elsewhere, QLocale(locale)).replace(QChar(0x202F), u' '), shown);
     }
 
     void theStatusChipAgesTheLastUpdate_data()

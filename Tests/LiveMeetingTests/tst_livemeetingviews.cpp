@@ -42,6 +42,15 @@ void picture(QQuickItem *item, const QString &name)
                              TestSupport::outputPath(QStringLiteral("live-%1.png")).arg(name)));
 }
 
+// The text of the tooltip out under `root`, if any.
+QString openTip(QObject *root)
+{
+    for (QObject *object : root->findChildren<QObject *>())
+        if (object->inherits("QQuickToolTip") && object->property("opened").toBool())
+            return object->property("text").toString();
+    return {};
+}
+
 void resize(QQuickItem *view, QSize size)
 {
     view->window()->resize(size);
@@ -412,7 +421,15 @@ private Q_SLOTS:
         // button takes no click but stays fully drawn; the action items button rests faded.
         QQuickItem *styleButton = QmlHarness::find(view, QStringLiteral("styleButton"));
         QCOMPARE(styleButton->opacity(), 1.0);
-        QCOMPARE(QmlHarness::find(view, QStringLiteral("actionItemsButton"))->opacity(), 0.45);
+        QQuickItem *actionItems = QmlHarness::find(view, QStringLiteral("actionItemsButton"));
+        QCOMPARE(actionItems->opacity(), 0.45);
+        // It cannot act, but says why when pointed at.
+        QmlHarness::hover(view, QPointF(view->width() - 4, view->height() / 2));
+        QCOMPARE(openTip(view), QString());
+        QmlHarness::hover(actionItems);
+        QTRY_COMPARE(openTip(view),
+                     QStringLiteral("Action items are available after the recording ends"));
+        QmlHarness::hover(view, QPointF(view->width() - 4, view->height() / 2));
         const auto stylePatches = [&fx, &uriId](qsizetype from) {
             QStringList styles;
             for (qsizetype i = from; i < fx.seen.size(); ++i)

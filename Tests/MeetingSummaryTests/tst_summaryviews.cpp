@@ -386,6 +386,12 @@ void SummaryViewTests::notesTabShowsStatusAndScope()
     QTRY_VERIFY((tip = visibleOne(f.scene->window()->contentItem(), u"toolTipText"_s)));
     QCOMPARE(tip->property("text").toString(), u"Private notes \u2014 only you can see these"_s);
 
+    // The capsule is the option: its bounding corners take no click, its ring is round.
+    QmlHarness::click(personal, QPointF(1, 1));
+    QVERIFY(UserDefaults::standard().string(u"notesScope"_s) != u"personal"_s);
+    QCOMPARE(f.prep.scopeName(), u"shared"_s);
+    QCOMPARE(personal->property("focusRadius").toReal(), personal->height() / 2);
+
     // Personal: stored at the click, the document follows.
     QmlHarness::click(personal);
     QCOMPARE(UserDefaults::standard().string(u"notesScope"_s), u"personal"_s);

@@ -70,6 +70,8 @@ private Q_SLOTS:
     void barLoadsAndDraws();
     void timelineListsLanes();
     void seekLineAndKeysDriveTheRecording();
+    void glyphsAreSolidAndMarkersLieInListOrder();
+    void thePlayheadFollowsTheClockAndTheDrag();
     void timelineBarsArePlacedAndSeek_data();
     void timelineBarsArePlacedAndSeek();
     void iconButtonsAreNamed_data();

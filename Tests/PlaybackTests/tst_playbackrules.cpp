@@ -157,46 +157,65 @@ void PlaybackRulesTests::laneColor()
     QCOMPARE(PlaybackBarRules::laneColor(hex), color);
 }
 
+// The shortcuts go by the key's place: X and Wayland report the kernel's key code + 8 as the
+// native scan code (57 + 8 the space bar, 52 + 8 the period key, 86 + 8 the key left of Z on an
+// ISO keyboard); an event made by a program has none and goes by its key.
 void PlaybackRulesTests::keys_data()
 {
     QTest::addColumn<int>("key");
+    QTest::addColumn<uint>("scanCode");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("ready");
     QTest::addColumn<bool>("textFocused");
     QTest::addColumn<int>("action");
     const int none = Qt::NoModifier;
-    QTest::newRow("space") << int(Qt::Key_Space) << none << true << false
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("space") << int(Qt::Key_Space) << 65u << none << true << false
                            << int(KeyAction::TogglePlay);
     QTest::newRow("space in a text field")
-        << int(Qt::Key_Space) << none << true << true << int(KeyAction::Pass);
+        << int(Qt::Key_Space) << 65u << none << true << true << int(KeyAction::Pass);
     QTest::newRow("space while loading")
-        << int(Qt::Key_Space) << none << false << false << int(KeyAction::Pass);
-    QTest::newRow("left") << int(Qt::Key_Left) << none << true << false << int(KeyAction::Back);
+        << int(Qt::Key_Space) << 65u << none << false << false << int(KeyAction::Pass);
+    QTest::newRow("left") << int(Qt::Key_Left) << 113u << none << true << false
+                          << int(KeyAction::Back);
     QTest::newRow("shift+right seeks")
-        << int(Qt::Key_Right) << int(Qt::ShiftModifier) << true << false << int(KeyAction::Forward);
-    QTest::newRow("control+left passes")
-        << int(Qt::Key_Left) << int(Qt::ControlModifier) << true << false << int(KeyAction::Pass);
-    QTest::newRow("alt+right passes")
-        << int(Qt::Key_Right) << int(Qt::AltModifier) << true << false << int(KeyAction::Pass);
-    QTest::newRow("meta+space passes")
-        << int(Qt::Key_Space) << int(Qt::MetaModifier) << true << false << int(KeyAction::Pass);
-    QTest::newRow("shift+period") << int(Qt::Key_Greater) << int(Qt::ShiftModifier) << true << false
-                                  << int(KeyAction::CycleRate);
-    QTest::newRow("period alone") << int(Qt::Key_Period) << none << true << false
-                                  << int(KeyAction::Pass);
-    QTest::newRow("another key") << int(Qt::Key_A) << none << true << false << int(KeyAction::Pass);
+        << int(Qt::Key_Right) << 114u << shift << true << false << int(KeyAction::Forward);
+    QTest::newRow("control+left passes") << int(Qt::Key_Left) << 113u << int(Qt::ControlModifier)
+                                         << true << false << int(KeyAction::Pass);
+    QTest::newRow("alt+right passes") << int(Qt::Key_Right) << 114u << int(Qt::AltModifier) << true
+                                      << false << int(KeyAction::Pass);
+    QTest::newRow("meta+space passes") << int(Qt::Key_Space) << 65u << int(Qt::MetaModifier) << true
+                                       << false << int(KeyAction::Pass);
+    QTest::newRow("US: shift+period gives >")
+        << int(Qt::Key_Greater) << 60u << shift << true << false << int(KeyAction::CycleRate);
+    QTest::newRow("US: period alone")
+        << int(Qt::Key_Period) << 60u << none << true << false << int(KeyAction::Pass);
+    QTest::newRow("German: shift+period gives :")
+        << int(Qt::Key_Colon) << 60u << shift << true << false << int(KeyAction::CycleRate);
+    QTest::newRow("German: shift+< gives >, not the period key")
+        << int(Qt::Key_Greater) << 94u << shift << true << false << int(KeyAction::Pass);
+    QTest::newRow("shift+period with control passes")
+        << int(Qt::Key_Greater) << 60u << int(Qt::ShiftModifier | Qt::ControlModifier) << true
+        << false << int(KeyAction::Pass);
+    QTest::newRow("made by a program: >")
+        << int(Qt::Key_Greater) << 0u << shift << true << false << int(KeyAction::CycleRate);
+    QTest::newRow("made by a program: period alone")
+        << int(Qt::Key_Period) << 0u << none << true << false << int(KeyAction::Pass);
+    QTest::newRow("another key") << int(Qt::Key_A) << 38u << none << true << false
+                                 << int(KeyAction::Pass);
 }
 
 void PlaybackRulesTests::keys()
 {
     QFETCH(int, key);
+    QFETCH(uint, scanCode);
     QFETCH(int, modifiers);
     QFETCH(bool, ready);
     QFETCH(bool, textFocused);
     QFETCH(int, action);
-    QCOMPARE(
-        int(PlaybackBarRules::keyAction(key, Qt::KeyboardModifiers(modifiers), ready, textFocused)),
-        action);
+    QCOMPARE(int(PlaybackBarRules::keyAction(key, scanCode, Qt::KeyboardModifiers(modifiers), ready,
+                                             textFocused)),
+             action);
 }
 
 void PlaybackRulesTests::rates()

@@ -281,6 +281,7 @@ void PlaybackViewTests::seekLineAndKeysDriveTheRecording()
     QCOMPARE(model.rate(), 1.25);
     QTest::keyClick(window, Qt::Key_Period);
     QCOMPARE(model.rate(), 1.25);
+    model.seek(0); // the whole recording to play: 1 s from its end it may be over unseen
     QTest::keyClick(window, Qt::Key_Space);
     QTRY_VERIFY(model.isPlaying());
     QTest::keyClick(window, Qt::Key_Space);
@@ -300,6 +301,154 @@ void PlaybackViewTests::seekLineAndKeysDriveTheRecording()
     QCOMPARE(clock->currentTime(), paused);
     delete input;
     QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+}
+
+namespace {
+
+// The colour drawn at a point of an item, in its window's picture.
+QColor inkAt(const QImage &picture, QQuickItem *item, QPointF at)
+{
+    const QPointF p = item->mapToScene(at) * picture.devicePixelRatio();
+    return picture.pixelColor(p.toPoint());
+}
+
+bool dark(const QColor &c)
+{
+    return qGray(c.rgb()) < 100;
+}
+
+} // namespace
+
+// The play and pause glyphs are solid, not outlines: the play triangle is inked at its middle,
+// each pause bar at its middle with the gap between them clear. Markers are drawn one after the
+// other in list order, each with its highlight: a later marker's highlight lies over an earlier
+// marker's dot.
+void PlaybackViewTests::glyphsAreSolidAndMarkersLieInListOrder()
+{
+    PlaybackTestSupport::PlaybackFixture f;
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    f.load(model);
+    QTRY_VERIFY(model.duration() > 5.9);
+    const QColor blue(u"#2563EB"_s);
+    const QVariantList markers{QVariantMap{{u"id"_s, u"early"_s},
+                                           {u"start"_s, 3.0},
+                                           {u"end"_s, 3.5},
+                                           {u"color"_s, blue},
+                                           {u"label"_s, u"Budget"_s}},
+                               QVariantMap{{u"id"_s, u"later"_s},
+                                           {u"start"_s, 2.0},
+                                           {u"end"_s, 4.5},
+                                           {u"color"_s, QColor(u"#D97706"_s)},
+                                           {u"label"_s, u"Hiring"_s}}};
+    TestSupport::QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *bar = harness.loadItem(
+        barUrl,
+        {{u"playback"_s, QVariant::fromValue(&model)}, {u"markers"_s, markers}, {u"width"_s, 640}},
+        QSize(680, 200));
+    QVERIFY(bar);
+    model.seek(3.2); // both markers active
+    QQuickItem *play = TestSupport::QmlHarness::find(bar, u"playButton"_s);
+    QQuickItem *dot = TestSupport::QmlHarness::find(bar, u"markerDot"_s);
+    QVERIFY(play && dot);
+    QVERIFY(TestSupport::QmlHarness::laidOut(bar->window()));
+    // The glyph is 20 pt in the 26-pt frame, drawn on a 24-unit grid: u() maps a grid point.
+    const auto u = [](double x, double y) { return QPointF(3 + x * 20 / 24, 3 + y * 20 / 24); };
+    QImage picture = bar->window()->grabWindow();
+    QVERIFY(dark(inkAt(picture, play, u(10, 12))));
+    // The earlier marker's dot under the later one's highlight: not its own colour alone.
+    const QColor underHighlight = inkAt(picture, dot, QPointF(7, 7));
+    QVERIFY2(underHighlight.red() > blue.red() + 40, qPrintable(underHighlight.name()));
+    // Hovered, the dot names its marker.
+    TestSupport::QmlHarness::hover(dot);
+    QTRY_VERIFY(TestSupport::QmlHarness::find(bar, u"markerLabel"_s));
+    QCOMPARE(TestSupport::QmlHarness::find(bar, u"markerLabel"_s)->property("text").toString(),
+             u"Budget"_s);
+    QVERIFY(TestSupport::QmlHarness::grab(bar->window(), outputPath(u"bar-markers"_s)));
+
+    model.togglePlay();
+    QTRY_VERIFY(model.isPlaying());
+    QVERIFY(TestSupport::QmlHarness::laidOut(bar->window()));
+    picture = bar->window()->grabWindow();
+    model.togglePlay();
+    QVERIFY(dark(inkAt(picture, play, u(7.5, 12))));
+    QVERIFY(dark(inkAt(picture, play, u(16.5, 12))));
+    QVERIFY(!dark(inkAt(picture, play, u(12, 12))));
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+}
+
+// The timeline's playhead stands at the clock's share of the recording along the tracks; while
+// the seek line is dragged it follows the pointer and the current time stays at the playing
+// position. Without a recording length it rests at the tracks' start.
+void PlaybackViewTests::thePlayheadFollowsTheClockAndTheDrag()
+{
+    const auto lane = [](double end) {
+        return QVariantList{QVariantMap{
+            {u"id"_s, u"s0"_s},
+            {u"name"_s, u"Ana Ruiz"_s},
+            {u"color"_s, u"#1D4ED8"_s},
+            {u"ranges"_s, QVariantList{QVariantMap{{u"start"_s, 10.0}, {u"end"_s, end}}}},
+            {u"percent"_s, 100}}};
+    };
+    // The bar with its timeline open over a 500-pt track: the tracks start 104 + 12 in.
+    const auto load = [&lane](TestSupport::QmlHarness &harness, MeetingPlaybackModel &model,
+                              double laneEnd) -> QQuickItem * {
+        const double timelineWidth = 500 + 104 + 36 + 2 * 12;
+        harness.engine().addImportPath(u"qrc:/"_s);
+        QQuickItem *bar = harness.loadItem(barUrl,
+                                           {{u"playback"_s, QVariant::fromValue(&model)},
+                                            {u"speakerLanes"_s, lane(laneEnd)},
+                                            {u"width"_s, timelineWidth + 40}},
+                                           QSize(int(timelineWidth) + 80, 300));
+        return bar && TestSupport::QmlHarness::laidOut(bar->window()) ? bar : nullptr;
+    };
+    const auto centre = [](QQuickItem *playhead) { return playhead->x() + playhead->width() / 2; };
+    PlaybackPreferences().setSpeakerTimelineOpen(true);
+
+    {
+        // Nothing loaded: no length, lanes up to 95 s.
+        MeetingPlaybackModel idle;
+        TestSupport::QmlHarness harness;
+        QQuickItem *bar = load(harness, idle, 95);
+        QVERIFY(bar);
+        QQuickItem *playhead = TestSupport::QmlHarness::find(bar, u"playhead"_s);
+        QCOMPARE(centre(playhead), 116.0);
+        QCOMPARE(
+            TestSupport::QmlHarness::find(bar, u"timelineSummary"_s)->property("text").toString(),
+            u"1 speaker \u00B7 01:35"_s);
+        QCOMPARE(
+            TestSupport::QmlHarness::find(bar, u"timelineLength"_s)->property("text").toString(),
+            u"00:00"_s);
+    }
+
+    PlaybackTestSupport::PlaybackFixture f(PlaybackTestSupport::toneWav(100));
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    f.load(model);
+    QTRY_VERIFY(qAbs(model.duration() - 100) < 0.05);
+    model.seek(25);
+    TestSupport::QmlHarness harness;
+    QQuickItem *bar = load(harness, model, 40);
+    QVERIFY(bar);
+    QQuickItem *playhead = TestSupport::QmlHarness::find(bar, u"playhead"_s);
+    QQuickItem *elapsed = TestSupport::QmlHarness::find(bar, u"timelineElapsed"_s);
+    // The timeline's own seek line, in the time row beside the current time.
+    QQuickItem *track = TestSupport::QmlHarness::find(elapsed->parentItem(), u"track"_s);
+    const double tick = 100.0 / 500; // a point of track in seconds
+    QVERIFY(qAbs(centre(playhead) - (116 + 500 * model.clock()->currentTime() / 100)) < 0.01);
+    QCOMPARE(elapsed->property("text").toString(), u"00:25"_s);
+
+    QQuickWindow *window = bar->window();
+    QTest::mousePress(window, Qt::LeftButton, {}, at(track, 0.5));
+    QTest::mouseMove(window, at(track, 0.75));
+    QVERIFY(qAbs(centre(playhead) - (116 + 375)) <= 1);
+    QCOMPARE(elapsed->property("text").toString(), u"00:25"_s);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(track, 0.75));
+    QVERIFY(qAbs(model.clock()->currentTime() - 75) <= tick);
+    QVERIFY(qAbs(centre(playhead) - (116 + 500 * model.clock()->currentTime() / 100)) < 0.01);
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    PlaybackPreferences().setSpeakerTimelineOpen(false);
 }
 
 // The speaker timeline over a 100-second recording on a 500-pt track: each bar starts at its

@@ -13,9 +13,9 @@
 #include "App/App.h"
 #include "App/AppBootstrap.h"
 #include "BuildPaths.h"
+#include "CallSound.h"
 #include "Contracts/Recorder.h"
 #include "LocalServiceProgram.h"
-#include "PulseServer.h"
 #include "SignedInProfile.h"
 #include "UI/Shell/QuickBackend.h"
 #include "XServer.h"
@@ -156,31 +156,14 @@ int main(int argc, char **argv)
     DesktopKit::PulseServer pulse;
     if (!pulse.start(&why))
         return fail(QStringLiteral("no PulseAudio server: ") + why);
-    QTemporaryDir files;
-    const QString speakersTone = files.filePath(QStringLiteral("speakers.wav"));
-    const QString micTone = files.filePath(QStringLiteral("mic.wav"));
-    for (const auto &[path, hertz] : {std::pair{speakersTone, "330"}, std::pair{micTone, "550"}}) {
-        QProcess sox;
-        sox.start(QStringLiteral("sox"),
-                  {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
-                   QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"),
-                   QStringLiteral("120"), QStringLiteral("sine"), QString::fromLatin1(hertz),
-                   QStringLiteral("vol"), QStringLiteral("0.3")});
-        if (!sox.waitForFinished(60000) || sox.exitCode() != 0)
-            return fail(QStringLiteral("sox could not make the test sound"));
-    }
+    DesktopKit::CallSound sound;
+    if (!sound.start(pulse, &why))
+        return fail(why);
     QProcess service;
     const QUrl base = TestSupport::startLocalServiceProgram(
         service, TestSupport::builtProgram(QStringLiteral("mivra-local-service")));
     if (base.isEmpty())
         return fail(QStringLiteral("the local service did not start"));
-
-    const auto play = [&](const QString &device, const QString &file) {
-        return pulse.spawn(QStringLiteral("paplay"), {QStringLiteral("--latency-msec=40"),
-                                                      QStringLiteral("--device=") + device, file});
-    };
-    auto speakers = play(DesktopKit::PulseServer::speakers(), speakersTone);
-    auto mic = play(DesktopKit::PulseServer::micFeed(), micTone);
 
     TestSupport::SignedInProfile profile(base, true);
     if (!profile.isReady())
@@ -221,10 +204,7 @@ int main(int argc, char **argv)
     const bool stillRunning = program.state() == QProcess::Running;
     program.kill();
     program.waitForFinished(3000);
-    for (QProcess *player : {speakers.get(), mic.get()}) {
-        player->kill();
-        player->waitForFinished(3000);
-    }
+    sound.stop();
     service.terminate();
     service.waitForFinished(5000);
     if (!before || !after || !stillRunning)

@@ -10,10 +10,10 @@
 #include "Auth/AuthManager.h"
 #include "BenchMeasures.h"
 #include "BuildPaths.h"
+#include "CallSound.h"
 #include "LocalServiceProgram.h"
 #include "MivraAccounts/AccountStore.h"
 #include "Preferences/UserDefaults.h"
-#include "PulseServer.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/LocalRecordingStore.h"
 #include "SignInLink.h"
@@ -85,20 +85,9 @@ int main(int argc, char **argv)
     if (!pulse.start(&why))
         return fail(QStringLiteral("no PulseAudio server: ") + why);
 
-    // Two minutes of two tones, so the players outlast the recording.
-    QTemporaryDir files;
-    const QString speakersTone = files.filePath(QStringLiteral("speakers.wav"));
-    const QString micTone = files.filePath(QStringLiteral("mic.wav"));
-    for (const auto &[path, hertz] : {std::pair{speakersTone, "330"}, std::pair{micTone, "550"}}) {
-        QProcess sox;
-        sox.start(QStringLiteral("sox"),
-                  {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
-                   QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"),
-                   QStringLiteral("120"), QStringLiteral("sine"), QString::fromLatin1(hertz),
-                   QStringLiteral("vol"), QStringLiteral("0.3")});
-        if (!sox.waitForFinished(60000) || sox.exitCode() != 0)
-            return fail(QStringLiteral("sox could not make the test sound"));
-    }
+    DesktopKit::CallSound sound;
+    if (!sound.start(pulse, &why))
+        return fail(why);
 
     QProcess service;
     const QUrl base = TestSupport::startLocalServiceProgram(
@@ -118,12 +107,6 @@ int main(int argc, char **argv)
     if (!waitFor([&] { return auth.isSignedIn() && auth.activeTeamId(); }, 15000))
         return fail(QStringLiteral("sign-in did not finish"));
 
-    const auto play = [&](const QString &device, const QString &file) {
-        return pulse.spawn(QStringLiteral("paplay"), {QStringLiteral("--latency-msec=40"),
-                                                      QStringLiteral("--device=") + device, file});
-    };
-    auto speakers = play(DesktopKit::PulseServer::speakers(), speakersTone);
-    auto mic = play(DesktopKit::PulseServer::micFeed(), micTone);
     wait(1000);
 
     RecordingController recorder(&api, &auth);
@@ -160,10 +143,7 @@ int main(int argc, char **argv)
     if (recorder.uploadedBytes() != double(fileBytes))
         return fail(
             QStringLiteral("uploaded %1 of %2 bytes").arg(recorder.uploadedBytes()).arg(fileBytes));
-    for (QProcess *player : {speakers.get(), mic.get()}) {
-        player->kill();
-        player->waitForFinished(3000);
-    }
+    sound.stop();
     service.terminate();
     service.waitForFinished(5000);
 

@@ -93,7 +93,7 @@ QString titlePrefix(const QDateTime &startedAt)
 
 QString startedDate(const QDateTime &local, const QLocale &locale)
 {
-    return Kit::weekdayDateTime(local, false, locale);
+    return Kit::dateTimeFromSkeleton(local, QStringLiteral("EEEMMMdjmm"), locale);
 }
 
 QString aiStatusLabel(bool generating, const std::optional<QDateTime> &updatedAt,

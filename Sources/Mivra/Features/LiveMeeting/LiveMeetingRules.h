@@ -45,9 +45,9 @@ double waveformBarHeight(double level, bool active, double seconds, int index);
 QString sessionTitle(const QString &attachedMeetingTitle, const QString &title);
 // "EEE, dd MMM yyyy HH:mm xxx" of the start in local time, fixed English.
 QString titlePrefix(const QDateTime &startedAt);
-// When the recording started, as the kit writes a weekday, date and time in `locale` ("Tue, Mar 4,
-// 2:05 PM" in US English, "Tue, 4 Mar, 14:05" in British English, "Di., 4. März, 14:05" in
-// German).
+// When the recording started: abbreviated weekday and month, day, hour and minute in the order
+// and with the separators of `locale` ("Tue, Mar 4, 2:05 PM" in US English, "Tue, 4 Mar, 14:05"
+// in British English, "Di., 4. März, 14:05" in German, "3月4日(火) 14:05" in Japanese).
 QString startedDate(const QDateTime &local, const QLocale &locale);
 // The status chip's text: "Updating…" while generating, "Live summary" before any update, then
 // "Updated just now" up to 9 s after it, else "Updated <duration> ago".

@@ -164,10 +164,10 @@ Item {
                                 running: visible
                                 size: 18
                             }
-                            Lucide {
+                            TransportGlyph {
                                 anchors.centerIn: parent
                                 visible: root.playback.state !== MeetingPlaybackModel.Loading
-                                name: root.playback.isPlaying ? "pause" : "play"
+                                playing: root.playback.isPlaying
                                 size: 20
                                 color: MvPalette.gray900
                                 opacity: playButton.enabled ? 1 : 0.4

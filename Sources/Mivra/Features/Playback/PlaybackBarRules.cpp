@@ -75,13 +75,23 @@ SeekMarkerPlace markerPlace(double start, double end, double duration, double wi
     return {sx - 7, sx, std::max(ex - sx, 3.0)};
 }
 
-KeyAction keyAction(int key, Qt::KeyboardModifiers modifiers, bool recordingReady,
+KeyAction keyAction(int key, quint32 scanCode, Qt::KeyboardModifiers modifiers, bool recordingReady,
                     bool textInputFocused)
 {
     if (!recordingReady || textInputFocused)
         return KeyAction::Pass;
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return KeyAction::Pass;
+    // The period key by its place: X and Wayland report the kernel's key code plus 8 as the
+    // native scan code. Shift turns it into ">" on a US layout but ":" on a German one, where ">"
+    // is another key.
+    constexpr quint32 periodKeyScanCode = 52 + 8;
+    if (scanCode != 0) {
+        if (scanCode == periodKeyScanCode)
+            return (modifiers & Qt::ShiftModifier) ? KeyAction::CycleRate : KeyAction::Pass;
+        if (key == Qt::Key_Greater || key == Qt::Key_Period)
+            return KeyAction::Pass;
+    }
     switch (key) {
     case Qt::Key_Space:
         return KeyAction::TogglePlay;
@@ -89,7 +99,7 @@ KeyAction keyAction(int key, Qt::KeyboardModifiers modifiers, bool recordingRead
         return KeyAction::Back;
     case Qt::Key_Right:
         return KeyAction::Forward;
-    case Qt::Key_Greater: // Shift+period on most layouts
+    case Qt::Key_Greater: // a key made by a program: Shift+period on a US layout
         return KeyAction::CycleRate;
     case Qt::Key_Period:
         return (modifiers & Qt::ShiftModifier) ? KeyAction::CycleRate : KeyAction::Pass;
@@ -138,6 +148,14 @@ void MarkerActivity::setTime(double seconds)
     update();
 }
 
+QList<bool> MarkerActivity::activeFlags() const
+{
+    QList<bool> flags(m_ranges.size(), false);
+    for (int i : m_active)
+        flags[i] = true;
+    return flags;
+}
+
 void MarkerActivity::update()
 {
     QList<int> active;
@@ -177,13 +195,14 @@ void PlaybackKeys::setEnabled(bool enabled)
     Q_EMIT enabledChanged();
 }
 
-bool PlaybackKeys::handle(int key, Qt::KeyboardModifiers modifiers, bool textInputFocused)
+bool PlaybackKeys::handle(int key, quint32 scanCode, Qt::KeyboardModifiers modifiers,
+                          bool textInputFocused)
 {
     if (!m_playback)
         return false;
     using PlaybackBarRules::KeyAction;
     const KeyAction action = PlaybackBarRules::keyAction(
-        key, modifiers, m_playback->state() == MeetingPlaybackModel::State::Ready,
+        key, scanCode, modifiers, m_playback->state() == MeetingPlaybackModel::State::Ready,
         textInputFocused);
     switch (action) {
     case KeyAction::Pass:
@@ -214,5 +233,5 @@ bool PlaybackKeys::eventFilter(QObject *watched, QEvent *event)
     const QObject *focus = QGuiApplication::focusObject();
     const bool textFocused =
         focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
-    return handle(key->key(), key->modifiers(), textFocused);
+    return handle(key->key(), key->nativeScanCode(), key->modifiers(), textFocused);
 }

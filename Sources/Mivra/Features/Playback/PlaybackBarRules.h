@@ -56,8 +56,10 @@ SeekMarkerPlace markerPlace(double start, double end, double duration, double wi
 
 enum class KeyAction { Pass, TogglePlay, Back, Forward, CycleRate };
 // What a key press does while the bar is shown: only with the recording ready, no text input
-// focused and neither Control, Alt nor Meta held.
-KeyAction keyAction(int key, Qt::KeyboardModifiers modifiers, bool recordingReady,
+// focused and neither Control, Alt nor Meta held. The speed goes by the period key's place
+// (`scanCode`, the native scan code), whatever the layout prints on it with Shift; an event
+// without a scan code (made by a program) goes by its key.
+KeyAction keyAction(int key, quint32 scanCode, Qt::KeyboardModifiers modifiers, bool recordingReady,
                     bool textInputFocused);
 
 } // namespace PlaybackBarRules
@@ -104,6 +106,8 @@ class MarkerActivity : public QObject {
     Q_PROPERTY(QVariantList markers READ markers WRITE setMarkers NOTIFY markersChanged)
     Q_PROPERTY(double time READ time WRITE setTime NOTIFY timeChanged)
     Q_PROPERTY(QList<int> active READ active NOTIFY activeChanged)
+    // Per marker, in list order: whether the clock is inside it.
+    Q_PROPERTY(QList<bool> activeFlags READ activeFlags NOTIFY activeChanged)
 public:
     using QObject::QObject;
     QVariantList markers() const { return m_markers; }
@@ -111,6 +115,7 @@ public:
     double time() const { return m_time; }
     void setTime(double seconds);
     QList<int> active() const { return m_active; }
+    QList<bool> activeFlags() const;
 
 Q_SIGNALS:
     void markersChanged();
@@ -141,7 +146,7 @@ public:
     bool enabled() const { return m_installed; }
     void setEnabled(bool enabled);
     // Handles one key press as the application-wide filter does; true when it was consumed.
-    bool handle(int key, Qt::KeyboardModifiers modifiers, bool textInputFocused);
+    bool handle(int key, quint32 scanCode, Qt::KeyboardModifiers modifiers, bool textInputFocused);
 
 Q_SIGNALS:
     void playbackChanged();

@@ -17,6 +17,7 @@ Item {
                                                                      root.bar.playback.clock.currentTime,
                                                                      root.duration)
     readonly property bool markersShown: PlaybackFormat.markersShown(root.duration)
+    readonly property int hoveredIndex: root.bar.markers.findIndex(m => m.id === root.bar.hoveredMarker)
 
     implicitHeight: 14
 
@@ -63,83 +64,91 @@ Item {
         time: root.bar.playback.clock.currentTime
     }
 
-    // Highlights of the markers the clock is inside.
-    Repeater {
-        model: root.markersShown ? activity.active : []
-        delegate: Rectangle {
-            required property int modelData
-            readonly property var marker: root.bar.markers[modelData]
-            readonly property seekMarkerPlace place: PlaybackFormat.markerPlace(marker.start, marker.end,
-                                                                                root.duration, root.width)
-            objectName: "markerHighlight"
-            x: place.highlightX
-            anchors.verticalCenter: parent.verticalCenter
-            width: place.highlightWidth
-            height: 10
-            radius: 5
-            color: Qt.alpha(marker.color, 0.45)
-        }
-    }
-
+    // The markers one after the other in list order, each its highlight (while the clock is
+    // inside it) under its dot: a later marker lies over an earlier one.
     Repeater {
         model: root.markersShown ? root.bar.markers : []
         delegate: Item {
-            id: dot
+            id: marker
             required property var modelData
-            readonly property bool hovered: root.bar.hoveredMarker === dot.modelData.id
-            objectName: "markerDot"
-            x: PlaybackFormat.markerPlace(dot.modelData.start, dot.modelData.end, root.duration, root.width).dotX
-            width: 14
-            height: 14
-            z: dot.hovered ? 2 : 1
+            required property int index
+            readonly property seekMarkerPlace place: PlaybackFormat.markerPlace(marker.modelData.start, marker.modelData.end,
+                                                                                root.duration, root.width)
+            readonly property bool hovered: root.bar.hoveredMarker === marker.modelData.id
+            width: root.width
+            height: root.height
 
             Rectangle {
-                anchors.centerIn: parent
-                width: 10
+                objectName: "markerHighlight"
+                visible: activity.activeFlags[marker.index] ?? false
+                x: marker.place.highlightX
+                anchors.verticalCenter: parent.verticalCenter
+                width: marker.place.highlightWidth
                 height: 10
                 radius: 5
-                scale: dot.hovered ? 1.3 : 1
-                color: dot.modelData.color
+                color: Qt.alpha(marker.modelData.color, 0.45)
             }
-            MouseArea {
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onEntered: root.bar.hoveredMarker = dot.modelData.id
-                onExited: {
-                    if (root.bar.hoveredMarker === dot.modelData.id)
-                        root.bar.hoveredMarker = ""
+            Item {
+                objectName: "markerDot"
+                x: marker.place.dotX
+                width: 14
+                height: 14
+
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 10
+                    height: 10
+                    radius: 5
+                    scale: marker.hovered ? 1.3 : 1
+                    color: marker.modelData.color
                 }
-                onClicked: root.bar.seekToMarker(dot.modelData.start)
-            }
-            // The marker's label, built only while it is hovered.
-            Repeater {
-                model: dot.hovered ? 1 : 0
-                delegate: Item {
-                    width: 260
-                    height: bubble.height
-                    x: (dot.width - width) / 2
-                    y: dot.height - 20 - height
-                    Rectangle {
-                        id: bubble
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: bubbleText.width + 16
-                        height: bubbleText.height + 10
-                        radius: 6
-                        color: Qt.rgba(15 / 255, 23 / 255, 42 / 255, 1)
-                        MvText {
-                            id: bubbleText
-                            x: 8
-                            y: 5
-                            width: Math.min(implicitWidth, 220)
-                            text: dot.modelData.label
-                            color: "white"
-                            font.pixelSize: 11
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 3
-                            elide: Text.ElideRight
-                        }
+                MouseArea {
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onEntered: root.bar.hoveredMarker = marker.modelData.id
+                    onExited: {
+                        if (root.bar.hoveredMarker === marker.modelData.id)
+                            root.bar.hoveredMarker = ""
                     }
+                    onClicked: root.bar.seekToMarker(marker.modelData.start)
+                }
+            }
+        }
+    }
+
+    // The hovered marker's label, above every marker; built only while one is hovered.
+    Repeater {
+        model: root.markersShown && root.hoveredIndex >= 0 ? [root.hoveredIndex] : []
+        delegate: Item {
+            id: label
+            required property int modelData
+            readonly property real dotX: PlaybackFormat.markerPlace(root.bar.markers[label.modelData].start,
+                                                                    root.bar.markers[label.modelData].end,
+                                                                    root.duration, root.width).dotX
+            width: 260
+            height: bubble.height
+            x: label.dotX + (14 - width) / 2
+            y: 14 - 20 - height
+            Rectangle {
+                id: bubble
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: bubbleText.width + 16
+                height: bubbleText.height + 10
+                radius: 6
+                color: Qt.rgba(15 / 255, 23 / 255, 42 / 255, 1)
+                MvText {
+                    id: bubbleText
+                    objectName: "markerLabel"
+                    x: 8
+                    y: 5
+                    width: Math.min(implicitWidth, 220)
+                    text: root.bar.markers[label.modelData].label
+                    color: "white"
+                    font.pixelSize: 11
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
                 }
             }
         }

@@ -141,9 +141,11 @@ Column {
                                     radius: 3
                                     color: lane.tint
                                 }
+                                // Its 1.5-pt line centred 3.5 pt outside the bar: a border
+                                // lies inside its rectangle.
                                 Rectangle {
                                     anchors.fill: parent
-                                    anchors.margins: -3.5
+                                    anchors.margins: -3.5 - 1.5 / 2
                                     radius: 5
                                     color: "transparent"
                                     border.width: 1.5
@@ -236,6 +238,7 @@ Column {
                         bar: root.bar
                     }
                     MvText {
+                        objectName: "timelineLength"
                         anchors.verticalCenter: parent.verticalCenter
                         width: root.bar.lanePercentWidth
                         horizontalAlignment: Text.AlignRight

@@ -34,6 +34,9 @@ Rectangle {
                 readonly property bool selected: root.notes.scope === option.scope
 
                 objectName: "scope-" + option.name
+                // The capsule is the option: its bounding corners take no click or hover.
+                clicksInShape: true
+                focusRadius: option.height / 2
                 enabled: root.notes.scopeEnabled
                 restOpacity: option.enabled ? 1 : 0.5
                 leftPadding: 10

@@ -1,7 +1,11 @@
 #include "LocaleDates.h"
 
 #include <QRegularExpression>
+#include <memory>
+#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 using namespace Qt::StringLiterals;
@@ -62,6 +66,31 @@ QString weekdayDateTime(const QDateTime &at, bool withYear, const QLocale &local
 {
     return locale.toString(at.date(), u"ddd"_s) + u", "_s +
            abbreviatedDate(at.date(), withYear, locale) + u", "_s + shortTime(at.time(), locale);
+}
+
+QString dateTimeFromSkeleton(const QDateTime &at, const QString &skeleton, const QLocale &locale)
+{
+    if (!at.isValid())
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale icuLocale(locale.name().toLatin1().constData());
+    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+    if (U_FAILURE(status))
+        return locale.toString(at, QLocale::ShortFormat);
+    const icu::UnicodeString pattern = generator->getBestPattern(
+        icu::UnicodeString(reinterpret_cast<const UChar *>(skeleton.utf16()), int(skeleton.size())),
+        status);
+    icu::SimpleDateFormat format(pattern, icuLocale, status);
+    if (U_FAILURE(status))
+        return locale.toString(at, QLocale::ShortFormat);
+    // The wall clock of `at` read as UTC and written in UTC: the fields come out as `at` shows
+    // them, whatever its zone.
+    format.adoptTimeZone(icu::TimeZone::getGMT()->clone());
+    const QDateTime wall(at.date(), at.time(), Qt::UTC);
+    icu::UnicodeString text;
+    format.format(UDate(wall.toMSecsSinceEpoch()), text);
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
 QString languageName(const QString &code, const QLocale &locale)

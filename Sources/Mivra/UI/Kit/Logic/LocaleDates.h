@@ -25,6 +25,11 @@ QString weekdayTime(const QDateTime &at, const QLocale &locale = QLocale());
 // The abbreviated weekday, the abbreviated date and the short time ("Tue, Mar 4, 2:05 PM",
 // "Di., 4. März, 14:05"), with the year when `withYear` is set ("Tue, Mar 4, 2025, 2:05 PM").
 QString weekdayDateTime(const QDateTime &at, bool withYear, const QLocale &locale = QLocale());
+// The fields an ICU skeleton names ("EEEMMMdjmm": abbreviated weekday and month, day, the
+// locale's hour and minute) in the locale's own order, separators and words ("Tue, Mar 4, 2:05
+// PM", "3月4日(火) 14:05"), at the time's own wall clock.
+QString dateTimeFromSkeleton(const QDateTime &at, const QString &skeleton,
+                             const QLocale &locale = QLocale());
 // A language (an ISO code such as "fr" or "pt-BR") named in the locale's language, each word
 // capitalised ("French", "Französisch"); empty for a code that names no language.
 QString languageName(const QString &code, const QLocale &locale = QLocale());
