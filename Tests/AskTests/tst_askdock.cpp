@@ -83,6 +83,11 @@ void AskDockTests::meetingCommandTypedKeyByKey()
     QmlHarness::click(QmlHarness::find(view, u"askScopePill"_s));
     QTRY_VERIFY(picker->isVisible());
     QTRY_VERIFY(search->hasActiveFocus());
+    // The dock's own late hand-over of the keyboard to the composer leaves an open chooser alone.
+    QObject *focusTimer = view->findChild<QObject *>(u"askFocusTimer"_s);
+    QVERIFY(focusTimer);
+    QMetaObject::invokeMethod(focusTimer, "triggered");
+    QVERIFY(search->hasActiveFocus());
     type(window, u"we"_s);
     QCOMPARE(shown.dock.pickerQuery(), u"we"_s);
     QCOMPARE(composer->text(), QString());

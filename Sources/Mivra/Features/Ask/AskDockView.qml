@@ -34,10 +34,16 @@ Rectangle {
         root.dock.loadSlackStatus()
         focusTimer.start()
     }
+    // The composer takes the keyboard once the dock has come in, unless the user has already
+    // opened one of its panels (the chooser's search may hold the keyboard by then).
     Timer {
         id: focusTimer
+        objectName: "askFocusTimer"
         interval: 150
-        onTriggered: composerArea.focusComposer()
+        onTriggered: {
+            if (!root.anyPanelOpen && root.shareTurnId === "")
+                composerArea.focusComposer()
+        }
     }
 
     Column {
