@@ -610,17 +610,17 @@ void AskPartsTests::aWorkspaceSwitchLeavesTheOldOneBehind()
             questions << QJsonDocument::fromJson(r.body).object();
         }
     });
-    fixture.service->override(
-        "GET", u"/team/:teamId/reviews"_s,
-        [](const LocalService::Request &request, LocalService::Reply &reply) {
-            if (request.param(u"teamId"_s) == u"tm_lumen"_s)
-                return reply.error(503, u"unavailable"_s, u"Down"_s);
-            const QJsonArray reviews{QJsonObject{{u"id"_s, u"s1"_s},
-                                                 {u"uriId"_s, u"sandbox-plan"_s},
-                                                 {u"title"_s, u"Sandbox plan"_s},
-                                                 {u"status"_s, u"ready"_s}}};
-            reply.envelope(QJsonObject{{u"reviews"_s, reviews}});
-        });
+    fixture.service->override("GET", u"/team/:teamId/reviews"_s,
+                              [](const LocalService::Request &request, LocalService::Reply &reply) {
+                                  if (request.param(u"teamId"_s) == u"tm_lumen"_s)
+                                      return reply.error(503, u"unavailable"_s, u"Down"_s);
+                                  const QJsonArray reviews{
+                                      QJsonObject{{u"id"_s, u"s1"_s},
+                                                  {u"uriId"_s, u"sandbox-plan"_s},
+                                                  {u"title"_s, u"Sandbox plan"_s},
+                                                  {u"status"_s, u"ready"_s}}};
+                                  reply.envelope(QJsonObject{{u"reviews"_s, reviews}});
+                              });
     std::optional<LocalService::Reply> search;
     fixture.service->override(
         "GET", u"/team/:teamId/reviews/search"_s,
