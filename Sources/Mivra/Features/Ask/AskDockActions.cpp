@@ -136,8 +136,12 @@ QCoro::Task<std::optional<AssistantAskMention>> AskDockModel::resolveMeeting(QSt
         for (const Review &review : *m_meetings)
             if (review.uriId == id)
                 co_return meetingMention(review.uriId, review.title, review.date());
+    QPointer<AskDockModel> self(this);
     try {
         const ReviewDetail detail = co_await m_api->meetings().getReview(*team, id);
+        // Another workspace's meeting is no mention here.
+        if (!self || self->teamId() != team)
+            co_return std::nullopt;
         co_return meetingMention(detail.uriId, detail.title,
                                  detail.callAt ? std::optional(detail.callAt->date())
                                                : std::nullopt);
@@ -155,7 +159,7 @@ QCoro::Task<std::optional<AskPerson>> AskDockModel::resolvePerson(QString email)
     if (m_people.isEmpty()) {
         try {
             const QList<AskPerson> people = co_await m_api->assistant().askPeople(*team);
-            if (!self)
+            if (!self || self->teamId() != team)
                 co_return std::nullopt;
             m_people = people;
             Q_EMIT peopleChanged();
