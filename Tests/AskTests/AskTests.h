@@ -70,6 +70,10 @@ private Q_SLOTS:
     void questionChips();
     void aSpaceWaitsForTheTitleSearch();
     void streamedTextComesOnceAFrame();
+    void aMeetingOpenedByIdHasATitle();
+    void openingAsksForTheChips_data();
+    void openingAsksForTheChips();
+    void composerReopensAQueryAndSendsPlainSpaces();
 };
 
 // The Ask views' rules as tables: session rows, suggestion tones, answer cards.
@@ -102,6 +106,7 @@ private Q_SLOTS:
     void meetingListAndPastedIds();
     void scopePicker_data();
     void scopePicker();
+    void aWorkspaceSwitchLeavesTheOldOneBehind();
 };
 
 class AskViewTests : public QObject {
@@ -158,4 +163,7 @@ private Q_SLOTS:
     void resizeByTheHandle();
     void smallControlsLightUpUnderThePointer();
     void mentionPickerRows();
+    void newChatFromTheHeaderOrTheList_data();
+    void newChatFromTheHeaderOrTheList();
+    void aMentionMatchingNothing();
 };

@@ -5,6 +5,7 @@
 #include "Features/Ask/AskComposerController.h"
 #include "Features/Ask/AskContextModel.h"
 #include "Features/Ask/AskSessionsModel.h"
+#include "Features/Ask/AskTurnsModel.h"
 #include "RoundTrip.h"
 #include "UnnamedButtons.h"
 
@@ -570,5 +571,89 @@ void AskDockTests::mentionPickerRows()
     QVERIFY(!composer->mentionOpen());
     QCOMPARE(composer->mentions().size(), 1);
     QVERIFY(field->hasActiveFocus());
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
+void AskDockTests::newChatFromTheHeaderOrTheList_data()
+{
+    // The "New chat" clicked, and whether the earlier chats' list is open at the time.
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("listOpen");
+    QTest::newRow("the header's") << u"askNewChatButton"_s << false;
+    QTest::newRow("the earlier chats' list's") << u"askNewChatRow"_s << true;
+}
+
+void AskDockTests::newChatFromTheHeaderOrTheList()
+{
+    // Either "New chat" empties the conversation and the composer (its placeholder back) and
+    // closes the list, the keyboard in the composer.
+    QFETCH(QString, button);
+    QFETCH(bool, listOpen);
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    QQuickWindow *window = view->window();
+    auto *composer = view->findChild<AskComposerController *>();
+    QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
+    QQuickItem *placeholder = QmlHarness::find(view, u"askComposerPlaceholder"_s);
+    QQuickItem *panel = QmlHarness::find(view, u"askSessionsPanel"_s);
+    QVERIFY(composer && field && placeholder && panel);
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    shown.dock.chat()->turns()->setTurns({cardTurn(u"T1"_s)});
+    field->forceActiveFocus();
+    type(window, u"draft"_s);
+    QCOMPARE(composer->text(), u"draft"_s);
+    QVERIFY(!placeholder->isVisible());
+    if (listOpen) {
+        QmlHarness::click(QmlHarness::find(view, u"askSessionsButton"_s));
+        QTRY_VERIFY(panel->isVisible());
+    }
+    QVERIFY(QmlHarness::laidOut(window));
+    QmlHarness::click(QmlHarness::find(view, button));
+    QCOMPARE(shown.dock.chat()->turns()->rowCount(), 0);
+    QCOMPARE(composer->text(), QString());
+    QTRY_VERIFY(placeholder->isVisible());
+    QTRY_VERIFY(!panel->isVisible());
+    QTRY_VERIFY(field->hasActiveFocus());
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
+void AskDockTests::aMentionMatchingNothing()
+{
+    // "@zz" finds nothing: the picker says so in one line above its hint, Tab is left to the
+    // window, and Return asks the question with the "@" text as it was typed.
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    QQuickWindow *window = view->window();
+    auto *composer = view->findChild<AskComposerController *>();
+    QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
+    QQuickItem *picker = QmlHarness::find(view, u"askMentionPicker"_s);
+    QVERIFY(composer && field && picker);
+    field->forceActiveFocus();
+    type(window, u"@zz"_s);
+    QTRY_VERIFY(shown.dock.meetingsLoaded());
+    QTRY_VERIFY(!shown.dock.mentionSearchPending());
+    QVERIFY(composer->mentionOpen());
+    QVERIFY(composer->mentionOptions().isEmpty());
+    QVERIFY(picker->isVisible());
+    QStringList lines;
+    QList<QQuickItem *> items{picker};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        items << item->childItems();
+        if (item->isVisible() && item->property("text").isValid())
+            lines << item->property("text").toString();
+    }
+    QCOMPARE(lines, (QStringList{u"No meetings or people match \u201Czz\u201D."_s,
+                                 u"\u21B5 tag \u00B7 esc keep typing"_s}));
+    QVERIFY(!composer->command(AskComposerController::Command::Tab));
+    QCOMPARE(composer->text(), u"@zz"_s);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(shown.dock.chat()->turns()->rowCount(), 1);
+    QCOMPARE(shown.dock.chat()->turns()->turns().first().question, u"@zz"_s);
+    QCOMPARE(composer->text(), QString());
     QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
 }

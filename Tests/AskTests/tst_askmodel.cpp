@@ -787,9 +787,13 @@ void AskModelTests::dockState()
     {
         Dock d;
         QCOMPARE(d.model.width(), 400.0);
+        // The width is stored as it was set and kept within 340 to 640 where it is used.
         d.model.resize(700);
         QCOMPARE(d.model.width(), 640.0);
-        QCOMPARE(d.fixture.defaults.number(u"mivraAskDockWidth"_s), std::optional<double>(640));
+        QCOMPARE(d.fixture.defaults.number(u"mivraAskDockWidth"_s), std::optional<double>(700));
+        AskDockModel wide(d.fixture.app->api(), d.fixture.app->auth(), d.fixture.app->navigator(),
+                          nullptr, d.fixture.defaults);
+        QCOMPARE(wide.width(), 640.0);
         d.fixture.defaults.setValue(u"mivraAskDockWidth"_s, 200);
         AskDockModel again(d.fixture.app->api(), d.fixture.app->auth(), d.fixture.app->navigator(),
                            nullptr, d.fixture.defaults);
@@ -1365,4 +1369,113 @@ void AskModelTests::streamedTextComesOnceAFrame()
     QVERIFY(shown.size() >= 2);
     for (qsizetype i = 0; i + 1 < shown.size(); ++i)
         QVERIFY(text.startsWith(shown[i]));
+}
+
+// A meeting opened by its id alone: the launcher's nudge brings its title along; an id the dock
+// knows nothing of reads "Untitled meeting" until the service tells its title, and keeps it when
+// the service cannot.
+void AskModelTests::aMeetingOpenedByIdHasATitle()
+{
+    Dock d;
+    d.model.open(QString(), AskDock::Scope::Meeting, u"weekly-product-sync-0224"_s);
+    QCOMPARE(d.model.scopeTitle(), u"Untitled meeting"_s);
+    QTRY_COMPARE(d.model.scopeTitle(), u"Weekly product sync"_s);
+
+    d.fixture.service->override("GET", u"/team/:teamId/reviews/:uriId"_s,
+                                [](const LocalService::Request &, LocalService::Reply &reply) {
+                                    reply.error(404, u"not_found"_s, u"Not found"_s);
+                                });
+    const QString readyAt = QDateTime::currentDateTimeUtc().addSecs(60).toString(Qt::ISODate);
+    d.fixture.service->override(
+        "GET", kContext, [readyAt](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{
+                {u"recentlyReady"_s, QJsonObject{{u"meetingId"_s, u"design-review-settings"_s},
+                                                 {u"title"_s, u"Design review"_s},
+                                                 {u"readyAt"_s, readyAt}}}});
+        });
+    d.model.setIntervals(10, 50, 60000);
+    d.model.setOpen(false);
+    QTRY_VERIFY(d.model.hasNudge());
+    d.model.openFromLauncher();
+    QCOMPARE(d.model.scopeId(), u"design-review-settings"_s);
+    QCOMPARE(d.model.scopeTitle(), u"Design review"_s);
+    QVERIFY(TestSupport::roundTrip(*d.fixture.app->api()));
+    QCOMPARE(d.model.scopeTitle(), u"Design review"_s);
+
+    d.model.open(QString(), AskDock::Scope::Meeting, u"gone-meeting-0101"_s);
+    QCOMPARE(d.model.scopeTitle(), u"Untitled meeting"_s);
+    QVERIFY(TestSupport::answersRead(*d.fixture.service, *d.fixture.app->api(),
+                                     u"/reviews/gone-meeting-0101 404"_s, 1));
+    QCOMPARE(d.model.scopeTitle(), u"Untitled meeting"_s);
+    QCOMPARE(d.model.launcherLabel(), u"Ask about Untitled meeting"_s);
+}
+
+void AskModelTests::openingAsksForTheChips_data()
+{
+    // Whether the dock was open, how it is opened, and the context requests that follow: the
+    // opening asks once, and once more when it sets the scope.
+    QTest::addColumn<bool>("wasOpen");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("toggled open, the scope kept") << false << u"toggle"_s << 1;
+    QTest::newRow("open again, the scope kept") << true << u"keep"_s << 1;
+    QTest::newRow("opened on the whole workspace") << false << u"workspace"_s << 2;
+    QTest::newRow("open, narrowed to a meeting") << true << u"meeting"_s << 2;
+}
+
+void AskModelTests::openingAsksForTheChips()
+{
+    QFETCH(bool, wasOpen);
+    QFETCH(QString, how);
+    QFETCH(int, requests);
+    Dock d;
+    int asked = 0;
+    d.fixture.service->setObserver([&](const LocalService::Request &r) {
+        if (r.path.endsWith(u"/assistant/context"_s))
+            ++asked;
+    });
+    if (wasOpen) {
+        d.model.setOpen(true);
+        QVERIFY(TestSupport::answersRead(*d.fixture.service, *d.fixture.app->api(),
+                                         u"/assistant/context 200"_s, 1));
+        asked = 0;
+    }
+    if (how == u"toggle"_s)
+        d.model.toggle();
+    else if (how == u"keep"_s)
+        d.model.open(QString(), AskDock::Scope::Keep);
+    else if (how == u"workspace"_s)
+        d.model.open(QString(), AskDock::Scope::Workspace);
+    else
+        d.model.open(QString(), AskDock::Scope::Meeting, u"weekly-product-sync-0224"_s);
+    QVERIFY(d.model.isOpen());
+    QVERIFY(TestSupport::roundTrip(*d.fixture.app->api()));
+    QCOMPARE(asked, requests);
+}
+
+void AskModelTests::composerReopensAQueryAndSendsPlainSpaces()
+{
+    Dock d;
+    d.streamWith({{"done", {{u"answer"_s, u"Fine."_s}}}});
+    AskComposerController c;
+    c.setDock(&d.model);
+    // A dismissed query stays closed while the text goes on with it; once it no longer does
+    // ("Des" after "Design"), the query is back, and the dismissal is gone with it.
+    c.insertText(u"@Design"_s);
+    QVERIFY(c.command(AskComposerController::Command::Escape));
+    QVERIFY(!c.mentionOpen());
+    c.insertText(u" r"_s);
+    QVERIFY(!c.mentionOpen());
+    c.setText(u"@Des"_s);
+    QVERIFY(c.mentionOpen());
+    QCOMPARE(c.mentionQuery(), u"Des"_s);
+    c.insertText(u"ign"_s);
+    QVERIFY(c.mentionOpen());
+    QCOMPARE(c.mentionQuery(), u"Design"_s);
+    // A no-break space goes out as an ordinary one.
+    c.setText(u"Notes\u00A0of\u00A0Monday?"_s);
+    QVERIFY(c.command(AskComposerController::Command::Send));
+    QTRY_COMPARE(d.model.chat()->turns()->rowCount(), 1);
+    QCOMPARE(d.turn().question, u"Notes of Monday?"_s);
+    d.waitDone();
 }

@@ -322,8 +322,10 @@ void AskPartsTests::contextChipsAnswer()
     WindowFixture fixture;
     int asked = 0;
     fixture.service->override(
-        "GET", kContext, [&](const LocalService::Request &, LocalService::Reply &reply) {
-            ++asked;
+        "GET", kContext, [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            // The chips' requests, not the ready watch's (which asks about no meeting).
+            if (request.query.hasQueryItem(u"meetingId"_s))
+                ++asked;
             QJsonObject context;
             if (chips >= 0) {
                 QJsonArray list;
@@ -349,6 +351,10 @@ void AskPartsTests::contextChipsAnswer()
         QCOMPARE(context.starterQuestion(0), u"Question 1?"_s);
     if (reloads) {
         QTRY_VERIFY(asked >= 3);
+        // Closing the dock leaves the reloads running: they end with the live meeting.
+        context.setOpen(false);
+        const int atClosing = asked;
+        QTRY_VERIFY(asked >= atClosing + 2);
         return;
     }
     // A reload would go out once the shortened pause has passed.
@@ -371,6 +377,15 @@ void AskPartsTests::mentionSearch_data()
         << QStringList{u"w"_s} << u"m1|Weekly|"_s << QStringList{} << QStringList{};
     QTest::newRow("spaces around one character")
         << QStringList{u"  w\t"_s} << u"m1|Weekly|"_s << QStringList{} << QStringList{};
+    // Characters as the user sees them, however many code units they take.
+    QTest::newRow("one emoji with its skin tone")
+        << QStringList{u"\U0001F44D\U0001F3FD"_s} << u"m1|Weekly|"_s << QStringList{}
+        << QStringList{};
+    QTest::newRow("one letter with a combining accent")
+        << QStringList{u"e\u0301"_s} << u"m1|Weekly|"_s << QStringList{} << QStringList{};
+    QTest::newRow("two emoji are two characters")
+        << QStringList{u"\U0001F680\U0001F680"_s} << u"m1|Launch|"_s
+        << QStringList{u"\U0001F680\U0001F680"_s} << QStringList{u"m1|Launch|"_s};
     QTest::newRow("typing fast sends the last query only")
         << QStringList{u"we"_s, u"wee"_s, u" week "_s} << u"m1|Weekly sync|2025-03-03T10:00:00Z"_s
         << QStringList{u"week"_s} << QStringList{u"m1|Weekly sync|2025-03-03T10:00:00Z"_s};
@@ -580,4 +595,66 @@ void AskPartsTests::scopePicker()
     // A choice's scope takes the trimmed title.
     dock.chooseScope(u"board"_s);
     QCOMPARE(dock.scopeTitle(), u"Board"_s);
+}
+
+// Another workspace: the chat's meeting, the meetings' failure and a title search still on its
+// way were the old workspace's. The next question goes to the new one without that meeting.
+void AskPartsTests::aWorkspaceSwitchLeavesTheOldOneBehind()
+{
+    WindowFixture fixture;
+    QStringList askedIn;
+    QList<QJsonObject> questions;
+    fixture.service->setObserver([&](const LocalService::Request &r) {
+        if (r.path.endsWith(u"/assistant/ask/stream"_s)) {
+            askedIn << r.path.section(u'/', 2, 2);
+            questions << QJsonDocument::fromJson(r.body).object();
+        }
+    });
+    fixture.service->override("GET", u"/team/:teamId/reviews"_s,
+                              [](const LocalService::Request &request, LocalService::Reply &reply) {
+                                  if (request.param(u"teamId"_s) == u"tm_lumen"_s)
+                                      return reply.error(503, u"unavailable"_s, u"Down"_s);
+                                  const QJsonArray reviews{
+                                      QJsonObject{{u"id"_s, u"s1"_s},
+                                                  {u"uriId"_s, u"sandbox-plan"_s},
+                                                  {u"title"_s, u"Sandbox plan"_s},
+                                                  {u"status"_s, u"ready"_s}}};
+                                  reply.envelope(QJsonObject{{u"reviews"_s, reviews}});
+                              });
+    std::optional<LocalService::Reply> search;
+    fixture.service->override(
+        "GET", u"/team/:teamId/reviews/search"_s,
+        [&](const LocalService::Request &, LocalService::Reply &reply) { search = reply; });
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    dock.setOpen(true);
+    dock.loadMeetings();
+    QTRY_COMPARE(dock.meetingsError(), u"Could not load meetings."_s);
+    dock.open(QString(), AskDock::Scope::Meeting, u"weekly-product-sync-0224"_s);
+    QVERIFY(dock.hasScope());
+    dock.searchMentionMeetings(u"design"_s);
+    QTRY_VERIFY(search.has_value());
+
+    fixture.auth()->selectTeam(u"tm_side"_s);
+    QVERIFY(dock.meetingsError().isEmpty());
+    QVERIFY(!dock.hasScope());
+    QVERIFY(!dock.mentionSearchPending());
+    // The old workspace's search answers late: its meetings stay out.
+    search->envelope(QJsonArray{QJsonObject{{u"id"_s, u"hit_1"_s},
+                                            {u"review_uri_id"_s, u"design-review-settings"_s},
+                                            {u"review_title"_s, u"Design review"_s}}});
+    QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
+                                     u"/reviews/search 200"_s, 1));
+    QVERIFY(dock.searchedMentions().isEmpty());
+    QVERIFY(!dock.hasScope());
+    // The new workspace's meetings load, with no failure shown above them.
+    dock.loadMeetings();
+    QTRY_VERIFY(dock.meetingsLoaded());
+    QVERIFY(dock.meetingsError().isEmpty());
+    QCOMPARE(dock.pickerRows().size(), 1);
+
+    dock.chat()->send(u"What changed?"_s, {});
+    QTRY_COMPARE(questions.size(), 1);
+    QCOMPARE(askedIn, QStringList{u"tm_side"_s});
+    QVERIFY(!questions.first().contains(u"meetingId"_s));
 }

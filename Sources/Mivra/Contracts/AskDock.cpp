@@ -5,12 +5,13 @@
 void AskDock::open(const QString &question, Scope scope, const QString &meetingId, bool newChat)
 {
     const QString text = question.trimmed();
-    applyOpening(scope == Scope::Meeting && meetingId.isEmpty() ? Scope::Keep : scope, meetingId,
-                 newChat);
+    const Scope applied = scope == Scope::Meeting && meetingId.isEmpty() ? Scope::Keep : scope;
+    applyOpening(applied, meetingId, newChat);
     if (!text.isEmpty())
         setPending(
             AskQuestion(text, scope == Scope::Meeting ? meetingId : QString(), ++m_handOvers));
     setOpen(true);
+    afterOpening(applied);
 }
 
 void AskDock::ask(const QString &text, const QString &meetingId)

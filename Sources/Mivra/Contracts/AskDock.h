@@ -108,6 +108,8 @@ protected:
         Q_UNUSED(meetingId)
         Q_UNUSED(newChat)
     }
+    // What an opening does once the dock is open; `scope` as applied.
+    virtual void afterOpening(AskDock::Scope scope) { Q_UNUSED(scope) }
     // Runs the page's seek when the page of `meetingId` installed one; false otherwise.
     bool seekOnPage(const QString &meetingId, double seconds) const;
 

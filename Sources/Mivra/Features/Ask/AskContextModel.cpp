@@ -27,8 +27,10 @@ AskContextModel::AskContextModel(APIClient *api, AuthManager *auth, QObject *par
     m_chipsTimer.setInterval(kChipsEveryMs);
     m_readyTimer.setSingleShot(true);
     m_readyTimer.setInterval(kReadyFirstMs);
+    // Closing the dock leaves the live reloads running: they end with the live meeting, or at a
+    // failed request.
     connect(&m_chipsTimer, &QTimer::timeout, this, [this] {
-        if (const std::optional<QString> team = teamId(); team && m_open)
+        if (const std::optional<QString> team = teamId())
             runChips(*team, m_meetingId, m_chipsGeneration);
     });
     connect(&m_readyTimer, &QTimer::timeout, this, [this] {
@@ -85,6 +87,9 @@ void AskContextModel::setScope(const std::optional<QString> &meetingId, bool pag
 
 void AskContextModel::clear()
 {
+    // The loop and an answer on its way were the workspace's before.
+    ++m_chipsGeneration;
+    m_chipsTimer.stop();
     setChips({}, false);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // What the Ask dock offers to ask about: the context chips of the chat's meeting (or the
-// workspace) while the dock is open, followed every minute while something is live, with the
-// starter questions when there are none; and, while the dock is closed, the ready watch, which
-// asks now and then whether a meeting became ready and reports it once (`meetingReady`).
+// workspace), loaded while the dock is open and followed every minute while something is live
+// (also once the dock closed), with the starter questions when there are none; and, while the dock
+// is closed, the ready watch, which asks now and then whether a meeting became ready and reports it
+// once (`meetingReady`).
 //
 // The dock hands in whether it is open and what the chat is about. Every request is scoped to
 // the active workspace; failures keep what is shown and try again at the next turn.

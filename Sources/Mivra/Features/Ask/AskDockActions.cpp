@@ -51,6 +51,7 @@ QCoro::Task<void> AskDockModel::runMeetings(QString teamId)
         if (!self || teamId != self->teamId())
             co_return;
         m_meetings = meetings;
+        m_meetingsError.clear();
     } catch (...) {
         if (!self || teamId != self->teamId())
             co_return;
@@ -86,7 +87,9 @@ void AskDockModel::searchMentionMeetings(const QString &query)
     ++m_mentionGeneration;
     m_mentionTimer.stop();
     const QString trimmed = AskText::trimHorizontal(query);
-    if (trimmed.size() < 2 || !teamId()) {
+    // Fewer than two characters as the user sees them (an emoji, an accented letter).
+    const bool tooShort = AskText::firstCharacters(trimmed, 1) == trimmed;
+    if (tooShort || !teamId()) {
         const bool had = !m_searchedMentions.isEmpty() || m_mentionSearchPending;
         m_searchedMentions.clear();
         m_mentionSearchPending = false;
@@ -133,8 +136,12 @@ QCoro::Task<std::optional<AssistantAskMention>> AskDockModel::resolveMeeting(QSt
         for (const Review &review : *m_meetings)
             if (review.uriId == id)
                 co_return meetingMention(review.uriId, review.title, review.date());
+    QPointer<AskDockModel> self(this);
     try {
         const ReviewDetail detail = co_await m_api->meetings().getReview(*team, id);
+        // Another workspace's meeting is no mention here.
+        if (!self || self->teamId() != team)
+            co_return std::nullopt;
         co_return meetingMention(detail.uriId, detail.title,
                                  detail.callAt ? std::optional(detail.callAt->date())
                                                : std::nullopt);
@@ -152,7 +159,7 @@ QCoro::Task<std::optional<AskPerson>> AskDockModel::resolvePerson(QString email)
     if (m_people.isEmpty()) {
         try {
             const QList<AskPerson> people = co_await m_api->assistant().askPeople(*team);
-            if (!self)
+            if (!self || self->teamId() != team)
                 co_return std::nullopt;
             m_people = people;
             Q_EMIT peopleChanged();
@@ -172,15 +179,20 @@ QCoro::Task<void> AskDockModel::runScopeTitle(QString teamId, QString uriId)
     QPointer<AskDockModel> self(this);
     try {
         const ReviewDetail detail = co_await m_api->meetings().getReview(teamId, uriId);
-        if (!self || !self->m_scope || self->m_scope->uriId != uriId)
+        // Only while the scope still waits for this meeting's title, in this workspace.
+        if (!self || self->m_scopeLookup != uriId || !self->m_scope ||
+            self->m_scope->uriId != uriId || teamId != self->teamId())
             co_return;
-        m_scope->title = detail.title && !detail.title->trimmed().isEmpty()
-                             ? detail.title->trimmed()
-                             : u"Untitled meeting"_s;
+        m_scopeLookup.clear();
+        const QString title = detail.title ? AskText::trimHorizontal(*detail.title) : QString();
+        m_scope->title = title.isEmpty() ? u"Untitled meeting"_s : title;
         if (detail.callAt)
             m_scope->callAt = detail.callAt->date();
         Q_EMIT scopeChanged();
     } catch (...) {
+        // The scope stays untitled.
+        if (self && self->m_scopeLookup == uriId)
+            self->m_scopeLookup.clear();
     }
 }
 

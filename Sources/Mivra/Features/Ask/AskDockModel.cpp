@@ -30,8 +30,7 @@ AskDockModel::AskDockModel(APIClient *api, AuthManager *auth, Navigator *navigat
 {
     m_open = m_defaults.boolean(kOpenKey).value_or(false);
     const double stored = m_defaults.number(kWidthKey).value_or(0);
-    m_width = std::clamp(stored > 0 ? stored : double(kDefaultWidth), double(kMinWidth),
-                         double(kMaxWidth));
+    m_width = std::isfinite(stored) && stored > 0 ? stored : double(kDefaultWidth);
     m_privacyDismissed = m_defaults.boolean(kPrivacyKey).value_or(false);
 
     m_mentionTimer.setSingleShot(true);
@@ -63,6 +62,7 @@ AskDockModel::AskDockModel(APIClient *api, AuthManager *auth, Navigator *navigat
         const bool moved = (scope ? scope->uriId : QString()) != scopeId() ||
                            scope.has_value() != m_scope.has_value();
         m_scope = scope;
+        m_scopeLookup.clear();
         applyScope();
         Q_EMIT scopeChanged();
         // Another meeting: whether it is live, and its chips, are its own context's.
@@ -76,12 +76,26 @@ AskDockModel::AskDockModel(APIClient *api, AuthManager *auth, Navigator *navigat
     connect(this, &AskDockModel::meetingsChanged, this, &AskDockModel::pickerChanged);
     if (m_auth)
         connect(m_auth, &AuthManager::activeTeamIdChanged, this, [this] {
-            // Another workspace: its chats, chips and meetings are another's.
+            // Another workspace: its chats, chips, meetings, the meeting the chat was about, a
+            // title search on its way and the nudge of a meeting were the one before's.
             m_chat->forgetWorkspace();
             m_meetings.reset();
+            m_meetingsError.clear();
             m_people.clear();
             m_context->clear();
+            ++m_mentionGeneration;
+            m_mentionTimer.stop();
+            m_searchedMentions.clear();
+            m_mentionSearchPending = false;
+            m_scopeLookup.clear();
+            if (m_scope) {
+                m_scope.reset();
+                applyScope();
+                Q_EMIT scopeChanged();
+            }
+            setNudge(std::nullopt);
             Q_EMIT meetingsChanged();
+            Q_EMIT mentionsChanged();
             if (m_open) {
                 m_chat->loadSessions();
                 m_context->refresh();
@@ -140,11 +154,17 @@ void AskDockModel::toggle()
         open(QString(), Scope::Keep);
 }
 
+double AskDockModel::width() const
+{
+    return std::clamp(m_width, double(kMinWidth), double(kMaxWidth));
+}
+
 void AskDockModel::resize(double width)
 {
     if (!std::isfinite(width))
         return;
-    m_width = std::clamp(width, double(kMinWidth), double(kMaxWidth));
+    // Stored as given; the range applies where the width is read.
+    m_width = width;
     m_defaults.setValue(kWidthKey, m_width);
     Q_EMIT widthChanged();
 }
@@ -158,16 +178,30 @@ void AskDockModel::setPrivacyDismissed(bool dismissed)
     Q_EMIT privacyChanged();
 }
 
-AskScope AskDockModel::scopeForMeeting(const QString &uriId) const
+std::optional<AskScope> AskDockModel::knownScope(const QString &uriId) const
 {
     if (m_pageMeeting && m_pageMeeting->uriId == uriId)
-        return *m_pageMeeting;
+        return m_pageMeeting;
     if (m_meetings)
         for (const Review &review : *m_meetings)
             if (review.uriId == uriId)
                 return AskScope{uriId, review.displayTitle(), review.date(),
                                 ReviewStatuses::rawValue(review.status)};
-    return AskScope{uriId, u"This meeting"_s, std::nullopt, {}};
+    if (m_nudge && m_nudge->meeting.uriId == uriId)
+        return m_nudge->meeting;
+    return std::nullopt;
+}
+
+AskScope AskDockModel::scopeFor(const QString &uriId)
+{
+    if (std::optional<AskScope> known = knownScope(uriId))
+        return *known;
+    // Known only by its id: untitled until the service tells its title.
+    if (const std::optional<QString> team = teamId()) {
+        m_scopeLookup = uriId;
+        runScopeTitle(*team, uriId);
+    }
+    return AskScope{uriId, u"Untitled meeting"_s, std::nullopt, {}};
 }
 
 void AskDockModel::applyOpening(AskDock::Scope scope, const QString &meetingId, bool newChat)
@@ -177,16 +211,20 @@ void AskDockModel::applyOpening(AskDock::Scope scope, const QString &meetingId, 
         applyScope();
         Q_EMIT scopeChanged();
     } else if (scope == Scope::Meeting) {
-        m_scope = scopeForMeeting(meetingId);
+        m_scopeLookup.clear();
+        m_scope = scopeFor(meetingId);
         applyScope();
         Q_EMIT scopeChanged();
-        // A meeting known only by its id gets its title from the service.
-        if (m_scope->title == u"This meeting"_s)
-            if (const std::optional<QString> team = teamId())
-                runScopeTitle(*team, meetingId);
     }
     if (newChat)
         m_chat->startNewChat();
+}
+
+void AskDockModel::afterOpening(AskDock::Scope scope)
+{
+    // An opening that set the scope asks for the chips once more, for that scope.
+    if (scope != Scope::Keep)
+        m_context->refresh();
 }
 
 void AskDockModel::takeHandedQuestion()
@@ -212,11 +250,12 @@ void AskDockModel::setScope(const std::optional<AskScope> &scope)
 
 void AskDockModel::chooseScope(const QString &uriId)
 {
-    setScope(uriId.isEmpty() ? std::nullopt : std::optional(scopeForMeeting(uriId)));
-    // A meeting known only by its id gets its title from the service.
-    if (m_scope && m_scope->title == u"This meeting"_s)
-        if (const std::optional<QString> team = teamId())
-            runScopeTitle(*team, uriId);
+    if (uriId.isEmpty()) {
+        setScope(std::nullopt);
+    } else if (!m_scope || m_scope->uriId != uriId) {
+        m_scopeLookup.clear();
+        setScope(scopeFor(uriId));
+    }
     m_pickerQuery.clear();
     Q_EMIT pickerChanged();
 }
@@ -250,8 +289,10 @@ void AskDockModel::setPageMeeting(const AskPageMeeting &meeting)
         return;
     m_pageMeeting = next;
     // A scope known only by its id takes the page's title.
-    if (next && m_scope && m_scope->uriId == next->uriId && m_scope->title == u"This meeting"_s)
+    if (next && m_scope && m_scope->uriId == next->uriId && m_scopeLookup == next->uriId) {
         m_scope->title = next->title;
+        m_scopeLookup.clear();
+    }
     applyScope();
     Q_EMIT scopeChanged();
     m_context->refresh();

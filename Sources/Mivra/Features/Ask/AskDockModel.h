@@ -77,7 +77,7 @@ public:
     // AskDock
     bool isOpen() const override { return m_open; }
     void setOpen(bool open) override;
-    double width() const override { return m_width; }
+    double width() const override;
     void toggle() override;
     void setPageMeeting(const AskPageMeeting &meeting) override;
     QString pageMeetingId() const override
@@ -85,7 +85,7 @@ public:
         return m_pageMeeting ? m_pageMeeting->uriId : QString();
     }
 
-    // The dock's resize handle: kept within 340 to 640 and stored.
+    // The dock's resize handle: the width as dragged, stored; read back within 340 to 640.
     Q_INVOKABLE void resize(double width);
 
     std::optional<AskScope> scope() const { return m_scope; }
@@ -190,6 +190,7 @@ Q_SIGNALS:
 
 protected:
     void applyOpening(AskDock::Scope scope, const QString &meetingId, bool newChat) override;
+    void afterOpening(AskDock::Scope scope) override;
 
 private:
     std::optional<QString> teamId() const;
@@ -197,7 +198,10 @@ private:
     // The chat and the context follow the scope and the page's meeting.
     void applyScope();
     void setNudge(const std::optional<AskNudge> &nudge);
-    AskScope scopeForMeeting(const QString &uriId) const;
+    // The meeting as the page, the loaded list or the nudge know it; none when only its id is.
+    std::optional<AskScope> knownScope(const QString &uriId) const;
+    // The scope of a meeting; one known only by its id looks up its title.
+    AskScope scopeFor(const QString &uriId);
 
     QCoro::Task<void> runMeetings(QString teamId);
     QCoro::Task<void> runPeople(QString teamId);
@@ -232,6 +236,8 @@ private:
     bool m_mentionSearchPending = false;
     bool m_privacyDismissed = false;
     QString m_pickerQuery;
+    // The meeting whose title the scope waits for; empty when it has one.
+    QString m_scopeLookup;
 
     quint64 m_mentionGeneration = 0;
     QTimer m_mentionTimer;

@@ -195,7 +195,7 @@ Rectangle {
             startX = mapToGlobal(mouse.x, 0).x
             startWidth = root.dock.width
         }
-        onPositionChanged: mouse => root.dock.resize(startWidth - (mapToGlobal(mouse.x, 0).x - startX))
+        onPositionChanged: mouse => root.dock.resize(Math.max(340, Math.min(640, startWidth - (mapToGlobal(mouse.x, 0).x - startX))))
     }
 
     // The floating panels stand next to the control that opened them and stay inside the dock.
