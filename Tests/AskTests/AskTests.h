@@ -158,4 +158,6 @@ private Q_SLOTS:
     void resizeByTheHandle();
     void smallControlsLightUpUnderThePointer();
     void mentionPickerRows();
+    void clickTargetsAreButtons_data();
+    void clickTargetsAreButtons();
 };
