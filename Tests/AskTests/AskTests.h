@@ -128,6 +128,8 @@ private Q_SLOTS:
     void stepsTrail();
     void copiedRevertsAfterTheFirstCopy();
     void composerAndQuestionLines();
+    void actionItemRowLayout_data();
+    void actionItemRowLayout();
 };
 
 // The "@" picker's candidates from the workspace's meetings and people and the title search, and

@@ -166,6 +166,11 @@ void AskDockTests::banners()
     }
     QCOMPARE(isShown(view, u"askLiveBanner"_s), live);
     QCOMPARE(isShown(view, u"askOfferBanner"_s), offer);
+    if (live) {
+        // 6 above and below its line.
+        QQuickItem *line = QmlHarness::find(view, u"askLiveText"_s);
+        QCOMPARE(QmlHarness::find(view, u"askLiveBanner"_s)->height(), line->height() + 12);
+    }
     if (live)
         QVERIFY(QmlHarness::find(view, u"askLiveText"_s)
                     ->property("text")
@@ -337,7 +342,13 @@ void AskDockTests::privacyNote()
         QVERIFY(view);
         QVERIFY(QmlHarness::laidOut(view->window()));
         QVERIFY(isShown(view, u"askPrivacyNote"_s));
-        QmlHarness::click(QmlHarness::find(view, u"askPrivacyGotIt"_s));
+        // 10 above and below its line, "Got it" 16 from its end.
+        QQuickItem *note = QmlHarness::find(view, u"askPrivacyNote"_s);
+        QQuickItem *gotIt = QmlHarness::find(view, u"askPrivacyGotIt"_s);
+        QCOMPARE(gotIt->mapRectToItem(note, gotIt->boundingRect()),
+                 QRectF(note->width() - 16 - gotIt->width(), 10, gotIt->width(), gotIt->height()));
+        QCOMPARE(note->height(), gotIt->height() + 20);
+        QmlHarness::click(gotIt);
         QVERIFY(!isShown(view, u"askPrivacyNote"_s));
         QVERIFY(shown.dock.privacyDismissed());
     }
