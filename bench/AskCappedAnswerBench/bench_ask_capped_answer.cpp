@@ -25,14 +25,9 @@
 using namespace Qt::StringLiterals;
 using TestSupport::sleepUntil;
 
-namespace {
-
-constexpr int kWaitMs = 8000;
-
-} // namespace
-
 int main(int argc, char **argv)
 {
+    constexpr int kWaitMs = 8000;
     QGuiApplication app(argc, argv);
     WindowFixture fixture;
     TestSupport::EndlessAnswer answer;

@@ -23,14 +23,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int kStreamMs = 8000;
-
-} // namespace
-
 int main(int argc, char **argv)
 {
+    constexpr int kStreamMs = 8000;
     QGuiApplication app(argc, argv);
     WindowFixture fixture;
     TestSupport::EndlessAnswer answer;

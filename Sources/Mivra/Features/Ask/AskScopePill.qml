@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
 import Mivra.Kit
-import Mivra.Ask
 
 // The chat's meeting (or "Whole workspace") as a capsule that opens and closes the meeting
 // chooser; with a meeting, its "x" asks about the whole workspace instead. A meeting has a solid
@@ -14,10 +13,12 @@ PointerButtonStyle {
 
     // The "x" was clicked (the chooser stays as it is).
     signal cleared()
+    // The pointer is on the "x", which has a tip of its own.
+    property bool overClear: false
 
     objectName: "askScopePill"
     height: 28
-    width: Math.min(pillRow.implicitWidth + 20, 260)
+    width: Math.min(implicitContentWidth + 20, 260)
     clicksInShape: true
     focusRadius: 14
     leftPadding: 10
@@ -56,43 +57,42 @@ PointerButtonStyle {
             }
         }
     }
-    contentItem: Item {
-        Row {
-            id: pillRow
+    contentItem: Row {
+        spacing: 6
+        MvText {
+            objectName: "askScopeTitle"
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
-            MvText {
-                objectName: "askScopeTitle"
-                width: Math.min(implicitWidth, 220)
-                elide: Text.ElideRight
-                text: pill.hasScope ? pill.scopeTitle : "Whole workspace"
-                font.pointSize: 12.5 * 0.75
-                font.weight: Font.Medium
-                color: pill.hasScope ? MvPalette.gray800 : MvPalette.gray500
+            width: Math.min(implicitWidth, 220)
+            elide: Text.ElideRight
+            text: pill.hasScope ? pill.scopeTitle : "Whole workspace"
+            font.pointSize: 12.5 * 0.75
+            font.weight: Font.Medium
+            color: pill.hasScope ? MvPalette.gray800 : MvPalette.gray500
+        }
+        Lucide {
+            objectName: "askScopeClear"
+            visible: pill.hasScope
+            anchors.verticalCenter: parent.verticalCenter
+            name: "x"
+            size: 12
+            color: MvPalette.gray400
+            // Takes the press, so the pill under it does not open the chooser.
+            MouseArea {
+                anchors.fill: parent
+                onClicked: pill.cleared()
             }
-            Lucide {
-                objectName: "askScopeClear"
-                visible: pill.hasScope
-                anchors.verticalCenter: parent.verticalCenter
-                name: "x"
-                size: 12
-                color: MvPalette.gray400
-                // Takes the press, so the pill under it does not open the chooser.
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: pill.cleared()
-                }
-                HoverHandler { id: clearHover }
-                MvToolTip {
-                    objectName: "askScopeClearTip"
-                    visible: clearHover.hovered
-                    text: "Ask about the whole workspace instead"
-                }
+            HoverHandler {
+                onHoveredChanged: pill.overClear = hovered
+            }
+            MvToolTip {
+                objectName: "askScopeClearTip"
+                visible: pill.overClear
+                text: "Ask about the whole workspace instead"
             }
         }
     }
     MvToolTip {
-        visible: pill.hovering && !clearHover.hovered
+        visible: pill.hovering && !pill.overClear
         text: pill.hasScope ? pill.scopeTitle : "Choose a meeting"
     }
 }

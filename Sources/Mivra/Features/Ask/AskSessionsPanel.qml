@@ -94,7 +94,7 @@ Rectangle {
                             objectName: "askSessionOpen"
                             x: 12
                             y: 8
-                            // Up to 8 before the delete button.
+                            // 8 before the delete button.
                             width: deleteButton.x - 8 - x
                             onClicked: {
                                 root.dock.chat.openSession(row.index)

@@ -31,6 +31,12 @@ Column {
 
     spacing: root.dark ? 6 : 8
 
+    // The dock's item text: its line's height, and 2 between the lines.
+    FontMetrics {
+        id: itemMetrics
+        font.pointSize: 13.5 * 0.75
+    }
+
     Repeater {
         model: root.cards
         delegate: Rectangle {
@@ -87,10 +93,6 @@ Column {
                                     // 2 between the lines in the dock's look.
                                     lineHeightMode: root.dark ? Text.ProportionalHeight : Text.FixedHeight
                                     lineHeight: root.dark ? 1 : itemMetrics.height + 2
-                                    FontMetrics {
-                                        id: itemMetrics
-                                        font.pointSize: 13.5 * 0.75
-                                    }
                                     color: root.dark ? root.darkPrimary : Pelto.text
                                 }
                             }
