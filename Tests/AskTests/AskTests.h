@@ -133,6 +133,8 @@ private Q_SLOTS:
     void stepsTrail();
     void copiedRevertsAfterTheFirstCopy();
     void composerAndQuestionLines();
+    void actionItemRowLayout_data();
+    void actionItemRowLayout();
 };
 
 // The "@" picker's candidates from the workspace's meetings and people and the title search, and
@@ -166,4 +168,6 @@ private Q_SLOTS:
     void newChatFromTheHeaderOrTheList_data();
     void newChatFromTheHeaderOrTheList();
     void aMentionMatchingNothing();
+    void clickTargetsAreButtons_data();
+    void clickTargetsAreButtons();
 };

@@ -9,6 +9,7 @@
 #include "RoundTrip.h"
 #include "UnnamedButtons.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickWindow>
@@ -171,6 +172,11 @@ void AskDockTests::banners()
     }
     QCOMPARE(isShown(view, u"askLiveBanner"_s), live);
     QCOMPARE(isShown(view, u"askOfferBanner"_s), offer);
+    if (live) {
+        // 6 above and below its line.
+        QQuickItem *line = QmlHarness::find(view, u"askLiveText"_s);
+        QCOMPARE(QmlHarness::find(view, u"askLiveBanner"_s)->height(), line->height() + 12);
+    }
     if (live)
         QVERIFY(QmlHarness::find(view, u"askLiveText"_s)
                     ->property("text")
@@ -342,7 +348,13 @@ void AskDockTests::privacyNote()
         QVERIFY(view);
         QVERIFY(QmlHarness::laidOut(view->window()));
         QVERIFY(isShown(view, u"askPrivacyNote"_s));
-        QmlHarness::click(QmlHarness::find(view, u"askPrivacyGotIt"_s));
+        // 10 above and below its line, "Got it" 16 from its end.
+        QQuickItem *note = QmlHarness::find(view, u"askPrivacyNote"_s);
+        QQuickItem *gotIt = QmlHarness::find(view, u"askPrivacyGotIt"_s);
+        QCOMPARE(gotIt->mapRectToItem(note, gotIt->boundingRect()),
+                 QRectF(note->width() - 16 - gotIt->width(), 10, gotIt->width(), gotIt->height()));
+        QCOMPARE(note->height(), gotIt->height() + 20);
+        QmlHarness::click(gotIt);
         QVERIFY(!isShown(view, u"askPrivacyNote"_s));
         QVERIFY(shown.dock.privacyDismissed());
     }
@@ -655,5 +667,74 @@ void AskDockTests::aMentionMatchingNothing()
     QTRY_COMPARE(shown.dock.chat()->turns()->rowCount(), 1);
     QCOMPARE(shown.dock.chat()->turns()->turns().first().question, u"@zz"_s);
     QCOMPARE(composer->text(), QString());
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
+void AskDockTests::clickTargetsAreButtons_data()
+{
+    // The control's object name and what assistive tools call it (empty: the question it asks).
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("starter question") << u"askStarter0"_s << QString();
+    QTest::newRow("earlier chat") << u"askSessionOpen"_s << u"Launch plan"_s;
+    QTest::newRow("action item's text")
+        << u"cardItemOpen"_s << u"Fix the two small-screen layout bugs"_s;
+    QTest::newRow("Got it") << u"askPrivacyGotIt"_s << u"Got it"_s;
+    QTest::newRow("mention button") << u"askMentionButton"_s << u"Tag a meeting or a person (@)"_s;
+    QTest::newRow("scope pill") << u"askScopePill"_s << u"Choose a meeting"_s;
+    QTest::newRow("send") << u"askSendButton"_s << u"Send"_s;
+}
+
+void AskDockTests::clickTargetsAreButtons()
+{
+    // Each is a button: assistive tools read it as one, by its name; Tab comes to it from the
+    // control before it; it dims while pressed.
+    QFETCH(QString, name);
+    QFETCH(QString, spoken);
+    WindowFixture fixture;
+    fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats"_s,
+        [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{
+                {u"chats"_s,
+                 QJsonArray{QJsonObject{{u"id"_s, u"c1"_s}, {u"title"_s, u"Launch plan"_s}}}}});
+        });
+    DockView shown(fixture, false);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    QQuickWindow *window = view->window();
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    if (name == u"cardItemOpen"_s)
+        shown.dock.chat()->turns()->setTurns({cardTurn(u"T1"_s)});
+    if (name == u"askSendButton"_s) {
+        QmlHarness::find(view, u"askComposer"_s)->forceActiveFocus();
+        type(window, u"ask"_s);
+    }
+    if (name == u"askSessionOpen"_s) {
+        QmlHarness::click(QmlHarness::find(view, u"askSessionsButton"_s));
+        QTRY_VERIFY(isShown(view, u"askSessionsPanel"_s));
+    }
+    QVERIFY(QmlHarness::laidOut(window));
+    QQuickItem *button = nullptr;
+    QTRY_VERIFY((button = QmlHarness::find(view, name)) && button->isVisible());
+    QVERIFY(button->inherits("QQuickAbstractButton"));
+    if (spoken.isEmpty())
+        spoken = button->property("text").toString();
+    QVERIFY(!spoken.isEmpty());
+    QVERIFY2(TestSupport::accessibleName(button).startsWith(spoken),
+             qPrintable(TestSupport::accessibleName(button)));
+    int role = -1;
+    for (const QObject *child : button->children())
+        if (child->inherits("QQuickAccessibleAttached"))
+            role = child->property("role").toInt();
+    QCOMPARE(role, int(QAccessible::Button));
+
+    QQuickItem *before = button->nextItemInFocusChain(false);
+    QVERIFY(before && before != button);
+    before->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTRY_VERIFY(button->hasActiveFocus());
+
+    QCOMPARE(QmlHarness::pressedOpacity(button, false), 0.7);
     QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
 }

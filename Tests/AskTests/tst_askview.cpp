@@ -1235,3 +1235,64 @@ void AskViewTests::sessionDeleteTakesTapsOnlyUnderThePointer()
     QTRY_COMPARE(deletes, 1);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
+
+void AskViewTests::actionItemRowLayout_data()
+{
+    // The look, the least room between the item's text and the control beside it, and how far
+    // below the row's top the control's face starts (the dock's 28-point buttons; the overlay's
+    // 11-point icon, clickable 4 around it).
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<qreal>("gap");
+    QTest::addColumn<qreal>("top");
+    QTest::newRow("dock: 12, a space of at least 0, 12") << false << 24.0 << 10.0;
+    QTest::newRow("overlay: 8, a space of at least 4, 8") << true << 20.0 << 6.0;
+}
+
+void AskViewTests::actionItemRowLayout()
+{
+    QFETCH(bool, dark);
+    QFETCH(qreal, gap);
+    QFETCH(qreal, top);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *scene = qml.loadItemFromData(R"(
+import QtQuick
+import Mivra.AskViews
+Rectangle {
+    width: 360
+    height: 300
+    color: "#1F2937"
+    AnswerCards { objectName: "cards"; width: 360 }
+}
+)",
+                                             QSize(360, 300));
+    QVERIFY(scene);
+    QQuickItem *cards = QmlHarness::find(scene, u"cards"_s);
+    AssistantAskCardActionItem item{u"ai_1"_s, u"Write up the launch plan for the whole team"_s,
+                                    u"open"_s, u"Ben Ito"_s,
+                                    {},        {},
+                                    {},        {}};
+    const QList<AssistantAskCard> raw{
+        AssistantAskCard{u"action_items"_s, QList{item, item}, {}, {}, {}}};
+    cards->setProperty("dark", dark);
+    cards->setProperty("cards", QVariant::fromValue(AskCard::of(
+                                    raw, {}, dark ? AskCard::Look::Overlay : AskCard::Look::Dock)));
+    QVERIFY(QmlHarness::laidOut(scene->window()));
+    QQuickItem *row = QmlHarness::find(cards, u"cardItem-ai_1"_s);
+    QVERIFY(row);
+    QQuickItem *text = QmlHarness::find(row, u"cardItemOpen"_s);
+    QQuickItem *control = QmlHarness::find(row, dark ? u"cardItemToggle"_s : u"cardItemComplete"_s);
+    QVERIFY(text && control);
+    const QRectF textRect = text->mapRectToItem(row, text->boundingRect());
+    // The face: the icon inside the toggle's padding, or the whole button.
+    QRectF face = control->mapRectToItem(row, control->boundingRect());
+    face.adjust(control->property("leftPadding").toReal(), control->property("topPadding").toReal(),
+                -control->property("rightPadding").toReal(),
+                -control->property("bottomPadding").toReal());
+    QCOMPARE(face.left() - textRect.right(), gap);
+    QCOMPARE(face.top(), top);
+    QCOMPARE(textRect.top(), top);
+    if (dark)
+        QCOMPARE(face.size(), QSizeF(11, 11));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}

@@ -5,104 +5,40 @@
 // every 2 ms), both without the local service's own writing of the events, which runs on the same
 // thread here (in use the service is another machine); and how often the turn was updated. The
 // same stream read by the client alone, without a turn or a view, is measured first: every event
-// carries the whole answer so far, and reading it is the client's cost of any answer. Targets:
-// the dock adds < 25 points to that share, the longest stall < 50 ms.
+// carries the whole answer so far, and reading it is the client's cost of any answer. The waits
+// sleep between events (a wait that polls would itself keep the thread busy). Targets: the dock
+// adds < 25 points to that share, the longest stall < 50 ms.
 
 #include "API/AssistantApi.h"
-#include "BenchMeasures.h"
-#include "Features/Ask/AskDockModel.h"
-#include "QmlHarness.h"
-#include "WaitFor.h"
-#include "WindowFixture.h"
+#include "AskDockBench.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QPointer>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTextStream>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int kEveryMs = 4;
-constexpr int kStreamMs = 8000;
-
-QByteArray answerEvent(const QString &text)
-{
-    return QJsonDocument(QJsonObject{{u"text"_s, text}}).toJson(QJsonDocument::Compact);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
+    constexpr int kStreamMs = 8000;
     QGuiApplication app(argc, argv);
     WindowFixture fixture;
-    // The service's own work on this thread: left out of what the window spends.
-    double serviceCpuMs = 0;
-    qint64 serviceStallMs = 0;
-    int events = 0;
-    qsizetype lastBytes = 0;
-    QElapsedTimer streaming;
-    fixture.service->override(
-        "POST", u"/team/:teamId/assistant/ask/stream"_s,
-        [&](const LocalService::Request &, LocalService::Reply &reply) {
-            QPointer<LocalService::Stream> stream = reply.stream();
-            auto *writer = new QTimer(stream);
-            auto text = std::make_shared<QString>();
-            writer->setInterval(kEveryMs);
-            QObject::connect(writer, &QTimer::timeout, stream, [&, stream, writer, text] {
-                const double started = TestSupport::threadCpuMs();
-                QElapsedTimer wall;
-                wall.start();
-                *text += u"Point %1 of the plan, the call set it and Ana owns it. "_s.arg(events);
-                if (events % 8 == 7)
-                    *text += u"\n\n"_s;
-                const QByteArray event = answerEvent(*text);
-                lastBytes = event.size();
-                stream->event(event, "answer");
-                ++events;
-                if (streaming.elapsed() >= kStreamMs) {
-                    writer->stop();
-                    stream->event(QJsonDocument(QJsonObject{{u"answer"_s, *text}})
-                                      .toJson(QJsonDocument::Compact),
-                                  "done");
-                    stream->close();
-                }
-                serviceCpuMs += TestSupport::threadCpuMs() - started;
-                serviceStallMs += wall.elapsed();
-            });
-            streaming.start();
-            writer->start();
-        });
-    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
-                      fixture.app->linkOpener(), fixture.defaults);
-    fixture.app->setAskDock(&dock);
-    dock.setPrivacyDismissed(true);
-    dock.setOpen(true);
-    TestSupport::QmlHarness qml;
-    qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
-                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
-    if (!view) {
+    TestSupport::EndlessAnswer answer;
+    answer.paragraphEvery = 8;
+    answer.endAfterMs = kStreamMs;
+    answer.serve(fixture);
+    TestSupport::AskDockShown dockShown(fixture);
+    AskDockModel &dock = dockShown.dock;
+    QQuickWindow *window = dockShown.window;
+    if (!window) {
         QTextStream(stdout) << "AskEndlessAnswerBench: the dock did not load" << Qt::endl;
         return 1;
     }
-    view->setHeight(760);
-    QQuickWindow *window = view->window();
-    window->show();
-    TestSupport::waitFor([&] { return window->isExposed(); }, 5000);
-    QCoreApplication::processEvents();
 
     // One run of the stream: the window thread's share of the time and its longest stall, with
     // a timer due every 2 ms and a frame asked for every 16 ms, until `finished`.
@@ -123,23 +59,23 @@ int main(int argc, char **argv)
         QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
             const qint64 now = clock.elapsed();
             run.longestStall =
-                std::max(run.longestStall, now - lastBeat - std::exchange(serviceStallMs, 0));
+                std::max(run.longestStall, now - lastBeat - std::exchange(answer.serviceWallMs, 0));
             lastBeat = now;
         });
         QTimer frames;
         frames.setInterval(16);
         QObject::connect(&frames, &QTimer::timeout, window, &QQuickWindow::requestUpdate);
-        events = 0;
-        serviceCpuMs = 0;
-        serviceStallMs = 0;
+        answer.events = 0;
+        answer.serviceCpuMs = 0;
+        answer.serviceWallMs = 0;
         const double cpuBefore = TestSupport::threadCpuMs();
         heartbeat.start();
         frames.start();
         start();
-        run.finished = TestSupport::waitFor(finished, kStreamMs + 60000);
+        run.finished = TestSupport::sleepUntil(finished, kStreamMs + 60000);
         run.wallMs = clock.elapsed();
-        run.busy =
-            100.0 * (TestSupport::threadCpuMs() - cpuBefore - serviceCpuMs) / double(run.wallMs);
+        run.busy = 100.0 * (TestSupport::threadCpuMs() - cpuBefore - answer.serviceCpuMs) /
+                   double(run.wallMs);
         return run;
     };
 
@@ -158,7 +94,7 @@ int main(int argc, char **argv)
             }(fixture.app->api(), &readDone);
         },
         [&] { return readDone; });
-    const int readEvents = events;
+    const int readEvents = answer.events;
 
     int updates = 0;
     QObject::connect(dock.chat()->turns(), &QAbstractItemModel::dataChanged, &dock,
@@ -176,11 +112,12 @@ int main(int argc, char **argv)
     }
     const double added = shown.busy - reading.busy;
     QTextStream(stdout) << "AskEndlessAnswerBench: an answer streamed for " << shown.wallMs / 1000.0
-                        << " s (" << events << " events, the last " << lastBytes / 1024
-                        << " KiB): the window's thread busy " << QString::number(shown.busy, 'f', 0)
-                        << " % of the time, of which " << QString::number(reading.busy, 'f', 0)
-                        << " % reading the stream (alone, " << readEvents
-                        << " events), the dock adding " << QString::number(added, 'f', 0)
+                        << " s (" << answer.events << " events, the last "
+                        << answer.lastBytes / 1024 << " KiB): the window's thread busy "
+                        << QString::number(shown.busy, 'f', 0) << " % of the time, of which "
+                        << QString::number(reading.busy, 'f', 0) << " % reading the stream (alone, "
+                        << readEvents << " events), the dock adding "
+                        << QString::number(added, 'f', 0)
                         << " points (target < 25); its longest stall " << shown.longestStall
                         << " ms (target < 50 ms); the turn updated " << updates << " times"
                         << Qt::endl;

@@ -7,12 +7,8 @@
 // An answer that ends in an error ends the run at once, with the error.
 
 #include "API/ResponseLimits.h"
-#include "BenchMeasures.h"
-#include "Features/Ask/AskDockModel.h"
+#include "AskDockBench.h"
 #include "MivraAskText/AskAnswerBlocks.h"
-#include "QmlHarness.h"
-#include "WaitFor.h"
-#include "WindowFixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,8 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTextStream>
 #include <QTimer>
 
@@ -58,7 +52,7 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     WindowFixture fixture;
-    const QByteArray answerEvent = json({{u"text"_s, hugeAnswer()}});
+    const QByteArray answerEvent = TestSupport::askAnswerEvent(hugeAnswer());
     const QByteArray doneEvent = json({{u"answer"_s, hugeAnswer()}});
     // The client refuses an event larger than this (the answer then fails): the run would measure
     // nothing.
@@ -80,24 +74,12 @@ int main(int argc, char **argv)
                                   stream->close();
                                   serviceMs += writing.elapsed();
                               });
-    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
-                      fixture.app->linkOpener(), fixture.defaults);
-    fixture.app->setAskDock(&dock);
-    dock.setPrivacyDismissed(true);
-    dock.setOpen(true);
-    TestSupport::QmlHarness qml;
-    qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
-                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
-    if (!view) {
+    TestSupport::AskDockShown shown(fixture);
+    AskDockModel &dock = shown.dock;
+    if (!shown.window) {
         QTextStream(stdout) << "AskLongAnswerBench: the dock did not load" << Qt::endl;
         return 1;
     }
-    view->setHeight(760);
-    QQuickWindow *window = view->window();
-    window->show();
-    TestSupport::waitFor([&] { return window->isExposed(); }, 5000);
-    QCoreApplication::processEvents();
     TestSupport::resetPeak();
     const double baseMb = TestSupport::residentKiB() / 1024.0;
 
@@ -133,7 +115,7 @@ int main(int argc, char **argv)
     };
     const bool done = TestSupport::waitFor(
         [&] {
-            window->requestUpdate();
+            shown.window->requestUpdate();
             const AskAnswerBlocks *b = blocks();
             return !dock.chat()->pending() &&
                    (!error().isEmpty() || (b && b->answerRows() > 0 && b->unbuiltRows() == 0));

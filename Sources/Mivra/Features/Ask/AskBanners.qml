@@ -15,9 +15,11 @@ Column {
         objectName: "askLiveBanner"
         visible: (root.dock.context.live || root.dock.pageLive) && root.dock.hasScope
         width: root.width
-        height: visible ? 30 : 0
+        // 6 above and below its line.
+        height: visible ? liveRow.height + 12 : 0
         color: Qt.rgba(0.996, 0.949, 0.949, 0.7)
         Row {
+            id: liveRow
             x: 16
             width: parent.width - 32
             anchors.verticalCenter: parent.verticalCenter
@@ -35,7 +37,7 @@ Column {
                 MvText {
                     id: liveWord
                     text: "Live"
-                    font.pixelSize: 12
+                    font.pointSize: 12.5 * 0.75
                     font.weight: Font.Medium
                     color: "#7F1D1D"
                 }
@@ -44,7 +46,7 @@ Column {
                     width: parent.width - liveWord.width
                     elide: Text.ElideRight
                     text: " \u00B7 " + root.dock.scopeTitle + " is being recorded"
-                    font.pixelSize: 12
+                    font.pointSize: 12.5 * 0.75
                     color: "#7F1D1D"
                 }
             }

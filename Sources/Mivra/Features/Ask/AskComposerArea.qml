@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Mivra.Kit
 import Mivra.Ask
 
@@ -23,12 +22,13 @@ Column {
 
     spacing: 0
 
-    // The note's top corners are round and its bottom edge flat, meeting the card's flat top.
+    // The note's top corners are round and its bottom edge flat, meeting the card's flat top;
+    // 10 above and below its line, 16 at the sides.
     Item {
         objectName: "askPrivacyNote"
         visible: !root.dock.privacyDismissed
         width: root.width
-        height: 40
+        height: Math.max(noteRow.height, gotIt.height) + 20
         clip: true
         Rectangle {
             width: parent.width
@@ -37,27 +37,30 @@ Column {
             color: MvPalette.blue50
         }
         Row {
+            id: noteRow
             x: 16
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            Lucide { name: "lock"; size: 14; color: MvPalette.gray500 }
+            Lucide { anchors.verticalCenter: parent.verticalCenter; name: "lock"; size: 14; color: MvPalette.gray500 }
             MvText {
                 text: "Your chat is always private."
                 font.pixelSize: 13
                 color: MvPalette.gray700
             }
         }
-        MvText {
+        PointerButtonStyle {
+            id: gotIt
             objectName: "askPrivacyGotIt"
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            text: "Got it"
-            font.pixelSize: 13
-            font.weight: Font.DemiBold
-            color: MvPalette.blue600
-            TapHandler { onTapped: root.dock.privacyDismissed = true }
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            onClicked: root.dock.privacyDismissed = true
+            contentItem: MvText {
+                text: "Got it"
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: MvPalette.blue600
+            }
         }
     }
     // Round at the bottom; round at the top too unless the privacy note stands on it.
@@ -92,107 +95,40 @@ Column {
             spacing: 10
             Row {
                 spacing: 8
-                Rectangle {
+                // The circle takes the click.
+                PointerButtonStyle {
+                    id: mentionButton
                     objectName: "askMentionButton"
                     width: 28
                     height: 28
-                    radius: 14
-                    color: "transparent"
-                    border.color: MvPalette.gray200
-                    Lucide { anchors.centerIn: parent; name: "at-sign"; size: 16; color: MvPalette.gray500 }
-                    TapHandler {
-                        onTapped: {
-                            root.composer.startMention()
-                            area.forceActiveFocus()
-                        }
+                    clicksInShape: true
+                    focusRadius: 14
+                    onClicked: {
+                        root.composer.startMention()
+                        area.forceActiveFocus()
                     }
-                    HoverHandler { id: atHover; cursorShape: Qt.PointingHandCursor }
-                    MvToolTip { visible: atHover.hovered; text: "Tag a meeting or a person (@)" }
+                    background: Rectangle {
+                        radius: 14
+                        color: "transparent"
+                        border.color: MvPalette.gray200
+                    }
+                    contentItem: Item {
+                        Lucide { anchors.centerIn: parent; name: "at-sign"; size: 16; color: MvPalette.gray500 }
+                    }
+                    MvToolTip { visible: mentionButton.hovering; text: "Tag a meeting or a person (@)" }
                 }
-                Rectangle {
+                AskScopePill {
                     id: pill
-                    objectName: "askScopePill"
-                    height: 28
-                    width: Math.min(pillRow.implicitWidth + 20, 260)
-                    radius: 14
-                    color: "white"
-                    // A meeting: a solid outline; the whole workspace: a dashed one, drawn inside.
-                    border.color: root.dock.hasScope ? MvPalette.gray200 : "transparent"
-                    Shape {
-                        objectName: "askScopeDashes"
-                        visible: !root.dock.hasScope
-                        anchors.fill: parent
-                        ShapePath {
-                            strokeColor: MvPalette.gray300
-                            strokeWidth: 1
-                            strokeStyle: ShapePath.DashLine
-                            dashPattern: [3, 3]
-                            fillColor: "transparent"
-                            startX: pill.height / 2
-                            startY: 0.5
-                            PathLine { x: pill.width - pill.height / 2; y: 0.5 }
-                            PathArc {
-                                x: pill.width - pill.height / 2
-                                y: pill.height - 0.5
-                                radiusX: pill.height / 2 - 0.5
-                                radiusY: pill.height / 2 - 0.5
-                            }
-                            PathLine { x: pill.height / 2; y: pill.height - 0.5 }
-                            PathArc {
-                                x: pill.height / 2
-                                y: 0.5
-                                radiusX: pill.height / 2 - 0.5
-                                radiusY: pill.height / 2 - 0.5
-                            }
-                        }
+                    hasScope: root.dock.hasScope
+                    scopeTitle: root.dock.scopeTitle
+                    onClicked: {
+                        root.composer.pickerOpen = !root.composer.pickerOpen
+                        if (root.composer.pickerOpen)
+                            root.scopePickerOpened()
                     }
-                    Row {
-                        id: pillRow
-                        x: 10
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 6
-                        MvText {
-                            width: Math.min(implicitWidth, 220)
-                            elide: Text.ElideRight
-                            text: root.dock.hasScope ? root.dock.scopeTitle : "Whole workspace"
-                            font.pixelSize: 12
-                            font.weight: Font.Medium
-                            color: root.dock.hasScope ? MvPalette.gray800 : MvPalette.gray500
-                        }
-                        Lucide {
-                            objectName: "askScopeClear"
-                            visible: root.dock.hasScope
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "x"
-                            size: 12
-                            color: MvPalette.gray400
-                            // Takes the press, so the pill under it does not open the chooser.
-                            MouseArea {
-                                anchors.fill: parent
-                                onClicked: {
-                                    root.composer.chooseScope("")
-                                    area.forceActiveFocus()
-                                }
-                            }
-                            HoverHandler { id: clearHover }
-                            MvToolTip {
-                                objectName: "askScopeClearTip"
-                                visible: clearHover.hovered
-                                text: "Ask about the whole workspace instead"
-                            }
-                        }
-                    }
-                    TapHandler {
-                        onTapped: {
-                            root.composer.pickerOpen = !root.composer.pickerOpen
-                            if (root.composer.pickerOpen)
-                                root.scopePickerOpened()
-                        }
-                    }
-                    HoverHandler { id: pillHover; cursorShape: Qt.PointingHandCursor }
-                    MvToolTip {
-                        visible: pillHover.hovered && !clearHover.hovered
-                        text: root.dock.hasScope ? root.dock.scopeTitle : "Choose a meeting"
+                    onCleared: {
+                        root.composer.chooseScope("")
+                        area.forceActiveFocus()
                     }
                 }
             }
@@ -281,35 +217,43 @@ Column {
                     }
                 }
             }
+            // Send, or Stop while an answer comes: the circle takes the click.
             Item {
                 width: parent.width
                 height: 32
-                Rectangle {
+                PointerButtonStyle {
+                    id: sendButton
+                    readonly property bool stops: root.dock.chat.pending
+                    objectName: "askSendButton"
                     anchors.right: parent.right
                     width: 32
                     height: 32
-                    radius: 16
-                    color: root.dock.chat.pending ? MvPalette.gray900
-                         : root.composer.canSend ? MvPalette.blue600 : MvPalette.gray100
-                    Rectangle {
-                        visible: root.dock.chat.pending
-                        anchors.centerIn: parent
-                        width: 11
-                        height: 11
-                        radius: 2
+                    clicksInShape: true
+                    focusRadius: 16
+                    enabled: sendButton.stops || root.composer.canSend
+                    onClicked: sendButton.stops ? root.dock.chat.stop() : root.composer.sendDraft()
+                    background: Rectangle {
+                        radius: 16
+                        color: sendButton.stops ? MvPalette.gray900
+                             : root.composer.canSend ? MvPalette.blue600 : MvPalette.gray100
                     }
-                    Lucide {
-                        visible: !root.dock.chat.pending
-                        anchors.centerIn: parent
-                        name: "arrow-up"
-                        size: 16
-                        color: root.composer.canSend ? "white" : MvPalette.gray400
+                    contentItem: Item {
+                        Rectangle {
+                            visible: sendButton.stops
+                            anchors.centerIn: parent
+                            width: 11
+                            height: 11
+                            radius: 2
+                        }
+                        Lucide {
+                            visible: !sendButton.stops
+                            anchors.centerIn: parent
+                            name: "arrow-up"
+                            size: 16
+                            color: root.composer.canSend ? "white" : MvPalette.gray400
+                        }
                     }
-                    TapHandler {
-                        onTapped: root.dock.chat.pending ? root.dock.chat.stop() : root.composer.sendDraft()
-                    }
-                    HoverHandler { id: sendHover; cursorShape: Qt.PointingHandCursor }
-                    MvToolTip { visible: sendHover.hovered; text: root.dock.chat.pending ? "Stop" : "Send" }
+                    MvToolTip { visible: sendButton.hovering; text: sendButton.stops ? "Stop" : "Send" }
                 }
             }
         }
@@ -318,7 +262,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         topPadding: 8
         text: "mivra can make mistakes. Check important info."
-        font.pixelSize: 11
+        font.pointSize: 11.5 * 0.75
         color: MvPalette.gray400
     }
     Connections {

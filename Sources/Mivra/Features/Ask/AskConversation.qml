@@ -31,6 +31,9 @@ Item {
         model: root.dock.chat.turns
         spacing: 20
         boundsBehavior: Flickable.StopAtBounds
+        // No row is current: the list's own (invisible) highlight would otherwise chase the
+        // growing answer's height, a frame of the window at a time, for as long as it grows.
+        highlightFollowsCurrentItem: false
         delegate: AskTurnView {
             width: list.width
             dock: root.dock

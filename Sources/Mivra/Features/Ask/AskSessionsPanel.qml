@@ -84,21 +84,26 @@ Rectangle {
                         required property string subtitle
                         required property bool active
                         width: list.width
-                        height: 52
+                        // 8 above and below the title and subtitle.
+                        height: openButton.height + 16
                         color: row.active ? Qt.rgba(0.937, 0.965, 1, 0.6)
                              : rowHover.hovered ? MvPalette.gray50 : "transparent"
-                        Column {
+                        // The title and subtitle: all of their rectangle opens the chat.
+                        PointerButtonStyle {
+                            id: openButton
+                            objectName: "askSessionOpen"
                             x: 12
                             y: 8
-                            width: parent.width - 54
-                            spacing: 2
-                            MvText { width: parent.width; elide: Text.ElideRight; text: row.title; font.pixelSize: 14; color: Pelto.text }
-                            MvText { width: parent.width; elide: Text.ElideRight; text: row.subtitle; font.pixelSize: 12; color: MvPalette.gray500 }
-                            TapHandler {
-                                onTapped: {
-                                    root.dock.chat.openSession(row.index)
-                                    root.opened()
-                                }
+                            // 8 before the delete button.
+                            width: deleteButton.x - 8 - x
+                            onClicked: {
+                                root.dock.chat.openSession(row.index)
+                                root.opened()
+                            }
+                            contentItem: Column {
+                                spacing: 2
+                                MvText { width: parent.width; elide: Text.ElideRight; text: row.title; font.pixelSize: 14; color: Pelto.text }
+                                MvText { width: parent.width; elide: Text.ElideRight; text: row.subtitle; font.pixelSize: 12; color: MvPalette.gray500 }
                             }
                         }
                         // Shown, and acting, only while the pointer is over the row or the keyboard is on

@@ -91,11 +91,18 @@ Column {
                 height: 16
                 radius: 1
                 color: MvPalette.blue500
-                SequentialAnimation on opacity {
+                // Fades to 0.2 and back over 0.8 s each way (eased in and out), on the kit's
+                // shared motion clock: an answer that streams on for long draws the window at
+                // its pace, not every frame.
+                opacity: {
+                    const t = (cursorClock.seconds - cursorClock.startedAt) % 1.6
+                    const p = t < 0.8 ? t / 0.8 : (1.6 - t) / 0.8
+                    const eased = p < 0.5 ? 2 * p * p : 1 - 2 * (1 - p) * (1 - p)
+                    return 1 - 0.8 * eased
+                }
+                MotionTicker {
+                    id: cursorClock
                     running: root.pending && root.hasAnswer
-                    loops: Animation.Infinite
-                    NumberAnimation { from: 1; to: 0.2; duration: 800; easing.type: Easing.InOutQuad }
-                    NumberAnimation { from: 0.2; to: 1; duration: 800; easing.type: Easing.InOutQuad }
                 }
             }
         }

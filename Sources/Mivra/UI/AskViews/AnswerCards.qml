@@ -31,6 +31,12 @@ Column {
 
     spacing: root.dark ? 6 : 8
 
+    // The dock's item text: its line's height, and 2 between the lines.
+    FontMetrics {
+        id: itemMetrics
+        font.pointSize: 13.5 * 0.75
+    }
+
     Repeater {
         model: root.cards
         delegate: Rectangle {
@@ -59,37 +65,35 @@ Column {
                         width: actions.width
                         height: root.dark ? textColumn.height + 12
                                           : Math.max(textColumn.height, 28) + 20
+                        // Beside it, past a flexible space: the dock's buttons, 12 + 12 away,
+                        // or the overlay's toggle icon, 8 + 4 + 8 away.
                         Column {
                             id: textColumn
                             x: root.dark ? 8 : 12
                             y: root.dark ? 6 : 10
                             width: parent.width - 2 * textColumn.x
-                                   - (root.dark ? darkToggle.width + 4 : buttons.width + 12)
+                                   - (root.dark ? darkToggle.iconSize + 20 : buttons.width + 24)
                             spacing: 2
-                            Text {
-                                objectName: "cardItemText"
+                            // The item's text opens it; in the overlay's look it only reads.
+                            PointerButtonStyle {
+                                objectName: "cardItemOpen"
                                 width: parent.width
-                                textFormat: Text.PlainText
-                                text: row.modelData.text
-                                wrapMode: Text.Wrap
-                                maximumLineCount: root.dark ? 2 : 1000
-                                elide: Text.ElideRight
-                                font.pointSize: (root.dark ? 11.5 : 13.5) * 0.75
-                                // 2 between the lines in the dock's look.
-                                lineHeightMode: root.dark ? Text.ProportionalHeight : Text.FixedHeight
-                                lineHeight: root.dark ? 1 : itemMetrics.height + 2
-                                FontMetrics {
-                                    id: itemMetrics
-                                    font.pointSize: 13.5 * 0.75
-                                }
-                                color: root.dark ? root.darkPrimary : Pelto.text
-                                TapHandler {
-                                    enabled: !root.dark
-                                    onTapped: root.openItem(row.modelData.actionItemId)
-                                }
-                                HoverHandler {
-                                    enabled: !root.dark
-                                    cursorShape: Qt.PointingHandCursor
+                                enabled: !root.dark
+                                focusPolicy: root.dark ? Qt.NoFocus : Qt.TabFocus
+                                Accessible.role: root.dark ? Accessible.StaticText : Accessible.Button
+                                onClicked: root.openItem(row.modelData.actionItemId)
+                                contentItem: Text {
+                                    objectName: "cardItemText"
+                                    textFormat: Text.PlainText
+                                    text: row.modelData.text
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: root.dark ? 2 : 1000
+                                    elide: Text.ElideRight
+                                    font.pointSize: (root.dark ? 11.5 : 13.5) * 0.75
+                                    // 2 between the lines in the dock's look.
+                                    lineHeightMode: root.dark ? Text.ProportionalHeight : Text.FixedHeight
+                                    lineHeight: root.dark ? 1 : itemMetrics.height + 2
+                                    color: root.dark ? root.darkPrimary : Pelto.text
                                 }
                             }
                             Row {
@@ -142,16 +146,20 @@ Column {
                                 color: root.dark ? "#F87171" : Pelto.red
                             }
                         }
-                        // The dark look's toggle: its icon, or a spinner while its change runs.
+                        // The dark look's toggle: its 11-point icon 6 below the row's top and
+                        // 8 in from its end (a spinner while its change runs), taking clicks 4
+                        // around it.
                         PointerButtonStyle {
                             id: darkToggle
+                            readonly property real iconSize: 11
                             objectName: "cardItemToggle"
                             visible: root.dark
                             anchors.right: parent.right
-                            anchors.rightMargin: 8
-                            y: 6
-                            width: 20
-                            height: 20
+                            anchors.rightMargin: 8 - darkToggle.padding
+                            y: 6 - darkToggle.padding
+                            padding: 4
+                            width: darkToggle.iconSize + 2 * darkToggle.padding
+                            height: width
                             enabled: root.busyId === ""
                             contentItem: Item {
                                 Lucide {

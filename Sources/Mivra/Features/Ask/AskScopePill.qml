@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Shapes
+import Mivra.Kit
+
+// The chat's meeting (or "Whole workspace") as a capsule that opens and closes the meeting
+// chooser; with a meeting, its "x" asks about the whole workspace instead. A meeting has a solid
+// outline, the whole workspace a dashed one drawn inside the capsule.
+PointerButtonStyle {
+    id: pill
+
+    required property bool hasScope
+    required property string scopeTitle
+
+    // The "x" was clicked (the chooser stays as it is).
+    signal cleared()
+    // The pointer is on the "x", which has a tip of its own.
+    property bool overClear: false
+
+    objectName: "askScopePill"
+    height: 28
+    width: Math.min(implicitContentWidth + 20, 260)
+    clicksInShape: true
+    focusRadius: 14
+    leftPadding: 10
+    rightPadding: 10
+
+    background: Rectangle {
+        radius: 14
+        color: "white"
+        border.color: pill.hasScope ? MvPalette.gray200 : "transparent"
+        Shape {
+            objectName: "askScopeDashes"
+            visible: !pill.hasScope
+            anchors.fill: parent
+            ShapePath {
+                strokeColor: MvPalette.gray300
+                strokeWidth: 1
+                strokeStyle: ShapePath.DashLine
+                dashPattern: [3, 3]
+                fillColor: "transparent"
+                startX: pill.height / 2
+                startY: 0.5
+                PathLine { x: pill.width - pill.height / 2; y: 0.5 }
+                PathArc {
+                    x: pill.width - pill.height / 2
+                    y: pill.height - 0.5
+                    radiusX: pill.height / 2 - 0.5
+                    radiusY: pill.height / 2 - 0.5
+                }
+                PathLine { x: pill.height / 2; y: pill.height - 0.5 }
+                PathArc {
+                    x: pill.height / 2
+                    y: 0.5
+                    radiusX: pill.height / 2 - 0.5
+                    radiusY: pill.height / 2 - 0.5
+                }
+            }
+        }
+    }
+    contentItem: Row {
+        spacing: 6
+        MvText {
+            objectName: "askScopeTitle"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, 220)
+            elide: Text.ElideRight
+            text: pill.hasScope ? pill.scopeTitle : "Whole workspace"
+            font.pointSize: 12.5 * 0.75
+            font.weight: Font.Medium
+            color: pill.hasScope ? MvPalette.gray800 : MvPalette.gray500
+        }
+        Lucide {
+            objectName: "askScopeClear"
+            visible: pill.hasScope
+            anchors.verticalCenter: parent.verticalCenter
+            name: "x"
+            size: 12
+            color: MvPalette.gray400
+            // Takes the press, so the pill under it does not open the chooser.
+            MouseArea {
+                anchors.fill: parent
+                onClicked: pill.cleared()
+            }
+            HoverHandler {
+                onHoveredChanged: pill.overClear = hovered
+            }
+            MvToolTip {
+                objectName: "askScopeClearTip"
+                visible: pill.overClear
+                text: "Ask about the whole workspace instead"
+            }
+        }
+    }
+    MvToolTip {
+        visible: pill.hovering && !pill.overClear
+        text: pill.hasScope ? pill.scopeTitle : "Choose a meeting"
+    }
+}
