@@ -22,6 +22,7 @@
 
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -66,6 +67,23 @@ Review notetakerMeeting()
                                         {"title", "Weekly sync"},
                                         {"status", "recording"}});
 }
+
+// Runs `run` on each change of a property declared in QML (its signal has no C++ name).
+class OnChange : public QObject {
+    Q_OBJECT
+public:
+    OnChange(QObject *target, const char *property, std::function<void()> run)
+        : m_run(std::move(run))
+    {
+        QQmlProperty(target, QString::fromLatin1(property))
+            .connectNotifySignal(this, SLOT(changed()));
+    }
+private slots:
+    void changed() { m_run(); }
+
+private:
+    std::function<void()> m_run;
+};
 
 void picture(QQuickWindow *window, const QString &name)
 {
@@ -637,6 +655,73 @@ private slots:
         QCOMPARE(bubble->property("line").toString(), QStringLiteral("Bookmarked at 2:00"));
         QTest::qWait(100);
         QCOMPARE(chip->scale(), 1.0);
+        overlay.hide();
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // Every arrival of new cards ends the bounce 300 ms after itself, whatever came between: with
+    // two arrivals at once and a third as the first one's end comes, the bounce ends at the
+    // second's end, long before the third's.
+    void everyArrivalEndsTheBounceItself()
+    {
+        AssistedOverlay assisted(*fx);
+        auto &[qml, overlay, host, recorder] = assisted;
+        MeetingAssistantModel *assistant = assisted.recording();
+        QVERIFY(assistant);
+        QQuickItem *chip = QmlHarness::find(overlay.toolbarWindow()->contentItem(),
+                                            QStringLiteral("assistantTabButton"));
+        QVERIFY(chip);
+        QTimer probe;
+        probe.setSingleShot(true);
+        probe.setInterval(150);
+        int ends = 0;
+        bool endedBeforeProbe = false;
+        OnChange watch(chip, "bouncing", [&] {
+            if (chip->property("bouncing").toBool())
+                return;
+            if (++ends == 1) {
+                assistant->feed()->bookmark(90);
+                probe.start();
+            } else if (ends == 2) {
+                endedBeforeProbe = probe.isActive();
+            }
+        });
+        assistant->feed()->bookmark(30);
+        assistant->feed()->bookmark(60);
+        QVERIFY(chip->property("bouncing").toBool());
+        QTRY_COMPARE(ends, 2);
+        QVERIFY(endedBeforeProbe);
+        overlay.hide();
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // A line that comes while the assistant tab is open waits: it shows once the panel closes
+    // (within its time), and hides again when the tab opens.
+    void theBubbleWaitsForTheAssistantTabToClose()
+    {
+        AssistedOverlay assisted(*fx);
+        auto &[qml, overlay, host, recorder] = assisted;
+        MeetingAssistantModel *assistant = assisted.recording();
+        QVERIFY(assistant);
+        QQuickItem *bubble = QmlHarness::find(overlay.toolbarWindow()->contentItem(),
+                                              QStringLiteral("assistantBubble"));
+        QVERIFY(bubble);
+        overlay.state()->setTab(Tab::Assistant);
+        overlay.state()->setExpanded(true);
+        assistant->feed()->bookmark(30);
+        QVERIFY(overlay.toolbar()->bubbleText().isEmpty());
+        QTest::qWait(50);
+        QVERIFY(!bubble->isVisible());
+
+        overlay.toolbar()->toggleExpanded();
+        QCOMPARE(overlay.toolbar()->bubbleText(), QStringLiteral("Bookmarked at 0:30"));
+        QTRY_VERIFY(bubble->isVisible());
+        QCOMPARE(bubble->property("line").toString(), QStringLiteral("Bookmarked at 0:30"));
+        overlay.toolbar()->selectTab(Tab::Assistant);
+        QVERIFY(overlay.toolbar()->bubbleText().isEmpty());
+        QTRY_VERIFY(!bubble->isVisible());
+
+        overlay.state()->setTab(Tab::Transcript);
         overlay.hide();
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }

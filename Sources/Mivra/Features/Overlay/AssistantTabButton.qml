@@ -11,6 +11,8 @@ OverlayChip {
     // Up on a lively spring, back on a calmer one.
     property bool bouncing: false
     property bool displayed: true
+    // The bounce's pending ends, one per arrival.
+    property var resets: []
 
     objectName: "assistantTabButton"
     iconName: "bot"
@@ -24,9 +26,8 @@ OverlayChip {
         if (!chip.displayed || !chip.visible)
             return
         chip.bouncing = true
-        // Each arrival would end its own bounce; the first one to end ends it.
-        if (!bounceBack.running)
-            bounceBack.start()
+        // Each arrival ends the bounce 300 ms after it, whatever came between: one reset each.
+        chip.resets.push(bounceBack.createObject(chip))
     }
     scale: chip.bouncing ? 1.25 : 1
     Behavior on scale {
@@ -38,21 +39,33 @@ OverlayChip {
             epsilon: 0.002
         }
     }
-    Timer {
+    Component {
         id: bounceBack
-        interval: 300
-        onTriggered: chip.bouncing = false
+        Timer {
+            id: reset
+            interval: 300
+            running: true
+            onTriggered: {
+                chip.bouncing = false
+                chip.forget(reset)
+            }
+        }
+    }
+    function forget(reset: Timer) {
+        chip.resets = chip.resets.filter(t => t !== reset)
+        reset.destroy()
     }
     // A pill hidden mid-bounce shows again at rest.
     onDisplayedChanged: if (!chip.displayed) {
-        bounceBack.stop()
+        for (const reset of chip.resets.slice())
+            chip.forget(reset)
         chip.bouncing = false
     }
 
     Rectangle {
         objectName: "unreadBadge"
         visible: chip.toolbar.unreadCount > 0
-        x: parent.width - width / 2 + 4 - 6
+        x: parent.width - width + 4
         y: -4
         width: Math.max(count.implicitWidth + 8, height)
         height: count.implicitHeight + 2

@@ -25,17 +25,10 @@ PointerButtonStyle {
             chip.tips.leave(chip)
     }
 
-    TextMetrics {
-        id: widest
-        text: chip.title
-        font.pixelSize: 12
-        font.weight: Font.DemiBold
-    }
-
+    // The label at its natural size: the icon's square, or the title in its current weight.
     contentItem: Item {
-        // As wide as the title in its highlighted weight, so selecting a tab moves no other.
-        implicitWidth: chip.iconName !== "" ? 14 : Math.ceil(widest.advanceWidth)
-        implicitHeight: 16
+        implicitWidth: chip.iconName !== "" ? 14 : title.implicitWidth
+        implicitHeight: chip.iconName !== "" ? 14 : title.implicitHeight
 
         Lucide {
             anchors.centerIn: parent
@@ -45,6 +38,7 @@ PointerButtonStyle {
             color: chip.highlighted ? OverlayTheme.textPrimary : OverlayTheme.textSecondary
         }
         MvText {
+            id: title
             anchors.centerIn: parent
             visible: chip.iconName.length === 0
             text: chip.title
