@@ -25,6 +25,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -724,6 +725,66 @@ private slots:
         overlay.state()->setTab(Tab::Transcript);
         overlay.hide();
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // The grip sizes the panel by the pointer's movement on the screen, while the panel's window
+    // grows (and moves) under the pointer; a release stores nothing more.
+    void theGripFollowsThePointerOnTheScreen()
+    {
+        AssistedOverlay assisted(*fx);
+        auto &overlay = assisted.overlay;
+        assisted.recorder.setPhase(Phase::Recording);
+        overlay.state()->setContentSize(QSizeF(560, 420));
+        overlay.state()->setExpanded(true);
+        overlay.show(OverlaySource::local(&assisted.recorder));
+        QQuickWindow *panel = overlay.contentWindow();
+        QVERIFY(panel && panel->isVisible());
+        QTRY_COMPARE(panel->size(), QSize(560, 420));
+        QVERIFY(QmlHarness::laidOut(panel));
+        QQuickItem *grip = QmlHarness::find(panel->contentItem(), QStringLiteral("resizeGrip"));
+        QVERIFY(grip);
+        // The grip's 12-pt drawing stands 7 pt from the panel's right and bottom edges.
+        QCOMPARE(grip->mapToScene(QPointF(grip->width(), grip->height())), QPointF(560, 420));
+        QCOMPARE(grip->width(), 26.0);
+
+        const QPoint start = panel->mapToGlobal(
+            grip->mapToItem(nullptr, QPointF(grip->width() / 2, grip->height() / 2)).toPoint());
+        const auto local = [panel](QPoint global) { return panel->mapFromGlobal(global); };
+        QTest::mousePress(panel, Qt::LeftButton, {}, local(start));
+        // Steps small enough for the pointer to stay inside the window (this panel, held at the
+        // screen's right edge, grows to the left).
+        const QList<QPoint> steps{{3, 6}, {6, 16}, {10, 26}, {8, 20}};
+        for (const QPoint step : steps) {
+            QTest::mouseMove(panel, local(start + step));
+            QCOMPARE(overlay.state()->contentSize(), QSizeF(560 + step.x(), 420 + step.y()));
+            QTRY_COMPARE(panel->size(), QSize(560 + step.x(), 420 + step.y()));
+        }
+        QSignalSpy stored(overlay.state(), &MeetingOverlayState::contentSizeChanged);
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, local(start + steps.last()));
+        QCOMPARE(stored.count(), 0);
+        QCOMPARE(overlay.state()->contentSize(), QSizeF(568, 440));
+
+        // The opacity slider opens above its button, the arrow's tip on the button's top edge, the
+        // box inside the panel.
+        QQuickItem *opacity =
+            QmlHarness::find(panel->contentItem(), QStringLiteral("opacityButton"));
+        QVERIFY(opacity);
+        QCOMPARE(opacity->mapToScene(QPointF(0, opacity->height())), QPointF(0, 440));
+        QmlHarness::click(opacity);
+        QQuickItem *popover = nullptr;
+        QTRY_VERIFY(
+            (popover = QmlHarness::find(panel->contentItem(), QStringLiteral("opacityPopover"))) &&
+            popover->isVisible());
+        QVERIFY(QmlHarness::laidOut(panel));
+        const QRectF box = popover->mapRectToScene(popover->boundingRect());
+        QCOMPARE(box.bottom(), opacity->mapToScene(QPointF(0, 0)).y());
+        QVERIFY(box.left() > 0);
+        picture(panel, QStringLiteral("content-opacity"));
+
+        overlay.state()->setContentSize(MeetingOverlayState::defaultSize);
+        overlay.hide();
+        QVERIFY2(assisted.qml.warnings().isEmpty(),
+                 qPrintable(assisted.qml.warnings().join(u'\n')));
     }
 
     // The Ask chip dismisses an open Ask only while the panel shows it; otherwise it opens the Ask
