@@ -11,8 +11,8 @@ OverlayChip {
     // Up on a lively spring, back on a calmer one.
     property bool bouncing: false
     property bool displayed: true
-    // The bounce's pending ends, one per arrival.
-    property var resets: []
+    // Counts the pill's hidings: an end of the bounce scheduled before one does nothing.
+    property int showing: 0
 
     objectName: "assistantTabButton"
     iconName: "bot"
@@ -27,7 +27,7 @@ OverlayChip {
             return
         chip.bouncing = true
         // Each arrival ends the bounce 300 ms after it, whatever came between: one reset each.
-        chip.resets.push(bounceBack.createObject(chip))
+        bounceBack.createObject(chip, {showing: chip.showing})
     }
     scale: chip.bouncing ? 1.25 : 1
     Behavior on scale {
@@ -43,22 +43,19 @@ OverlayChip {
         id: bounceBack
         Timer {
             id: reset
+            required property int showing
             interval: 300
             running: true
             onTriggered: {
-                chip.bouncing = false
-                chip.forget(reset)
+                if (reset.showing === chip.showing)
+                    chip.bouncing = false
+                reset.destroy()
             }
         }
     }
-    function forget(reset: Timer) {
-        chip.resets = chip.resets.filter(t => t !== reset)
-        reset.destroy()
-    }
     // A pill hidden mid-bounce shows again at rest.
     onDisplayedChanged: if (!chip.displayed) {
-        for (const reset of chip.resets.slice())
-            chip.forget(reset)
+        chip.showing += 1
         chip.bouncing = false
     }
 
