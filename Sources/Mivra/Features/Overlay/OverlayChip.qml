@@ -25,10 +25,17 @@ PointerButtonStyle {
             chip.tips.leave(chip)
     }
 
+    TextMetrics {
+        id: titleSize
+        text: chip.title
+        font.pixelSize: 12
+        font.weight: chip.highlighted ? Font.DemiBold : Font.Medium
+    }
+
     // The label at its natural size: the icon's square, or the title in its current weight.
     contentItem: Item {
-        implicitWidth: chip.iconName !== "" ? 14 : title.implicitWidth
-        implicitHeight: chip.iconName !== "" ? 14 : title.implicitHeight
+        implicitWidth: chip.iconName !== "" ? 14 : Math.ceil(titleSize.advanceWidth)
+        implicitHeight: chip.iconName !== "" ? 14 : Math.ceil(titleSize.height)
 
         Lucide {
             anchors.centerIn: parent
@@ -38,7 +45,6 @@ PointerButtonStyle {
             color: chip.highlighted ? OverlayTheme.textPrimary : OverlayTheme.textSecondary
         }
         MvText {
-            id: title
             anchors.centerIn: parent
             visible: chip.iconName.length === 0
             text: chip.title

@@ -10,6 +10,46 @@ Item {
 
     required property OverlayContentModel model
 
+    // A small slider in the overlay's dark look: a thin track filled up to a 12-pt knob.
+    component OpacitySlider: Basic.Slider {
+        id: opacitySlider
+        implicitWidth: 140
+        implicitHeight: 16
+        padding: 0
+        from: 0.35
+        to: 1.0
+        background: Item {
+            x: opacitySlider.leftPadding
+            y: opacitySlider.topPadding
+            width: opacitySlider.availableWidth
+            height: opacitySlider.availableHeight
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                height: 4
+                radius: 2
+                color: OverlayTheme.chipActive
+                Rectangle {
+                    width: opacitySlider.handle.x + opacitySlider.handle.width / 2
+                    height: parent.height
+                    radius: 2
+                    color: MvPalette.blue500
+                }
+            }
+        }
+        handle: Rectangle {
+            x: opacitySlider.leftPadding
+               + opacitySlider.visualPosition * (opacitySlider.availableWidth - width)
+            y: opacitySlider.topPadding + (opacitySlider.availableHeight - height) / 2
+            width: 12
+            height: 12
+            radius: 6
+            color: opacitySlider.pressed ? "#D4D7DD" : "#ECEEF2"
+            border.width: 0.5
+            border.color: Qt.rgba(0, 0, 0, 0.3)
+        }
+    }
+
     height: 25
 
     PointerButtonStyle {
@@ -107,47 +147,10 @@ Item {
                     ctx.stroke()
                 }
             }
-            // A small slider in the overlay's dark look: a thin track filled up to a 12-pt knob.
-            contentItem: Basic.Slider {
-                id: opacitySlider
+            contentItem: OpacitySlider {
                 objectName: "opacitySlider"
-                implicitWidth: 140
-                implicitHeight: 16
-                padding: 0
-                from: 0.35
-                to: 1.0
                 value: root.model.state.opacity
                 onMoved: root.model.setPanelOpacity(value)
-                background: Item {
-                    x: opacitySlider.leftPadding
-                    y: opacitySlider.topPadding
-                    width: opacitySlider.availableWidth
-                    height: opacitySlider.availableHeight
-                    Rectangle {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width
-                        height: 4
-                        radius: 2
-                        color: OverlayTheme.chipActive
-                        Rectangle {
-                            width: opacitySlider.handle.x + opacitySlider.handle.width / 2
-                            height: parent.height
-                            radius: 2
-                            color: MvPalette.blue500
-                        }
-                    }
-                }
-                handle: Rectangle {
-                    x: opacitySlider.leftPadding
-                       + opacitySlider.visualPosition * (opacitySlider.availableWidth - width)
-                    y: opacitySlider.topPadding + (opacitySlider.availableHeight - height) / 2
-                    width: 12
-                    height: 12
-                    radius: 6
-                    color: opacitySlider.pressed ? "#D4D7DD" : "#ECEEF2"
-                    border.width: 0.5
-                    border.color: Qt.rgba(0, 0, 0, 0.3)
-                }
             }
         }
     }
