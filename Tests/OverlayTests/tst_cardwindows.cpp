@@ -9,6 +9,7 @@
 #include "App/CallPromptService.h"
 #include "Automation/BotPromptOffer.h"
 #include "Automation/RecordingAutomation.h"
+#include "BuildPaths.h"
 #include "LocalServiceFixture.h"
 #include "Platform/X11/WorkspacePin.h"
 #include "Preferences/Config.h"
@@ -135,6 +136,16 @@ private slots:
         QVERIFY(!card->transientParent());
         QTRY_VERIFY(viewable(card));
         QTRY_COMPARE(card->geometry().topRight(), cardTopRight());
+        // Both windows are cut to their cards' round corners: no compositor draws the square
+        // corners' transparency here.
+        for (QQuickWindow *window : {prompt, card}) {
+            QVERIFY(!window->mask().contains(QPoint(1, 1)));
+            QVERIFY(!window->mask().contains(QPoint(window->width() - 2, window->height() - 2)));
+            QVERIFY(window->mask().contains(QPoint(window->width() / 2, 1)));
+            QVERIFY(window->mask().contains(QPoint(1, window->height() / 2)));
+        }
+        QVERIFY(
+            QmlHarness::grab(card, TestSupport::outputPath(QStringLiteral("botprompt-x11.png"))));
         run(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("1")});
         QTRY_VERIFY(run(QStringLiteral("wmctrl"), {QStringLiteral("-d")})
                         .section(u'\n', 1, 1)

@@ -17,7 +17,9 @@
 #include "OverlayTabsFixture.h"
 #include "QmlHarness.h"
 
+#include <QClipboard>
 #include <QColor>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -698,6 +700,25 @@ void OverlayAssistantTabTests::failuresShowAtTheTab()
     QVERIFY2(shown.endsWith(u"…"_s) && shown.contains(u"The thinking service is down."_s),
              qPrintable(shown));
     QCOMPARE(error->property("lineCount").toInt(), 4);
+
+    // A word of the message selected copies with the copy key and with the right button's menu.
+    const QPoint word = error->mapToScene(QPointF(20, 6)).toPoint();
+    QTest::mouseDClick(view->window(), Qt::LeftButton, Qt::NoModifier, word);
+    const QString selected = error->property("selectedText").toString();
+    QVERIFY2(u"The thinking"_s.contains(selected) && !selected.isEmpty(), qPrintable(selected));
+    QTRY_VERIFY(error->hasActiveFocus());
+    QGuiApplication::clipboard()->setText(QString());
+    QTest::keyClick(view->window(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+    QGuiApplication::clipboard()->setText(QString());
+    QTest::mouseClick(view->window(), Qt::RightButton, Qt::NoModifier, word);
+    QQuickItem *copyRow = nullptr;
+    QTRY_VERIFY((copyRow = QmlHarness::find(view->window()->contentItem(), u"copyRow"_s)) &&
+                copyRow->isVisible());
+    QVERIFY(copyRow->isEnabled());
+    QmlHarness::click(copyRow);
+    QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+    QTRY_VERIFY(!copyRow->isVisible());
 
     // Three failures in a row pause it; the message stays.
     for (int i = 0; i < 2; ++i)

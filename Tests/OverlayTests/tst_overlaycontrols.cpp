@@ -22,8 +22,10 @@
 
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +68,23 @@ Review notetakerMeeting()
                                         {"title", "Weekly sync"},
                                         {"status", "recording"}});
 }
+
+// Runs `run` on each change of a property declared in QML (its signal has no C++ name).
+class OnChange : public QObject {
+    Q_OBJECT
+public:
+    OnChange(QObject *target, const char *property, std::function<void()> run)
+        : m_run(std::move(run))
+    {
+        QQmlProperty(target, QString::fromLatin1(property))
+            .connectNotifySignal(this, SLOT(changed()));
+    }
+private slots:
+    void changed() { m_run(); }
+
+private:
+    std::function<void()> m_run;
+};
 
 void picture(QQuickWindow *window, const QString &name)
 {
@@ -639,6 +658,133 @@ private slots:
         QCOMPARE(chip->scale(), 1.0);
         overlay.hide();
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // Every arrival of new cards ends the bounce 300 ms after itself, whatever came between: with
+    // two arrivals at once and a third as the first one's end comes, the bounce ends at the
+    // second's end, long before the third's.
+    void everyArrivalEndsTheBounceItself()
+    {
+        AssistedOverlay assisted(*fx);
+        auto &[qml, overlay, host, recorder] = assisted;
+        MeetingAssistantModel *assistant = assisted.recording();
+        QVERIFY(assistant);
+        QQuickItem *chip = QmlHarness::find(overlay.toolbarWindow()->contentItem(),
+                                            QStringLiteral("assistantTabButton"));
+        QVERIFY(chip);
+        QTimer probe;
+        probe.setSingleShot(true);
+        probe.setInterval(150);
+        int ends = 0;
+        bool endedBeforeProbe = false;
+        OnChange watch(chip, "bouncing", [&] {
+            if (chip->property("bouncing").toBool())
+                return;
+            if (++ends == 1) {
+                assistant->feed()->bookmark(90);
+                probe.start();
+            } else if (ends == 2) {
+                endedBeforeProbe = probe.isActive();
+            }
+        });
+        assistant->feed()->bookmark(30);
+        assistant->feed()->bookmark(60);
+        QVERIFY(chip->property("bouncing").toBool());
+        QTRY_COMPARE(ends, 2);
+        QVERIFY(endedBeforeProbe);
+        overlay.hide();
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // A line that comes while the assistant tab is open waits: it shows once the panel closes
+    // (within its time), and hides again when the tab opens.
+    void theBubbleWaitsForTheAssistantTabToClose()
+    {
+        AssistedOverlay assisted(*fx);
+        auto &[qml, overlay, host, recorder] = assisted;
+        MeetingAssistantModel *assistant = assisted.recording();
+        QVERIFY(assistant);
+        QQuickItem *bubble = QmlHarness::find(overlay.toolbarWindow()->contentItem(),
+                                              QStringLiteral("assistantBubble"));
+        QVERIFY(bubble);
+        overlay.state()->setTab(Tab::Assistant);
+        overlay.state()->setExpanded(true);
+        assistant->feed()->bookmark(30);
+        QVERIFY(overlay.toolbar()->bubbleText().isEmpty());
+        QTest::qWait(50);
+        QVERIFY(!bubble->isVisible());
+
+        overlay.toolbar()->toggleExpanded();
+        QCOMPARE(overlay.toolbar()->bubbleText(), QStringLiteral("Bookmarked at 0:30"));
+        QTRY_VERIFY(bubble->isVisible());
+        QCOMPARE(bubble->property("line").toString(), QStringLiteral("Bookmarked at 0:30"));
+        overlay.toolbar()->selectTab(Tab::Assistant);
+        QVERIFY(overlay.toolbar()->bubbleText().isEmpty());
+        QTRY_VERIFY(!bubble->isVisible());
+
+        overlay.state()->setTab(Tab::Transcript);
+        overlay.hide();
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // The grip sizes the panel by the pointer's movement on the screen, while the panel's window
+    // grows (and moves) under the pointer; a release stores nothing more.
+    void theGripFollowsThePointerOnTheScreen()
+    {
+        AssistedOverlay assisted(*fx);
+        auto &overlay = assisted.overlay;
+        assisted.recorder.setPhase(Phase::Recording);
+        overlay.state()->setContentSize(QSizeF(560, 420));
+        overlay.state()->setExpanded(true);
+        overlay.show(OverlaySource::local(&assisted.recorder));
+        QQuickWindow *panel = overlay.contentWindow();
+        QVERIFY(panel && panel->isVisible());
+        QTRY_COMPARE(panel->size(), QSize(560, 420));
+        QVERIFY(QmlHarness::laidOut(panel));
+        QQuickItem *grip = QmlHarness::find(panel->contentItem(), QStringLiteral("resizeGrip"));
+        QVERIFY(grip);
+        // The grip's 12-pt drawing stands 7 pt from the panel's right and bottom edges.
+        QCOMPARE(grip->mapToScene(QPointF(grip->width(), grip->height())), QPointF(560, 420));
+        QCOMPARE(grip->width(), 26.0);
+
+        const QPoint start = panel->mapToGlobal(
+            grip->mapToItem(nullptr, QPointF(grip->width() / 2, grip->height() / 2)).toPoint());
+        const auto local = [panel](QPoint global) { return panel->mapFromGlobal(global); };
+        QTest::mousePress(panel, Qt::LeftButton, {}, local(start));
+        // Steps small enough for the pointer to stay inside the window (this panel, held at the
+        // screen's right edge, grows to the left).
+        const QList<QPoint> steps{{3, 6}, {6, 16}, {10, 26}, {8, 20}};
+        for (const QPoint step : steps) {
+            QTest::mouseMove(panel, local(start + step));
+            QCOMPARE(overlay.state()->contentSize(), QSizeF(560 + step.x(), 420 + step.y()));
+            QTRY_COMPARE(panel->size(), QSize(560 + step.x(), 420 + step.y()));
+        }
+        QSignalSpy stored(overlay.state(), &MeetingOverlayState::contentSizeChanged);
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, local(start + steps.last()));
+        QCOMPARE(stored.count(), 0);
+        QCOMPARE(overlay.state()->contentSize(), QSizeF(568, 440));
+
+        // The opacity slider opens above its button, the arrow's tip on the button's top edge, the
+        // box inside the panel.
+        QQuickItem *opacity =
+            QmlHarness::find(panel->contentItem(), QStringLiteral("opacityButton"));
+        QVERIFY(opacity);
+        QCOMPARE(opacity->mapToScene(QPointF(0, opacity->height())), QPointF(0, 440));
+        QmlHarness::click(opacity);
+        QQuickItem *popover = nullptr;
+        QTRY_VERIFY(
+            (popover = QmlHarness::find(panel->contentItem(), QStringLiteral("opacityPopover"))) &&
+            popover->isVisible());
+        QVERIFY(QmlHarness::laidOut(panel));
+        const QRectF box = popover->mapRectToScene(popover->boundingRect());
+        QCOMPARE(box.bottom(), opacity->mapToScene(QPointF(0, 0)).y());
+        QVERIFY(box.left() > 0);
+        picture(panel, QStringLiteral("content-opacity"));
+
+        overlay.state()->setContentSize(MeetingOverlayState::defaultSize);
+        overlay.hide();
+        QVERIFY2(assisted.qml.warnings().isEmpty(),
+                 qPrintable(assisted.qml.warnings().join(u'\n')));
     }
 
     // The Ask chip dismisses an open Ask only while the panel shows it; otherwise it opens the Ask

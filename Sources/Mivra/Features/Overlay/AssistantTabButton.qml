@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 import Mivra.Overlay
@@ -11,6 +12,8 @@ OverlayChip {
     // Up on a lively spring, back on a calmer one.
     property bool bouncing: false
     property bool displayed: true
+    // Counts the pill's hidings: an end of the bounce scheduled before one does nothing.
+    property int showing: 0
 
     objectName: "assistantTabButton"
     iconName: "bot"
@@ -24,9 +27,8 @@ OverlayChip {
         if (!chip.displayed || !chip.visible)
             return
         chip.bouncing = true
-        // Each arrival would end its own bounce; the first one to end ends it.
-        if (!bounceBack.running)
-            bounceBack.start()
+        // Each arrival ends the bounce 300 ms after it, whatever came between: one reset each.
+        bounceBack.createObject(chip, {showing: chip.showing})
     }
     scale: chip.bouncing ? 1.25 : 1
     Behavior on scale {
@@ -38,21 +40,30 @@ OverlayChip {
             epsilon: 0.002
         }
     }
-    Timer {
+    Component {
         id: bounceBack
-        interval: 300
-        onTriggered: chip.bouncing = false
+        Timer {
+            id: reset
+            required property int showing
+            interval: 300
+            running: true
+            onTriggered: {
+                if (reset.showing === chip.showing)
+                    chip.bouncing = false
+                reset.destroy()
+            }
+        }
     }
     // A pill hidden mid-bounce shows again at rest.
     onDisplayedChanged: if (!chip.displayed) {
-        bounceBack.stop()
+        chip.showing += 1
         chip.bouncing = false
     }
 
     Rectangle {
         objectName: "unreadBadge"
         visible: chip.toolbar.unreadCount > 0
-        x: parent.width - width / 2 + 4 - 6
+        x: parent.width - width + 4
         y: -4
         width: Math.max(count.implicitWidth + 8, height)
         height: count.implicitHeight + 2

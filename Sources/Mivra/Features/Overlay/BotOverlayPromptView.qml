@@ -52,7 +52,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: root.panel.statusLine
                     color: Qt.rgba(1, 1, 1, 0.97)
-                    font.pixelSize: 14
+                    font.pointSize: 13.5 * 0.75
                     font.bold: true
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -62,7 +62,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: root.panel.title
                     color: Qt.rgba(1, 1, 1, 0.55)
-                    font.pixelSize: 12
+                    font.pointSize: 11.5 * 0.75
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -116,7 +116,7 @@ Rectangle {
                 anchors.centerIn: parent
                 name: "x"
                 size: 10
-                color: Qt.rgba(1, 1, 1, closeButton.hovering ? 0.7 : 0.4)
+                color: Qt.rgba(1, 1, 1, 0.4)
             }
         }
         onClicked: root.panel.close()

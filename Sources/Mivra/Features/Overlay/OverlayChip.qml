@@ -26,16 +26,16 @@ PointerButtonStyle {
     }
 
     TextMetrics {
-        id: widest
+        id: titleSize
         text: chip.title
         font.pixelSize: 12
-        font.weight: Font.DemiBold
+        font.weight: chip.highlighted ? Font.DemiBold : Font.Medium
     }
 
+    // The label at its natural size: the icon's square, or the title in its current weight.
     contentItem: Item {
-        // As wide as the title in its highlighted weight, so selecting a tab moves no other.
-        implicitWidth: chip.iconName !== "" ? 14 : Math.ceil(widest.advanceWidth)
-        implicitHeight: 16
+        implicitWidth: chip.iconName !== "" ? 14 : Math.ceil(titleSize.advanceWidth)
+        implicitHeight: chip.iconName !== "" ? 14 : Math.ceil(titleSize.height)
 
         Lucide {
             anchors.centerIn: parent

@@ -103,11 +103,11 @@ Item {
         }
     }
 
+    // At the panel's bottom corners: each control's own padding is its only inset.
     OverlayPanelControls {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 2
         model: root.model
     }
 

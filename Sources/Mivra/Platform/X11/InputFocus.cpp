@@ -37,6 +37,33 @@ bool holdsInputFocus(const QWindow *window)
     return inputFocus(display->connection()) == xcb_window_t(window->winId());
 }
 
+std::optional<QPoint> inputFocusCentre()
+{
+    auto *display =
+        onX11() ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = display ? display->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    const xcb_window_t focus = inputFocus(connection);
+    // None and PointerRoot name no window.
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return std::nullopt;
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, focus), nullptr);
+    if (!geometry)
+        return std::nullopt;
+    const xcb_window_t root = geometry->root;
+    const int width = geometry->width, height = geometry->height;
+    std::free(geometry);
+    xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, focus, root, 0, 0), nullptr);
+    if (!origin)
+        return std::nullopt;
+    const QPoint centre(origin->dst_x + width / 2, origin->dst_y + height / 2);
+    std::free(origin);
+    return centre;
+}
+
 KeyboardWatch::KeyboardWatch()
 {
     if (!onX11())

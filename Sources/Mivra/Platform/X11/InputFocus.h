@@ -4,8 +4,10 @@
 // asked the window manager for the keyboard (it reads its own request back), before the window
 // manager gave it, or when it refused; the display server says where keys go.
 
+#include <QPoint>
 #include <QSet>
 #include <QtGlobal>
+#include <optional>
 
 class QWindow;
 struct xcb_connection_t;
@@ -15,6 +17,10 @@ namespace PlatformX11 {
 // True when the X server's input focus is `window`; off X11, when it is the toolkit's focus
 // window.
 bool holdsInputFocus(const QWindow *window);
+
+// The middle of the window that has the X server's input focus, in screen coordinates; none off
+// X11 or when no window has it.
+std::optional<QPoint> inputFocusCentre();
 
 // Tells whether windows of ours were given the keyboard since they asked for it, on a
 // connection of its own: what the server sent before an answer is read with the answer, so a

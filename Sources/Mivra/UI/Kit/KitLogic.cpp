@@ -2,6 +2,7 @@
 
 #include "Look/Colors.h"
 #include "Look/Tokens.h"
+#include "Platform/X11/InputFocus.h"
 #include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/CardPlacement.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
@@ -191,8 +192,11 @@ void KitLogic::roundWindowCorners(QWindow *window, qreal radius) const
 
 QPoint KitLogic::floatingCardOrigin(QWindow *window) const
 {
-    QScreen *screen =
-        window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // The screen the user works on: the one of the window that has the keyboard.
+    const std::optional<QPoint> focus = PlatformX11::inputFocusCentre();
+    QScreen *screen = focus ? QGuiApplication::screenAt(*focus) : nullptr;
+    if (!screen)
+        screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!window || !screen)
         return {};
     return Kit::floatingCardOrigin(QRectF(screen->availableGeometry()), QSizeF(window->size()))

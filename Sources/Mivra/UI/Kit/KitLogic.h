@@ -57,7 +57,8 @@ public:
     // Opens http/https links in the browser; anything else is refused.
     Q_INVOKABLE bool openExternal(const QString &url) const;
 
-    // Where a floating card's `window` goes: the top right of its own screen's free area.
+    // Where a floating card's `window` goes: the top right of the free area of the screen that
+    // holds the window with the keyboard (else of the card's own screen).
     Q_INVOKABLE QPoint floatingCardOrigin(QWindow *window) const;
     // Cuts `window` to a rectangle with corners of `radius`, so a frameless window with round
     // corners shows none of its square corners where no compositor draws its transparent parts.

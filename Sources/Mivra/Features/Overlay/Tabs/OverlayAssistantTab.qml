@@ -328,6 +328,19 @@ Item {
                 color: Qt.rgba(1, 0.3, 0.3, 0.85)
                 font.pixelSize: 11
                 wrapMode: TextEdit.Wrap
+                // The selection copies with the copy key (the text's own, while the panel has the
+                // keyboard) or the right button's "Copy".
+                persistentSelection: true
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: eventPoint => errorCopy.openAt(eventPoint.position.x,
+                                                             eventPoint.position.y)
+                }
+                OverlayCopyMenu {
+                    id: errorCopy
+                    canCopy: errorText.selectedText.length > 0
+                    onCopyChosen: errorText.copy()
+                }
                 // The cut message, laid out unseen to check it ends within four lines.
                 TextEdit {
                     id: errorProbe

@@ -10,6 +10,46 @@ Item {
 
     required property OverlayContentModel model
 
+    // A small slider in the overlay's dark look: a thin track filled up to a 12-pt knob.
+    component OpacitySlider: Basic.Slider {
+        id: opacitySlider
+        implicitWidth: 140
+        implicitHeight: 16
+        padding: 0
+        from: 0.35
+        to: 1.0
+        background: Item {
+            x: opacitySlider.leftPadding
+            y: opacitySlider.topPadding
+            width: opacitySlider.availableWidth
+            height: opacitySlider.availableHeight
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                height: 4
+                radius: 2
+                color: OverlayTheme.chipActive
+                Rectangle {
+                    width: opacitySlider.handle.x + opacitySlider.handle.width / 2
+                    height: parent.height
+                    radius: 2
+                    color: MvPalette.blue500
+                }
+            }
+        }
+        handle: Rectangle {
+            x: opacitySlider.leftPadding
+               + opacitySlider.visualPosition * (opacitySlider.availableWidth - width)
+            y: opacitySlider.topPadding + (opacitySlider.availableHeight - height) / 2
+            width: 12
+            height: 12
+            radius: 6
+            color: opacitySlider.pressed ? "#D4D7DD" : "#ECEEF2"
+            border.width: 0.5
+            border.color: Qt.rgba(0, 0, 0, 0.3)
+        }
+    }
+
     height: 25
 
     PointerButtonStyle {
@@ -58,22 +98,57 @@ Item {
             onOpenRequested: slider.open()
             onCloseRequested: slider.close()
         }
+        // Above the button, its arrow's tip on the button's top edge at its middle; the box
+        // shifts to stay inside the panel, the arrow's tip does not.
         Basic.Popup {
             id: slider
             objectName: "opacityPopup"
-            y: -height - 4
+
+            readonly property real arrowWidth: 12
+            readonly property real arrowHeight: 7
+            // The tip's place from the popup's left edge: the button's middle.
+            readonly property real arrowX: opacityButton.width / 2 - slider.x
+
+            // The controls span the panel, so the button's left edge is the panel's.
+            x: Math.max(4 - root.x - opacityButton.x, (opacityButton.width - slider.width) / 2)
+            y: -height
             padding: 10
+            bottomPadding: 10 + slider.arrowHeight
             closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
-            background: Rectangle {
-                radius: 8
-                color: "#1F2329"
-                border.color: OverlayTheme.hairline
+            background: Canvas {
+                objectName: "opacityPopover"
+                property real tip: slider.arrowX
+                onTipChanged: requestPaint()
+                onWidthChanged: requestPaint()
+                onHeightChanged: requestPaint()
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.reset()
+                    const w = width - 1
+                    const h = height - slider.arrowHeight - 1
+                    const r = 8
+                    // The arrow's base keeps clear of the rounded corners.
+                    const a = Math.min(Math.max(slider.arrowX, r + slider.arrowWidth / 2),
+                                       width - r - slider.arrowWidth / 2)
+                    ctx.beginPath()
+                    ctx.moveTo(0.5 + r, 0.5)
+                    ctx.arcTo(0.5 + w, 0.5, 0.5 + w, 0.5 + h, r)
+                    ctx.arcTo(0.5 + w, 0.5 + h, 0.5, 0.5 + h, r)
+                    ctx.lineTo(a + slider.arrowWidth / 2, 0.5 + h)
+                    ctx.lineTo(slider.arrowX, height - 0.5)
+                    ctx.lineTo(a - slider.arrowWidth / 2, 0.5 + h)
+                    ctx.arcTo(0.5, 0.5 + h, 0.5, 0.5, r)
+                    ctx.arcTo(0.5, 0.5, 0.5 + w, 0.5, r)
+                    ctx.closePath()
+                    ctx.fillStyle = "#1F2329"
+                    ctx.fill()
+                    ctx.strokeStyle = OverlayTheme.hairline
+                    ctx.lineWidth = 1
+                    ctx.stroke()
+                }
             }
-            contentItem: Basic.Slider {
+            contentItem: OpacitySlider {
                 objectName: "opacitySlider"
-                width: 140
-                from: 0.35
-                to: 1.0
                 value: root.model.state.opacity
                 onMoved: root.model.setPanelOpacity(value)
             }
