@@ -52,6 +52,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void prepTabSavesOnlyTheUsersEdits();
+    void prepTabAfterAFailedLoadOrSave();
+    void prepCalendarLineOutsideTheAssistantMode();
     void prepAssistantModeShowsItsSection();
     void transcriptFollowsTheNewestLine();
     void pictures();

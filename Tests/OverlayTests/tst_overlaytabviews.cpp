@@ -7,6 +7,7 @@
 #include "BuildPaths.h"
 #include "Features/Overlay/Tabs/OverlayAskModel.h"
 #include "Live/MeetingAssistantModel.h"
+#include "Look/Tokens.h"
 #include "MeetingNotes/PrepNotesModel.h"
 #include "OverlayTabsFixture.h"
 #include "OverlayTabsTests.h"
@@ -142,6 +143,106 @@ void OverlayTabViewsTests::prepTabSavesOnlyTheUsersEdits()
     // The scope buttons dim while held down.
     QCOMPARE(QmlHarness::pressedOpacity(QmlHarness::find(panel.view, u"sharedMode"_s)), 0.7);
     QVERIFY(panel.qml->warnings().isEmpty());
+}
+
+// A failed load leaves the editor read-only (no typing that could never be saved) and offers a
+// retry; a failed save says so in red and keeps the text until a retry saves it.
+void OverlayTabViewsTests::prepTabAfterAFailedLoadOrSave()
+{
+    const QString notesPath = u"/team/:teamId/reviews/:uriId/notes"_s;
+    tabViewsFixture->service->override(
+        "GET", notesPath, [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.error(500, u"internal"_s, u"The notes are unavailable"_s);
+        });
+    MeetingOverlayState state(*tabViewsFixture->defaults);
+    state.setTab(Tab::MeetingNotes);
+    OverlayContentModel content(&state, tabViewsFixture->api.get(), tabViewsFixture->auth.get());
+    content.setDefaults(tabViewsFixture->defaults.get());
+    auto live = tabViewsFixture->session(u"in_call"_s);
+    content.setSource(OverlaySource::remote(live.get()));
+    Panel panel;
+    QVERIFY2(panel.load(&content, QSize(560, 420)), qPrintable(panel.qml->warnings().join(u'\n')));
+    const auto find = [&panel](const QString &name) { return QmlHarness::find(panel.view, name); };
+    PrepNotesModel *notes = content.notesDocument();
+    QTRY_VERIFY_WITH_TIMEOUT(notes->loadFailed(), 10000);
+    QVERIFY(find(u"notesTextEdit"_s)->property("readOnly").toBool());
+    find(u"notesTextEdit"_s)->forceActiveFocus();
+    QTest::keyClick(panel.view->window(), 'x');
+    QCOMPARE(find(u"notesTextEdit"_s)->property("text").toString(), QString());
+    QVERIFY(!find(u"prepPlaceholder"_s)->isVisible());
+    QVERIFY(find(u"prepLoadFailure"_s)->isVisible());
+    QCOMPARE(content.prep()->loadFailureText(),
+             u"Couldn't load the notes: The notes are unavailable"_s);
+    // The scopes stay free: a switch loads the other document afresh.
+    QVERIFY(find(u"personalMode"_s)->isEnabled());
+    QVERIFY(QmlHarness::grab(panel.view->window(),
+                             TestSupport::outputPath(u"overlay-prep-load-failed.png"_s)));
+
+    tabViewsFixture->service->dropOverride("GET", notesPath);
+    QmlHarness::click(find(u"prepRetryLoad"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(notes->editable(), 10000);
+    QTRY_VERIFY(!find(u"prepLoadFailure"_s)->isVisible());
+    QVERIFY(!find(u"notesTextEdit"_s)->property("readOnly").toBool());
+    const QString before = notes->text();
+
+    tabViewsFixture->service->override(
+        "PATCH", notesPath, [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.error(500, u"internal"_s, u"Try again"_s);
+        });
+    find(u"notesTextEdit"_s)->forceActiveFocus();
+    QTest::keyClick(panel.view->window(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(panel.view->window(), '?');
+    QQuickItem *status = find(u"prepSaveStatus"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(status->property("text").toString(), u"Save failed"_s, 10000);
+    QCOMPARE(status->property("color").value<QColor>(), Look::color(Look::Pelto::red));
+    QVERIFY(notes->text().endsWith(u'?'));
+    // The retry saves what was typed.
+    tabViewsFixture->service->dropOverride("PATCH", notesPath);
+    QTRY_COMPARE_WITH_TIMEOUT(status->property("text").toString(), u"Saved"_s, 15000);
+    QVERIFY(status->property("color").value<QColor>() != Look::color(Look::Pelto::red));
+    QVERIFY(notes->text().endsWith(u'?'));
+    notes->setText(before);
+    QVERIFY(TestSupport::await(notes->flush(OverlayTabsFixture::meeting)));
+    QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
+}
+
+// Notes filled from the calendar say so over the editor, in Shared mode, not over the
+// assistant's section.
+void OverlayTabViewsTests::prepCalendarLineOutsideTheAssistantMode()
+{
+    const QString notesPath = u"/team/:teamId/reviews/:uriId/notes"_s;
+    tabViewsFixture->service->override(
+        "GET", notesPath, [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{
+                {u"cursor"_s, u"1"_s},
+                {u"blocks"_s, QJsonArray{QJsonObject{{u"id"_s, u"b1"_s},
+                                                     {u"type"_s, u"h2"_s},
+                                                     {u"html"_s, u"Agenda"_s},
+                                                     {u"sortOrder"_s, 1},
+                                                     {u"origin"_s, u"calendar_agenda_42"_s}}}}});
+        });
+    {
+        MeetingOverlayState state(*tabViewsFixture->defaults);
+        state.setTab(Tab::MeetingNotes);
+        OverlayContentModel content(&state, tabViewsFixture->api.get(),
+                                    tabViewsFixture->auth.get());
+        content.setDefaults(tabViewsFixture->defaults.get());
+        auto live = tabViewsFixture->session(u"in_call"_s);
+        content.setSource(OverlaySource::remote(live.get()));
+        Panel panel;
+        QVERIFY(panel.load(&content, QSize(560, 420)));
+        QQuickItem *line = QmlHarness::find(panel.view, u"calendarSynced"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 10000);
+        QCOMPARE(line->property("text").toString(), u"Synced from calendar"_s);
+        QQuickItem *editorArea = QmlHarness::find(panel.view, u"prepEditorArea"_s);
+        QCOMPARE(editorArea->y(), line->y() + line->height());
+        QmlHarness::click(QmlHarness::find(panel.view, u"assistantMode"_s));
+        QTRY_VERIFY(!line->isVisible());
+        QmlHarness::click(QmlHarness::find(panel.view, u"sharedMode"_s));
+        QTRY_VERIFY(line->isVisible());
+        QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
+    }
+    tabViewsFixture->service->dropOverride("GET", notesPath);
 }
 
 // The "Assistant" mode lists the assistant's section of the personal notes, live, and the

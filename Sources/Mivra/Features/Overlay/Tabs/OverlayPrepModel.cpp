@@ -21,9 +21,11 @@ void OverlayPrepModel::setDocuments(PrepNotesModel *notes, PrepNotesModel *assis
         if (!model)
             continue;
         for (auto signal : {&PrepNotesModel::textChanged, &PrepNotesModel::saveStatusChanged,
-                            &PrepNotesModel::loadedChanged, &PrepNotesModel::scopeChanged,
-                            &PrepNotesModel::switchingScopeChanged, &PrepNotesModel::blocksChanged})
+                            &PrepNotesModel::loadedChanged, &PrepNotesModel::editableChanged,
+                            &PrepNotesModel::scopeChanged, &PrepNotesModel::switchingScopeChanged,
+                            &PrepNotesModel::blocksChanged})
             connect(model, signal, this, &OverlayPrepModel::changed);
+        connect(model, &PageModel::errorTextChanged, this, &OverlayPrepModel::changed);
     }
     emit documentsChanged();
     emit changed();
@@ -40,6 +42,15 @@ OverlayPrepModel::Mode OverlayPrepModel::mode() const
 bool OverlayPrepModel::scopesEnabled() const
 {
     return m_notes && m_notes->loaded() && !m_notes->switchingScope();
+}
+
+QString OverlayPrepModel::loadFailureText() const
+{
+    if (!loadFailed())
+        return {};
+    const QString reason = m_notes->errorText();
+    return reason.isEmpty() ? u"Couldn't load the notes."_s
+                            : u"Couldn't load the notes: "_s + reason;
 }
 
 QString OverlayPrepModel::statusText() const
@@ -109,6 +120,12 @@ void OverlayPrepModel::chooseAssistant()
         return;
     m_showingAssistant = true;
     emit changed();
+}
+
+void OverlayPrepModel::retryLoad()
+{
+    if (m_notes)
+        m_notes->retryLoad();
 }
 
 void OverlayPrepModel::userEdited(const QString &text)

@@ -25,6 +25,11 @@ class OverlayPrepModel : public QObject {
     // "Shared" and "Personal" may be chosen: the document loaded and no switch runs.
     Q_PROPERTY(bool scopesEnabled READ scopesEnabled NOTIFY changed)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
+    // The editor takes typing only while the document can be saved: not after a failed load
+    // (shown with a retry) nor during a scope switch.
+    Q_PROPERTY(bool editable READ editable NOTIFY changed)
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
+    Q_PROPERTY(QString loadFailureText READ loadFailureText NOTIFY changed)
     Q_PROPERTY(QString editorText READ editorText NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(bool statusFailed READ statusFailed NOTIFY changed)
@@ -51,6 +56,9 @@ public:
     bool showingAssistant() const { return m_showingAssistant; }
     bool scopesEnabled() const;
     bool loaded() const { return m_notes && m_notes->loaded(); }
+    bool editable() const { return m_notes && m_notes->editable(); }
+    bool loadFailed() const { return m_notes && m_notes->loadFailed(); }
+    QString loadFailureText() const;
     QString editorText() const { return m_notes ? m_notes->editableText() : QString(); }
     QString statusText() const;
     bool statusFailed() const;
@@ -63,6 +71,7 @@ public:
     Q_INVOKABLE void chooseShared();
     Q_INVOKABLE void choosePersonal();
     Q_INVOKABLE void chooseAssistant();
+    Q_INVOKABLE void retryLoad();
     // The editor's edit signal: the user typed. The text goes into the document and a save is
     // scheduled (when the meeting exists).
     Q_INVOKABLE void userEdited(const QString &text);

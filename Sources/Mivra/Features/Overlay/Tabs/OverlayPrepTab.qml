@@ -101,7 +101,6 @@ Item {
         anchors.top: hairline.bottom
         anchors.topMargin: 8
         x: 14
-        height: visible ? implicitHeight : 0
         text: "Synced from calendar"
         color: OverlayTheme.textMuted
         font.pointSize: 10.5 * 0.75
@@ -130,7 +129,8 @@ Item {
             width: editorArea.width - 28
             appearance: MarkdownEditorController.Overlay
             viewportMinimumHeight: Math.max(editorArea.height - 28, 0)
-            editable: root.model.scopesEnabled
+            // Not after a failed load: what was typed there could never be saved.
+            editable: root.model.editable
             text: root.model.editorText
             // Only the user's own edits are saved; a change that arrives from another writer
             // updates `text` and is never sent back.
@@ -138,7 +138,7 @@ Item {
         }
         MvText {
             objectName: "prepPlaceholder"
-            visible: root.model.editorText.length === 0
+            visible: root.model.editorText.length === 0 && !root.model.loadFailed
             x: 14
             y: 14
             width: editorArea.width - 28
@@ -156,6 +156,46 @@ Item {
             y: 14
             size: 14
             color: OverlayTheme.textSecondary
+        }
+        Row {
+            objectName: "prepLoadFailure"
+            visible: root.model.loadFailed
+            x: 14
+            y: 14
+            width: editorArea.width - 28
+            spacing: 10
+
+            MvText {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width - 10 - retry.width)
+                text: root.model.loadFailureText
+                textFormat: Text.PlainText
+                color: OverlayTheme.textMuted
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+            }
+            PointerButtonStyle {
+                id: retry
+                objectName: "prepRetryLoad"
+                anchors.verticalCenter: parent.verticalCenter
+                height: 22
+                clicksInShape: true
+                focusRadius: height / 2
+                leftPadding: 10
+                rightPadding: 10
+                background: Rectangle {
+                    radius: height / 2
+                    color: OverlayTheme.field
+                }
+                contentItem: MvText {
+                    verticalAlignment: Text.AlignVCenter
+                    text: "Retry"
+                    color: OverlayTheme.textPrimary
+                    font.pointSize: 11 * 0.75
+                    font.weight: Font.Medium
+                }
+                onClicked: root.model.retryLoad()
+            }
         }
     }
 
