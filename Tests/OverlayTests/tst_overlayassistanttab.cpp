@@ -627,6 +627,20 @@ void OverlayAssistantTabTests::tabPictures()
     QVERIFY(kindTip);
     QVERIFY(!kindTip->property("text").toString().isEmpty());
     QCOMPARE(kindTip->property("text"), kind->parentItem()->property("kindLabel"));
+    // Its done and dismiss icons stand at their own sizes, 8 after the text and 8 apart; the
+    // dismiss icon still takes a click just beside it.
+    QQuickItem *card = kind->parentItem();
+    QQuickItem *done = QmlHarness::find(card, u"suggestionDone"_s);
+    QQuickItem *dismiss = QmlHarness::find(card, u"suggestionDismiss"_s);
+    QVERIFY(QmlHarness::laidOut(window));
+    QCOMPARE(QSizeF(done->width(), done->height()), QSizeF(11, 11));
+    QCOMPARE(QSizeF(dismiss->width(), dismiss->height()), QSizeF(10, 10));
+    const QQuickItem *texts = card->childItems().at(1);
+    QCOMPARE(done->x() - (texts->x() + texts->width()), 8.0);
+    QCOMPARE(dismiss->x() - (done->x() + done->width()), 8.0);
+    QCOMPARE(dismiss->x() + dismiss->width(), card->width());
+    QmlHarness::click(dismiss, QPointF(dismiss->width() + 3, 5));
+    QTRY_VERIFY(!QmlHarness::find(view, u"suggestionKind"_s));
 
     // The Ask sidebar before a first question: the hint and the meeting's suggested questions.
     window->resize(980, 560);

@@ -152,7 +152,7 @@ Item {
                             }
                         }
                         Column {
-                            width: card.width - 12 - 3 * 8 - 2 * 19
+                            width: card.width - 12 - 3 * 8 - 11 - 10
                             spacing: 3
                             MvText {
                                 visible: card.heading !== ""
@@ -211,43 +211,24 @@ Item {
                                 }
                             }
                         }
-                        PointerButtonStyle {
-                            id: doneButton
+                        // Their icons' bottoms on the kind icon's (y 2 + 12).
+                        OverlayCardIconButton {
                             objectName: "suggestionDone"
-                            width: 19
-                            height: 19
+                            y: 3
+                            iconName: "check"
+                            iconSize: 11
+                            tint: MvPalette.blue400
+                            help: "Done — stop tracking this topic"
                             onClicked: root.model.done(card.cardId)
-                            contentItem: Item {
-                                Lucide {
-                                    anchors.centerIn: parent
-                                    name: "check"
-                                    size: 11
-                                    color: MvPalette.blue400
-                                }
-                            }
-                            MvToolTip {
-                                text: "Done — stop tracking this topic"
-                                visible: doneButton.hovering
-                            }
                         }
-                        PointerButtonStyle {
-                            id: dismissButton
+                        OverlayCardIconButton {
                             objectName: "suggestionDismiss"
-                            width: 19
-                            height: 19
+                            y: 4
+                            iconName: "x"
+                            iconSize: 10
+                            tint: OverlayTheme.textMuted
+                            help: "Dismiss"
                             onClicked: root.model.dismiss(card.cardId)
-                            contentItem: Item {
-                                Lucide {
-                                    anchors.centerIn: parent
-                                    name: "x"
-                                    size: 10
-                                    color: OverlayTheme.textMuted
-                                }
-                            }
-                            MvToolTip {
-                                text: "Dismiss"
-                                visible: dismissButton.hovering
-                            }
                         }
                     }
                 }
