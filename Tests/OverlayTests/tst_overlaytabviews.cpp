@@ -321,8 +321,12 @@ void OverlayTabViewsTests::transcriptFollowsTheNewestLine()
     say(++lines);
     QTRY_VERIFY2(atTheEnd(), where().constData());
 
-    // A jump from the live end to the first moment: the next line leaves the list there.
+    // A jump from the live end to the first moment: the next line leaves the list there, and so
+    // does a line's follow request still on its way when the jump starts.
+    QSignalSpy jumped(content.transcript(), &OverlayTranscriptModel::focusRequested);
     state.showInTranscript(0);
+    QTRY_COMPARE(jumped.size(), 1);
+    emit content.transcript()->followRequested();
     QTRY_VERIFY(!state.hasNavigationRequest());
     QTRY_VERIFY2(top() < bottom() - 200, where().constData());
     QVERIFY(!content.transcript()->following());
