@@ -364,6 +364,7 @@ void OverlayTabViewsTests::transcriptCopyTicksFromTheFirstCopy()
     const int groups = transcript->rowCount();
     transcript->setQuery(u"Point 1"_s);
     QVERIFY(transcript->rowCount() < groups);
+    QVERIFY(QmlHarness::laidOut(panel.view->window()));
     QGuiApplication::clipboard()->setText(u"before"_s);
     QmlHarness::click(button);
     const QString copied = QGuiApplication::clipboard()->text();
