@@ -54,5 +54,6 @@ private slots:
     void prepTabSavesOnlyTheUsersEdits();
     void prepAssistantModeShowsItsSection();
     void transcriptFollowsTheNewestLine();
+    void transcriptCopyTicksFromTheFirstCopy();
     void pictures();
 };
