@@ -15,7 +15,10 @@ private slots:
     void aCallWithoutItemsIsOfferedTheOpenOnes();
     void questionMentionsBecomeChips_data();
     void questionMentionsBecomeChips();
+    void everyMentionHasItsChip_data();
+    void everyMentionHasItsChip();
     void sidebarWithCardsChipsAndTips();
+    void smallControlsKeepTheirPlaceAndClickAsDrawn();
     void answersShowTheirAsSentTextInTheSidebar();
     void aReaderWhoScrolledUpStays();
     void springsPlayTheirCurves_data();

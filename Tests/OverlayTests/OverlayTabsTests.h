@@ -56,5 +56,6 @@ private slots:
     void prepCalendarLineOutsideTheAssistantMode();
     void prepAssistantModeShowsItsSection();
     void transcriptFollowsTheNewestLine();
+    void transcriptCopyTicksFromTheFirstCopy();
     void pictures();
 };

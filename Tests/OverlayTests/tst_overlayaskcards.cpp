@@ -378,6 +378,55 @@ void OverlayAskCardsTests::answersShowTheirAsSentTextInTheSidebar()
     QCOMPARE(QGuiApplication::clipboard()->text(), shown);
 }
 
+void OverlayAskCardsTests::everyMentionHasItsChip_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("label");    // a meeting's label or a person's name
+    QTest::addColumn<QString>("fallback"); // a meeting's id or a person's e-mail address
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a meeting by its label") << u"meeting"_s << u"Budget review"_s << u"m_1"_s
+                                            << u"calendar-days"_s << u"Budget review"_s;
+    QTest::newRow("a meeting by its id")
+        << u"meeting"_s << QString() << u"m_1"_s << u"calendar-days"_s << u"m_1"_s;
+    QTest::newRow("a person by name")
+        << u"person"_s << u"Ben Ortiz"_s << u"ben@x.example"_s << u"user"_s << u"Ben Ortiz"_s;
+    QTest::newRow("a person by address")
+        << u"person"_s << QString() << u"ben@x.example"_s << u"user"_s << u"ben@x.example"_s;
+    // Nothing to name it by: the chip stands all the same, its icon alone.
+    QTest::newRow("a person without name or address")
+        << u"person"_s << QString() << QString() << u"user"_s << QString();
+    QTest::newRow("a meeting without label or id")
+        << u"meeting"_s << QString() << QString() << u"calendar-days"_s << QString();
+}
+
+void OverlayAskCardsTests::everyMentionHasItsChip()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, label);
+    QFETCH(QString, fallback);
+    QFETCH(QString, icon);
+    QFETCH(QString, text);
+    AssistantAskMention mention;
+    mention.kind = kind;
+    const bool meeting = kind == u"meeting"_s;
+    if (!label.isEmpty())
+        (meeting ? mention.label : mention.name) = label;
+    if (!fallback.isEmpty())
+        (meeting ? mention.meetingId : mention.email) = fallback;
+    AssistantAskMention other;
+    other.kind = u"person"_s;
+    other.name = u"Priya Raman"_s;
+    const QVariantList chips = OverlayAskModel::mentionChips({mention, other});
+    QCOMPARE(chips.size(), 2);
+    const auto chip = chips.first().value<OverlayAskMention>();
+    QCOMPARE(chip.meeting, meeting);
+    QCOMPARE(chip.iconName, icon);
+    QCOMPARE(chip.text, text);
+    QCOMPARE(chips.last().value<OverlayAskMention>().text, u"Priya Raman"_s);
+}
+
 void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
 {
     askCardsFixture->service->state() = seed;
@@ -488,6 +537,99 @@ void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
             view->window(),
             TestSupport::outputPath(QStringLiteral("overlay-ask-chips-%1.png")).arg(width)));
     }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// The copy and ask-again icons stand 8 apart, the composer's icons 6 from the field, which takes
+// the rest of the row; each small icon still takes a click just outside it. A capsule's square
+// corners take no click. A long name stays within the people list.
+void OverlayAskCardsTests::smallControlsKeepTheirPlaceAndClickAsDrawn()
+{
+    askCardsFixture->service->state() = seed;
+    answerWithCards();
+    const QString longName = u"Maximiliana Wolfeschlegelsteinhausen-Bergerdorff of Lower Saxony"_s;
+    Call call({u"Priya Raman"_s, longName});
+    QVERIFY(call.answered(u"What did we decide?"_s));
+
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *view =
+        qml.loadItem(QUrl(u"qrc:/Mivra/Overlay/OverlayContentView.qml"_s),
+                     {{u"model"_s, QVariant::fromValue(&call.content)}}, QSize(700, 520));
+    QVERIFY(view);
+    QmlHarness::fillWindow(view);
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    const auto find = [view](const QString &name) {
+        QQuickItem *item = QmlHarness::find(view, name);
+        if (!item)
+            qWarning() << "no" << name;
+        return item;
+    };
+    const auto leftOf = [](QQuickItem *item, QQuickItem *in) {
+        return item->mapToItem(in, QPointF(0, 0)).x();
+    };
+
+    // The answer's actions: 11-pt icons 8 apart, the first at the block's leading edge.
+    QQuickItem *copy = find(u"askCopy"_s);
+    QQuickItem *again = find(u"askAgain"_s);
+    QVERIFY(copy && again);
+    QQuickItem *block = copy->parentItem()->parentItem();
+    QCOMPARE(copy->size(), QSizeF(11, 11));
+    QCOMPARE(again->size(), QSizeF(11, 11));
+    QCOMPARE(leftOf(copy, block), 0.0);
+    QCOMPARE(leftOf(again, block) - (leftOf(copy, block) + 11), 8.0);
+    // A click 3 pt above the copy icon copies.
+    QGuiApplication::clipboard()->clear();
+    QmlHarness::click(copy, QPointF(5.5, -3));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             call.ask()->index(0).data(OverlayAskModel::AnswerRole).toString());
+    QCOMPARE(call.ask()->copiedExchange(),
+             call.ask()->index(0).data(OverlayAskModel::ExchangeIdRole).toString());
+
+    // The composer: tag, field, send, the icons 6 from the field, which takes the rest.
+    QQuickItem *tag = find(u"askTagPerson"_s);
+    QQuickItem *field = find(u"askDraftField"_s);
+    QQuickItem *send = find(u"askSend"_s);
+    QVERIFY(tag && field && send);
+    QQuickItem *row = tag->parentItem();
+    QCOMPARE(tag->width(), 12.0);
+    QCOMPARE(send->width(), 12.0);
+    QCOMPARE(leftOf(tag, row), 0.0);
+    QCOMPARE(leftOf(field, row), 12.0 + 6);
+    QCOMPARE(leftOf(send, row), leftOf(field, row) + field->width() + 6);
+    QCOMPARE(leftOf(send, row) + 12, row->width());
+
+    // The people list: a long name ends within the list's padding, elided.
+    QmlHarness::click(tag, QPointF(-2, 6)); // just beside the icon
+    QQuickItem *cut = nullptr;
+    QTRY_VERIFY([&] {
+        for (QObject *name : named(view, u"askPersonName"_s))
+            if (name->property("text").toString() == longName && name->property("visible").toBool())
+                cut = qobject_cast<QQuickItem *>(name);
+        return cut != nullptr;
+    }());
+    QQuickItem *person = cut->parentItem()->parentItem();
+    QCOMPARE(person->width(), 200.0);
+    QVERIFY(cut->property("truncated").toBool());
+    QVERIFY(leftOf(cut, person) + cut->width() <= 200 - 10);
+    QmlHarness::click(tag);
+    QTRY_VERIFY(!cut->isVisible());
+
+    // A chip's square corner takes no click; its capsule does.
+    QQuickItem *moment = nullptr;
+    for (QObject *tip : named(view, u"askSourceTip"_s))
+        if (tip->property("text").toString() == u"Show in transcript"_s)
+            moment = qobject_cast<QQuickItem *>(tip->parent());
+    QQuickItem *followUp = find(u"askFollowUp"_s);
+    QVERIFY(moment && followUp);
+    QSignalSpy navigate(call.ask(), &OverlayAskModel::navigateRequested);
+    QmlHarness::click(followUp, QPointF(1, 1));
+    QCOMPARE(call.ask()->rowCount(), 1);
+    QVERIFY(call.ask()->phase() != OverlayAskModel::Phase::Thinking);
+    QmlHarness::click(moment, QPointF(1, 1));
+    QCOMPARE(navigate.size(), 0);
+    QmlHarness::click(moment);
+    QCOMPARE(navigate.size(), 1);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

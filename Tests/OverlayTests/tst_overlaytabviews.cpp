@@ -6,6 +6,7 @@
 #include "Await.h"
 #include "BuildPaths.h"
 #include "Features/Overlay/Tabs/OverlayAskModel.h"
+#include "Features/Overlay/Tabs/OverlayTranscriptModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Look/Tokens.h"
 #include "MeetingNotes/PrepNotesModel.h"
@@ -14,10 +15,13 @@
 #include "QmlHarness.h"
 #include "Recorder/RecordingController.h"
 
+#include <QClipboard>
 #include <QColor>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QThread>
 #include <algorithm>
 #include <functional>
 
@@ -278,20 +282,55 @@ void OverlayTabViewsTests::prepAssistantModeShowsItsSection()
         QQuickItem *find(const QString &name) const { return QmlHarness::find(panel.view, name); }
     };
 
-    // No section in the personal notes: the mode says so, in a scroll view with its bar.
+    // No section in the personal notes: the mode says so, in a scroll view with its bar. (One
+    // panel at a time: each harness takes the message handler over.)
     QVERIFY(write(u"My own line"_s));
-    Shown shown;
-    QVERIFY(shown.open());
-    const QList<QQuickItem *> parts = shown.find(u"prepAssistantArea"_s)->childItems();
-    QVERIFY(std::any_of(parts.cbegin(), parts.cend(), [](QQuickItem *item) {
-        return QByteArray(item->metaObject()->className()).contains("ScrollBar");
-    }));
-    QTRY_VERIFY(shown.find(u"noAssistantActivity"_s)->isVisible());
-    QVERIFY(!shown.find(u"assistantSectionTitle"_s)->isVisible());
-    QmlHarness::click(shown.find(u"sharedMode"_s));
-    QTRY_VERIFY(shown.find(u"prepEditorArea"_s)->isVisible());
-    QVERIFY2(shown.panel.qml->warnings().isEmpty(),
-             qPrintable(shown.panel.qml->warnings().join(u'\n')));
+    {
+        Shown shown;
+        QVERIFY(shown.open());
+        const QList<QQuickItem *> parts = shown.find(u"prepAssistantArea"_s)->childItems();
+        QVERIFY(std::any_of(parts.cbegin(), parts.cend(), [](QQuickItem *item) {
+            return QByteArray(item->metaObject()->className()).contains("ScrollBar");
+        }));
+        QTRY_VERIFY(shown.find(u"noAssistantActivity"_s)->isVisible());
+        QVERIFY(!shown.find(u"assistantSectionTitle"_s)->isVisible());
+
+        // The assistant writes its report meanwhile: the mode lists its title and rows, in
+        // order, without the cursor and the checks count.
+        QVERIFY(write(u"My own line\n\n# Assistant\n\u2022 Objective: Agree the launch budget\n"
+                      u"\u2022 Open: Budget owner is Priya\n\u2022 Cursor: 12\n"
+                      u"\u2022 3 checks (cloud)"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shown.find(u"assistantSectionTitle"_s)->isVisible(), 10000);
+        QVERIFY(!shown.find(u"noAssistantActivity"_s)->isVisible());
+        QCOMPARE(shown.find(u"assistantSectionTitle"_s)->property("text"),
+                 QVariant(u"Assistant"_s));
+        QStringList rows;
+        for (QQuickItem *row : shown.find(u"assistantSectionTitle"_s)->parentItem()->childItems())
+            if (row->objectName() == u"assistantSectionRow"_s && row->isVisible())
+                rows << row->property("modelData").toString();
+        QCOMPARE(rows, (QStringList{u"Objective: Agree the launch budget"_s,
+                                    u"Open: Budget owner is Priya"_s}));
+
+        // The "Personal" editor shows the user's own line alone.
+        QmlHarness::click(shown.find(u"personalMode"_s));
+        QTRY_VERIFY(shown.find(u"prepEditorArea"_s)->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(shown.content.notesDocument()->scope(), NotesScope::personal,
+                                  10000);
+        QTRY_COMPARE(shown.find(u"notesTextEdit"_s)->property("text").toString(), u"My own line"_s);
+        QmlHarness::click(shown.find(u"sharedMode"_s)); // the stored choice back
+        QTRY_COMPARE_WITH_TIMEOUT(shown.content.notesDocument()->scope(), NotesScope::shared,
+                                  10000);
+        QVERIFY2(shown.panel.qml->warnings().isEmpty(),
+                 qPrintable(shown.panel.qml->warnings().join(u'\n')));
+    }
+    // Opened with the report there: shown at once.
+    {
+        Shown shown;
+        QVERIFY(shown.open());
+        QTRY_VERIFY(shown.find(u"assistantSectionTitle"_s)->isVisible());
+        QVERIFY(!shown.find(u"noAssistantActivity"_s)->isVisible());
+    }
+    QVERIFY(write(u"My own line"_s)); // the next call starts without a report
 }
 
 namespace {
@@ -383,8 +422,12 @@ void OverlayTabViewsTests::transcriptFollowsTheNewestLine()
     say(++lines);
     QTRY_VERIFY2(atTheEnd(), where().constData());
 
-    // A jump from the live end to the first moment: the next line leaves the list there.
+    // A jump from the live end to the first moment: the next line leaves the list there, and so
+    // does a line's follow request still on its way when the jump starts.
+    QSignalSpy jumped(content.transcript(), &OverlayTranscriptModel::focusRequested);
     state.showInTranscript(0);
+    QTRY_COMPARE(jumped.size(), 1);
+    emit content.transcript()->followRequested();
     QTRY_VERIFY(!state.hasNavigationRequest());
     QTRY_VERIFY2(top() < bottom() - 200, where().constData());
     QVERIFY(!content.transcript()->following());
@@ -392,6 +435,52 @@ void OverlayTabViewsTests::transcriptFollowsTheNewestLine()
     QTest::qWait(300);
     QVERIFY(!content.transcript()->following());
     QVERIFY2(top() < bottom() - 200, where().constData());
+    QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
+}
+
+// The copy button puts the whole transcript on the clipboard and ticks; a second copy while it
+// ticks keeps the first copy's reset, so the tick goes when the first copy's time is up.
+void OverlayTabViewsTests::transcriptCopyTicksFromTheFirstCopy()
+{
+    MeetingOverlayState state(*tabViewsFixture->defaults);
+    state.setTab(Tab::Transcript);
+    OverlayContentModel content(&state, tabViewsFixture->api.get(), tabViewsFixture->auth.get());
+    auto live = tabViewsFixture->session(u"in_call"_s);
+    content.setSource(OverlaySource::remote(live.get()));
+    OverlayTranscriptModel *transcript = content.transcript();
+    transcript->setTimings({.flashMs = 1500, .copiedMs = 300});
+    Panel panel;
+    QVERIFY(panel.load(&content, QSize(560, 420)));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript->rowCount() > 2, 10000);
+    QQuickItem *button = QmlHarness::find(panel.view, u"copyTranscriptButton"_s);
+    QVERIFY(button);
+    const auto icon = [button] {
+        const QList<QQuickItem *> face =
+            button->property("contentItem").value<QQuickItem *>()->childItems();
+        return face.isEmpty() ? QString() : face.first()->property("name").toString();
+    };
+    QCOMPARE(icon(), u"copy"_s);
+
+    // A search narrows the list, not the copy: one line per group of the whole transcript.
+    const int groups = transcript->rowCount();
+    transcript->setQuery(u"Point 1"_s);
+    QVERIFY(transcript->rowCount() < groups);
+    QVERIFY(QmlHarness::laidOut(panel.view->window()));
+    QGuiApplication::clipboard()->setText(u"before"_s);
+    QmlHarness::click(button);
+    const QString copied = QGuiApplication::clipboard()->text();
+    QCOMPARE(copied, transcript->transcriptText());
+    QCOMPARE(copied.count(u'\n') + 1, groups);
+    QVERIFY(transcript->copied());
+    QTRY_COMPARE(icon(), u"check"_s);
+
+    // The first reset is due when the second copy comes (no events ran meanwhile): the tick goes
+    // at once, not a whole interval after the second copy.
+    QThread::msleep(350);
+    transcript->copyTranscript();
+    QVERIFY(transcript->copied());
+    QTRY_VERIFY_WITH_TIMEOUT(!transcript->copied(), 150);
+    QTRY_COMPARE(icon(), u"copy"_s);
     QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
 }
 

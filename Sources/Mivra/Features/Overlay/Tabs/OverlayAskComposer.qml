@@ -33,6 +33,8 @@ Row {
         id: tagButton
         objectName: "askTagPerson"
         anchors.verticalCenter: parent.verticalCenter
+        snug: true
+        reach: 3
         iconName: "user"
         iconSize: 12
         help: "Tag a person"
@@ -86,7 +88,11 @@ Row {
                                 color: OverlayTheme.textPrimary
                             }
                             MvText {
+                                objectName: "askPersonName"
                                 anchors.verticalCenter: parent.verticalCenter
+                                // Within the list's 10-pt padding, after the icon and its gap.
+                                width: Math.min(implicitWidth, person.width - 2 * 10 - 11 - 6)
+                                elide: Text.ElideRight
                                 text: person.modelData
                                 color: OverlayTheme.textPrimary
                                 font.pixelSize: 12
@@ -98,7 +104,8 @@ Row {
         }
     }
     Rectangle {
-        width: composer.width - 2 * 20 - 2 * 6
+        objectName: "askDraftField"
+        width: composer.width - tagButton.width - sendButton.width - 2 * composer.spacing
         height: 28
         radius: 8
         color: OverlayTheme.field
@@ -124,7 +131,10 @@ Row {
         }
     }
     OverlayAskIconButton {
+        id: sendButton
         objectName: "askSend"
+        snug: true
+        reach: 3
         anchors.verticalCenter: parent.verticalCenter
         iconName: "send"
         iconSize: 12

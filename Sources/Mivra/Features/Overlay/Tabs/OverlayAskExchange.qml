@@ -40,7 +40,8 @@ Column {
                 required property overlayAskMention modelData
                 objectName: "askMentionChip"
                 width: Math.min(mentionRow.implicitWidth + 10, exchange.width)
-                height: mentionRow.implicitHeight + 4
+                // A line's height even when the mention has no text and shows its icon alone.
+                height: Math.max(mentionRow.implicitHeight, mentionText.implicitHeight) + 4
                 radius: 5
                 color: Qt.rgba(MvPalette.blue600.r, MvPalette.blue600.g, MvPalette.blue600.b, 0.25)
                 Row {
@@ -55,6 +56,7 @@ Column {
                         color: MvPalette.blue400
                     }
                     MvText {
+                        id: mentionText
                         objectName: "askMentionText"
                         width: Math.min(implicitWidth, exchange.width - 22)
                         text: mention.modelData.text
@@ -112,9 +114,11 @@ Column {
         }
     }
     Row {
+        objectName: "askActions"
         spacing: 8
         OverlayAskIconButton {
             objectName: "askCopy"
+            snug: true
             readonly property bool copied: exchange.askModel.copiedExchange === exchange.exchangeId
             iconName: copied ? "check" : "copy"
             tint: copied ? MvPalette.green500 : OverlayTheme.textMuted
@@ -122,6 +126,8 @@ Column {
             onClicked: exchange.askModel.copyAnswer(exchange.index)
         }
         OverlayAskIconButton {
+            objectName: "askAgain"
+            snug: true
             iconName: "rotate-cw"
             tint: OverlayTheme.textMuted
             help: "Ask again"

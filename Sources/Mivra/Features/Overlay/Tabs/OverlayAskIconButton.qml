@@ -2,8 +2,8 @@ import QtQuick
 import Mivra.Kit
 import Mivra.Overlay
 
-// A small icon button of the Ask sidebar (clear, close, copy, ask again, tag, send), 20 square,
-// with its tooltip; dimmed while it cannot act.
+// A small icon button of the Ask sidebar (clear, close, copy, ask again, tag, send), 20 square or,
+// `snug`, the icon alone, with its tooltip; dimmed while it cannot act.
 PointerButtonStyle {
     id: button
 
@@ -14,8 +14,21 @@ PointerButtonStyle {
     // Off while what the button opened stands where its tip would.
     property bool tipAllowed: true
 
-    width: 20
-    height: 20
+    // Laid out as the icon alone, where icons stand a set distance from their neighbours; clicks
+    // and the hover still reach `reach` around it, so the small icon stays easy to hit.
+    property bool snug: false
+    property real reach: 4
+
+    width: button.snug ? button.iconSize : 20
+    height: button.width
+    containmentMask: button.snug ? reachMask : null
+    readonly property QtObject reachMask: QtObject {
+        function contains(point: point): bool {
+            return point.x >= -button.reach && point.y >= -button.reach
+                    && point.x <= button.width + button.reach
+                    && point.y <= button.height + button.reach
+        }
+    }
     restOpacity: enabled ? 1 : 0.45
     contentItem: Item {
         Lucide {

@@ -223,19 +223,8 @@ QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
         }
         return sources;
     }
-    case MentionsRole: {
-        QVariantList mentions;
-        for (const AssistantAskMention &mention : exchange.mentions) {
-            const QString text = AskViews::mentionTitle(mention);
-            // A mention with nothing to show would be an empty chip.
-            if (text.isEmpty())
-                continue;
-            const bool meeting = mention.kind == u"meeting"_s;
-            mentions.append(QVariant::fromValue(
-                OverlayAskMention{meeting, meeting ? u"calendar-days"_s : u"user"_s, text}));
-        }
-        return mentions;
-    }
+    case MentionsRole:
+        return mentionChips(exchange.mentions);
     case CardsRole: {
         QVariantList cards;
         for (const AskCard &card : AskCard::of(
@@ -247,6 +236,17 @@ QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+QVariantList OverlayAskModel::mentionChips(const QList<AssistantAskMention> &mentions)
+{
+    QVariantList chips;
+    for (const AssistantAskMention &mention : mentions) {
+        const bool meeting = mention.kind == u"meeting"_s;
+        chips.append(QVariant::fromValue(OverlayAskMention{
+            meeting, meeting ? u"calendar-days"_s : u"user"_s, AskViews::mentionTitle(mention)}));
+    }
+    return chips;
 }
 
 QHash<int, QByteArray> OverlayAskModel::roleNames() const

@@ -104,6 +104,10 @@ public:
     QString busyItem() const { return m_busyItem; }
     QString failedItem() const { return m_failedItem; }
 
+    // One chip per mention, in order: its icon and the name or meeting it stands for (empty when
+    // the mention has neither; the chip then shows its icon alone).
+    static QVariantList mentionChips(const QList<AssistantAskMention> &mentions);
+
     Q_INVOKABLE void close();
     Q_INVOKABLE void clearHistory();
     Q_INVOKABLE void insertPerson(const QString &name);

@@ -18,6 +18,9 @@ PointerButtonStyle {
     topPadding: 2
     bottomPadding: 2
     width: Math.min(implicitContentWidth, chip.maxWidth - 12) + 12
+    // The capsule alone takes the click, not its square corners.
+    clicksInShape: true
+    focusRadius: height / 2
     background: Rectangle {
         radius: height / 2
         color: OverlayTheme.field

@@ -17,6 +17,9 @@ PointerButtonStyle {
     topPadding: 5
     bottomPadding: 5
     width: Math.min(implicitContentWidth, chip.maxWidth - 18) + 18
+    // The capsule alone takes the click, not its square corners.
+    clicksInShape: true
+    focusRadius: height / 2
     background: Rectangle {
         radius: height / 2
         color: chip.context ? Qt.rgba(MvPalette.blue600.r, MvPalette.blue600.g,

@@ -194,7 +194,10 @@ Item {
                                      + list.bottomMargin - list.height);
         }
         function reportFollow() {
-            if (list.placing)
+            // The eased scroll to a moment is the list's own too: while it runs, rows it passes
+            // are laid out and the estimated height changes under it (it may seem near the end),
+            // so only where it stops is reported, unless the user takes the list meanwhile.
+            if (list.placing || (jump.running && !list.userScrolling))
                 return;
             root.model.updateFollow(list.contentY - list.originY + list.topMargin, list.height,
                                     list.contentHeight + list.topMargin + list.bottomMargin,
@@ -333,10 +336,12 @@ Item {
         }
     }
 
+    // A line's follow request still on its way when a jump stopped following goes nowhere: it
+    // would scroll the moment away and, back at the end, follow again.
     Timer {
         id: follow
         interval: 0
-        onTriggered: list.showEnd()
+        onTriggered: if (root.model.following) list.showEnd()
     }
     Connections {
         target: root.model
@@ -345,6 +350,7 @@ Item {
         }
         function onFocusRequested(row: int) {
             // The row comes to the middle with a short eased scroll from where the list was.
+            follow.stop();
             const from = list.contentY;
             list.placing = true;
             list.positionViewAtIndex(row, ListView.Center);
@@ -362,6 +368,7 @@ Item {
         property: "contentY"
         duration: 200
         easing.type: Easing.InOutQuad
+        onStopped: list.reportFollow()
     }
 
     OverlayTabPlaceholder {
