@@ -148,7 +148,17 @@ void OverlayAskViewTests::eachPhaseShowsItsOwnAndTheCaretComesBack()
     call.assistant.ask()->open();
     QTRY_COMPARE(sidebar.view->property("askProgress").toReal(), 1.0);
     QVERIFY(!sidebar.shown(u"askHint"_s));
-    QmlHarness::click(sidebar.find(u"askClear"_s));
+    // The header is one text line tall, its icons at their size, 6 apart, the close "x" ending
+    // at the padding.
+    QQuickItem *clear = sidebar.find(u"askClear"_s);
+    QQuickItem *close = sidebar.find(u"askClose"_s);
+    QQuickItem *header = close->parentItem();
+    QCOMPARE(header->height(), header->childItems().at(1)->implicitHeight());
+    QCOMPARE(QSizeF(close->width(), close->height()), QSizeF(11, 11));
+    QCOMPARE(clear->width(), 11.0);
+    QCOMPARE(close->x() - (clear->x() + clear->width()), 6.0);
+    QCOMPARE(header->x() + close->x() + close->width(), header->parentItem()->width() - 12);
+    QmlHarness::click(clear);
     QVERIFY(sidebar.shown(u"askHint"_s));
     QTRY_VERIFY(sidebar.shown(u"askContextChips"_s));
     QVERIFY2(sidebar.qml.warnings().isEmpty(), qPrintable(sidebar.qml.warnings().join(u'\n')));

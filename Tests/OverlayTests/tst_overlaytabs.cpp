@@ -433,6 +433,13 @@ void OverlayTabsTests::anAnswersSourcesAndCopy()
     ask->copyAnswer(0);
     QCOMPARE(QGuiApplication::clipboard()->text(), answer);
     QCOMPARE(ask->copiedExchange(), ask->index(0).data(OverlayAskModel::ExchangeIdRole).toString());
+    // The tick is the sidebar's own: closed and opened again, it starts afresh.
+    ask->close();
+    assistant.ask()->open();
+    QTRY_VERIFY(ask->open());
+    QCOMPARE(ask->copiedExchange(), QString());
+    ask->copyAnswer(0);
+    QVERIFY(!ask->copiedExchange().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(ask->copiedExchange(), QString(), 5000);
     assistant.stop();
 }

@@ -159,6 +159,12 @@ void OverlayAskModel::refresh()
         emit dataChanged(index(int(shown) - 1), index(int(shown) - 1), {FollowUpsRole, IsLastRole});
     if (!open() && !m_draft.isEmpty())
         setDraft(QString());
+    // The copied tick is the sidebar's own too; a change of an action item still on its way
+    // stays busy, so that a second one cannot overlap it.
+    if (!open() && !m_copied.isEmpty()) {
+        m_copied.clear();
+        emit copiedChanged();
+    }
     // The sidebar opens: the meeting's suggestions are fetched afresh.
     const bool opening = open() && !m_wasOpen;
     m_wasOpen = open();

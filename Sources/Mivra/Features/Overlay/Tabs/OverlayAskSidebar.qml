@@ -69,12 +69,14 @@ Item {
         color: OverlayTheme.hairline
     }
 
+    // One text line tall: the icons are laid out at their own size (each still clicked just
+    // beside it), so the close "x" ends at the padding.
     Row {
         id: header
         x: 12
         y: 12
         width: parent.width - 24
-        height: 20
+        height: title.implicitHeight
         spacing: 6
         Lucide {
             anchors.verticalCenter: parent.verticalCenter
@@ -83,8 +85,10 @@ Item {
             color: MvPalette.blue400
         }
         MvText {
+            id: title
             anchors.verticalCenter: parent.verticalCenter
-            width: header.width - 18 - (clearButton.visible ? 26 : 0) - 26
+            width: header.width - 18 - (clearButton.visible ? clearButton.width + 6 : 0)
+                   - closeButton.width - 6
             text: "Ask mivra"
             color: OverlayTheme.textPrimary
             font.pixelSize: 12
@@ -93,13 +97,18 @@ Item {
         OverlayAskIconButton {
             id: clearButton
             objectName: "askClear"
+            anchors.verticalCenter: parent.verticalCenter
+            snug: true
             visible: root.model.hasHistory
             iconName: "trash-2"
             help: "Clear this conversation"
             onClicked: root.model.clearHistory()
         }
         OverlayAskIconButton {
+            id: closeButton
             objectName: "askClose"
+            anchors.verticalCenter: parent.verticalCenter
+            snug: true
             iconName: "x"
             help: "Close"
             onClicked: root.model.close()
