@@ -41,7 +41,7 @@ Rectangle {
         objectName: "askFocusTimer"
         interval: 150
         onTriggered: {
-            if (!root.anyPanelOpen && root.shareTurnId === "")
+            if (!root.anyPanelOpen && root.shareTurnId.length === 0)
                 composerArea.focusComposer()
         }
     }
