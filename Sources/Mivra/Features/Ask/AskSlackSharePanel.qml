@@ -114,8 +114,9 @@ Rectangle {
                                              - (loadingRow.visible ? loadingRow.height : 0)
                                              - (noMatchText.visible ? noMatchText.height : 0)
                                              - (errorLine.visible ? errorLine.height : 0)
+                visible: list.count > 0
                 width: parent.width
-                height: Math.min(contentHeight, room)
+                height: list.visible ? Math.min(contentHeight, room) : 0
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 reuseItems: true
