@@ -129,6 +129,7 @@ private Q_SLOTS:
     void mentionChipsLook();
     void launcher();
     void aFinishedTurnShowsWhatItHas();
+    void askAgainAndFollowUps();
     void stepsTrail_data();
     void stepsTrail();
     void copiedRevertsAfterTheFirstCopy();

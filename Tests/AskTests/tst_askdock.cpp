@@ -5,6 +5,7 @@
 #include "Features/Ask/AskComposerController.h"
 #include "Features/Ask/AskContextModel.h"
 #include "Features/Ask/AskSessionsModel.h"
+#include "Features/Ask/AskSlackShareModel.h"
 #include "Features/Ask/AskTurnsModel.h"
 #include "RoundTrip.h"
 #include "UnnamedButtons.h"
@@ -242,9 +243,18 @@ void AskDockTests::reassignAndShare()
     QTRY_COMPARE(sharedTurn(), QString());
     QmlHarness::click(first);
     QTRY_COMPARE(sharedTurn(), u"T1"_s);
+    // What was typed for the first turn does not follow the panel to the second.
+    QQuickItem *filter =
+        QmlHarness::find(QmlHarness::find(view, u"askSharePanel"_s), u"slackFilter"_s);
+    filter->forceActiveFocus();
+    type(window, u"zz"_s);
+    QCOMPARE(filter->property("text").toString(), u"zz"_s);
     second->forceActiveFocus();
     QTest::keyClick(window, Qt::Key_Space);
     QTRY_COMPARE(sharedTurn(), u"T2"_s);
+    QQuickItem *moved = QmlHarness::find(view, u"askSharePanel"_s);
+    QCOMPARE(QmlHarness::find(moved, u"slackFilter"_s)->property("text").toString(), QString());
+    QCOMPARE(moved->property("share").value<AskSlackShareModel *>()->filter(), QString());
     QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
 }
 
@@ -682,6 +692,8 @@ void AskDockTests::clickTargetsAreButtons_data()
     QTest::newRow("Got it") << u"askPrivacyGotIt"_s << u"Got it"_s;
     QTest::newRow("mention button") << u"askMentionButton"_s << u"Tag a meeting or a person (@)"_s;
     QTest::newRow("scope pill") << u"askScopePill"_s << u"Choose a meeting"_s;
+    QTest::newRow("scope pill's x")
+        << u"askScopeClear"_s << u"Ask about the whole workspace instead"_s;
     QTest::newRow("send") << u"askSendButton"_s << u"Send"_s;
 }
 
@@ -709,6 +721,10 @@ void AskDockTests::clickTargetsAreButtons()
     if (name == u"askSendButton"_s) {
         QmlHarness::find(view, u"askComposer"_s)->forceActiveFocus();
         type(window, u"ask"_s);
+    }
+    if (name == u"askScopeClear"_s) {
+        shown.dock.chooseScope(u"weekly-product-sync-0224"_s);
+        QTRY_VERIFY(shown.dock.hasScope());
     }
     if (name == u"askSessionOpen"_s) {
         QmlHarness::click(QmlHarness::find(view, u"askSessionsButton"_s));

@@ -1472,6 +1472,16 @@ void AskModelTests::composerReopensAQueryAndSendsPlainSpaces()
     c.insertText(u"ign"_s);
     QVERIFY(c.mentionOpen());
     QCOMPARE(c.mentionQuery(), u"Design"_s);
+    // Only a typed space ends a query: deleting back from "@Design  x" to "@Design  " keeps it
+    // open; a space typed after a space then ends it.
+    c.setText(u"@Design  x"_s);
+    QVERIFY(c.mentionOpen());
+    c.setText(u"@Design  "_s);
+    QVERIFY(c.mentionOpen());
+    QCOMPARE(c.mentionQuery(), u"Design  "_s);
+    c.setText(u"@Design "_s);
+    c.insertText(u" "_s);
+    QVERIFY(!c.mentionOpen());
     // A no-break space goes out as an ordinary one.
     c.setText(u"Notes\u00A0of\u00A0Monday?"_s);
     QVERIFY(c.command(AskComposerController::Command::Send));

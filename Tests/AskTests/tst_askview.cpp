@@ -543,6 +543,10 @@ void AskViewTests::composerGrowsAndSends()
     QVERIFY(field && scroll);
     field->forceActiveFocus();
     QCOMPARE(scroll->height(), 24.0);
+    // The scroll bar shows only once the text no longer fits.
+    QQuickItem *bar = QmlHarness::find(view, u"askComposerScrollBar"_s);
+    QVERIFY(bar);
+    QCOMPARE(bar->property("size").toDouble(), 1.0);
     // Shift+Return adds a line: the field grows a step per line, then stops at its top step
     // and scrolls, keeping the caret in sight.
     QList<double> heights{scroll->height()};
@@ -561,6 +565,7 @@ void AskViewTests::composerGrowsAndSends()
     QCOMPARE(heights.last(), 132.0);
     const QQuickItem *flick = scroll;
     QVERIFY(flick->property("contentY").toDouble() > 0);
+    QTRY_VERIFY(bar->isVisible() && bar->property("size").toDouble() < 1.0);
     QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"ask-composer-tall.png"_s)));
     // Return sends the lines as one question, line breaks kept.
@@ -604,6 +609,15 @@ void AskViewTests::scopePillClearAndCardSpinner()
     QTRY_VERIFY(bar->isVisible() && bar->property("size").toDouble() < 1.0);
     QVERIFY(bar->parentItem());
     QCOMPARE(bar->parentItem()->height(), 320.0);
+    // The search row is its field with 10 above and below; the check of "Whole workspace"
+    // stands level with its words.
+    QQuickItem *searchRow = QmlHarness::find(picker, u"askScopeSearchRow"_s);
+    QQuickItem *search = QmlHarness::find(picker, u"askScopeSearch"_s);
+    QCOMPARE(searchRow->height(), search->height() + 20);
+    QCOMPARE(search->y(), 10.0);
+    QQuickItem *check = QmlHarness::find(picker, u"askScopeWorkspaceCheck"_s);
+    QVERIFY(check && check->isVisible());
+    QVERIFY(qAbs(check->y() + check->height() / 2 - check->parentItem()->height() / 2) <= 0.5);
     composer->setPickerOpen(false);
 
     dock.chat()->turns()->setTurns({longTurn()});
@@ -901,6 +915,80 @@ void AskViewTests::aFinishedTurnShowsWhatItHas()
     QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
 }
 
+void AskViewTests::askAgainAndFollowUps()
+{
+    WindowFixture fixture;
+    DockView shown(fixture);
+    AskDockModel &dock = shown.dock;
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    QJsonObject asked;
+    std::optional<LocalService::Reply> held;
+    fixture.service->override(
+        "POST", u"/team/:teamId/assistant/ask/stream"_s,
+        [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            asked = request.json().toObject();
+            held = reply;
+        });
+    AskTurn first = longTurn();
+    first.id = u"A"_s;
+    first.cards.clear();
+    AskTurn second = first;
+    second.id = u"B"_s;
+    second.question = u"Anything else?"_s;
+    second.mentions.clear();
+    dock.chat()->turns()->setTurns({first, second});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    // Follow-ups stand under the last turn only.
+    QVERIFY(!QmlHarness::find(view, u"askFollowUps-A"_s)->isVisible());
+    QQuickItem *followUps = QmlHarness::find(view, u"askFollowUps-B"_s);
+    QVERIFY(followUps->isVisible());
+    QQuickItem *followUp = QmlHarness::find(followUps, u"askFollowUp"_s);
+    QVERIFY(followUp && followUp->isEnabled());
+
+    // "Ask again" sends the question as it reads, without its mentions; while that answer is
+    // on its way, no turn can ask again.
+    QQuickItem *again = QmlHarness::find(view, u"askAgain-A"_s);
+    QVERIFY(again && again->isEnabled());
+    QCOMPARE(again->opacity(), 1.0);
+    QmlHarness::click(again);
+    QTRY_COMPARE(dock.chat()->turns()->rowCount(), 3);
+    const AskTurn sent = dock.chat()->turns()->turns().last();
+    QCOMPARE(sent.question, first.question);
+    QVERIFY(sent.mentions.isEmpty());
+    QTRY_VERIFY(held.has_value());
+    QCOMPARE(asked.value(u"question"_s).toString(), first.question);
+    QVERIFY(asked.value(u"mentions"_s).toArray().isEmpty());
+    QVERIFY(dock.chat()->pending());
+    QTRY_VERIFY(!again->isEnabled());
+    QCOMPARE(again->opacity(), 0.4);
+
+    // Any turn pending disables the last turn's follow-ups.
+    AskTurn waiting = first;
+    waiting.pending = true;
+    dock.chat()->turns()->setTurns({waiting, second});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    followUps = QmlHarness::find(view, u"askFollowUps-B"_s);
+    QVERIFY(followUps->isVisible());
+    followUp = QmlHarness::find(followUps, u"askFollowUp"_s);
+    QVERIFY(followUp && !followUp->isEnabled());
+    QVERIFY(!QmlHarness::find(view, u"askAgain-B"_s)->isEnabled());
+
+    // A short answer on its way: the cursor blinks right after its text.
+    AskTurn streaming = second;
+    streaming.answer = u"Fine."_s;
+    streaming.pending = true;
+    dock.chat()->turns()->setTurns({streaming});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QQuickItem *answer = QmlHarness::find(view, u"askStreamedAnswer"_s);
+    QQuickItem *cursor = QmlHarness::find(view, u"askStreamingCursor"_s);
+    QVERIFY(answer && cursor && cursor->isVisible());
+    QTRY_VERIFY(answer->width() > 0);
+    QVERIFY2(answer->width() < 80, qPrintable(QString::number(answer->width())));
+    QCOMPARE(cursor->x(), answer->width() + 4);
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
 void AskViewTests::stepsTrail_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -1109,6 +1197,10 @@ void AskViewTests::sourceChipReads_data()
         << u"Launch doc"_s << -1.0 << QString() << u"https://docs.example/x?page=2#top"_s << u"m1"_s
         << QStringList{u"Launch doc"_s, u"\u2197"_s} << u"https://docs.example/x?page=2#top"_s
         << true;
+    QTest::newRow("a long label with room shows whole")
+        << u"Quarterly planning with the design team"_s << -1.0 << QString() << QString() << u"m1"_s
+        << QStringList{u"Quarterly planning with the design team"_s}
+        << u"Quarterly planning with the design team"_s << false;
     QTest::newRow("a label alone does nothing")
         << u"Notes"_s << -1.0 << QString() << QString() << u"m1"_s << QStringList{u"Notes"_s}
         << u"Notes"_s << false;
@@ -1161,6 +1253,15 @@ void AskViewTests::sourceChipReads()
         if (child->isVisible() && child->inherits("QQuickText"))
             width += child->width();
     QCOMPARE(item->implicitWidth(), width);
+    // With room nothing is cut; only a chip held narrower cuts its label.
+    for (QQuickItem *child : all)
+        if (child->isVisible() && child->inherits("QQuickText"))
+            QCOMPARE(child->width(), child->implicitWidth());
+    const double natural = item->implicitWidth();
+    item->setProperty("maxWidth", 90.0);
+    QTRY_VERIFY2(item->implicitWidth() <= 90.5, qPrintable(QString::number(item->implicitWidth())));
+    item->setProperty("maxWidth", 400.0);
+    QTRY_COMPARE(item->implicitWidth(), natural);
 
     // Under the pointer: the tip, and the darker fill only for a chip that does something; a
     // click anywhere on the capsule, its edge included, reports itself only then.
@@ -1179,6 +1280,14 @@ void AskViewTests::sourceChipReads()
     QSignalSpy clicked(item, SIGNAL(clicked()));
     QmlHarness::click(item, QPointF(item->width() - 3, item->height() / 2));
     QCOMPARE(clicked.size(), clickable ? 1 : 0);
+    // Its square corners take no click; a press dims a chip that acts.
+    QmlHarness::click(item, QPointF(1, 1));
+    QCOMPARE(clicked.size(), clickable ? 1 : 0);
+    QCOMPARE(QmlHarness::pressedOpacity(item), clickable ? 0.7 : 1.0);
+    QCOMPARE(clicked.size(), clickable ? 2 : 0);
+    // Tab reaches a chip that acts (a disabled one is left out of the chain).
+    QVERIFY(item->activeFocusOnTab());
+    QCOMPARE(item->isEnabled(), clickable);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -23,10 +23,10 @@ namespace {
 
 constexpr int kChannels = 3000;
 
-void seedChannels(LocalService::Server &service)
+void seedChannels(LocalService::Server &service, int count = kChannels)
 {
     QJsonArray channels;
-    for (int i = 0; i < kChannels; ++i)
+    for (int i = 0; i < count; ++i)
         channels.append(QJsonObject{{u"id"_s, u"C%1"_s.arg(i, 5, 10, QLatin1Char('0'))},
                                     {u"name"_s, u"team-%1"_s.arg(i, 4, 10, QLatin1Char('0'))}});
     QJsonObject slack = service.state().value(u"slack"_s).toObject();
@@ -93,7 +93,11 @@ private slots:
         share->setFilter(u"nothing-like-it"_s);
         QCOMPARE(share->rowCount(), 0);
         QVERIFY(share->noMatch());
-        QTRY_VERIFY_WITH_TIMEOUT(QmlHarness::find(panel, u"slackChannels"_s)->height() == 0, 15000);
+        // "No channel matches." stands in the list, 4 above and below it.
+        QQuickItem *noMatch = QmlHarness::find(panel, u"slackNoMatch"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            noMatch->isVisible() && channels->height() == noMatch->height() + 8, 15000);
+        QVERIFY(channels->isAncestorOf(noMatch));
 
         // A row found by filtering posts to its own channel.
         share->setFilter(u"team-2999"_s);
@@ -110,6 +114,47 @@ private slots:
         QmlHarness::click(row);
         QTRY_COMPARE(share->postState(), AskSlackShareModel::PostState::Posted);
         QCOMPARE(posted, u"C02999"_s);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void aWorkspaceWithoutChannels()
+    {
+        // Nothing to list and nothing typed: an empty list, no message. Any filter text then
+        // finds nothing, and says so.
+        WindowFixture fixture;
+        seedChannels(*fixture.service, 0);
+        AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                          fixture.app->linkOpener(), fixture.defaults);
+        AskTurn turn;
+        turn.id = u"T1"_s;
+        turn.question = u"What did we ship?"_s;
+        turn.answer = u"The beta."_s;
+        dock.chat()->turns()->setTurns({turn});
+        QmlHarness qml;
+        qml.engine().addImportPath(u"qrc:/"_s);
+        QQuickItem *panel = qml.loadItem(
+            QUrl(u"qrc:/Mivra/Ask/AskSlackSharePanel.qml"_s),
+            {{u"dock"_s, QVariant::fromValue(&dock)}, {u"turnId"_s, u"T1"_s}}, QSize(320, 420));
+        QVERIFY2(panel, qPrintable(qml.warnings().join(u'\n')));
+        auto *share = panel->property("share").value<AskSlackShareModel *>();
+        // Loading: the kit's small spinner in the list.
+        QQuickItem *loading = QmlHarness::find(panel, u"slackLoading"_s);
+        QVERIFY(loading && loading->isVisible());
+        QQuickItem *channels = QmlHarness::find(panel, u"slackChannels"_s);
+        QVERIFY(channels->isAncestorOf(loading));
+        QTRY_COMPARE(share->loadState(), AskSlackShareModel::LoadState::Loaded);
+        QCOMPARE(share->rowCount(), 0);
+        QVERIFY(!share->noMatch());
+        QVERIFY(QmlHarness::laidOut(panel->window()));
+        QQuickItem *noMatch = QmlHarness::find(panel, u"slackNoMatch"_s);
+        QVERIFY(!noMatch->isVisible());
+        QVERIFY(!loading->isVisible());
+        QCOMPARE(channels->height(), 8.0);
+        QQuickItem *filter = QmlHarness::find(panel, u"slackFilter"_s);
+        filter->forceActiveFocus();
+        QTest::keyClick(panel->window(), 'x');
+        QVERIFY(share->noMatch());
+        QTRY_VERIFY(noMatch->isVisible());
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 };

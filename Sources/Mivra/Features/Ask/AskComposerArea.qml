@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Mivra.Kit
 import Mivra.Ask
 
@@ -140,6 +141,11 @@ Column {
                 contentHeight: area.height
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
+                // Its bar shows only once the text is taller than the field.
+                Basic.ScrollBar.vertical: Basic.ScrollBar {
+                    objectName: "askComposerScrollBar"
+                    policy: Basic.ScrollBar.AsNeeded
+                }
                 // Past the highest step the text scrolls, keeping the caret in sight.
                 function follow(r: rect) {
                     if (flick.contentY >= r.y)

@@ -149,8 +149,15 @@ void AskComposerController::edited(int cursor, int selectionLength, int selectio
             m_dismissed.reset();
     }
     // A space typed into a query ends it when the picker offers nothing (and the service's title
-    // search is not still looking), or after a space.
-    if (query && changed && query->endsWith(u' ')) {
+    // search is not still looking), or after a space. Only a typed space does: deleting back to
+    // "@Design " keeps the query open.
+    const bool typedSpace =
+        changed && m_cursor > 0 && flat.size() == m_lastFlat.size() + 1 &&
+        flat.at(m_cursor - 1) == u' ' &&
+        QStringView(flat).left(m_cursor - 1) == QStringView(m_lastFlat).left(m_cursor - 1) &&
+        QStringView(flat).mid(m_cursor) == QStringView(m_lastFlat).mid(m_cursor - 1);
+    m_lastFlat = flat;
+    if (query && typedSpace && query->endsWith(u' ')) {
         const QString before = query->chopped(1);
         if (before.endsWith(u' ') || !mentionHasMatches()) {
             m_dismissed = before;

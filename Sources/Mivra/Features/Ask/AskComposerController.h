@@ -144,6 +144,7 @@ private:
     MentionDocument *m_document = nullptr;
     bool m_editing = false;     // an edit of the controller's own is under way
     bool m_textChanged = false; // the text changed since the caret was last reported
+    QString m_lastFlat;         // the flat text as the caret was last reported
     int m_cursor = 0;
     int m_selectionStart = 0;
     int m_selectionLength = 0;

@@ -22,11 +22,14 @@ Item {
         offsetY: 10
         strength: 0.1
     }
-    // The ring of a highlighted launcher.
+    // The ring of a highlighted launcher, over the pill: 3 wide, from half a point to three and
+    // a half outside its outline (a border lies inside its rectangle).
     Rectangle {
+        objectName: "askLauncherRing"
+        z: 1
         visible: root.dock.launcherHighlighted
         anchors.fill: pill
-        anchors.margins: -2
+        anchors.margins: -3.5
         radius: height / 2
         color: "transparent"
         border.width: 3

@@ -41,7 +41,7 @@ Rectangle {
         objectName: "askFocusTimer"
         interval: 150
         onTriggered: {
-            if (!root.anyPanelOpen && root.shareTurnId === "")
+            if (!root.anyPanelOpen && root.shareTurnId.length === 0)
                 composerArea.focusComposer()
         }
     }
@@ -259,18 +259,24 @@ Rectangle {
             composerArea.focusComposer()
         }
     }
-    // Sharing: fresh at every opening, drawn while its turn and its button are there.
+    // Sharing: fresh at every opening, and for every turn the keyboard moves it to; drawn while
+    // its turn and its button are there. (A declared property changes only with its value, so
+    // the panel is not rebuilt while the turns change around it.)
+    readonly property string sharedTurn: root.shareTurnId !== "" && root.shareAnchor !== null
+                                         && root.dock.chat.hasTurns
+                                         && root.dock.chat.turns.indexOf(root.shareTurnId) >= 0
+                                         ? root.shareTurnId : ""
     Repeater {
-        model: root.shareTurnId !== "" && root.shareAnchor !== null && root.dock.chat.hasTurns
-               && root.dock.chat.turns.indexOf(root.shareTurnId) >= 0 ? 1 : 0
+        model: root.sharedTurn !== "" ? [root.sharedTurn] : []
         delegate: AskSlackSharePanel {
             id: sharePanel
+            required property string modelData
             objectName: "askSharePanel"
             readonly property point place: root.above(root.shareAnchor, sharePanel, 8)
             x: sharePanel.place.x
             y: sharePanel.place.y
             dock: root.dock
-            turnId: root.shareTurnId
+            turnId: sharePanel.modelData
             onFinished: root.closePanels()
         }
     }

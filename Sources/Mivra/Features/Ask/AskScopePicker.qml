@@ -41,9 +41,12 @@ Rectangle {
     Column {
         id: column
         width: parent.width
+        // As tall as the field, with 10 above and below.
         Row {
+            objectName: "askScopeSearchRow"
             x: 12
-            height: 40
+            topPadding: 10
+            bottomPadding: 10
             spacing: 8
             Lucide { anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 16; color: MvPalette.gray400 }
             TextInput {
@@ -86,10 +89,18 @@ Rectangle {
                     onClicked: root.chosen("")
                     Item {
                         width: parent.width
-                        height: 20
-                        MvText { text: "Whole workspace"; font.pixelSize: 14; color: Pelto.text }
+                        height: Math.max(workspaceText.implicitHeight, 16)
+                        MvText {
+                            id: workspaceText
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Whole workspace"
+                            font.pixelSize: 14
+                            color: Pelto.text
+                        }
                         Lucide {
+                            objectName: "askScopeWorkspaceCheck"
                             visible: !root.dock.hasScope
+                            anchors.verticalCenter: parent.verticalCenter
                             anchors.right: parent.right
                             name: "check"
                             size: 16

@@ -57,7 +57,8 @@ PointerButtonStyle {
             }
         }
     }
-    contentItem: Row {
+    // Made here, not in the deferred `contentItem`, as the "x" is named.
+    readonly property Item face: Row {
         spacing: 6
         MvText {
             objectName: "askScopeTitle"
@@ -69,28 +70,32 @@ PointerButtonStyle {
             font.weight: Font.Medium
             color: pill.hasScope ? MvPalette.gray800 : MvPalette.gray500
         }
-        Lucide {
+        // A button of its own: Tab reaches it, and its press does not open the chooser.
+        PointerButtonStyle {
+            id: clear
             objectName: "askScopeClear"
             visible: pill.hasScope
             anchors.verticalCenter: parent.verticalCenter
-            name: "x"
-            size: 12
-            color: MvPalette.gray400
-            // Takes the press, so the pill under it does not open the chooser.
-            MouseArea {
-                anchors.fill: parent
-                onClicked: pill.cleared()
-            }
-            HoverHandler {
-                onHoveredChanged: pill.overClear = hovered
+            width: 12
+            height: 12
+            focusRadius: 3
+            onClicked: pill.cleared()
+            onHoveringChanged: pill.overClear = clear.hovering
+            contentItem: Lucide {
+                name: "x"
+                size: 12
+                color: MvPalette.gray400
             }
             MvToolTip {
                 objectName: "askScopeClearTip"
-                visible: pill.overClear
+                visible: clear.hovering
                 text: "Ask about the whole workspace instead"
             }
         }
     }
+    contentItem: pill.face
+    // Named as its tip reads (the face holds a button of its own).
+    Accessible.name: pill.hasScope ? pill.scopeTitle : "Choose a meeting"
     MvToolTip {
         visible: pill.hovering && !pill.overClear
         text: pill.hasScope ? pill.scopeTitle : "Choose a meeting"

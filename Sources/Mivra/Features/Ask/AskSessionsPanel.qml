@@ -32,11 +32,24 @@ Rectangle {
         id: column
         width: parent.width
         PopoverRow {
+            id: newChatRow
             objectName: "askNewChatRow"
             width: parent.width
             topPadding: 10
             bottomPadding: 10
             onClicked: root.newChat()
+            // At the panel's top its hover fill keeps inside the rounded corners and the border.
+            background: Item {
+                clip: true
+                Rectangle {
+                    x: 1
+                    y: 1
+                    width: parent.width - 2
+                    height: parent.height + radius
+                    radius: root.radius - 1
+                    color: newChatRow.hovering ? MvPalette.gray50 : "transparent"
+                }
+            }
             Row {
                 spacing: 8
                 Lucide { anchors.verticalCenter: parent.verticalCenter; name: "plus"; size: 16; color: MvPalette.gray500 }

@@ -79,106 +79,120 @@ Rectangle {
             }
         }
         Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }
-        Row {
-            objectName: "slackLoading"
-            visible: shareModel.loadState === AskSlackShareModel.Loading
-            x: 12
-            // Its own 8 inside the list's 4 above and below.
-            topPadding: 4 + 8
-            bottomPadding: 8 + 4
-            spacing: 8
-            MvSpinner {
-                anchors.verticalCenter: parent.verticalCenter
-                size: 12
-                running: shareModel.loadState === AskSlackShareModel.Loading
-            }
-            MvText {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "Loading channels\u2026"
-                font.pixelSize: 13
-                color: MvPalette.gray400
-            }
-        }
-        // Only the rows in view exist: a workspace may have thousands of channels.
-        ListView {
-            id: list
+        // The loading line, the channels, "No channel matches." and what went wrong, 4 above
+        // and below them, at most 240 tall. Only the rows in view exist: a workspace may have
+        // thousands of channels.
+        Column {
+            id: listArea
             objectName: "slackChannels"
-            visible: count > 0
             width: parent.width
-            height: visible ? Math.min(contentHeight + topMargin + bottomMargin, 240) : 0
-            topMargin: 4
-            bottomMargin: 4
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            reuseItems: true
-            model: shareModel
-            // Past its 240 the list scrolls, with its scroll bar.
-            Basic.ScrollBar.vertical: Basic.ScrollBar {
-                objectName: "channelListBar"
-                policy: Basic.ScrollBar.AsNeeded
+            topPadding: 4
+            bottomPadding: 4
+            Row {
+                id: loadingRow
+                objectName: "slackLoading"
+                visible: shareModel.loadState === AskSlackShareModel.Loading
+                x: 12
+                topPadding: 8
+                bottomPadding: 8
+                spacing: 8
+                MvSpinner {
+                    anchors.verticalCenter: parent.verticalCenter
+                    running: shareModel.loadState === AskSlackShareModel.Loading
+                }
+                MvText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Loading channels\u2026"
+                    font.pixelSize: 13
+                    color: MvPalette.gray400
+                }
             }
-            delegate: PopoverRow {
-                id: row
-                required property int index
-                required property string name
-                required property bool posting
-                required property bool posted
-                objectName: "slackChannel" + index
-                width: list.width
-                height: 34
-                padding: 12
-                enabled: !shareModel.busy
-                onClicked: shareModel.send(row.index)
-                Item {
-                    width: parent.width
-                    height: 18
-                    MvText {
-                        width: parent.width - 22
-                        anchors.verticalCenter: parent.verticalCenter
-                        elide: Text.ElideRight
-                        text: "#" + row.name
-                        font.pixelSize: 13
-                        color: MvPalette.gray800
-                    }
-                    MvSpinner {
-                        visible: row.posting
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        size: 12
-                        running: row.posting
-                    }
-                    Lucide {
-                        visible: row.posted
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "check"
-                        size: 14
-                        color: MvPalette.emerald500
+            ListView {
+                id: list
+                // What the area's 240 leaves once the lines around the rows have theirs.
+                readonly property real room: 240 - listArea.topPadding - listArea.bottomPadding
+                                             - (loadingRow.visible ? loadingRow.height : 0)
+                                             - (noMatchText.visible ? noMatchText.height : 0)
+                                             - (errorLine.visible ? errorLine.height : 0)
+                visible: list.count > 0
+                width: parent.width
+                height: list.visible ? Math.min(contentHeight, room) : 0
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                reuseItems: true
+                model: shareModel
+                // Past its room the list scrolls, with its scroll bar.
+                Basic.ScrollBar.vertical: Basic.ScrollBar {
+                    objectName: "channelListBar"
+                    policy: Basic.ScrollBar.AsNeeded
+                }
+                delegate: PopoverRow {
+                    id: row
+                    required property int index
+                    required property string name
+                    required property bool posting
+                    required property bool posted
+                    objectName: "slackChannel" + index
+                    width: list.width
+                    topPadding: 6
+                    bottomPadding: 6
+                    enabled: !shareModel.busy
+                    onClicked: shareModel.send(row.index)
+                    Item {
+                        width: parent.width
+                        height: Math.max(channelName.implicitHeight, 14)
+                        MvText {
+                            id: channelName
+                            width: parent.width - 22
+                            anchors.verticalCenter: parent.verticalCenter
+                            elide: Text.ElideRight
+                            text: "#" + row.name
+                            font.pixelSize: 13
+                            color: MvPalette.gray800
+                        }
+                        MvSpinner {
+                            visible: row.posting
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            size: 12
+                            running: row.posting
+                        }
+                        Lucide {
+                            visible: row.posted
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "check"
+                            size: 14
+                            color: MvPalette.emerald500
+                        }
                     }
                 }
             }
-        }
-        MvText {
-            visible: shareModel.noMatch
-            x: 12
-            width: parent.width - 24
-            topPadding: 8
-            bottomPadding: 8
-            text: "No channel matches."
-            font.pixelSize: 13
-            color: MvPalette.gray400
-        }
-        MvText {
-            objectName: "slackError"
-            visible: shareModel.errorText !== ""
-            x: 12
-            width: parent.width - 24
-            topPadding: 8
-            bottomPadding: 8
-            wrapMode: Text.Wrap
-            text: shareModel.errorText
-            font.pixelSize: 13
-            color: Pelto.red
+            MvText {
+                id: noMatchText
+                objectName: "slackNoMatch"
+                visible: shareModel.noMatch
+                x: 12
+                width: parent.width - 24
+                topPadding: 8
+                bottomPadding: 8
+                text: "No channel matches."
+                font.pixelSize: 13
+                color: MvPalette.gray400
+            }
+            MvText {
+                id: errorLine
+                objectName: "slackError"
+                visible: shareModel.errorText !== ""
+                x: 12
+                width: parent.width - 24
+                topPadding: 8
+                bottomPadding: 8
+                wrapMode: Text.Wrap
+                text: shareModel.errorText
+                font.pixelSize: 13
+                color: Pelto.red
+            }
         }
         Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }
         MvText {

@@ -79,7 +79,9 @@ Column {
             width: root.width
             spacing: 4
             AskAnswerView {
-                width: root.width - 6
+                id: streamed
+                objectName: "askStreamedAnswer"
+                width: Math.min(root.width - 6, Math.ceil(streamed.naturalWidth))
                 blocks: root.pending ? root.blocks : null
                 onLinkActivated: link => root.dock.activateLink(root.index, link)
             }
@@ -173,6 +175,7 @@ Column {
                 delegate: SourceChip {
                     required property askSourceChip modelData
                     chip: modelData
+                    maxWidth: root.width
                     onClicked: root.dock.openSource(root.index, modelData.index)
                 }
             }
@@ -201,6 +204,7 @@ Column {
                 }
             }
             DockIconButton {
+                objectName: "askAgain-" + root.turnId
                 iconName: "rotate-cw"
                 label: "Ask again"
                 enabledButton: !root.dock.chat.pending
@@ -217,6 +221,7 @@ Column {
         }
         // Follow-ups stand a little apart from the actions.
         Item {
+            objectName: "askFollowUps-" + root.turnId
             visible: root.isLast && root.followUps.length > 0
             width: root.width
             height: followUpFlow.height + 4
@@ -231,6 +236,7 @@ Column {
                     model: root.isLast ? root.followUps : []
                     delegate: SuggestionChip {
                         required property string modelData
+                        objectName: "askFollowUp"
                         text: modelData
                         tone: SuggestionTone.FollowUp
                         maxWidth: root.width

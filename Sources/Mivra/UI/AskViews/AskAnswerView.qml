@@ -20,7 +20,21 @@ Column {
     // The rows repeated: the answer's once it builds them stepwise.
     property AskAnswerBlocks shown: null
 
+    // The width the rows take unwrapped: a short answer is no wider than its text, so what
+    // stands beside it (the streaming cursor) follows the text's end.
+    property real naturalWidth: 0
+
     signal linkActivated(string link)
+
+    function measure() {
+        let widest = 0
+        for (let i = 0; i < rows.count; ++i) {
+            const row = rows.itemAt(i)
+            if (row)
+                widest = Math.max(widest, row.natural)
+        }
+        root.naturalWidth = widest
+    }
 
     function attach() {
         if (root.blocks)
@@ -43,7 +57,10 @@ Column {
     }
 
     Repeater {
+        id: rows
         model: root.shown
+        onItemAdded: root.measure()
+        onItemRemoved: root.measure()
         delegate: Item {
             id: row
             required property bool item
@@ -53,8 +70,12 @@ Column {
             required property string marker
             required property int gap
 
+            readonly property real natural: row.item ? itemRow.x + marker.width + itemRow.spacing
+                                                       + itemText.implicitWidth
+                                                     : text.implicitWidth
             width: root.width
             height: row.gap + (row.item ? itemRow.height : text.height)
+            onNaturalChanged: root.measure()
 
             // Read-only text views: a reader selects and copies any part of the answer.
             AnswerTextEdit {
@@ -62,7 +83,7 @@ Column {
                 visible: !row.item
                 y: row.gap
                 width: parent.width
-                font.pixelSize: row.heading ? 15 : 14
+                font.pointSize: (row.heading ? 15 : 14.5) * 0.75
                 html: row.item ? "" : row.html
                 onLinkActivated: link => root.linkActivated(link)
             }
@@ -73,16 +94,18 @@ Column {
                 y: row.gap
                 spacing: 8
                 Text {
+                    id: marker
                     width: row.ordered ? 18 : 10
                     horizontalAlignment: Text.AlignRight
-                    font.pixelSize: 14
+                    font.pointSize: 14.5 * 0.75
                     color: MvPalette.gray500
                     textFormat: Text.PlainText
                     text: row.marker
                 }
                 AnswerTextEdit {
+                    id: itemText
                     width: root.width - 6 - (row.ordered ? 26 : 18)
-                    font.pixelSize: 14
+                    font.pointSize: 14.5 * 0.75
                     html: row.item ? row.html : ""
                     onLinkActivated: link => root.linkActivated(link)
                 }
