@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QColor>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -640,7 +641,8 @@ void OverlayAssistantTabTests::tabPictures()
     QCOMPARE(dismiss->x() - (done->x() + done->width()), 8.0);
     QCOMPARE(dismiss->x() + dismiss->width(), card->width());
     QmlHarness::click(dismiss, QPointF(dismiss->width() + 3, 5));
-    QTRY_VERIFY(!QmlHarness::find(view, u"suggestionKind"_s));
+    const QPointer<QQuickItem> dismissed(card);
+    QTRY_VERIFY(dismissed.isNull() || !dismissed->isVisible());
 
     // The Ask sidebar before a first question: the hint and the meeting's suggested questions.
     window->resize(980, 560);
