@@ -10,7 +10,8 @@ Rectangle {
     id: root
 
     required property LiveMeetingModel model
-    property string expandedSpeaker: ""
+    // The code of the one expanded speaker card; null while none is (a code may be empty).
+    property var expandedSpeaker: null
     // A section's header: its title's line padded 8 above and below.
     readonly property real sectionHeaderHeight: Math.ceil(titleMetrics.height) + 16
 
@@ -72,6 +73,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             iconName: "users"
             tip: "Speakers"
+            showsTip: false
             onClicked: root.model.folds.openSection(LiveInsightFolds.Speakers)
         }
         InsightsRailButton {
@@ -79,6 +81,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             iconName: "message-square"
             tip: "Questions"
+            showsTip: false
             onClicked: root.model.folds.openSection(LiveInsightFolds.Questions)
         }
         InsightsRailButton {
@@ -86,6 +89,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             iconName: "book-open"
             tip: "Topics"
+            showsTip: false
             onClicked: root.model.folds.openSection(LiveInsightFolds.Topics)
         }
     }
@@ -130,11 +134,12 @@ Rectangle {
                         model: root.model.hasSpeakerAnalytics ? root.model.speakerCards : []
                         delegate: SpeakerStatCard {
                             required property var modelData
+                            objectName: "speakerCard"
                             width: speakersList.width
                             speaker: modelData
                             expanded: root.expandedSpeaker === modelData.code
                             onToggled: root.expandedSpeaker =
-                                       root.expandedSpeaker === modelData.code ? "" : modelData.code
+                                       root.expandedSpeaker === modelData.code ? null : modelData.code
                         }
                     }
                     Repeater {
