@@ -285,11 +285,12 @@ private Q_SLOTS:
         }
 
         QQuickItem *bar = QmlHarness::find(view, QStringLiteral("liveControlBar"));
-        QVERIFY(boundsIn(bar, column).left() >= 0 && boundsIn(bar, column).right() <= column->width());
+        QVERIFY(boundsIn(bar, column).left() >= 0 &&
+                boundsIn(bar, column).right() <= column->width());
         const QRectF card(0, 0, bar->width(), bar->height());
         QList<QRectF> controls;
-        for (const char *name :
-             {"micPicker", "muteButton", "liveWaveform", "pauseButton", "liveClock", "stopButton"}) {
+        for (const char *name : {"micPicker", "muteButton", "liveWaveform", "pauseButton",
+                                 "liveClock", "stopButton"}) {
             QQuickItem *control = QmlHarness::find(bar, QString::fromLatin1(name));
             QVERIFY(control);
             if (!control->isVisible())
@@ -306,7 +307,8 @@ private Q_SLOTS:
                 QCOMPARE(bounds.center().y(), 36.0);
             // The waveform at its own width; the two groups share the room it leaves, the
             // transport (the wider) keeping its content whole.
-            const QRectF wave = boundsIn(QmlHarness::find(bar, QStringLiteral("liveWaveform")), bar);
+            const QRectF wave =
+                boundsIn(QmlHarness::find(bar, QStringLiteral("liveWaveform")), bar);
             QCOMPARE(wave.width(), qBound(160.0, 0.24 * bar->width(), 240.0));
             const double room = bar->width() - 48 - 40 - wave.width();
             QQuickItem *transportGroup = QmlHarness::find(bar, QStringLiteral("liveTransport"));

@@ -10,8 +10,10 @@ Rectangle {
     id: root
 
     required property LiveMeetingModel model
-    // The code of the one expanded speaker card; null while none is (a code may be empty).
-    property var expandedSpeaker: null
+    // The code of the one expanded speaker card, while one is (a code may be empty, so "none"
+    // is a flag of its own).
+    property bool speakerExpanded: false
+    property string expandedSpeaker
     // A section's header: its title's line padded 8 above and below.
     readonly property real sectionHeaderHeight: Math.ceil(titleMetrics.height) + 16
 
@@ -133,13 +135,18 @@ Rectangle {
                     Repeater {
                         model: root.model.hasSpeakerAnalytics ? root.model.speakerCards : []
                         delegate: SpeakerStatCard {
+                            id: card
                             required property var modelData
                             objectName: "speakerCard"
                             width: speakersList.width
-                            speaker: modelData
-                            expanded: root.expandedSpeaker === modelData.code
-                            onToggled: root.expandedSpeaker =
-                                       root.expandedSpeaker === modelData.code ? null : modelData.code
+                            speaker: card.modelData
+                            expanded: root.speakerExpanded
+                                      && root.expandedSpeaker === card.modelData.code
+                            onToggled: {
+                                const open = !card.expanded;
+                                root.expandedSpeaker = card.modelData.code;
+                                root.speakerExpanded = open;
+                            }
                         }
                     }
                     Repeater {
