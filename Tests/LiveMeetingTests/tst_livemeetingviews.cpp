@@ -403,6 +403,7 @@ private Q_SLOTS:
         // One expanded at a time; the expanded one folds on a second click; a speaker without
         // numbers does not expand.
         const auto clickCard = [view](int index) {
+            QVERIFY(QmlHarness::laidOut(view->window()));
             QmlHarness::click(
                 QmlHarness::find(speakerCards(view).at(index), QStringLiteral("speakerHeader")));
         };
