@@ -17,6 +17,8 @@
 #include "UI/Kit/Motion.h"
 #include "UI/NotesEditor/MeetingTab.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -77,6 +79,50 @@ QQuickItem *loadLiveView(QmlHarness &qml, RecorderFixture &fx, CallAssistantHost
     if (view)
         view->setSize(QSizeF(1360, 820));
     return view;
+}
+
+// The screen of `fx`'s recorder, `size` large, when no recording runs yet.
+QQuickItem *loadIdleLiveView(QmlHarness &qml, RecorderFixture &fx, QSize size)
+{
+    QQuickItem *view = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/LiveMeeting/LiveMeetingView.qml")),
+        {{QStringLiteral("recorder"), QVariant::fromValue<Recorder *>(fx.recorder.get())},
+         {QStringLiteral("api"), QVariant::fromValue(fx.api.get())},
+         {QStringLiteral("auth"), QVariant::fromValue(fx.auth.get())}},
+        size);
+    if (view)
+        view->setSize(QSizeF(size));
+    return view;
+}
+
+// `item`'s bounds in `frame`'s coordinates.
+QRectF boundsIn(QQuickItem *item, QQuickItem *frame)
+{
+    return item->mapRectToItem(frame, QRectF(0, 0, item->width(), item->height()));
+}
+
+// The speaker cards of the sidebar, top to bottom.
+QList<QQuickItem *> speakerCards(QQuickItem *view)
+{
+    QList<QQuickItem *> cards;
+    QList<QQuickItem *> items{view};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->objectName() == QStringLiteral("speakerCard") && item->isVisible())
+            cards.append(item);
+        items.append(item->childItems());
+    }
+    std::sort(cards.begin(), cards.end(),
+              [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+    return cards;
+}
+
+QList<bool> expandedCards(QQuickItem *view)
+{
+    QList<bool> expanded;
+    for (QQuickItem *card : speakerCards(view))
+        expanded.append(card->property("expanded").toBool());
+    return expanded;
 }
 
 } // namespace
@@ -194,6 +240,196 @@ private Q_SLOTS:
                                      fx.recorder->phase() == Phase::Failed,
                                  30000);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // At every width of the main column, down to the 280 it is held at, the header's buttons stay
+    // inside the column and every control of the bar inside its card; the bar has one 72-high
+    // row where the column has room for it.
+    void everyControlStaysInsideItsColumn_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneRow");
+        // The sidebar takes 289; a split area of 675 holds the main column at 280.
+        QTest::newRow("column held at 280") << 289 + 675 << false;
+        QTest::newRow("narrow window") << 1100 << false;
+        QTest::newRow("working window") << 1500 << true;
+        QTest::newRow("wide window") << 1900 << true;
+    }
+    void everyControlStaysInsideItsColumn()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, oneRow);
+        RecorderFixture fx;
+        QVERIFY(fx.setUp());
+        fx.recorder->setCallUrl(QStringLiteral("https://meet.example.com/abc-defg"));
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *view = loadIdleLiveView(qml, fx, QSize(width, 800));
+        QVERIFY2(view, qPrintable(qml.warnings().join(u'\n')));
+        QVERIFY(QmlHarness::laidOut(view->window()));
+        QQuickItem *column = QmlHarness::find(view, QStringLiteral("liveMainPane"));
+        if (width == 289 + 675)
+            QCOMPARE(column->width(), 280.0);
+
+        QQuickItem *header = QmlHarness::find(view, QStringLiteral("liveHeader"));
+        const QRectF headerBounds(0, 0, header->width(), header->height());
+        QList<QRectF> buttons;
+        for (const char *name : {"styleButton", "actionItemsButton", "joinButton"}) {
+            QQuickItem *button = QmlHarness::find(header, QString::fromLatin1(name));
+            QVERIFY(button && button->isVisible());
+            const QRectF bounds = boundsIn(button, header);
+            QVERIFY2(headerBounds.contains(bounds), name);
+            for (const QRectF &other : buttons)
+                QVERIFY2(!other.intersects(bounds), name);
+            buttons.append(bounds);
+        }
+
+        QQuickItem *bar = QmlHarness::find(view, QStringLiteral("liveControlBar"));
+        QVERIFY(boundsIn(bar, column).left() >= 0 &&
+                boundsIn(bar, column).right() <= column->width());
+        const QRectF card(0, 0, bar->width(), bar->height());
+        QList<QRectF> controls;
+        for (const char *name : {"micPicker", "muteButton", "liveWaveform", "pauseButton",
+                                 "liveClock", "stopButton"}) {
+            QQuickItem *control = QmlHarness::find(bar, QString::fromLatin1(name));
+            QVERIFY(control);
+            if (!control->isVisible())
+                continue;
+            const QRectF bounds = boundsIn(control, bar);
+            QVERIFY2(card.adjusted(12, 0, -12, 0).contains(bounds), name);
+            for (const QRectF &other : controls)
+                QVERIFY2(!other.intersects(bounds), name);
+            controls.append(bounds);
+        }
+        QCOMPARE(bar->height() == 72.0, oneRow);
+        if (oneRow) {
+            for (const QRectF &bounds : controls)
+                QCOMPARE(bounds.center().y(), 36.0);
+            // The waveform at its own width; the two groups share the room it leaves, the
+            // transport (the wider) keeping its content whole.
+            const QRectF wave =
+                boundsIn(QmlHarness::find(bar, QStringLiteral("liveWaveform")), bar);
+            QCOMPARE(wave.width(), qBound(160.0, 0.24 * bar->width(), 240.0));
+            const double room = bar->width() - 48 - 40 - wave.width();
+            QQuickItem *transportGroup = QmlHarness::find(bar, QStringLiteral("liveTransport"));
+            QQuickItem *inputsGroup = QmlHarness::find(bar, QStringLiteral("liveInputs"));
+            QVERIFY(transportGroup && inputsGroup);
+            const double transport = transportGroup->width();
+            QVERIFY(transport > inputsGroup->width());
+            QCOMPARE(wave.left(), 24 + room - qMax(room / 2, transport) + 20);
+        }
+        picture(view, QStringLiteral("column-%1").arg(width));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // The Speakers section shows the names heard until the statistics carry a number, then one
+    // card per speaker of the statistics (those without numbers too), and the names again when
+    // the numbers go. One card is expanded at a time, a second click folds it, and a speaker
+    // whose code is empty is no different. The transcript's badge counts the provisional line.
+    void theSpeakersSectionFollowsTheStatistics()
+    {
+        RecorderFixture fx;
+        QVERIFY(fx.setUp());
+        const QJsonObject ann{{QStringLiteral("code"), QStringLiteral("spk_0")},
+                              {QStringLiteral("name"), QStringLiteral("Ann Lee")}};
+        const QJsonObject bo{{QStringLiteral("code"), QString()},
+                             {QStringLiteral("name"), QStringLiteral("Bo Chen")}};
+        const QJsonObject cy{{QStringLiteral("code"), QStringLiteral("spk_2")},
+                             {QStringLiteral("name"), QStringLiteral("Cy Diaz")}};
+        const auto with = [](QJsonObject speaker, const char *key, int value) {
+            speaker.insert(QLatin1String(key), value);
+            return speaker;
+        };
+        auto stats = std::make_shared<QJsonArray>(
+            QJsonArray{with(ann, "segmentCount", 3), with(bo, "segmentCount", 1)});
+        fx.service->override("GET", QStringLiteral("/team/:teamId/reviews/:uriId/speakers"),
+                             [stats](const LocalService::Request &, LocalService::Reply &reply) {
+                                 reply.envelope(*stats);
+                             });
+        const auto line = [](const char *id, int at, const char *text) {
+            return QJsonObject{{QStringLiteral("id"), QLatin1String(id)},
+                               {QStringLiteral("startMs"), at},
+                               {QStringLiteral("endMs"), at + 2000},
+                               {QStringLiteral("speaker"), QStringLiteral("Ann Lee")},
+                               {QStringLiteral("text"), QLatin1String(text)}};
+        };
+        fx.service->override(
+            "GET", QStringLiteral("/team/:teamId/reviews/:uriId/live-transcript"),
+            [line](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.envelope(QJsonObject{
+                    {QStringLiteral("cursor"), QStringLiteral("1")},
+                    {QStringLiteral("segments"), QJsonArray{line("a1", 0, "Shall we start?")}},
+                    {QStringLiteral("interim"), line("a2", 2000, "The budget is")},
+                    {QStringLiteral("interimSegments"),
+                     QJsonArray{line("a2", 2000, "The budget is")}},
+                    {QStringLiteral("status"), QStringLiteral("in_call")}});
+            });
+        const QString team = *fx.auth->activeTeamId();
+        RecorderLiveFeeds *feeds = fx.recorder->liveFeeds();
+        feeds->transcription()->start(fx.api.get(), team, QStringLiteral("u_live"), 0.25);
+        feeds->speakerStats()->start(fx.api.get(), team, QStringLiteral("u_live"), 250);
+
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *view = loadIdleLiveView(qml, fx, QSize(1360, 820));
+        QVERIFY2(view, qPrintable(qml.warnings().join(u'\n')));
+        auto *model = view->property("model").value<LiveMeetingModel *>();
+        QQuickItem *speakers = QmlHarness::find(view, QStringLiteral("speakersSection"));
+        const auto badge = [speakers] {
+            QQuickItem *count = QmlHarness::find(speakers, QStringLiteral("sectionCount"));
+            return count->isVisible() ? QmlHarness::find(count, QStringLiteral("sectionCountText"))
+                                            ->property("text")
+                                            .toString()
+                                      : QString();
+        };
+
+        // One line said, one still being heard: both counted, one name listed.
+        QTRY_COMPARE_WITH_TIMEOUT(model->lineCount(), 2, 10000);
+        QCOMPARE(QmlHarness::find(view, QStringLiteral("lineCountText"))->property("text"),
+                 QVariant(QStringLiteral("2")));
+        QTRY_COMPARE_WITH_TIMEOUT(feeds->speakerStats()->count(), 2, 10000);
+        QVERIFY(!model->hasSpeakerAnalytics());
+        QCOMPARE(model->heardSpeakers()->count(), 1);
+        QCOMPARE(badge(), QStringLiteral("1"));
+        QVERIFY(speakerCards(view).isEmpty());
+
+        // A number for one speaker: a card for each, none expanded.
+        *stats = QJsonArray{with(ann, "talkTimePercent", 60), bo, cy};
+        QTRY_VERIFY_WITH_TIMEOUT(model->hasSpeakerAnalytics(), 10000);
+        QTRY_COMPARE(speakerCards(view).size(), 3);
+        QCOMPARE(badge(), QStringLiteral("3"));
+        QCOMPARE(expandedCards(view), QList<bool>({false, false, false}));
+
+        // One expanded at a time; the expanded one folds on a second click; a speaker without
+        // numbers does not expand.
+        const auto clickCard = [view](int index) {
+            QVERIFY(QmlHarness::laidOut(view->window()));
+            QmlHarness::click(
+                QmlHarness::find(speakerCards(view).at(index), QStringLiteral("speakerHeader")));
+        };
+        clickCard(0);
+        QCOMPARE(expandedCards(view), QList<bool>({true, false, false}));
+        *stats = QJsonArray{with(ann, "talkTimePercent", 60), with(bo, "talkTimePercent", 40), cy};
+        QTRY_VERIFY_WITH_TIMEOUT(
+            speakerCards(view).at(1)->property("speaker").toMap().contains("talkTimePercent"),
+            10000);
+        QCOMPARE(expandedCards(view), QList<bool>({true, false, false})); // kept over a refresh
+        clickCard(1);
+        QCOMPARE(expandedCards(view), QList<bool>({false, true, false}));
+        clickCard(1);
+        QCOMPARE(expandedCards(view), QList<bool>({false, false, false}));
+        clickCard(2);
+        QCOMPARE(expandedCards(view), QList<bool>({false, false, false}));
+        picture(view, QStringLiteral("speaker-cards"));
+
+        // The numbers gone: the names again.
+        *stats = QJsonArray{with(ann, "segmentCount", 3)};
+        QTRY_VERIFY_WITH_TIMEOUT(!model->hasSpeakerAnalytics(), 10000);
+        QTRY_VERIFY(speakerCards(view).isEmpty());
+        QCOMPARE(badge(), QStringLiteral("1"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+        feeds->transcription()->stop();
+        feeds->speakerStats()->stop();
     }
 
     void theScreenRunsARecording()

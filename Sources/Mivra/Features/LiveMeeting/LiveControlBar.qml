@@ -14,16 +14,29 @@ Rectangle {
     readonly property bool waveformMoving: waveform.active && waveform.visible
     property bool menuOpen: false
 
+    // The transport's three controls in one line, at the full spacing.
+    readonly property real transportLine: pause.width + clock.width + stop.width + 2 * 16
     // The room between the two groups in one row.
-    readonly property real between: root.width - 24 - inputs.width - 20 - 20 - transport.width - 24
+    readonly property real between: root.width - 24 - inputs.width - 20 - 20 - root.transportLine - 24
     // Its own width, given up to 40 points where the row is short of room.
     readonly property real waveformWidth: Math.min(LiveMeetingFormat.waveformWidth(root.width),
                                                    Math.max(root.between, 120))
-    // Too narrow for one row (a narrow window): the transport goes to a second row.
+    // Too narrow for one row (a narrow window): the transport goes to a second row, its gaps
+    // narrower; where even then it is wider than the bar, "Stop & save" takes a line of its own.
     readonly property bool compact: root.between < 120
+    readonly property real transportSpacing: root.compact ? 8 : 16
+    readonly property bool transportWraps: root.compact
+        && pause.width + clock.width + stop.width + 2 * root.transportSpacing > root.width - 48
     readonly property real rowHeight: 72
+    // In one row both groups may grow: they share the room the waveform leaves, the wider one
+    // first keeping its content whole; the inputs keep theirs at the leading edge, the
+    // transport at the trailing one.
+    readonly property real groupsRoom: root.width - 48 - 40 - root.waveformWidth
+    readonly property real inputsGroup: inputs.width > root.transportLine
+        ? Math.max(root.groupsRoom / 2, inputs.width)
+        : root.groupsRoom - Math.max(root.groupsRoom / 2, root.transportLine)
 
-    height: root.compact ? 2 * root.rowHeight - 16 : root.rowHeight
+    height: root.compact ? transport.y + transport.height + 24 : root.rowHeight
     radius: 18
     color: "white"
     border.width: 1
@@ -40,6 +53,7 @@ Rectangle {
 
     Row {
         id: inputs
+        objectName: "liveInputs"
         x: 24
         y: (root.rowHeight - height) / 2
         spacing: 12
@@ -115,11 +129,10 @@ Rectangle {
         id: waveform
         objectName: "liveWaveform"
         // Between the two groups; in the compact form beside the inputs when it fits there.
-        x: root.compact ? inputs.x + inputs.width + 20
-                        : inputs.x + inputs.width + 20
-                          + (transport.x - 20 - (inputs.x + inputs.width + 20) - width) / 2
+        x: root.compact ? inputs.x + inputs.width + 20 : 24 + root.inputsGroup + 20
         y: (root.rowHeight - height) / 2
-        visible: !root.compact || x + width + 24 <= root.width
+        // A stub of a few bars says nothing: the narrow form shows it only where it has room.
+        visible: !root.compact || width >= 60
         width: root.compact ? Math.min(root.waveformWidth, root.width - 24 - x) : root.waveformWidth
         height: 14
         level: root.model.meterLevel
@@ -128,15 +141,23 @@ Rectangle {
         seconds: root.motionSeconds
     }
 
-    Row {
+    Item {
         id: transport
+        objectName: "liveTransport"
+        readonly property real lineHeight: Math.max(pause.height, stop.height)
+        // Pause and the clock, and "Stop & save" on the same line or under them.
+        readonly property real firstLine: pause.width + root.transportSpacing + clock.width
         x: root.width - 24 - width
-        y: root.compact ? root.height - 24 - height : (root.rowHeight - height) / 2
-        spacing: 16
+        y: root.compact ? inputs.y + inputs.height + 24 : (root.rowHeight - height) / 2
+        width: root.transportWraps ? Math.max(transport.firstLine, stop.width)
+                                   : transport.firstLine + root.transportSpacing + stop.width
+        height: root.transportWraps ? 2 * transport.lineHeight + 8 : transport.lineHeight
 
         PointerButtonStyle {
+            id: pause
             objectName: "pauseButton"
-            anchors.verticalCenter: parent.verticalCenter
+            x: transport.width - (root.transportWraps ? transport.firstLine : transport.width)
+            y: (transport.lineHeight - height) / 2
             enabled: root.model.running
             restOpacity: enabled ? 1 : 0.4
             leftPadding: 16
@@ -156,8 +177,10 @@ Rectangle {
             onClicked: root.model.togglePause()
         }
         MvText {
+            id: clock
             objectName: "liveClock"
-            anchors.verticalCenter: parent.verticalCenter
+            x: pause.x + pause.width + root.transportSpacing
+            y: (transport.lineHeight - height) / 2
             width: Math.max(implicitWidth, 44)
             horizontalAlignment: Text.AlignHCenter
             text: root.model.clockText
@@ -166,8 +189,11 @@ Rectangle {
             font.weight: Font.Medium
         }
         PointerButtonStyle {
+            id: stop
             objectName: "stopButton"
-            anchors.verticalCenter: parent.verticalCenter
+            x: transport.width - width
+            y: (root.transportWraps ? transport.lineHeight + 8 : 0)
+               + (transport.lineHeight - height) / 2
             enabled: root.model.running
             restOpacity: enabled ? 1 : 0.4
             leftPadding: 18

@@ -210,7 +210,10 @@ Column {
         }
     }
 
-    Row {
+    // The actions wrap to a second line in a column too narrow for them.
+    Flow {
+        objectName: "liveHeaderActions"
+        width: root.width
         spacing: 12
         z: 1
 

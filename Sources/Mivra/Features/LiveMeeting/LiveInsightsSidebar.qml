@@ -10,7 +10,10 @@ Rectangle {
     id: root
 
     required property LiveMeetingModel model
-    property string expandedSpeaker: ""
+    // The code of the one expanded speaker card, while one is (a code may be empty, so "none"
+    // is a flag of its own).
+    property bool speakerExpanded: false
+    property string expandedSpeaker
     // A section's header: its title's line padded 8 above and below.
     readonly property real sectionHeaderHeight: Math.ceil(titleMetrics.height) + 16
 
@@ -72,6 +75,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             iconName: "users"
             tip: "Speakers"
+            showsTip: false
             onClicked: root.model.folds.openSection(LiveInsightFolds.Speakers)
         }
         InsightsRailButton {
@@ -79,6 +83,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             iconName: "message-square"
             tip: "Questions"
+            showsTip: false
             onClicked: root.model.folds.openSection(LiveInsightFolds.Questions)
         }
         InsightsRailButton {
@@ -86,6 +91,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             iconName: "book-open"
             tip: "Topics"
+            showsTip: false
             onClicked: root.model.folds.openSection(LiveInsightFolds.Topics)
         }
     }
@@ -129,12 +135,18 @@ Rectangle {
                     Repeater {
                         model: root.model.hasSpeakerAnalytics ? root.model.speakerCards : []
                         delegate: SpeakerStatCard {
+                            id: card
                             required property var modelData
+                            objectName: "speakerCard"
                             width: speakersList.width
-                            speaker: modelData
-                            expanded: root.expandedSpeaker === modelData.code
-                            onToggled: root.expandedSpeaker =
-                                       root.expandedSpeaker === modelData.code ? "" : modelData.code
+                            speaker: card.modelData
+                            expanded: root.speakerExpanded
+                                      && root.expandedSpeaker === card.modelData.code
+                            onToggled: {
+                                const open = !card.expanded;
+                                root.expandedSpeaker = card.modelData.code;
+                                root.speakerExpanded = open;
+                            }
                         }
                     }
                     Repeater {

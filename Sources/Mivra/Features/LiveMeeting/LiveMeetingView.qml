@@ -90,8 +90,9 @@ Rectangle {
                     y: 24
 
                     LiveHeader {
-                        motionSeconds: root.motionSeconds
                         id: header
+                        objectName: "liveHeader"
+                        motionSeconds: root.motionSeconds
                         width: column.width
                         model: screen
                         overlay: root

@@ -45,6 +45,7 @@ Rectangle {
 
                 MvText {
                     id: count
+                    objectName: "lineCountText"
                     anchors.centerIn: parent
                     text: String(root.model.lineCount)
                     color: MvPalette.gray500

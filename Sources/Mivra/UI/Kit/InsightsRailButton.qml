@@ -1,13 +1,15 @@
 import QtQuick
 import Mivra.Kit
 
-// A button of the collapsed sidebar's rail: an icon with its section's name as the tooltip.
+// A button of the collapsed sidebar's rail: an icon named by its section (read out by assistive
+// tools), shown as a hover tooltip unless the host's rail shows no titles.
 PointerButtonStyle {
     id: root
     focusRadius: 8
 
     property string iconName
     property string tip
+    property bool showsTip: true
     toolTipText: root.tip
 
     implicitWidth: 32
@@ -24,7 +26,7 @@ PointerButtonStyle {
 
     MvToolTip {
         text: root.tip
-        visible: root.hovering
+        visible: root.hovering && root.showsTip
         beside: true
     }
 }

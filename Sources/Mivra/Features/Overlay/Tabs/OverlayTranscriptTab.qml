@@ -354,6 +354,7 @@ Item {
             const from = list.contentY;
             list.placing = true;
             list.positionViewAtIndex(row, ListView.Center);
+            jump.row = row;
             jump.to = list.contentY;
             jump.from = from;
             list.contentY = from;
@@ -368,7 +369,18 @@ Item {
         property: "contentY"
         duration: 200
         easing.type: Easing.InOutQuad
-        onStopped: list.reportFollow()
+        // Rows laid out on the way can move where the row lies (their heights were estimated
+        // until then): the scroll ends by placing the row itself, so the list's idea of its
+        // height agrees with where it stands and no later line pulls it to a bound.
+        property int row: -1
+        onStopped: {
+            if (!list.userScrolling && jump.row >= 0 && jump.row < list.count) {
+                list.placing = true;
+                list.positionViewAtIndex(jump.row, ListView.Center);
+                list.placing = false;
+            }
+            list.reportFollow();
+        }
     }
 
     OverlayTabPlaceholder {
