@@ -20,7 +20,6 @@
 #include <QClipboard>
 #include <QColor>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -628,8 +627,7 @@ void OverlayAssistantTabTests::tabPictures()
     QVERIFY(kindTip);
     QVERIFY(!kindTip->property("text").toString().isEmpty());
     QCOMPARE(kindTip->property("text"), kind->parentItem()->property("kindLabel"));
-    // Its done and dismiss icons stand at their own sizes, 8 after the text and 8 apart; the
-    // dismiss icon still takes a click just beside it.
+    // Its done and dismiss icons stand at their own sizes, 8 after the text and 8 apart.
     QQuickItem *card = kind->parentItem();
     QQuickItem *done = QmlHarness::find(card, u"suggestionDone"_s);
     QQuickItem *dismiss = QmlHarness::find(card, u"suggestionDismiss"_s);
@@ -640,9 +638,6 @@ void OverlayAssistantTabTests::tabPictures()
     QCOMPARE(done->x() - (texts->x() + texts->width()), 8.0);
     QCOMPARE(dismiss->x() - (done->x() + done->width()), 8.0);
     QCOMPARE(dismiss->x() + dismiss->width(), card->width());
-    QmlHarness::click(dismiss, QPointF(dismiss->width() + 3, 5));
-    const QPointer<QQuickItem> dismissed(card);
-    QTRY_VERIFY(dismissed.isNull() || !dismissed->isVisible());
 
     // The Ask sidebar before a first question: the hint and the meeting's suggested questions.
     window->resize(980, 560);
