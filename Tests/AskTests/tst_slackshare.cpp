@@ -47,6 +47,27 @@ int builtRows(QQuickItem *item)
     return rows;
 }
 
+// One answered turn in the dock and its share panel, shown.
+struct SharePanel {
+    explicit SharePanel(WindowFixture &fixture)
+        : dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+               fixture.app->linkOpener(), fixture.defaults)
+    {
+        AskTurn turn;
+        turn.id = u"T1"_s;
+        turn.question = u"What did we ship?"_s;
+        turn.answer = u"The beta."_s;
+        dock.chat()->turns()->setTurns({turn});
+        qml.engine().addImportPath(u"qrc:/"_s);
+        panel = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskSlackSharePanel.qml"_s),
+                             {{u"dock"_s, QVariant::fromValue(&dock)}, {u"turnId"_s, u"T1"_s}},
+                             QSize(320, 420));
+    }
+    AskDockModel dock;
+    QmlHarness qml;
+    QQuickItem *panel = nullptr;
+};
+
 } // namespace
 
 class SlackShareTests : public QObject {
@@ -56,18 +77,9 @@ private slots:
     {
         WindowFixture fixture;
         seedChannels(*fixture.service);
-        AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
-                          fixture.app->linkOpener(), fixture.defaults);
-        AskTurn turn;
-        turn.id = u"T1"_s;
-        turn.question = u"What did we ship?"_s;
-        turn.answer = u"The beta."_s;
-        dock.chat()->turns()->setTurns({turn});
-        QmlHarness qml;
-        qml.engine().addImportPath(u"qrc:/"_s);
-        QQuickItem *panel = qml.loadItem(
-            QUrl(u"qrc:/Mivra/Ask/AskSlackSharePanel.qml"_s),
-            {{u"dock"_s, QVariant::fromValue(&dock)}, {u"turnId"_s, u"T1"_s}}, QSize(320, 420));
+        SharePanel shown(fixture);
+        QmlHarness &qml = shown.qml;
+        QQuickItem *panel = shown.panel;
         QVERIFY2(panel, qPrintable(qml.warnings().join(u'\n')));
         auto *share = panel->property("share").value<AskSlackShareModel *>();
         QTRY_COMPARE(share->loadState(), AskSlackShareModel::LoadState::Loaded);
@@ -123,18 +135,9 @@ private slots:
         // finds nothing, and says so.
         WindowFixture fixture;
         seedChannels(*fixture.service, 0);
-        AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
-                          fixture.app->linkOpener(), fixture.defaults);
-        AskTurn turn;
-        turn.id = u"T1"_s;
-        turn.question = u"What did we ship?"_s;
-        turn.answer = u"The beta."_s;
-        dock.chat()->turns()->setTurns({turn});
-        QmlHarness qml;
-        qml.engine().addImportPath(u"qrc:/"_s);
-        QQuickItem *panel = qml.loadItem(
-            QUrl(u"qrc:/Mivra/Ask/AskSlackSharePanel.qml"_s),
-            {{u"dock"_s, QVariant::fromValue(&dock)}, {u"turnId"_s, u"T1"_s}}, QSize(320, 420));
+        SharePanel shown(fixture);
+        QmlHarness &qml = shown.qml;
+        QQuickItem *panel = shown.panel;
         QVERIFY2(panel, qPrintable(qml.warnings().join(u'\n')));
         auto *share = panel->property("share").value<AskSlackShareModel *>();
         // Loading: the kit's small spinner in the list.
