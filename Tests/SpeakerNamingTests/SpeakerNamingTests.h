@@ -25,6 +25,7 @@ private Q_SLOTS:
     void refusedDismissalComesBack();
     void expiredSessionSignsOut();
     void pickerListsAndSearchesContacts();
+    void aPickerMovedToAnUnnamedBlockEmptiesItsField();
     void pickerRenamesAndLinks();
     void aReadOvertakenByALinkIsReadAgain();
     void leavingThePageWhileRequestsRun();

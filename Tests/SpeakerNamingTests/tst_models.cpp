@@ -249,6 +249,39 @@ void NamingModelsTests::pickerListsAndSearchesContacts()
 
 // Renaming one block or every block of a speaker, and linking a speaker to a member: what the
 // service stores is what the page shows, and a second choice while one runs is ignored.
+void NamingModelsTests::aPickerMovedToAnUnnamedBlockEmptiesItsField()
+{
+    // The picker moved from a named block to one whose speaker has no name: its field (bound to
+    // `input`) is told the new, empty text, so Return cannot rename the block to the old name.
+    Fixture f;
+    MeetingDetailModel detail;
+    f.open(detail, weekly);
+    const QJsonArray segments{
+        QJsonObject{{u"id"_s, u"n1"_s},
+                    {u"start"_s, 0},
+                    {u"end"_s, 2},
+                    {u"text"_s, u"Hello"_s},
+                    {u"speaker"_s, QJsonObject{{u"code"_s, u"A"_s}, {u"name"_s, u"Ana"_s}}}},
+        QJsonObject{{u"id"_s, u"n2"_s},
+                    {u"start"_s, 3},
+                    {u"end"_s, 5},
+                    {u"text"_s, u"Hi"_s},
+                    {u"speaker"_s, QJsonObject{{u"code"_s, u""_s}, {u"name"_s, u""_s}}}}};
+    detail.transcriptDocument()->setTranscript(
+        TranscriptFilePayload::fromJson(QJsonObject{{u"segments"_s, segments}}), std::nullopt);
+    const TranscriptGroups &groups = detail.transcriptDocument()->groups();
+    QCOMPARE(groups.size(), 2);
+    QCOMPARE(groups.last().speakerName, QString());
+    SpeakerSelectModel picker;
+    picker.setDetail(&detail);
+    QVERIFY(picker.openFor(groups.first().id));
+    QCOMPARE(picker.input(), u"Ana"_s);
+    QSignalSpy told(&picker, &SpeakerSelectModel::inputChanged);
+    QVERIFY(picker.openFor(groups.last().id));
+    QCOMPARE(picker.input(), QString());
+    QCOMPARE(told.size(), 1);
+}
+
 void NamingModelsTests::pickerRenamesAndLinks()
 {
     Fixture f;

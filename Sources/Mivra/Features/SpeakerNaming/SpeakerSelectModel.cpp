@@ -72,10 +72,13 @@ bool SpeakerSelectModel::openFor(const QString &blockOrSpeaker)
     m_group = Group{found->id, found->speakerCode, found->speakerName, found->segmentIds};
     m_open = true;
     Q_EMIT openChanged();
-    // Opens filtered by the current name, with a contact search for it under way.
-    m_input.clear();
-    setInput(m_group.speakerName);
+    // Opens filtered by the current name, with a contact search for it under way. The field is
+    // told even when the text is unchanged: moved to a block without a name, it must not keep the
+    // name typed or shown for the block before.
+    m_input = m_group.speakerName;
+    Q_EMIT inputChanged();
     rebuild();
+    scheduleContactSearch();
     return true;
 }
 
