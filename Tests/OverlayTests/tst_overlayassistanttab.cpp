@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QColor>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -638,6 +639,10 @@ void OverlayAssistantTabTests::tabPictures()
     QCOMPARE(done->x() - (texts->x() + texts->width()), 8.0);
     QCOMPARE(dismiss->x() - (done->x() + done->width()), 8.0);
     QCOMPARE(dismiss->x() + dismiss->width(), card->width());
+    // ... and the dismiss icon still takes a click just beside it (the card may be gone at once).
+    const QPointer<QQuickItem> dismissed(card);
+    QmlHarness::click(dismiss, QPointF(dismiss->width() + 3, 5));
+    QTRY_VERIFY(dismissed.isNull() || !dismissed->isVisible());
 
     // The Ask sidebar before a first question: the hint and the meeting's suggested questions.
     window->resize(980, 560);
