@@ -76,7 +76,8 @@ void clickAt(QPoint global)
 
 // Whether the window named `title` has the keyboard: keys typed now reach it. The toolkit counts
 // a window as focused once it has asked for the keyboard; the display server's focus is where
-// keys go.
+// keys go. The window manager hands it over in its own time (seconds on a busy machine): waits for
+// it allow 20 s.
 bool holdsKeyboard(const QString &title)
 {
     const QWindow *focus = QGuiApplication::focusWindow();
@@ -189,7 +190,7 @@ private slots:
         QVERIFY(mark);
         clickAt(mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
         QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
-        QTRY_VERIFY(holdsKeyboard(QStringLiteral("Mark moment")));
+        QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")), 20000);
         run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("pricing")});
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
         QTRY_COMPARE(recorder.pendingNotes.size(), 1);
@@ -199,7 +200,7 @@ private slots:
         QTRY_COMPARE(overlay.toolbar()->markState(), OverlayToolbarModel::MarkState::Ready);
         clickAt(mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
         QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
-        QTRY_VERIFY(holdsKeyboard(QStringLiteral("Mark moment")));
+        QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")), 20000);
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
         QCOMPARE(recorder.pendingNotes.size(), 1);
@@ -248,7 +249,7 @@ private slots:
         QVERIFY(!overlay.toolbar()->markMenuOpen());
         QCOMPARE(overlay.toolbar()->markHeading(), QStringLiteral("Mark moment · 1:10"));
         // The popup takes the keyboard from the menu; Escape closes it without a note.
-        QTRY_VERIFY(holdsKeyboard(QStringLiteral("Mark moment")));
+        QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")), 20000);
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
         QCOMPARE(recorder.pendingNotes.size(), 0);
@@ -260,7 +261,7 @@ private slots:
         QTRY_VERIFY(overlay.toolbar()->markMenuOpen());
         // The user clicks elsewhere once the menu has the keyboard (before that, the call losing
         // it says nothing: the window manager may not have given it to the menu yet).
-        QTRY_VERIFY(holdsKeyboard(QStringLiteral("Mark moment menu")));
+        QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment menu")), 20000);
         display->activate(m_call);
         QTRY_VERIFY2_WITH_TIMEOUT(!overlay.toolbar()->markMenuOpen(),
                                   qPrintable(QStringLiteral("active %1 (the call %2), focus %3")
@@ -277,11 +278,11 @@ private slots:
             {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
              QStringLiteral("click"), QStringLiteral("3")});
         QTRY_VERIFY(overlay.toolbar()->markMenuOpen());
-        QTRY_VERIFY(holdsKeyboard(QStringLiteral("Mark moment menu")));
+        QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment menu")), 20000);
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
         QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
         QVERIFY(!overlay.toolbar()->markMenuOpen());
-        QTRY_VERIFY(holdsKeyboard(QStringLiteral("Mark moment")));
+        QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")), 20000);
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
         overlay.hide();
