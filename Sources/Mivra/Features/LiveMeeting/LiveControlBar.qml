@@ -9,9 +9,6 @@ Rectangle {
     id: root
 
     required property LiveMeetingModel model
-    // The screen's shared motion ticks.
-    property real motionSeconds: 0
-    readonly property bool waveformMoving: waveform.active && waveform.visible
     property bool menuOpen: false
 
     // The transport's three controls in one line, at the full spacing.
@@ -137,8 +134,6 @@ Rectangle {
         height: 14
         level: root.model.meterLevel
         active: root.model.running && !root.model.isPaused
-        ownClock: false
-        seconds: root.motionSeconds
     }
 
     Item {

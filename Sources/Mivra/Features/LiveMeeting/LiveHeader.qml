@@ -10,9 +10,6 @@ Column {
     id: root
 
     required property LiveMeetingModel model
-    // The screen's shared motion ticks, and whether the sync cloud wants them.
-    property real motionSeconds: 0
-    readonly property bool syncBobbing: syncChip.bobbing
     // The area the style dropdown lies over.
     property Item overlay
     property bool isFullscreen: false
@@ -204,8 +201,6 @@ Column {
                 id: syncChip
                 anchors.verticalCenter: parent.verticalCenter
                 synced: root.model.synced
-                ownClock: false
-                seconds: root.motionSeconds
             }
         }
     }

@@ -24,15 +24,6 @@ Rectangle {
     // assistant.
     property CallAssistant callAssistant: null
     readonly property LiveMeetingModel model: screen
-    // One clock for everything that moves on the screen (the waveform, the syncing cloud and the
-    // spinners), the kit's shared ticks: the parts move on the same ticks, so the window draws 15
-    // frames a second however many of them move.
-    readonly property real motionSeconds: motion.seconds
-    MotionTicker {
-        id: motion
-        running: root.visible && (bar.waveformMoving || header.syncBobbing)
-    }
-
     color: "white"
 
     LiveMeetingModel {
@@ -92,7 +83,6 @@ Rectangle {
                     LiveHeader {
                         id: header
                         objectName: "liveHeader"
-                        motionSeconds: root.motionSeconds
                         width: column.width
                         model: screen
                         overlay: root
@@ -131,7 +121,6 @@ Rectangle {
 
             LiveControlBar {
                 id: bar
-                motionSeconds: root.motionSeconds
                 objectName: "liveControlBar"
                 width: Math.min(mainPane.width - 48, 800)
                 x: (mainPane.width - width) / 2

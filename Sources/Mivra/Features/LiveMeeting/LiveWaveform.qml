@@ -10,10 +10,13 @@ Item {
 
     property real level: 0
     property bool active: false
-    property real seconds: 0
-    // Off when the host sets `seconds` on its own shared ticks (the live screen steps all its
-    // motion together, so it draws one frame per tick, not one per moving part).
-    property bool ownClock: true
+    // Stepped on the kit's shared motion clock, so the screen's moving parts draw one frame per
+    // tick together, not one each.
+    readonly property real seconds: ticker.seconds
+    MotionTicker {
+        id: ticker
+        running: root.active && root.visible
+    }
     // The level as of the last tick. The meter republishes it 20 times a second; bars following
     // it between ticks would cost frames of the whole window off the shared clock.
     property real tickLevel: 0
@@ -21,14 +24,6 @@ Item {
 
     // Bars past a narrow canvas's edge are cut rather than drawn over the buttons beside it.
     clip: true
-
-    Timer {
-        interval: 1000 / 15
-        repeat: true
-        running: root.ownClock && root.active && root.visible
-        triggeredOnStart: true
-        onTriggered: root.seconds = Date.now() / 1000
-    }
 
     Repeater {
         model: LiveMeetingFormat.waveformBars

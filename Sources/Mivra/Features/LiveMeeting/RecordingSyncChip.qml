@@ -9,17 +9,13 @@ Rectangle {
     objectName: "syncChip"
 
     property bool synced: false
-    // The time the bob follows: its own ticks unless the host steps it on shared ones.
-    property real seconds: 0
-    property bool ownClock: true
+    // The time the bob follows, on the kit's shared motion clock.
+    readonly property real seconds: ticker.seconds
     readonly property bool bobbing: cloud.bobbing
 
-    Timer {
-        interval: 1000 / 15
-        repeat: true
-        running: root.ownClock && cloud.bobbing
-        triggeredOnStart: true
-        onTriggered: root.seconds = Date.now() / 1000
+    MotionTicker {
+        id: ticker
+        running: cloud.bobbing
     }
     readonly property color ink: root.synced ? MvPalette.emerald700 : MvPalette.blue700
 
