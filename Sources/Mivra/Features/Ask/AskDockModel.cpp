@@ -194,6 +194,8 @@ std::optional<AskScope> AskDockModel::knownScope(const QString &uriId) const
 
 AskScope AskDockModel::scopeFor(const QString &uriId)
 {
+    // A title still being asked for belongs to the scope this one replaces.
+    m_scopeLookup.clear();
     if (std::optional<AskScope> known = knownScope(uriId))
         return *known;
     // Known only by its id: untitled until the service tells its title.
@@ -211,7 +213,6 @@ void AskDockModel::applyOpening(AskDock::Scope scope, const QString &meetingId, 
         applyScope();
         Q_EMIT scopeChanged();
     } else if (scope == Scope::Meeting) {
-        m_scopeLookup.clear();
         m_scope = scopeFor(meetingId);
         applyScope();
         Q_EMIT scopeChanged();
@@ -253,7 +254,6 @@ void AskDockModel::chooseScope(const QString &uriId)
     if (uriId.isEmpty()) {
         setScope(std::nullopt);
     } else if (!m_scope || m_scope->uriId != uriId) {
-        m_scopeLookup.clear();
         setScope(scopeFor(uriId));
     }
     m_pickerQuery.clear();

@@ -13,8 +13,6 @@ PointerButtonStyle {
 
     // The "x" was clicked (the chooser stays as it is).
     signal cleared()
-    // The pointer is on the "x", which has a tip of its own.
-    property bool overClear: false
 
     objectName: "askScopePill"
     height: 28
@@ -80,7 +78,6 @@ PointerButtonStyle {
             height: 12
             focusRadius: 3
             onClicked: pill.cleared()
-            onHoveringChanged: pill.overClear = clear.hovering
             contentItem: Lucide {
                 name: "x"
                 size: 12
@@ -97,7 +94,7 @@ PointerButtonStyle {
     // Named as its tip reads (the face holds a button of its own).
     Accessible.name: pill.hasScope ? pill.scopeTitle : "Choose a meeting"
     MvToolTip {
-        visible: pill.hovering && !pill.overClear
+        visible: pill.hovering && !clear.hovering
         text: pill.hasScope ? pill.scopeTitle : "Choose a meeting"
     }
 }
