@@ -17,9 +17,9 @@
 #include "Recorder/RecordingController.h"
 #include "Recording/LocalRecordingStore.h"
 #include "SignInLink.h"
+#include "WaitFor.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -28,7 +28,6 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
-#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -42,23 +41,6 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs the event loop (sleeping between events, so the waiting itself costs no CPU) until `done`
-// holds, checked every 50 ms, or `ms` passed.
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired())
-            loop.quit();
-    });
-    check.start(50);
-    if (!done())
-        loop.exec();
-    return done();
 }
 
 // Runs the event loop for `ms`, with no timer of its own in between.
@@ -104,7 +86,7 @@ int main(int argc, char **argv)
     api.setTokenProvider([&auth] { return auth.token(); });
     auth.signInViaWebsite();
     auth.handleCallback(TestSupport::signInCallback(QStringLiteral("token=demo-token")));
-    if (!waitFor([&] { return auth.isSignedIn() && auth.activeTeamId(); }, 15000))
+    if (!TestSupport::sleepUntil([&] { return auth.isSignedIn() && auth.activeTeamId(); }, 15000))
         return fail(QStringLiteral("sign-in did not finish"));
 
     wait(1000);
@@ -112,7 +94,8 @@ int main(int argc, char **argv)
     RecordingController recorder(&api, &auth);
     recorder.setTitle(QStringLiteral("Recording benchmark"));
     recorder.start();
-    if (!waitFor([&] { return recorder.phase() != Recorder::Phase::Starting; }, 20000) ||
+    if (!TestSupport::sleepUntil([&] { return recorder.phase() != Recorder::Phase::Starting; },
+                                 20000) ||
         recorder.phase() != Recorder::Phase::Recording)
         return fail(QStringLiteral("the recording did not start: ") + recorder.failureMessage());
     const QString uriId = recorder.reviewUriId().value_or(QString());
@@ -136,7 +119,7 @@ int main(int argc, char **argv)
     const double seconds = double(wall.elapsed()) / 1000;
 
     recorder.stop();
-    if (!waitFor([&] { return !recorder.isBusy(); }, 60000) ||
+    if (!TestSupport::sleepUntil([&] { return !recorder.isBusy(); }, 60000) ||
         recorder.phase() != Recorder::Phase::Completed)
         return fail(QStringLiteral("the recording did not complete: ") + recorder.failureMessage());
     const qint64 fileBytes = QFileInfo(LocalRecordingStore::wavPath(uriId)).size();
