@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.TranscriptPane
 import Mivra.Transcript
 
@@ -106,8 +107,11 @@ Item {
         }
     }
 
-    TranscriptCopyMenu {
+    CopyMenu {
         id: copyMenu
+        topPadding: 6
+        bottomPadding: 6
+        focus: true
         parent: edit
         canCopy: edit.selectedText.length > 0
         onCopyChosen: edit.copy()

@@ -29,11 +29,10 @@ Row {
         }
     }
 
-    OverlayAskIconButton {
+    OverlaySmallIconButton {
         id: tagButton
         objectName: "askTagPerson"
         anchors.verticalCenter: parent.verticalCenter
-        snug: true
         reach: 3
         iconName: "user"
         iconSize: 12
@@ -130,10 +129,9 @@ Row {
             }
         }
     }
-    OverlayAskIconButton {
+    OverlaySmallIconButton {
         id: sendButton
         objectName: "askSend"
-        snug: true
         reach: 3
         anchors.verticalCenter: parent.verticalCenter
         iconName: "send"

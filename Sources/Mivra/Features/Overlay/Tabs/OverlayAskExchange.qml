@@ -116,18 +116,16 @@ Column {
     Row {
         objectName: "askActions"
         spacing: 8
-        OverlayAskIconButton {
+        OverlaySmallIconButton {
             objectName: "askCopy"
-            snug: true
             readonly property bool copied: exchange.askModel.copiedExchange === exchange.exchangeId
             iconName: copied ? "check" : "copy"
             tint: copied ? MvPalette.green500 : OverlayTheme.textMuted
             help: "Copy answer"
             onClicked: exchange.askModel.copyAnswer(exchange.index)
         }
-        OverlayAskIconButton {
+        OverlaySmallIconButton {
             objectName: "askAgain"
-            snug: true
             iconName: "rotate-cw"
             tint: OverlayTheme.textMuted
             help: "Ask again"

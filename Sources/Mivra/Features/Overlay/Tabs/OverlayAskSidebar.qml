@@ -94,21 +94,19 @@ Item {
             font.pixelSize: 12
             font.weight: Font.DemiBold
         }
-        OverlayAskIconButton {
+        OverlaySmallIconButton {
             id: clearButton
             objectName: "askClear"
             anchors.verticalCenter: parent.verticalCenter
-            snug: true
             visible: root.model.hasHistory
             iconName: "trash-2"
             help: "Clear this conversation"
             onClicked: root.model.clearHistory()
         }
-        OverlayAskIconButton {
+        OverlaySmallIconButton {
             id: closeButton
             objectName: "askClose"
             anchors.verticalCenter: parent.verticalCenter
-            snug: true
             iconName: "x"
             help: "Close"
             onClicked: root.model.close()

@@ -212,7 +212,7 @@ Item {
                             }
                         }
                         // Their icons' bottoms on the kind icon's (y 2 + 12).
-                        OverlayCardIconButton {
+                        OverlaySmallIconButton {
                             objectName: "suggestionDone"
                             y: 3
                             iconName: "check"
@@ -221,7 +221,7 @@ Item {
                             help: "Done — stop tracking this topic"
                             onClicked: root.model.done(card.cardId)
                         }
-                        OverlayCardIconButton {
+                        OverlaySmallIconButton {
                             objectName: "suggestionDismiss"
                             y: 4
                             iconName: "x"
@@ -317,8 +317,11 @@ Item {
                     onTapped: eventPoint => errorCopy.openAt(eventPoint.position.x,
                                                              eventPoint.position.y)
                 }
-                OverlayCopyMenu {
+                CopyMenu {
                     id: errorCopy
+                    fill: "#1F2329"
+                    outline: OverlayTheme.hairline
+                    tint: OverlayTheme.textPrimary
                     canCopy: errorText.selectedText.length > 0
                     onCopyChosen: errorText.copy()
                 }

@@ -2,12 +2,15 @@ import QtQuick
 import QtQuick.Templates as T
 import Mivra.Kit
 
-// The transcript text's right-button menu: "Copy", offered while words are selected. It opens at
-// the pointer, inside its parent's window.
+// A selectable text's right-button menu: "Copy", offered while text is selected. It opens at the
+// pointer, inside its parent's window. Its colours are the host's (the overlay draws it dark).
 T.Popup {
     id: root
 
     property bool canCopy: false
+    property color fill: "#F7F8FC"
+    property color outline: MvPalette.gray200
+    property color tint: Pelto.text
 
     signal copyChosen
 
@@ -19,10 +22,7 @@ T.Popup {
 
     width: 140
     padding: 5
-    topPadding: 6
-    bottomPadding: 6
     margins: 8
-    focus: true
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
@@ -30,6 +30,7 @@ T.Popup {
         objectName: "copyRow"
         iconName: "copy"
         label: "Copy"
+        tint: root.tint
         enabled: root.canCopy
         onClicked: {
             root.close()
@@ -38,8 +39,8 @@ T.Popup {
     }
     background: Rectangle {
         radius: 8
-        color: "#F7F8FC"
+        color: root.fill
         border.width: 1
-        border.color: MvPalette.gray200
+        border.color: root.outline
     }
 }
