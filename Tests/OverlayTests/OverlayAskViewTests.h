@@ -1,8 +1,8 @@
 #pragma once
 
 // The overlay's Ask sidebar drawn offscreen over a real assistant against the local service: what
-// each phase shows and where the caret goes, earlier exchanges kept while the ask changes, and the
-// people list that goes with the sidebar.
+// each phase shows and where the caret goes, earlier exchanges kept while the ask changes, the
+// people list that goes with the sidebar, and each answer's copy tick and "Ask again".
 
 #include <QObject>
 
@@ -14,4 +14,5 @@ private slots:
     void eachPhaseShowsItsOwnAndTheCaretComesBack();
     void earlierExchangesOutliveTheAsksChanges();
     void thePeopleListGoesWithTheSidebar();
+    void copyTicksAndAskAgainFollowTheAnswers();
 };

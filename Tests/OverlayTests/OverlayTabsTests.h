@@ -27,6 +27,7 @@ private slots:
     void notesRows();
     void askSourceChips_data();
     void askSourceChips();
+    void beforeTheMeetingIsKnownEverySourceIsAnother();
 };
 
 class OverlayTabsTests : public QObject {

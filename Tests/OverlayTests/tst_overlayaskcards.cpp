@@ -323,8 +323,8 @@ void OverlayAskCardsTests::answersShowTheirAsSentTextInTheSidebar()
 {
     // The sidebar shows and copies an answer as the service wrote it: marks and citation numbers
     // stay (its sources are the chips below). The Suggestions card keeps the plain form, its
-    // citation reading as its moment. A huge answer is cut at its last whole line, as the dock
-    // cuts it, so the window stays light.
+    // citation reading as its moment. A huge answer is shown cut at its last whole line, as the
+    // dock cuts it, so the window stays light; its copy is whole.
     askCardsFixture->service->state() = seed;
     askCardsFixture->service->override(
         "POST", u"/team/:teamId/assistant/ask"_s,
@@ -362,11 +362,11 @@ void OverlayAskCardsTests::answersShowTheirAsSentTextInTheSidebar()
              qPrintable(cards.join(u" | "_s)));
     for (const QString &card : cards)
         QVERIFY2(!card.contains(u"**"_s), qPrintable(card));
-    // The moment opens at the second its chip shows.
+    // The moment opens at its exact time, not at the second its chip shows.
     QSignalSpy navigate(call.ask(), &OverlayAskModel::navigateRequested);
     call.ask()->openSource(0, 0);
     QCOMPARE(navigate.size(), 1);
-    QCOMPARE(navigate.first().first().toDouble(), 10.0);
+    QCOMPARE(navigate.first().first().toDouble(), 10.6);
 
     call.assistant.ask()->dismiss();
     call.assistant.ask()->open();
@@ -374,8 +374,11 @@ void OverlayAskCardsTests::answersShowTheirAsSentTextInTheSidebar()
     const QString shown = call.ask()->index(1).data(OverlayAskModel::AnswerRole).toString();
     QVERIFY(shown.startsWith(u"Line 1\nLine 2\n"_s));
     QVERIFY(shown.endsWith(u"\nLine 400"_s));
+    // Copying lays nothing out: the whole answer goes to the clipboard.
     call.ask()->copyAnswer(1);
-    QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY(copied.startsWith(shown));
+    QVERIFY(copied.contains(u"\nLine 500"_s));
 }
 
 void OverlayAskCardsTests::everyMentionHasItsChip_data()

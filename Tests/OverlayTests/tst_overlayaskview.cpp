@@ -9,7 +9,10 @@
 #include "OverlayTabsFixture.h"
 #include "QmlHarness.h"
 
+#include <QClipboard>
 #include <QColor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -247,5 +250,60 @@ void OverlayAskViewTests::thePeopleListGoesWithTheSidebar()
     call.assistant.ask()->open();
     QTRY_COMPARE(sidebar.view->property("askProgress").toReal(), 1.0);
     QVERIFY(!listShown());
+    QVERIFY2(sidebar.qml.warnings().isEmpty(), qPrintable(sidebar.qml.warnings().join(u'\n')));
+}
+
+void OverlayAskViewTests::copyTicksAndAskAgainFollowTheAnswers()
+{
+    OverlayAskCall call(*askViewFixture, {u"Priya Raman"_s, u"Ben Ortiz"_s});
+    QVERIFY(call.answered(u"What did Ben ask about the event?"_s));
+    QVERIFY(call.answered(u"Who owns the budget?"_s));
+    Sidebar sidebar;
+    QVERIFY(sidebar.load(call));
+    QVERIFY(QmlHarness::laidOut(sidebar.view->window()));
+    // An exchange's button, found through the block it sits in.
+    const auto button = [&](const QString &name, int row) -> QQuickItem * {
+        const QString id = call.ask()->index(row).data(OverlayAskModel::ExchangeIdRole).toString();
+        for (QQuickItem *item : sidebar.all(name))
+            if (item->parentItem()->parentItem()->property("exchangeId").toString() == id)
+                return item;
+        return nullptr;
+    };
+    const auto ticked = [&](int row) {
+        return button(u"askCopy"_s, row)->property("iconName").toString() == u"check"_s;
+    };
+    QVERIFY(button(u"askCopy"_s, 0) && button(u"askCopy"_s, 1));
+
+    // Two copies within the tick: the tick moves to the second at once, and the first copy's
+    // timer leaves it alone; it goes a whole tick after the second copy.
+    constexpr int tick = 400;
+    call.ask()->setCopiedTickMs(tick);
+    QElapsedTimer sinceSecond;
+    qint64 clearedAfter = -1;
+    connect(call.ask(), &OverlayAskModel::copiedChanged, sidebar.view, [&] {
+        if (call.ask()->copiedExchange().isEmpty() && sinceSecond.isValid())
+            clearedAfter = sinceSecond.elapsed();
+    });
+    QmlHarness::click(button(u"askCopy"_s, 0));
+    QVERIFY(ticked(0) && !ticked(1));
+    QTest::qWait(tick / 2);
+    sinceSecond.start();
+    QmlHarness::click(button(u"askCopy"_s, 1));
+    QVERIFY(!ticked(0) && ticked(1));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             call.ask()->index(1).data(OverlayAskModel::AnswerRole).toString());
+    QTRY_VERIFY(!ticked(1));
+    QVERIFY2(clearedAfter >= tick - 5, qPrintable(QString::number(clearedAfter)));
+
+    // Asked again: while the answer is on its way no exchange can be asked again; the answer
+    // joins below and every one can be asked again.
+    QmlHarness::click(button(u"askAgain"_s, 0));
+    QCOMPARE(call.ask()->phase(), OverlayAskModel::Phase::Thinking);
+    QCOMPARE(call.ask()->question(), u"What did Ben ask about the event?"_s);
+    QVERIFY(!button(u"askAgain"_s, 0)->isEnabled() && !button(u"askAgain"_s, 1)->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(call.ask()->rowCount(), 3, 60000);
+    QVERIFY(QmlHarness::laidOut(sidebar.view->window()));
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(button(u"askAgain"_s, row)->isEnabled());
     QVERIFY2(sidebar.qml.warnings().isEmpty(), qPrintable(sidebar.qml.warnings().join(u'\n')));
 }

@@ -200,6 +200,11 @@ void OverlayTabRulesTests::composer_data()
     QTest::newRow("spaces and tabs") << u" \t "_s << u" \t @Guest "_s << false;
     // Only spaces and tabs count as blank for the button; sending trims line breaks as well.
     QTest::newRow("only a line break") << u"\n"_s << u"\n @Guest "_s << true;
+    // Any other blank counts as blank too, as sending trims it away.
+    QTest::newRow("no-break spaces") << u"\u00A0 \u00A0"_s << u"\u00A0 \u00A0 @Guest "_s << false;
+    QTest::newRow("ideographic space") << u"\u3000"_s << u"\u3000 @Guest "_s << false;
+    QTest::newRow("a word among wide spaces")
+        << u"\u3000ok\u3000"_s << u"\u3000ok\u3000 @Guest "_s << true;
 }
 
 void OverlayTabRulesTests::composer()
@@ -328,11 +333,12 @@ void OverlayTabRulesTests::askSourceChips_data()
         << QString() << u"Handbook"_s << QString();
     QTest::newRow("plain") << u"Notes"_s << QString() << none << QString() << int(Kind::Plain)
                            << QString() << u"Notes"_s << QString();
-    // A moment opens at the second its chip shows. Any finite time is one, even before the
-    // start (its sign kept); a time past what a count of seconds holds is none.
-    QTest::newRow("a moment opens at the second shown")
-        << u"Design crit"_s << QString() << 10.6 << u"m_this"_s << int(Kind::ThisMeeting)
-        << u"0:10"_s << u"Design crit"_s << QString();
+    // A moment shows its whole seconds but opens at its exact time, so the transcript lands on
+    // the line nearest to it. Any finite time is one, even before the start (its sign kept); a
+    // time past what a count of seconds holds is none.
+    QTest::newRow("a moment opens at its exact time")
+        << u"Design crit"_s << QString() << 95.7 << u"m_this"_s << int(Kind::ThisMeeting)
+        << u"1:35"_s << u"Design crit"_s << QString();
     QTest::newRow("a time before the start")
         << u"Notes"_s << QString() << -5.7 << QString() << int(Kind::ThisMeeting) << u"-0:05"_s
         << u"Notes"_s << QString();
@@ -370,5 +376,23 @@ void OverlayTabRulesTests::askSourceChips()
     QCOMPARE(chip.label, shown);
     QCOMPARE(chip.url.toString(), opens);
     if (chip.kind == AskSourceChip::Kind::ThisMeeting)
-        QCOMPARE(chip.seconds, std::trunc(seconds));
+        QCOMPARE(chip.seconds, seconds);
+}
+
+void OverlayTabRulesTests::beforeTheMeetingIsKnownEverySourceIsAnother()
+{
+    // Until the service knows the call's meeting, no meeting id can be this one's.
+    AssistantAskSource source;
+    source.label = u"Design crit"_s;
+    source.meetingId = u"m_this"_s;
+    source.seconds = 95.7;
+    const QUrl dashboard(u"https://app.example/"_s);
+    AskSourceChip chip = askSourceChip(source, std::nullopt, dashboard);
+    QCOMPARE(chip.kind, AskSourceChip::Kind::OtherMeeting);
+    QCOMPARE(chip.url.toString(), u"https://app.example/dashboard/meeting/m_this?t=95"_s);
+    source.seconds.reset();
+    source.url = QUrl(u"https://docs.example/a"_s);
+    chip = askSourceChip(source, std::nullopt, dashboard);
+    QCOMPARE(chip.kind, AskSourceChip::Kind::OtherMeeting);
+    QCOMPARE(chip.url.toString(), u"https://app.example/dashboard/meeting/m_this"_s);
 }

@@ -268,13 +268,13 @@ void OverlayAskModel::copyAnswer(int row)
     if (!m_assistant || row < 0 || row >= m_assistant->ask()->history().size())
         return;
     const AssistantAskModel::Exchange &exchange = m_assistant->ask()->history().at(row);
-    // The answer alone, as shown.
-    QGuiApplication::clipboard()->setText(AskText::capped(exchange.answer));
+    // The answer alone and whole: only showing a huge one costs, copying it does not.
+    QGuiApplication::clipboard()->setText(exchange.answer);
     const QString id = exchange.id.toString(QUuid::WithoutBraces);
     m_copied = id;
     emit copiedChanged();
     // A later copy moves the mark at once; this timer then leaves the newer one alone.
-    QTimer::singleShot(1500, this, [this, id] {
+    QTimer::singleShot(m_copiedTickMs, this, [this, id] {
         if (m_copied != id)
             return;
         m_copied.clear();

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 
 // One source chip of an answer: `kind` is an `OverlayAskModel::SourceKind`.
 class OverlayAskSource {
@@ -115,8 +116,12 @@ public:
     Q_INVOKABLE void send();
     // A follow-up chip or "Ask again".
     Q_INVOKABLE void ask(const QString &question);
-    // The answer alone as plain text on the clipboard; the exchange is marked copied for 1.5 s.
+    // The whole answer alone as plain text on the clipboard (also one shown cut); the exchange
+    // is marked copied for 1.5 s.
     Q_INVOKABLE void copyAnswer(int row);
+    // How long a copy stays marked; a test may only shorten it.
+    static constexpr int kCopiedTickMs = 1500;
+    void setCopiedTickMs(int ms) { m_copiedTickMs = std::min(ms, m_copiedTickMs); }
     // A source chip: this meeting's moment asks for the transcript there; another meeting's page
     // and a web link open in the browser; a plain source does nothing.
     Q_INVOKABLE void openSource(int row, int source);
@@ -154,6 +159,7 @@ private:
     QList<QUuid> m_ids;
     QString m_draft;
     QString m_copied;
+    int m_copiedTickMs = kCopiedTickMs;
     QString m_busyItem;
     QString m_failedItem;
 };

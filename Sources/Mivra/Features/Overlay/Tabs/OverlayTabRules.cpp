@@ -46,7 +46,8 @@ AskSourceChip askSourceChip(const AssistantAskSource &source,
 {
     AskSourceChip chip;
     // Any finite time is a moment, one before the start too; one past what a count of seconds
-    // holds is left out. The chip shows and opens its whole seconds.
+    // holds is left out. The chip shows whole seconds and so does another meeting's link; this
+    // meeting's transcript opens at the exact time, on the line nearest to it.
     std::optional<double> moment;
     if (source.seconds && std::isfinite(*source.seconds) &&
         std::abs(*source.seconds) <= AskText::kLatestMoment)
@@ -72,7 +73,7 @@ AskSourceChip askSourceChip(const AssistantAskSource &source,
                          ? QString()
                          : source.label;
         chip.tip = u"Show in transcript"_s;
-        chip.seconds = *moment;
+        chip.seconds = *source.seconds;
         return chip;
     }
     if (source.url && Kit::isWebLink(*source.url)) {
@@ -175,8 +176,11 @@ QString appendPersonTag(const QString &draft, const QString &name)
 
 bool canSend(const QString &draft)
 {
-    return std::any_of(draft.cbegin(), draft.cend(),
-                       [](QChar c) { return c != u' ' && c != u'\t'; });
+    // Any blank but a line break is blank (a no-break or ideographic space too), as sending
+    // trims it all away.
+    return std::any_of(draft.cbegin(), draft.cend(), [](QChar c) {
+        return c.category() != QChar::Separator_Space && c != u'\t';
+    });
 }
 
 QStringList people(const QStringList &attendees, const QStringList &observedSpeakers)

@@ -42,7 +42,7 @@ struct AskSourceChip {
     QString time;  // "m:ss" when the source has a usable time
     QString label; // what the chip says besides the time
     QString tip;
-    double seconds = 0; // ThisMeeting
+    double seconds = 0; // ThisMeeting: the source's exact time
     QUrl url;           // OtherMeeting, Link: http or https
     friend bool operator==(const AskSourceChip &, const AskSourceChip &) = default;
 };
@@ -75,8 +75,9 @@ std::optional<QString> activeMention(const QString &query);
 // trailing space.
 QString completeMention(const QString &query, const QString &speakerName);
 
-// The Ask composer: a person tag appended to the draft, the send button's test (spaces and tabs
-// only are blank), and the people offered (attendees and named speakers, once each, sorted).
+// The Ask composer: a person tag appended to the draft, the send button's test (blanks other
+// than line breaks are blank), and the people offered (attendees and named speakers, once each,
+// sorted).
 QString appendPersonTag(const QString &draft, const QString &name);
 bool canSend(const QString &draft);
 QStringList people(const QStringList &attendees, const QStringList &observedSpeakers);
