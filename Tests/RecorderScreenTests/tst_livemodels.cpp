@@ -634,6 +634,9 @@ private Q_SLOTS:
         QTest::newRow("59.9 s") << 59.9 << QStringLiteral("00:59");
         QTest::newRow("minutes not wrapped") << 3725.0 << QStringLiteral("62:05");
         QTest::newRow("not finite") << double(NAN) << QString();
+        // A start before the recording's own: the sign in front, never inside the seconds.
+        QTest::newRow("5 s before") << -5.0 << QStringLiteral("-00:05");
+        QTest::newRow("65 s before") << -65.4 << QStringLiteral("-01:05");
         QTest::newRow("far beyond any call") << 1e300 << QStringLiteral("16666666666666:40");
     }
     void clock()

@@ -53,9 +53,11 @@ std::optional<QString> clock(std::optional<double> start)
 {
     if (!start || !std::isfinite(*start))
         return std::nullopt;
-    // Far beyond any call: clamped, so the cast stays defined.
+    // Far beyond any call: clamped, so the cast stays defined. A start before the recording's
+    // own keeps its sign in front ("-01:05"), never inside the minutes or seconds.
     const qint64 whole = qint64(std::clamp(std::trunc(*start), -1e15, 1e15));
-    return QString::asprintf("%02lld:%02lld", whole / 60, whole % 60);
+    const qint64 size = std::abs(whole);
+    return QString::asprintf("%s%02lld:%02lld", whole < 0 ? "-" : "", size / 60, size % 60);
 }
 
 bool matches(const QString &text, const QString &query)
