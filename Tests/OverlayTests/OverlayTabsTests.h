@@ -58,5 +58,6 @@ private slots:
     void prepAssistantModeShowsItsSection();
     void transcriptFollowsTheNewestLine();
     void transcriptCopyTicksFromTheFirstCopy();
+    void leavingTheTranscriptStartsItAfresh();
     void pictures();
 };

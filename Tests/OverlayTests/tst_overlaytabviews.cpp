@@ -484,6 +484,39 @@ void OverlayTabViewsTests::transcriptCopyTicksFromTheFirstCopy()
     QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
 }
 
+// Leaving the transcript tab and coming back starts it afresh: no search, following the newest
+// line, no row flashed from an earlier jump.
+void OverlayTabViewsTests::leavingTheTranscriptStartsItAfresh()
+{
+    tabViewsFixture->say(longCall(20));
+    MeetingOverlayState state(*tabViewsFixture->defaults);
+    state.setTab(Tab::Transcript);
+    OverlayContentModel content(&state, tabViewsFixture->api.get(), tabViewsFixture->auth.get());
+    auto live = tabViewsFixture->session(u"in_call"_s);
+    content.setSource(OverlaySource::remote(live.get()));
+    OverlayTranscriptModel *transcript = content.transcript();
+    Panel panel;
+    QVERIFY(panel.load(&content, QSize(560, 420)));
+    QTRY_COMPARE_WITH_TIMEOUT(transcript->rowCount(), 20, 10000);
+    QVERIFY(QmlHarness::laidOut(panel.view->window()));
+
+    // A jump to the first moment flashes it and stops following; then a search.
+    state.showInTranscript(0);
+    QTRY_VERIFY(!transcript->flashedGroupId().isEmpty());
+    QVERIFY(!transcript->following());
+    transcript->setQuery(u"venue"_s);
+    state.setTab(Tab::Assistant);
+    QVERIFY(QmlHarness::laidOut(panel.view->window()));
+    state.setTab(Tab::Transcript);
+    QVERIFY(QmlHarness::laidOut(panel.view->window()));
+    QCOMPARE(transcript->query(), QString());
+    QCOMPARE(QmlHarness::find(panel.view, u"transcriptSearch"_s)->property("text").toString(),
+             QString());
+    QVERIFY(transcript->following());
+    QCOMPARE(transcript->flashedGroupId(), QString());
+    QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
+}
+
 void OverlayTabViewsTests::pictures()
 {
     // The own recording before its meeting exists: empty states, nothing loaded.

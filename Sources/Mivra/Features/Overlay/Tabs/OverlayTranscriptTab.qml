@@ -23,18 +23,24 @@ Item {
         id: top
         width: parent.width
 
+        // 9 above and below the tallest of its pieces; the search field 6 above and below its
+        // text, so both follow the font.
         Row {
             id: header
+            objectName: "transcriptHeader"
             x: 12
             width: parent.width - 24
-            height: 46
+            height: Math.max(searchRow.height, copyButton.height,
+                             statusCapsule.visible ? statusCapsule.height : 0) + 18
             spacing: 8
 
             Rectangle {
+                id: searchRow
+                objectName: "transcriptSearchRow"
                 anchors.verticalCenter: parent.verticalCenter
                 width: header.width - 8 - copyButton.width
                        - (statusCapsule.visible ? statusCapsule.width + 8 : 0)
-                height: 30
+                height: search.implicitHeight + 12
                 radius: 8
                 color: OverlayTheme.field
 
