@@ -23,6 +23,9 @@ private slots:
     void foldFlagsPersist();
     void briefingStates();
     void briefingFallsBackToTheNotesAndFlipsMarks();
+    void previousMeetingsShowTheirFirstThree();
+    void talkingPointsFlipInTheirOwnScope_data();
+    void talkingPointsFlipInTheirOwnScope();
     void askChipsAreFetchedOnOpeningAndAsked();
     void tabPictures();
     void failuresShowAtTheTab();

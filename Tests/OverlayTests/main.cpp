@@ -1,6 +1,7 @@
 #include "OverlayAskCardsTests.h"
 #include "OverlayAskViewTests.h"
 #include "OverlayAssistantTabTests.h"
+#include "OverlayOwnRecordingTests.h"
 #include "OverlayTabsTests.h"
 #include "OverlayTests.h"
 #include "RunSuites.h"
@@ -15,7 +16,8 @@ int overlayMain(int argc, char **argv)
     QGuiApplication app(argc, argv);
     return TestSupport::runSuites<OverlayStateTests, OverlayTabRulesTests, OverlayTabsTests,
                                   OverlayTabViewsTests, OverlayAssistantTabTests,
-                                  OverlayAskCardsTests, OverlayAskViewTests>(argc, argv);
+                                  OverlayAskCardsTests, OverlayAskViewTests,
+                                  OverlayOwnRecordingTests>(argc, argv);
 }
 
 } // namespace

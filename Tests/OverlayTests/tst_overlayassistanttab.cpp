@@ -482,6 +482,113 @@ void OverlayAssistantTabTests::briefingFallsBackToTheNotesAndFlipsMarks()
     assistant.stop();
 }
 
+void OverlayAssistantTabTests::previousMeetingsShowTheirFirstThree()
+{
+    // Four earlier meetings left the same open item (one carryover from four meetings) and one
+    // item each of their own: five carryovers in all.
+    const QJsonArray before = assistantTabFixture->service->state().value(u"reviews"_s).toArray();
+    QJsonArray reviews = before;
+    const QStringList own{u"Hiring plan for the support desk needs approval"_s,
+                          u"Venue contract for the spring event waits on legal"_s,
+                          u"Security audit findings still need named owners"_s,
+                          u"Design review of onboarding screens moves to Tuesday"_s};
+    for (int i = 0; i < 4; ++i) {
+        QJsonObject review = before.first().toObject();
+        review.insert(u"id"_s, u"rv_prev%1"_s.arg(i));
+        review.insert(u"uriId"_s, u"prev-sync-%1"_s.arg(i));
+        review.insert(u"title"_s, u"Sync %1"_s.arg(i));
+        review.insert(u"callAt"_s, u"2030-01-1%1T09:00:00Z"_s.arg(i));
+        review.insert(
+            u"overview"_s,
+            QJsonArray{u"Finance still owes the revised launch budget spreadsheet"_s, own.at(i)});
+        reviews.append(review);
+    }
+    assistantTabFixture->service->state().insert(u"reviews"_s, reviews);
+
+    MeetingAssistantModel assistant;
+    assistant.setNow([] { return QDateTime(QDate(2030, 1, 20), QTime(9, 0), Qt::UTC); });
+    OverlayBriefingModel briefing;
+    briefing.setAssistant(&assistant);
+    start(assistant);
+    assistant.stop(); // the test builds the brief itself
+    assistant.tuning()->setContextLevel(AssistantContextLevel::Everything);
+    TestSupport::await(assistant.briefing()->rebuildContextBrief());
+    assistantTabFixture->service->state().insert(u"reviews"_s, before);
+
+    QVERIFY(briefing.previousMeetingsShown());
+    QCOMPARE(briefing.previousMeetingsStat(), u"3"_s);
+    const QList<OverlayBriefingRows::Row> rows = briefing.carryovers()->rows();
+    QCOMPARE(rows.size(), 3);
+    const auto shared = std::find_if(rows.cbegin(), rows.cend(), [](const auto &row) {
+        return row.title.contains(u"launch budget"_s);
+    });
+    QVERIFY(shared != rows.cend());
+    // Its first three meetings, newest first, each with its date.
+    QCOMPARE(shared->sources.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(shared->sources.at(i).startsWith(u"Sync %1 · "_s.arg(3 - i)),
+                 qPrintable(shared->sources.join(u" | "_s)));
+}
+
+void OverlayAssistantTabTests::talkingPointsFlipInTheirOwnScope_data()
+{
+    QTest::addColumn<bool>("fromAgenda");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("the user's own") << false << QString();
+    QTest::newRow("suggested from the agenda") << true << u"Suggested from shared agenda"_s;
+}
+
+void OverlayAssistantTabTests::talkingPointsFlipInTheirOwnScope()
+{
+    // The same line stands in the personal and the shared notes, and on the agenda.
+    QFETCH(bool, fromAgenda);
+    QFETCH(QString, note);
+    for (const NotesScope scope : {NotesScope::personal, NotesScope::shared}) {
+        PrepNotesModel notes;
+        notes.setApi(assistantTabFixture->api.get());
+        notes.setAuth(assistantTabFixture->auth.get());
+        notes.setScope(scope);
+        TestSupport::await(notes.load(OverlayTabsFixture::meeting));
+        notes.setText(u"- Confirm the launch budget\n- Agree on the event date"_s);
+        QVERIFY(TestSupport::await(notes.flush(OverlayTabsFixture::meeting)));
+    }
+    const QString scope = fromAgenda ? u"shared"_s : u"personal"_s;
+    assistantTabFixture->service->override(
+        "POST", briefingRoute, [fromAgenda, scope](const auto &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{
+                {u"personalAvailable"_s, true},
+                {u"usesSharedFallback"_s, fromAgenda},
+                {u"personalTalkingPoints"_s,
+                 QJsonArray{briefingItem(u"Confirm the launch budget"_s, QString(),
+                                         u"Confirm the launch budget"_s, scope)}},
+                {u"sharedAgendaItems"_s,
+                 QJsonArray{briefingItem(u"Launch budget"_s, QString(),
+                                         u"Confirm the launch budget"_s, u"shared"_s)}}});
+        });
+
+    MeetingAssistantModel assistant;
+    OverlayBriefingModel briefing;
+    briefing.setAssistant(&assistant);
+    start(assistant);
+    waitPrepared(assistant);
+    QTRY_COMPARE(briefing.talkingPoints()->rows().size(), 1);
+    QCOMPARE(briefing.talkingPointsNote(), note);
+    QCOMPARE(briefing.talkingPointsFromAgenda(), fromAgenda);
+    QCOMPARE(briefing.talkingPointsStat(), u"0/1"_s);
+    QCOMPARE(briefing.sharedAgendaStat(), u"0/1"_s);
+
+    // A click marks the point in its own notes: the agenda's line with it only when the point
+    // came from the agenda.
+    briefing.toggleTalkingPoint(0);
+    QVERIFY(briefing.talkingPoints()->rows().first().covered);
+    QCOMPARE(briefing.talkingPointsStat(), u"1/1"_s);
+    QCOMPARE(briefing.sharedAgenda()->rows().first().covered, fromAgenda);
+    briefing.toggleTalkingPoint(0);
+    QCOMPARE(briefing.talkingPointsStat(), u"0/1"_s);
+    QCOMPARE(briefing.sharedAgendaStat(), u"0/1"_s);
+    assistant.stop();
+}
+
 void OverlayAssistantTabTests::askChipsAreFetchedOnOpeningAndAsked()
 {
     MeetingAssistantModel assistant;
