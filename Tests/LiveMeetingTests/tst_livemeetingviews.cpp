@@ -639,6 +639,8 @@ private Q_SLOTS:
         QVERIFY(!model->running() || model->isPaused());
         QCOMPARE(QmlHarness::find(view, QStringLiteral("liveBadgeText"))->property("text"),
                  QVariant(QStringLiteral("Paused")));
+        // A paused recording can still be stopped.
+        QVERIFY(QmlHarness::find(view, QStringLiteral("stopButton"))->isEnabled());
         picture(view, QStringLiteral("paused-wide"));
         QmlHarness::click(QmlHarness::find(view, QStringLiteral("pauseButton")));
         QVERIFY(!fx.recorder->isPaused());
@@ -771,7 +773,7 @@ private Q_SLOTS:
         savingView->setSize(QSizeF(1360, 820));
         QCOMPARE(QmlHarness::find(savingView, QStringLiteral("liveBadgeText"))->property("text"),
                  QVariant(QStringLiteral("recording")));
-        fx.recorder->stop();
+        QmlHarness::click(QmlHarness::find(savingView, QStringLiteral("stopButton")));
         QVERIFY(brief.saving());
         QVERIFY(!brief.running());
         QCOMPARE(QmlHarness::find(savingView, QStringLiteral("liveBadgeText"))->property("text"),
@@ -793,6 +795,39 @@ private Q_SLOTS:
         tone.reset();
         fx.tearDown();
         SystemMicMute::unmute();
+    }
+
+    // Without the microphone the picker and mute rest faded and take no click; pause and
+    // "Stop & save" still work.
+    void aRecordingWithoutTheMicrophone()
+    {
+        if (!m_sound)
+            QSKIP("no private sound server");
+        RecorderFixture fx;
+        QVERIFY(fx.setUp());
+        fx.recorder->setCaptureMic(false);
+        fx.recorder->start();
+        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Recording, 15000);
+        auto qml = std::make_unique<QmlHarness>();
+        qml->engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *view = loadIdleLiveView(*qml, fx, QSize(1360, 820));
+        QVERIFY2(view, qPrintable(qml->warnings().join(u'\n')));
+        for (const char *name : {"micPicker", "muteButton"}) {
+            QQuickItem *off = QmlHarness::find(view, QString::fromLatin1(name));
+            QVERIFY(!off->isEnabled());
+            QCOMPARE(off->opacity(), 0.4);
+        }
+        const bool muted = fx.recorder->micMuted();
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("muteButton")));
+        QCOMPARE(fx.recorder->micMuted(), muted);
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("pauseButton")));
+        QVERIFY(fx.recorder->isPaused());
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("stopButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(fx.recorder->phase() != Phase::Recording, 10000);
+        QVERIFY2(qml->warnings().isEmpty(), qPrintable(qml->warnings().join(u'\n')));
+        qml.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Completed, 30000);
+        fx.tearDown();
     }
 };
 
