@@ -163,6 +163,7 @@ private Q_SLOTS:
     void mentionButton();
     void privacyNote();
     void earlierChats();
+    void earlierChatTimesAreCountedAfresh();
     void resizeByTheHandle();
     void smallControlsLightUpUnderThePointer();
     void mentionPickerRows();

@@ -460,6 +460,53 @@ void AskDockTests::earlierChats()
     QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
 }
 
+void AskDockTests::earlierChatTimesAreCountedAfresh()
+{
+    // With the dock left open, a chat's "5 minutes ago" is counted again when the popover opens
+    // once more, and when the pointer comes onto its row.
+    WindowFixture fixture;
+    const QDateTime updated(QDate(2025, 3, 4), QTime(9, 0), Qt::UTC);
+    fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats"_s,
+        [&updated](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{
+                {u"chats"_s,
+                 QJsonArray{QJsonObject{{u"id"_s, u"c1"_s},
+                                        {u"title"_s, u"Launch plan"_s},
+                                        {u"updatedAt"_s, updated.toString(Qt::ISODate)}}}}});
+        });
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    AskSessionsModel *sessions = shown.dock.chat()->sessions();
+    sessions->setNow(updated.addSecs(5 * 60));
+    QTRY_COMPARE(sessions->rowCount(), 1);
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QQuickItem *title = QmlHarness::find(view, u"askSessionsButton"_s);
+    QQuickItem *panel = QmlHarness::find(view, u"askSessionsPanel"_s);
+    QQuickItem *rows = QmlHarness::find(panel, u"askSessionsRows"_s);
+    const auto subtitle = [rows] {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
+        return row ? row->property("subtitle").toString() : QString();
+    };
+    QmlHarness::click(title);
+    QTRY_VERIFY(panel->isVisible());
+    QCOMPARE(subtitle(), u"5 minutes ago"_s);
+    QmlHarness::click(title);
+    QTRY_VERIFY(!panel->isVisible());
+
+    sessions->setNow(updated.addSecs(65 * 60));
+    QmlHarness::click(title);
+    QTRY_VERIFY(panel->isVisible());
+    QCOMPARE(subtitle(), u"1 hour ago"_s);
+
+    sessions->setNow(updated.addSecs(3 * 3600));
+    QmlHarness::hover(QmlHarness::find(panel, u"askSessionOpen"_s));
+    QTRY_COMPARE(subtitle(), u"3 hours ago"_s);
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
 void AskDockTests::resizeByTheHandle()
 {
     // Dragging the left edge: to the left widens the dock, to the right narrows it, within
