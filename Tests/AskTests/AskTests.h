@@ -164,6 +164,9 @@ private Q_SLOTS:
     void privacyNote();
     void earlierChats();
     void earlierChatTimesAreCountedAfresh();
+    void sendButtonSendsOrStops();
+    void aLongScopeTitleFillsThePill_data();
+    void aLongScopeTitleFillsThePill();
     void resizeByTheHandle();
     void smallControlsLightUpUnderThePointer();
     void mentionPickerRows();
