@@ -163,6 +163,10 @@ private Q_SLOTS:
     void mentionButton();
     void privacyNote();
     void earlierChats();
+    void earlierChatTimesAreCountedAfresh();
+    void sendButtonSendsOrStops();
+    void aLongScopeTitleFillsThePill_data();
+    void aLongScopeTitleFillsThePill();
     void resizeByTheHandle();
     void smallControlsLightUpUnderThePointer();
     void mentionPickerRows();

@@ -460,6 +460,138 @@ void AskDockTests::earlierChats()
     QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
 }
 
+void AskDockTests::earlierChatTimesAreCountedAfresh()
+{
+    // With the dock left open, a chat's "5 minutes ago" is counted again when the popover opens
+    // once more, and when the pointer comes onto its row.
+    WindowFixture fixture;
+    const QDateTime updated(QDate(2025, 3, 4), QTime(9, 0), Qt::UTC);
+    fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats"_s,
+        [&updated](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{
+                {u"chats"_s,
+                 QJsonArray{QJsonObject{{u"id"_s, u"c1"_s},
+                                        {u"title"_s, u"Launch plan"_s},
+                                        {u"updatedAt"_s, updated.toString(Qt::ISODate)}}}}});
+        });
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    AskSessionsModel *sessions = shown.dock.chat()->sessions();
+    sessions->setNow(updated.addSecs(5 * 60));
+    QTRY_COMPARE(sessions->rowCount(), 1);
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QQuickItem *title = QmlHarness::find(view, u"askSessionsButton"_s);
+    QQuickItem *panel = QmlHarness::find(view, u"askSessionsPanel"_s);
+    QQuickItem *rows = QmlHarness::find(panel, u"askSessionsRows"_s);
+    const auto subtitle = [rows] {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
+        return row ? row->property("subtitle").toString() : QString();
+    };
+    QmlHarness::click(title);
+    QTRY_VERIFY(panel->isVisible());
+    QCOMPARE(subtitle(), u"5 minutes ago"_s);
+    QmlHarness::click(title);
+    QTRY_VERIFY(!panel->isVisible());
+
+    sessions->setNow(updated.addSecs(65 * 60));
+    QmlHarness::click(title);
+    QTRY_VERIFY(panel->isVisible());
+    QCOMPARE(subtitle(), u"1 hour ago"_s);
+
+    sessions->setNow(updated.addSecs(3 * 3600));
+    QmlHarness::hover(QmlHarness::find(panel, u"askSessionOpen"_s));
+    QTRY_COMPARE(subtitle(), u"3 hours ago"_s);
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
+void AskDockTests::sendButtonSendsOrStops()
+{
+    // A draft of spaces and line breaks cannot be sent, by the button or by Return. While an
+    // answer comes the same button stops it, and then it sends again.
+    WindowFixture fixture;
+    fixture.service->override("POST", u"/team/:teamId/assistant/ask/stream"_s,
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.stream(); // open, with nothing said yet
+                              });
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    QQuickWindow *window = view->window();
+    AskChatModel *chat = shown.dock.chat();
+    QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
+    QQuickItem *button = QmlHarness::find(view, u"askSendButton"_s);
+    QVERIFY(field && button);
+    field->forceActiveFocus();
+    type(window, u"  "_s);
+    QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
+    type(window, u" "_s);
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(TestSupport::accessibleName(button), u"Send"_s);
+    QTest::keyClick(window, Qt::Key_Return);
+    QmlHarness::click(button);
+    QCOMPARE(chat->turns()->rowCount(), 0);
+    QCOMPARE(field->property("text").toString(), u"  \n "_s);
+
+    type(window, u"when"_s);
+    QVERIFY(button->isEnabled());
+    QmlHarness::click(button);
+    QTRY_COMPARE(chat->turns()->rowCount(), 1);
+    QVERIFY(chat->pending());
+    QVERIFY(button->isEnabled());
+    QCOMPARE(TestSupport::accessibleName(button), u"Stop"_s);
+    QVERIFY(QmlHarness::laidOut(window));
+    QVERIFY(QmlHarness::grab(window, TestSupport::outputPath(u"ask-composer-stop.png"_s)));
+    QmlHarness::click(button);
+    QVERIFY(!chat->pending());
+    QCOMPARE(chat->turns()->rowCount(), 1);
+    QCOMPARE(TestSupport::accessibleName(button), u"Send"_s);
+    QVERIFY(!button->isEnabled()); // the sent draft was cleared
+    type(window, u"again"_s);
+    QVERIFY(button->isEnabled());
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
+void AskDockTests::aLongScopeTitleFillsThePill_data()
+{
+    // The dock's width, and the pill's: at most 260, and never past the card's padding beside
+    // the 28-pt mention button 8 away.
+    QTest::addColumn<double>("dockWidth");
+    QTest::addColumn<double>("pillWidth");
+    QTest::newRow("default dock: 260") << 400.0 << 260.0;
+    QTest::newRow("narrowest dock: what the card leaves") << 340.0 << 340.0 - 32 - 24 - 36;
+}
+
+void AskDockTests::aLongScopeTitleFillsThePill()
+{
+    // With a long meeting title the pill grows to its widest, the title cut at its end and the
+    // "x" inside the pill's padding.
+    QFETCH(double, dockWidth);
+    QFETCH(double, pillWidth);
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    shown.dock.resize(dockWidth);
+    shown.dock.setScope(
+        AskScope{u"m_long"_s,
+                 u"Quarterly planning with the whole product and design group, part two"_s,
+                 {},
+                 {}});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QQuickItem *pill = QmlHarness::find(view, u"askScopePill"_s);
+    QQuickItem *title = QmlHarness::find(pill, u"askScopeTitle"_s);
+    QQuickItem *clear = QmlHarness::find(pill, u"askScopeClear"_s);
+    QCOMPARE(pill->width(), pillWidth);
+    QVERIFY(title->property("truncated").toBool());
+    QCOMPARE(clear->mapRectToItem(pill, clear->boundingRect()).right(), pillWidth - 10);
+    QVERIFY(QmlHarness::grab(view->window(),
+                             TestSupport::outputPath(u"ask-scope-long-%1.png"_s.arg(dockWidth))));
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
 void AskDockTests::resizeByTheHandle()
 {
     // Dragging the left edge: to the left widens the dock, to the right narrows it, within

@@ -1381,8 +1381,10 @@ Rectangle {
                                     u"open"_s, u"Ben Ito"_s,
                                     {},        {},
                                     {},        {}};
+    AssistantAskCardActionItem last = item;
+    last.actionItemId = u"ai_2"_s;
     const QList<AssistantAskCard> raw{
-        AssistantAskCard{u"action_items"_s, QList{item, item}, {}, {}, {}}};
+        AssistantAskCard{u"action_items"_s, QList{item, last}, {}, {}, {}}};
     cards->setProperty("dark", dark);
     cards->setProperty("cards", QVariant::fromValue(AskCard::of(
                                     raw, {}, dark ? AskCard::Look::Overlay : AskCard::Look::Dock)));
@@ -1403,5 +1405,22 @@ Rectangle {
     QCOMPARE(textRect.top(), top);
     if (dark)
         QCOMPARE(face.size(), QSizeF(11, 11));
+    // The line between two rows lies below the first row's bottom inset (as deep as its top
+    // one); the last row has none and ends at its inset.
+    const QRectF column =
+        text->parentItem()->mapRectToItem(row, text->parentItem()->boundingRect());
+    const qreal contentBottom = std::max(column.bottom(), face.bottom());
+    QQuickItem *divider = QmlHarness::find(row, u"cardItemDivider"_s);
+    QVERIFY(divider && divider->isVisible());
+    QCOMPARE(divider->mapRectToItem(row, divider->boundingRect()),
+             QRectF(0, contentBottom + top, row->width(), 1));
+    QCOMPARE(row->height(), contentBottom + top + 1);
+    QQuickItem *lastRow = QmlHarness::find(cards, u"cardItem-ai_2"_s);
+    QVERIFY(lastRow);
+    QVERIFY(!QmlHarness::find(lastRow, u"cardItemDivider"_s)->isVisible());
+    QCOMPARE(lastRow->height(), contentBottom + top);
+    QVERIFY(QmlHarness::grab(scene->window(),
+                             TestSupport::outputPath(dark ? u"ask-action-rows-overlay.png"_s
+                                                          : u"ask-action-rows-dock.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

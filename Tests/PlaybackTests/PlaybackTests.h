@@ -71,6 +71,9 @@ private Q_SLOTS:
     void timelineListsLanes();
     void seekLineAndKeysDriveTheRecording();
     void glyphsAreSolidAndMarkersLieInListOrder();
+    void aBarOffScreenLeavesTheKeysAlone();
+    void hoverPassesStraightToTheNextMarkerOrBar_data();
+    void hoverPassesStraightToTheNextMarkerOrBar();
     void thePlayheadFollowsTheClockAndTheDrag();
     void timelineBarsArePlacedAndSeek_data();
     void timelineBarsArePlacedAndSeek();

@@ -148,6 +148,10 @@ void PlaybackRulesTests::laneColor_data()
     QTest::newRow("three digits") << u"#FFF"_s << fallback;
     QTest::newRow("empty") << QString() << fallback;
     QTest::newRow("not hex") << u"#12345G"_s << fallback;
+    QTest::newRow("hash after") << u"1D4ED8#"_s << QColor(0x1D, 0x4E, 0xD8);
+    QTest::newRow("two hashes") << u"##1D4ED8"_s << QColor(0x1D, 0x4E, 0xD8);
+    QTest::newRow("0x prefix") << u"0x1d4e"_s << fallback;
+    QTest::newRow("sign") << u"+1d4ed"_s << fallback;
 }
 
 void PlaybackRulesTests::laneColor()

@@ -378,6 +378,144 @@ void PlaybackViewTests::glyphsAreSolidAndMarkersLieInListOrder()
     QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
 }
 
+// The bar's shortcuts belong to it only while it is on screen: hidden (its page put away) or
+// removed, Space, the arrows and ">" go to whatever else has the keyboard; shown again, they act.
+void PlaybackViewTests::aBarOffScreenLeavesTheKeysAlone()
+{
+    PlaybackTestSupport::PlaybackFixture f;
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    f.load(model);
+    QTRY_VERIFY(model.duration() > 5.9);
+    model.seek(2);
+    TestSupport::QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *bar = harness.loadItem(
+        barUrl, {{u"playback"_s, QVariant::fromValue(&model)}, {u"width"_s, 640}}, QSize(680, 200));
+    QVERIFY(bar);
+    QQuickWindow *window = bar->window();
+    const auto keysPass = [&] {
+        QTest::keyClick(window, Qt::Key_Space);
+        QTest::keyClick(window, Qt::Key_Left);
+        QTest::keyClick(window, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(window, Qt::Key_Greater, Qt::ShiftModifier);
+        return !model.isPlaying() && model.clock()->currentTime() == 2.0 && model.rate() == 1.0;
+    };
+
+    bar->parentItem()->setVisible(false);
+    QVERIFY(keysPass());
+    bar->parentItem()->setVisible(true);
+    QTest::keyClick(window, Qt::Key_Left);
+    QCOMPARE(model.clock()->currentTime(), 0.0);
+    model.seek(2);
+    delete bar;
+    QVERIFY(keysPass());
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+}
+
+namespace {
+
+QList<QQuickItem *> allNamed(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> out;
+    if (item->objectName() == name)
+        out << item;
+    for (QQuickItem *child : item->childItems())
+        out += allNamed(child, name);
+    return out;
+}
+
+QObject *mouseAreaIn(QQuickItem *item)
+{
+    for (QQuickItem *child : item->childItems())
+        if (child->inherits("QQuickMouseArea"))
+            return child;
+    return nullptr;
+}
+
+} // namespace
+
+// The pointer moving straight from one marker onto an overlapping one, or from one lane bar onto
+// its neighbour, leaves the second hovered whichever of the exit and the entry comes first.
+void PlaybackViewTests::hoverPassesStraightToTheNextMarkerOrBar_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("exitFirst");
+    QTest::newRow("marker, exit then entry") << u"markerDot"_s << true;
+    QTest::newRow("marker, entry then exit") << u"markerDot"_s << false;
+    QTest::newRow("lane bar, exit then entry") << u"laneBar"_s << true;
+    QTest::newRow("lane bar, entry then exit") << u"laneBar"_s << false;
+}
+
+void PlaybackViewTests::hoverPassesStraightToTheNextMarkerOrBar()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, exitFirst);
+    PlaybackTestSupport::PlaybackFixture f;
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    f.load(model);
+    QTRY_VERIFY(model.duration() > 5.9);
+    // Two markers 4 pt apart on the line, their 14-pt squares overlapping.
+    const QVariantList overlapping{QVariantMap{{u"id"_s, u"a"_s},
+                                               {u"start"_s, 3.0},
+                                               {u"end"_s, 3.5},
+                                               {u"color"_s, QColor(u"#2563EB"_s)},
+                                               {u"label"_s, u"Budget"_s}},
+                                   QVariantMap{{u"id"_s, u"b"_s},
+                                               {u"start"_s, 3.04},
+                                               {u"end"_s, 3.5},
+                                               {u"color"_s, QColor(u"#D97706"_s)},
+                                               {u"label"_s, u"Hiring"_s}}};
+    const QVariantList lane{
+        QVariantMap{{u"id"_s, u"s0"_s},
+                    {u"name"_s, u"Ana Ruiz"_s},
+                    {u"color"_s, u"#1D4ED8"_s},
+                    {u"ranges"_s, QVariantList{QVariantMap{{u"start"_s, 1.0}, {u"end"_s, 2.0}},
+                                               QVariantMap{{u"start"_s, 2.0}, {u"end"_s, 3.0}}}},
+                    {u"percent"_s, 100}}};
+    // With the timeline open its own seek line draws the markers too: shown only for the bars.
+    PlaybackPreferences().setSpeakerTimelineOpen(item == u"laneBar"_s);
+    TestSupport::QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *bar = harness.loadItem(barUrl,
+                                       {{u"playback"_s, QVariant::fromValue(&model)},
+                                        {u"markers"_s, overlapping},
+                                        {u"speakerLanes"_s, lane},
+                                        {u"width"_s, 640}},
+                                       QSize(680, 300));
+    QVERIFY(bar);
+    QVERIFY(TestSupport::QmlHarness::laidOut(bar->window()));
+    const QList<QQuickItem *> items = allNamed(bar, item);
+    QCOMPARE(items.size(), 2);
+    if (item == u"markerDot"_s)
+        QVERIFY(items[0]
+                    ->mapRectToScene(items[0]->boundingRect())
+                    .intersects(items[1]->mapRectToScene(items[1]->boundingRect())));
+    QObject *first = mouseAreaIn(items[0]);
+    QObject *second = mouseAreaIn(items[1]);
+    QVERIFY(first && second);
+    QObject *state = bar->property("barState").value<QObject *>();
+    const char *hovered = item == u"markerDot"_s ? "hoveredMarker" : "hoveredLaneBar";
+    const QString secondKey = item == u"markerDot"_s ? u"b"_s : u"s0-2"_s;
+
+    QVERIFY(QMetaObject::invokeMethod(first, "entered"));
+    QVERIFY(!state->property(hovered).toString().isEmpty());
+    if (exitFirst) {
+        QVERIFY(QMetaObject::invokeMethod(first, "exited"));
+        QVERIFY(QMetaObject::invokeMethod(second, "entered"));
+    } else {
+        QVERIFY(QMetaObject::invokeMethod(second, "entered"));
+        QVERIFY(QMetaObject::invokeMethod(first, "exited"));
+    }
+    QCOMPARE(state->property(hovered).toString(), secondKey);
+    // Leaving the second for nothing clears the hover.
+    QVERIFY(QMetaObject::invokeMethod(second, "exited"));
+    QCOMPARE(state->property(hovered).toString(), QString());
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    PlaybackPreferences().setSpeakerTimelineOpen(false);
+}
+
 // The timeline's playhead stands at the clock's share of the recording along the tracks; while
 // the seek line is dragged it follows the pointer and the current time stays at the playing
 // position. Without a recording length it rests at the tracks' start.

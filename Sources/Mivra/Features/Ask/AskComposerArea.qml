@@ -120,6 +120,7 @@ Column {
                 }
                 AskScopePill {
                     id: pill
+                    widest: Math.min(260, cardColumn.width - mentionButton.width - 8)
                     hasScope: root.dock.hasScope
                     scopeTitle: root.dock.scopeTitle
                     onClicked: {

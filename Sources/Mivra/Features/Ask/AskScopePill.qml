@@ -11,12 +11,15 @@ PointerButtonStyle {
     required property bool hasScope
     required property string scopeTitle
 
+    // At most 260; the row it stands in may leave it less (a narrow dock).
+    property real widest: 260
+
     // The "x" was clicked (the chooser stays as it is).
     signal cleared()
 
     objectName: "askScopePill"
     height: 28
-    width: Math.min(implicitContentWidth + 20, 260)
+    width: Math.min(implicitContentWidth + 20, pill.widest)
     clicksInShape: true
     focusRadius: 14
     leftPadding: 10
@@ -61,7 +64,8 @@ PointerButtonStyle {
         MvText {
             objectName: "askScopeTitle"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, 220)
+            // What the pill leaves after its padding and the "x" 6 beside it.
+            width: Math.min(implicitWidth, pill.widest - 20 - (pill.hasScope ? 18 : 0))
             elide: Text.ElideRight
             text: pill.hasScope ? pill.scopeTitle : "Whole workspace"
             font.pointSize: 12.5 * 0.75

@@ -57,6 +57,15 @@ void AskSessionsModel::setActive(const QString &chatId)
         Q_EMIT dataChanged(index(0), index(int(m_chats.size()) - 1), {ActiveRole});
 }
 
+void AskSessionsModel::refreshTimes(int row)
+{
+    if (row >= int(m_chats.size()) || m_chats.isEmpty())
+        return;
+    const int first = row < 0 ? 0 : row;
+    const int last = row < 0 ? int(m_chats.size()) - 1 : row;
+    Q_EMIT dataChanged(index(first), index(last), {SubtitleRole});
+}
+
 QString AskSessionsModel::relative(const QDateTime &when, const QDateTime &now)
 {
     const qint64 seconds = when.secsTo(now);

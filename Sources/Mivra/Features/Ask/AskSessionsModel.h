@@ -24,6 +24,9 @@ public:
     const QList<AssistantChatSummary> &chats() const { return m_chats; }
     void setChats(const QList<AssistantChatSummary> &chats);
     void setActive(const QString &chatId);
+    // The subtitles' "5 minutes ago" is counted when a row reads it: asks the rows shown (all,
+    // or the one at `row`) to read it again as the time moves on.
+    Q_INVOKABLE void refreshTimes(int row = -1);
     // The time the subtitles count from (tests fix it).
     void setNow(const QDateTime &now) { m_now = now; }
 

@@ -17,6 +17,11 @@ Rectangle {
 
     height: column.height
     radius: 14
+    // Left open, the dock keeps the rows: their times are counted again at each opening.
+    onVisibleChanged: {
+        if (root.visible)
+            root.dock.chat.sessions.refreshTimes()
+    }
     color: "white"
     border.color: MvPalette.gray200
 
@@ -144,7 +149,11 @@ Rectangle {
                             }
                             MvToolTip { visible: deleteButton.hovering; text: "Delete chat" }
                         }
-                        HoverHandler { id: rowHover; cursorShape: Qt.PointingHandCursor }
+                        HoverHandler {
+                            id: rowHover
+                            cursorShape: Qt.PointingHandCursor
+                            onHoveredChanged: root.dock.chat.sessions.refreshTimes(row.index)
+                        }
                     }
                 }
             }

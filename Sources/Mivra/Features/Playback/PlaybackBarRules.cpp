@@ -1,6 +1,7 @@
 #include "Features/Playback/PlaybackBarRules.h"
 
 #include "Features/Playback/MeetingPlaybackModel.h"
+#include "Look/Colors.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -34,14 +35,7 @@ double timelineDuration(double playbackDuration, const QList<SpeakerTimelineLane
 
 QColor laneColor(const QString &hex)
 {
-    QString text = hex.trimmed();
-    if (text.startsWith(u'#'))
-        text = text.mid(1).trimmed();
-    bool ok = text.size() == 6;
-    const uint value = ok ? text.toUInt(&ok, 16) : 0;
-    if (!ok)
-        return QColor(0x9C, 0xA3, 0xAF);
-    return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    return Look::colorFromHex(hex, 0x9CA3AF);
 }
 
 double progressFraction(bool dragging, double dragFraction, double time, double duration)

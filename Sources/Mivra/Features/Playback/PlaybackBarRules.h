@@ -39,7 +39,8 @@ namespace PlaybackBarRules {
 QString clock(double seconds);
 // The playback duration when known, else the last end of any lane's range, else 0.
 double timelineDuration(double playbackDuration, const QList<SpeakerTimelineLane> &lanes);
-// A six-digit hex colour ("#" and blanks ignored), else #9CA3AF.
+// The lane's colour by the look's rule for service colours (six hex digits, "#" and spaces
+// trimmed at both ends), else #9CA3AF.
 QColor laneColor(const QString &hex);
 
 // The share of the seek line the progress fills: the pointer's while a drag runs, else the

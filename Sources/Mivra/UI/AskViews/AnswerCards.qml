@@ -62,9 +62,12 @@ Column {
                         objectName: "cardItem-" + row.modelData.actionItemId
                         required property askCardItem modelData
                         required property int index
+                        readonly property bool divided: row.index < card.modelData.items.length - 1
                         width: actions.width
-                        height: root.dark ? textColumn.height + 12
-                                          : Math.max(textColumn.height, 28) + 20
+                        // The insets above and below the content, then the 1-pt line to the
+                        // next row under the lower inset.
+                        height: (root.dark ? textColumn.height + 12
+                                           : Math.max(textColumn.height, 28) + 20) + (row.divided ? 1 : 0)
                         // Beside it, past a flexible space: the dock's buttons, 12 + 12 away,
                         // or the overlay's toggle icon, 8 + 4 + 8 away.
                         Column {
@@ -225,7 +228,8 @@ Column {
                             }
                         }
                         Rectangle {
-                            visible: row.index < card.modelData.items.length - 1
+                            objectName: "cardItemDivider"
+                            visible: row.divided
                             anchors.bottom: parent.bottom
                             width: parent.width
                             height: 1
