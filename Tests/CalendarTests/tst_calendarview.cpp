@@ -116,7 +116,7 @@ void CalendarViewTests::everyModeWideAndNarrow()
         QTRY_VERIFY(!QmlHarness::find(page, u"scopeDialog"_s));
     }
     QTRY_VERIFY(!model->actions()->isConfirming());
-    QVERIFY(model->actionError().isEmpty());
+    QVERIFY(model->error().isEmpty());
 
     // Narrow: the rail leaves the page and opens over it from the header.
     fixture.app->chrome()->setWindowWidth(1000);
