@@ -49,6 +49,8 @@ private slots:
     void movesBeforeTheTeamAnswersWaitForIt();
     void aWorkspaceSwitchMidLoadDropsTheOldAnswer();
     void aFailedReloadKeepsTheEvents();
+    void theNewestFailureIsShown_data();
+    void theNewestFailureIsShown();
     void confirmsThisMeetingOrTheSeries();
     void aFailedActionStaysWithItsEvent();
     void aMemberSwitchAndResyncsShowTheirState();

@@ -465,8 +465,65 @@ void CalendarModelTests::aFailedReloadKeepsTheEvents()
     f.model.sync();
     QVERIFY(f.model.syncing());
     QTRY_VERIFY(!f.model.syncing());
-    QCOMPARE(f.model.actionError(), u"Google said no"_s);
+    QCOMPARE(f.model.error(), u"Google said no"_s);
     QCOMPARE(f.eventQueries.size(), queries);
+}
+
+// The page's error row says the newest failure, whichever operation had it: a resync, scheduling
+// or record failure after a failed event load replaces its message, and a load failing after them
+// is the newest again.
+void CalendarModelTests::theNewestFailureIsShown_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("action");
+    QTest::newRow("resync") << QByteArray("POST") << u"/calendar/sync"_s << 0;
+    QTest::newRow("scheduling link") << QByteArray("GET") << u"/calendar/generate-meet-url"_s << 1;
+    QTest::newRow("record request") << QByteArray("POST") << u"/calendar/events/:id/confirm"_s << 2;
+}
+
+void CalendarModelTests::theNewestFailureIsShown()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(int, action);
+    ModelFixture f;
+    f.window.service->override("GET", u"/calendar/events"_s,
+                               [](const LocalService::Request &, LocalService::Reply &reply) {
+                                   reply.error(500, u"server_error"_s, u"Calendar is down"_s);
+                               });
+    const auto leaveTheLoadedWindow = [&f] {
+        for (int i = 0; i < 3; ++i)
+            f.model.next();
+    };
+    leaveTheLoadedWindow();
+    QTRY_COMPARE(f.model.error(), u"Calendar is down"_s);
+
+    f.window.service->override(method, path,
+                               [](const LocalService::Request &, LocalService::Reply &reply) {
+                                   reply.error(403, u"refused"_s, u"Not allowed here"_s);
+                               });
+    switch (action) {
+    case 0:
+        f.model.sync();
+        break;
+    case 1:
+        f.model.scheduleGoogle();
+        break;
+    default:
+        f.model.actions()->confirm(u"cd_interview"_s);
+        // A record request starts with the row cleared.
+        QVERIFY(f.model.error().isEmpty());
+        break;
+    }
+    QTRY_COMPARE(f.model.error(), u"Not allowed here"_s);
+
+    leaveTheLoadedWindow();
+    QTRY_COMPARE(f.model.error(), u"Calendar is down"_s);
+    // A load that succeeds clears the row.
+    f.window.service->dropOverride("GET", u"/calendar/events"_s);
+    leaveTheLoadedWindow();
+    QTRY_VERIFY(f.model.error().isEmpty());
 }
 
 void CalendarModelTests::confirmsThisMeetingOrTheSeries()
@@ -509,22 +566,22 @@ void CalendarModelTests::aFailedActionStaysWithItsEvent()
                                });
     const qsizetype queries = f.eventQueries.size();
     f.model.actions()->confirm(u"cd_interview"_s);
-    QTRY_COMPARE(f.model.actionError(), u"Not your calendar"_s);
+    QTRY_COMPARE(f.model.error(), u"Not your calendar"_s);
     QCOMPARE(f.model.actions()->failureFor(u"cd_interview"_s), u"Not your calendar"_s);
     QVERIFY(!f.model.actions()->isConfirming());
     QCOMPARE(f.eventQueries.size(), queries); // no reload after a failure
     // The next applied load clears the page's line; the event keeps its failure.
     f.model.sync();
     QTRY_VERIFY(!f.model.syncing());
-    QVERIFY(f.model.actionError().isEmpty());
+    QVERIFY(f.model.error().isEmpty());
     QCOMPARE(f.model.actions()->failureFor(u"cd_interview"_s), u"Not your calendar"_s);
 
     // A new record request clears the page's line as it starts.
     f.model.actions()->confirm(u"cd_interview"_s);
-    QTRY_COMPARE(f.model.actionError(), u"Not your calendar"_s);
+    QTRY_COMPARE(f.model.error(), u"Not your calendar"_s);
     f.model.actions()->confirm(u"cd_interview"_s);
     QVERIFY(f.model.actions()->isConfirming());
-    QVERIFY(f.model.actionError().isEmpty());
+    QVERIFY(f.model.error().isEmpty());
     QTRY_VERIFY(!f.model.actions()->isConfirming());
 }
 
@@ -594,7 +651,7 @@ void CalendarModelTests::schedulingOpensOnlyWebLinks()
                                });
     f.model.scheduleGoogle();
     QTRY_COMPARE(f.model.schedulingProvider(), CalendarPageModel::Provider::NoProvider);
-    QCOMPARE(f.model.actionError(), u"Calendar returned an invalid scheduling URL."_s);
+    QCOMPARE(f.model.error(), u"Calendar returned an invalid scheduling URL."_s);
     QCOMPARE(f.opened.size(), 1);
 
     f.model.openJoinLink(u"cd_interview"_s);

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 using TestSupport::QmlHarness;
@@ -116,7 +117,11 @@ void CalendarViewTests::everyModeWideAndNarrow()
         QTRY_VERIFY(!QmlHarness::find(page, u"scopeDialog"_s));
     }
     QTRY_VERIFY(!model->actions()->isConfirming());
-    QVERIFY(model->actionError().isEmpty());
+    QVERIFY(model->error().isEmpty());
+    // The rail's "Start recording" hands the start over to the window.
+    QSignalSpy startAsked(page, SIGNAL(startRecordingRequested()));
+    QmlHarness::click(QmlHarness::find(page, u"startRecording"_s));
+    QCOMPARE(startAsked.size(), 1);
 
     // Narrow: the rail leaves the page and opens over it from the header.
     fixture.app->chrome()->setWindowWidth(1000);

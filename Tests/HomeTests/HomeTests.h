@@ -38,6 +38,7 @@ private slots:
     void workspaceSwitchMidLoadDropsTheStaleAnswer();
     void failedRefreshKeepsRowsAndSaysSo();
     void upcomingLookBackMovesWithTheClock();
+    void aPageLeftOpenPastMidnightMovesToTheNewDay();
     void addLiveMeetingSendsTheForm();
     void addLiveMeetingFollowsTheWorkspace();
     void addLiveMeetingExampleLinkAndLanguage_data();

@@ -347,6 +347,51 @@ void HomeModelTests::upcomingLookBackMovesWithTheClock()
     QVERIFY(model.upcomingLoaded());
 }
 
+// A page left open past midnight moves to the new day: yesterday's meeting leaves the "Today"
+// window and its heading says "Yesterday".
+void HomeModelTests::aPageLeftOpenPastMidnightMovesToTheNewDay()
+{
+    WindowFixture fixture;
+    const QDate day = QDate::currentDate();
+    QJsonArray reviews = fixture.service->state().value(QStringLiteral("reviews")).toArray();
+    reviews.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("late_retro")},
+                               {QStringLiteral("uriId"), QStringLiteral("late-retro")},
+                               {QStringLiteral("teamId"), QStringLiteral("tm_lumen")},
+                               {QStringLiteral("title"), QStringLiteral("Late retro")},
+                               {QStringLiteral("callAt"),
+                                QDateTime(day, QTime(21, 0)).toUTC().toString(Qt::ISODateWithMs)},
+                               {QStringLiteral("status"), QStringLiteral("ready")},
+                               {QStringLiteral("accessLevel"), QStringLiteral("team")},
+                               {QStringLiteral("ownerId"), QStringLiteral("u_ana")},
+                               {QStringLiteral("recordedVia"), QStringLiteral("bot")},
+                               {QStringLiteral("captures"), QJsonArray()}});
+    fixture.service->state().insert(QStringLiteral("reviews"), reviews);
+    MeetingsViewModel model;
+    auto checker = TestSupport::checkListModel(model.feed());
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setNow(QDateTime(day, QTime(23, 59, 30)));
+    model.setPollInterval(50);
+    model.setActive(true);
+    QTRY_COMPARE(model.status(), PageModel::Status::Ready);
+    const auto headingOf = [&model](const QString &title) {
+        const QStringList titles = feedTitles(model.feed());
+        for (qsizetype i = titles.indexOf(title); i >= 0; --i) {
+            if (titles[i].startsWith(QStringLiteral("# ")))
+                return titles[i];
+        }
+        return QString();
+    };
+    QVERIFY(headingOf(QStringLiteral("Late retro")).startsWith(QStringLiteral("# Today, ")));
+    model.setDateFilter(QStringLiteral("Today"));
+    QVERIFY(feedTitles(model.feed()).contains(QStringLiteral("Late retro")));
+
+    model.setNow(QDateTime(day.addDays(1), QTime(0, 0, 30)));
+    QTRY_VERIFY(!feedTitles(model.feed()).contains(QStringLiteral("Late retro")));
+    model.setDateFilter(QStringLiteral("All"));
+    QVERIFY(headingOf(QStringLiteral("Late retro")).startsWith(QStringLiteral("# Yesterday, ")));
+}
+
 void HomeModelTests::addLiveMeetingSendsTheForm()
 {
     WindowFixture fixture;

@@ -57,6 +57,8 @@ class MeetingPanelPartsTests : public QObject {
 private slots:
     void draftHoldsTheSettingsAndSendsOnlyChanges();
     void summaryTellsWhatIsShown();
+    void eventHeaderBadge_data();
+    void eventHeaderBadge();
     void eventSettingsReadAndSendTheSeriesVisibility();
     void settingsFieldLocks_data();
     void settingsFieldLocks();

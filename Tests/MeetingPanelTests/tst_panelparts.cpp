@@ -9,6 +9,7 @@
 #include "Features/MeetingPanel/PanelEventSettingsModel.h"
 #include "Features/MeetingPanel/PanelSummaryModel.h"
 #include "ListModelChecker.h"
+#include "Look/Tokens.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
@@ -179,10 +180,52 @@ void MeetingPanelPartsTests::summaryTellsWhatIsShown()
     panel.meeting = await(window.app->api()->meetings().getReview(lumen, kickoff));
     summary.updateColumns();
     QCOMPARE(summary.headerTitle(), u"Harbor Freight pilot kickoff"_s);
-    QCOMPARE(summary.reviewStatus(), u"scheduled"_s);
+    QCOMPARE(summary.badgeText(), u"Scheduled"_s);
     draft.setTitle(u"  Renamed  "_s);
     QCOMPARE(summary.headerTitle(), u"Renamed"_s);
     QVERIFY(summary.linkUrl().startsWith(u"https://"_s));
+}
+
+// An event's header badge is the event's own: the status of its meeting in the calendar's words
+// and colours, else whether the notetaker records it.
+void MeetingPanelPartsTests::eventHeaderBadge_data()
+{
+    QTest::addColumn<QString>("reviewStatus");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRgb>("color");
+    QTest::addColumn<QRgb>("background");
+    using namespace Look::Palette;
+    QTest::newRow("ready") << u"ready"_s << true << u"Summary ready"_s << blue700 << blue50;
+    QTest::newRow("deleted") << u"deleted"_s << true << u"Cancelled"_s << red700 << red50;
+    QTest::newRow("in call") << u"in_call"_s << true << u"In call"_s << green700 << green50;
+    QTest::newRow("recorded") << u"recorded"_s << false << u"Recorded"_s << indigo700 << indigo50;
+    QTest::newRow("no meeting, recorded")
+        << QString() << true << u"Recording on"_s << blue700 << blue50;
+    QTest::newRow("unknown status")
+        << u"archived"_s << false << u"Not recording"_s << gray500 << gray100;
+}
+
+void MeetingPanelPartsTests::eventHeaderBadge()
+{
+    QFETCH(QString, reviewStatus);
+    QFETCH(bool, confirmed);
+    QFETCH(QString, text);
+    QFETCH(QRgb, color);
+    QFETCH(QRgb, background);
+    Subject panel;
+    PanelDraftModel draft(panel);
+    PanelSummaryModel summary(panel, draft);
+    QVERIFY(summary.badgeText().isEmpty()); // nothing shown, no badge
+    CalendarEvent event;
+    event.id = u"ev_badge"_s;
+    if (!reviewStatus.isEmpty())
+        event.reviewStatus = reviewStatus;
+    event.confirmed = confirmed;
+    panel.shownEvent = event;
+    QCOMPARE(summary.badgeText(), text);
+    QCOMPARE(summary.badgeColor(), Look::color(color));
+    QCOMPARE(summary.badgeBackground(), Look::color(background));
 }
 
 // The series visibility against the service: read, a late answer the panel no longer wants,

@@ -78,6 +78,19 @@ struct EventActionsFixture {
     }
 };
 
+// A notetaker meeting that is live now, with its call link.
+class LiveNotetaker : public MeetingOverlay {
+public:
+    QString liveMeetingId() const override { return u"rv_live"_s; }
+    QString liveMeetingTitle() const override { return u"Weekly sync"_s; }
+    QString liveMeetingCallUrl() const override
+    {
+        return u"https://meet.google.com/abc-defg-hij"_s;
+    }
+    QString liveMeetingStatus() const override { return u"in_call"_s; }
+    bool liveMeetingInCall() const override { return true; }
+};
+
 } // namespace
 
 class CalendarEventActionsTests : public QObject {
@@ -198,12 +211,52 @@ private slots:
         QCOMPARE(f.window.recorder.calls, QStringList{u"start"_s});
         QVERIFY(f.window.app->navigator()->showRecorder());
 
-        // Busy: the recorder is only shown; an unscheduled meeting has no title or link.
+        // Another event while that recording runs: it keeps its own title, link and invitees.
         f.window.recorder.setPhase(Recorder::Phase::Recording);
-        f.actions.recordUnscheduled();
-        QVERIFY(f.window.recorder.title().isEmpty() && f.window.recorder.callUrl().isEmpty());
-        QVERIFY(f.window.recorder.expectedAttendees().isEmpty());
+        f.actions.recordLocally(u"cd_interview"_s);
+        QCOMPARE(f.window.recorder.title(), u"Partner call: Kestrel"_s);
+        QCOMPARE(f.window.recorder.expectedAttendees(), attendees);
         QCOMPARE(f.window.recorder.calls, QStringList{u"start"_s});
+    }
+
+    // The rail's "Start recording" hands over to the program's start, as the window wires it: a
+    // meeting on no calendar has no title, link or invitees of its own, so a live notetaker
+    // meeting's are taken; a recording already running is only brought on screen, untouched.
+    void recordsAnUnscheduledMeeting()
+    {
+        EventActionsFixture f;
+        LiveNotetaker live;
+        f.window.app->setOverlay(&live);
+        QObject::connect(&f.actions, &CalendarEventActions::startRecordingRequested,
+                         f.window.app.get(), &App::startRecordingAndOpen);
+        TestRecorder &recorder = f.window.recorder;
+        recorder.setTitle(u"Left over"_s);
+        recorder.setCallUrl(u"https://meet.example.com/old"_s);
+        recorder.setExpectedAttendees({u"Someone"_s});
+        recorder.setCaptureMic(false);
+        f.actions.recordUnscheduled();
+        QCOMPARE(recorder.title(), u"Weekly sync"_s);
+        QCOMPARE(recorder.callUrl(), u"https://meet.google.com/abc-defg-hij"_s);
+        QVERIFY(recorder.expectedAttendees().isEmpty());
+        QVERIFY(recorder.captureMic() && recorder.captureSystemAudio());
+        QCOMPARE(recorder.calls, QStringList{u"start"_s});
+        QVERIFY(f.window.app->navigator()->showRecorder());
+
+        // While it records, nothing of the recording changes.
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setTitle(u"Pipeline review"_s);
+        recorder.setCallUrl(u"https://zoom.us/j/42"_s);
+        recorder.setExpectedAttendees({u"Ana"_s, u"Ben"_s});
+        recorder.setCaptureSystemAudio(false);
+        f.window.app->navigator()->goBack();
+        QVERIFY(!f.window.app->navigator()->showRecorder());
+        f.actions.recordUnscheduled();
+        QCOMPARE(recorder.title(), u"Pipeline review"_s);
+        QCOMPARE(recorder.callUrl(), u"https://zoom.us/j/42"_s);
+        QCOMPARE(recorder.expectedAttendees(), (QStringList{u"Ana"_s, u"Ben"_s}));
+        QVERIFY(recorder.captureMic() && !recorder.captureSystemAudio());
+        QCOMPARE(recorder.calls, QStringList{u"start"_s});
+        QVERIFY(f.window.app->navigator()->showRecorder());
     }
 };
 

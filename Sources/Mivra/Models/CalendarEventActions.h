@@ -69,9 +69,11 @@ public:
     // else as chooseScope(). Ignored without a workspace or while a request runs.
     Q_INVOKABLE void confirm(const QString &eventId, int scope = -1);
     // Records the event on this computer: its title, link and attendees go to the recorder, with
-    // the microphone and the computer's sound, and the recorder starts (unless busy) and shows.
+    // the microphone and the computer's sound, and the recorder starts and shows. A recording
+    // under way is only shown, unchanged.
     Q_INVOKABLE void recordLocally(const QString &eventId);
-    // The same for a meeting that is on no calendar: no title, no link, no attendees.
+    // Records a meeting that is on no calendar: an idle recorder is cleared of title, link and
+    // attendees and set to both sounds; then `startRecordingRequested` (a busy one is untouched).
     Q_INVOKABLE void recordUnscheduled();
     Q_INVOKABLE QString failureFor(const QString &eventId) const
     {
@@ -84,6 +86,8 @@ Q_SIGNALS:
     void failed(const QString &eventId, const QString &message);
     // A request succeeded and the refresh after it is in.
     void confirmed(const QString &eventId);
+    // `recordUnscheduled`: the program starts the recorder (unless busy) and shows it.
+    void startRecordingRequested();
 
 private:
     QCoro::Task<void> run(CalendarEvent event, QString teamId, std::optional<bool> applyToSeries);

@@ -20,6 +20,8 @@ Rectangle {
     required property Navigator navigator
     required property WindowChrome chrome
     readonly property CalendarPageModel page: pageModel
+    // The rail's "Start recording" set the recorder up: the window starts it and shows it.
+    signal startRecordingRequested
     // Beside the board in a window that is not compact; the week scrolls sideways when its
     // columns lack room.
     readonly property bool railShown: !root.chrome.isCompactWindow
@@ -36,6 +38,12 @@ Rectangle {
         navigator: root.navigator
         chrome: root.chrome
         active: true
+    }
+    Connections {
+        target: pageModel.actions
+        function onStartRecordingRequested() {
+            root.startRecordingRequested()
+        }
     }
 
     Item {
@@ -224,8 +232,7 @@ Rectangle {
             Rectangle {
                 id: errorRow
                 objectName: "errorRow"
-                readonly property string message: root.page.errorText !== ""
-                                                  ? root.page.errorText : root.page.actionError
+                readonly property string message: root.page.error
                 visible: errorRow.message !== ""
                 width: Math.min(pane.width, errorLine.implicitWidth + 24)
                 height: errorLine.implicitHeight + 18

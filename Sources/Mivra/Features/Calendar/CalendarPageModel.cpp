@@ -59,11 +59,11 @@ CalendarPageModel::CalendarPageModel(QObject *parent)
             co_await self->loadEvents();
     });
     connect(m_actions, &CalendarEventActions::failed, this,
-            [this](const QString &, const QString &message) { setActionError(message); });
+            [this](const QString &, const QString &message) { setError(message); });
     // A new record request clears the page's error row.
     connect(m_actions, &CalendarEventActions::stateChanged, this, [this] {
         if (m_actions->isConfirming() && !m_wasConfirming)
-            setActionError({});
+            setError({});
         m_wasConfirming = m_actions->isConfirming();
     });
     connect(this, &ScreenModel::dependenciesChanged, this, [this] {
@@ -215,7 +215,7 @@ void CalendarPageModel::clearData()
     m_teamPending = false;
     m_selectedUserIds.clear();
     m_loadedWindow.reset();
-    m_actionError.clear();
+    m_error.clear();
     m_index.rebuild({}, m_filters, viewerId());
     m_actions->setEvents({});
     rebuildMembers();
@@ -310,8 +310,13 @@ QCoro::Task<void> CalendarPageModel::loadEvents(bool showLoader)
         emit viewChanged();
         emit eventsApplied();
     } catch (...) {
-        if (self && failLoad(token, std::current_exception()))
+        const std::exception_ptr failure = std::current_exception();
+        if (self && failLoad(token, failure)) {
+            // The newest failure is the one the row says, whatever failed before it.
+            if (const FailureText text = describeFailure(failure); !text.isCancelled)
+                setError(text.message);
             emit viewChanged();
+        }
     }
 }
 
@@ -321,8 +326,8 @@ void CalendarPageModel::applyEvents(QList<CalendarEvent> events,
     m_loadedWindow = window;
     m_index.rebuild(std::move(events), m_filters, viewerId());
     m_actions->setEvents(m_index.events());
-    if (!m_actionError.isEmpty()) {
-        m_actionError.clear();
+    if (!m_error.isEmpty()) {
+        m_error.clear();
         emit actionStateChanged();
     }
     rebuildFilters();
@@ -579,11 +584,11 @@ void CalendarPageModel::openEvent(const QString &eventId)
         })));
 }
 
-void CalendarPageModel::setActionError(const QString &text)
+void CalendarPageModel::setError(const QString &text)
 {
-    if (text == m_actionError)
+    if (text == m_error)
         return;
-    m_actionError = text;
+    m_error = text;
     emit actionStateChanged();
 }
 
@@ -609,7 +614,7 @@ QCoro::Task<void> CalendarPageModel::runSync()
             co_return;
         const FailureText text = describeFailure(std::current_exception());
         if (!text.isCancelled)
-            setActionError(text.message);
+            setError(text.message);
     }
     if (!self)
         co_return;
@@ -665,7 +670,7 @@ QCoro::Task<void> CalendarPageModel::runSchedule(Provider provider)
             failure = text.message;
     }
     if (!failure.isEmpty())
-        setActionError(failure);
+        setError(failure);
     m_schedulingProvider = Provider::NoProvider;
     emit actionStateChanged();
 }

@@ -58,9 +58,10 @@ class CalendarPageModel : public ScreenModel {
     Q_PROPERTY(Provider schedulingProvider READ schedulingProvider NOTIFY actionStateChanged)
     Q_PROPERTY(bool googleConnected READ googleConnected NOTIFY servicesChanged)
     Q_PROPERTY(bool microsoftConnected READ microsoftConnected NOTIFY servicesChanged)
-    // The failure of a resync, a scheduling link or a notetaker request (the load's own failure is
-    // `errorText`); cleared by the next applied load.
-    Q_PROPERTY(QString actionError READ actionError NOTIFY actionStateChanged)
+    // The page's error row: the newest failure of an event load, a resync, a scheduling link or a
+    // notetaker request (an older one is replaced whichever it was); cleared by the next applied
+    // load and when a notetaker request starts.
+    Q_PROPERTY(QString error READ error NOTIFY actionStateChanged)
     Q_PROPERTY(CalendarEventActions *actions READ actions CONSTANT)
 public:
     enum class Mode { Month, Week, Day };
@@ -110,7 +111,7 @@ public:
     Provider schedulingProvider() const { return m_schedulingProvider; }
     bool googleConnected() const;
     bool microsoftConnected() const;
-    QString actionError() const { return m_actionError; }
+    QString error() const { return m_error; }
     CalendarEventActions *actions() const { return m_actions; }
 
     const CalendarEventIndex &index() const { return m_index; }
@@ -173,7 +174,7 @@ private:
                                 QDateTime &validUntil) const;
     QColor colorForMemberId(const QString &id) const;
     std::optional<QString> viewerId() const;
-    void setActionError(const QString &text);
+    void setError(const QString &text);
     CalendarRules::DisplayMode ruleMode() const;
 
     QPointer<Recorder> m_recorder;
@@ -198,7 +199,7 @@ private:
     Token m_loaderLoad = 0;       // the member switch's load, while it runs
     bool m_wasConfirming = false; // a record request ran at the last look
     Provider m_schedulingProvider = Provider::NoProvider;
-    QString m_actionError;
+    QString m_error;
 
     // What each mode's board was built from: the views' generation (bumped by every change they
     // show) and the moment its first clock-bound fact (today, a meeting's end) turns. A board

@@ -3,6 +3,7 @@
 #include "Look/Tokens.h"
 #include "MivraMeetingSettings/MeetingListLogic.h"
 #include "UI/Kit/Logic/Links.h"
+#include "UI/Kit/Logic/SummaryLogic.h"
 
 #include <QLocale>
 
@@ -265,35 +266,9 @@ bool isOrganizerCopy(const CalendarEvent &event)
 
 StatusStyle statusStyle(const CalendarEvent &event)
 {
-    using namespace Look::Palette;
-    struct Row {
-        const char16_t *status;
-        const char16_t *label;
-        QRgb fg;
-        QRgb bg;
-    };
-    static const Row rows[] = {
-        {u"deleted", u"Cancelled", red700, red50},
-        {u"failed", u"Failed", red700, red50},
-        {u"ready", u"Summary ready", blue700, blue50},
-        {u"in_call", u"In call", green700, green50},
-        {u"recorded", u"Recorded", indigo700, indigo50},
-        {u"transcribing", u"Transcribing", violet700, violet50},
-        {u"transcribed", u"Transcribed", violet700, violet50},
-        {u"analyzing", u"Analyzing", violet700, violet50},
-        {u"joining", u"Joining", amber700, amber50},
-        {u"waiting_room", u"Waiting room", amber700, amber50},
-        {u"scheduled", u"Scheduled", blue700, blue50},
-    };
-    if (event.reviewStatus) {
-        for (const Row &row : rows) {
-            if (*event.reviewStatus == QStringView(row.status))
-                return {QString::fromUtf16(row.label), rgb(row.fg), rgb(row.bg)};
-        }
-    }
-    if (event.confirmed.value_or(false))
-        return {u"Recording on"_s, rgb(blue700), rgb(blue50)};
-    return {u"Not recording"_s, rgb(gray500), rgb(gray100)};
+    const Kit::Summary::StatusLook look =
+        Kit::Summary::eventStatusBadge(event.reviewStatus, event.confirmed.value_or(false));
+    return {look.text, look.color, look.background};
 }
 
 QString primaryTimeLabel(const CalendarEvent &event)

@@ -1,7 +1,7 @@
 import QtQuick
 import Mivra.Kit
 
-// Has the service make a meeting link in a calendar: a spinner while its link is fetched, dimmed
+// Has the service make a meeting link in a calendar: the loader mark while its link is fetched, dimmed
 // while the calendar is not connected or the other one is busy.
 PointerButtonStyle {
     id: root
@@ -21,10 +21,10 @@ PointerButtonStyle {
     contentItem: Row {
         spacing: 8
 
-        MvSpinner {
+        Lucide {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.loading
-            running: root.loading
+            name: "loader-circle"
             size: 14
             color: Pelto.blue
         }

@@ -198,8 +198,25 @@ void MeetingsViewModel::applyFilter()
 void MeetingsViewModel::setReviews(const QList<Review> &reviews)
 {
     m_reviews = reviews;
-    m_feed->setItems(m_reviews, now());
+    const QDateTime now = this->now();
+    m_feedDay = now.toLocalTime().date();
+    m_feed->setItems(m_reviews, now);
     keepExpanded();
+}
+
+void MeetingsViewModel::followClock()
+{
+    if (now().toLocalTime().date() != m_feedDay)
+        setReviews(m_reviews);
+    else if (m_dateFilter != MeetingDateFilter::all && m_dateFilter != MeetingDateFilter::today)
+        applyFilter();
+}
+
+void MeetingsViewModel::refreshTick()
+{
+    // A page left open past midnight follows the clock with the poll.
+    followClock();
+    refreshUpcoming();
 }
 
 void MeetingsViewModel::setUpcoming(const QList<Review> &reviews,

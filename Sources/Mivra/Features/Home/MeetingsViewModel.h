@@ -139,7 +139,7 @@ protected:
     // that the search or date window keeps. A failure is `errorText`, shown below whichever.
     ContentState::Value currentContentState() const override;
     void reload() override { refresh(); }
-    void refreshTick() override { refreshUpcoming(); }
+    void refreshTick() override;
 
 private:
     // Announces the view state and the empty message if they changed since last time.
@@ -147,6 +147,9 @@ private:
     QString viewStateKey() const;
     QDateTime now() const;
     void applyFilter();
+    // The feed measured against the clock again: a new day relabels the days and moves the date
+    // window; the rolling windows move with the time.
+    void followClock();
     void setReviews(const QList<Review> &reviews);
     void setUpcoming(const QList<Review> &reviews, const QList<CalendarEvent> &events);
     void keepExpanded();
@@ -170,5 +173,6 @@ private:
     bool m_refreshingUpcoming = false;
     quint64 m_upcomingGeneration = 0;
     QDateTime m_fixedNow;
+    QDate m_feedDay; // the day the feed's labels and date window were derived on
     QUrl m_dashboardUrl;
 };

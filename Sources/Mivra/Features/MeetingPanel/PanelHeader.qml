@@ -52,10 +52,10 @@ Item {
             StatusBadge {
                 objectName: "panelStatus"
                 anchors.verticalCenter: parent.verticalCenter
-                reviewStatus: root.panel.summary.reviewStatus
-                text: root.panel.summary.eventBadgeText
-                textColor: root.panel.summary.eventRecordingOn ? MvPalette.blue700 : MvPalette.gray500
-                background: root.panel.summary.eventRecordingOn ? MvPalette.blue50 : MvPalette.gray100
+                visible: root.panel.summary.badgeText !== ""
+                text: root.panel.summary.badgeText
+                textColor: root.panel.summary.badgeColor
+                background: root.panel.summary.badgeBackground
             }
             RecurringBadge {
                 capsule: true

@@ -54,24 +54,13 @@ QString PanelSummaryModel::headerMeta() const
     return Rules::headerMeta(organizer, date);
 }
 
-QString PanelSummaryModel::reviewStatus() const
+Kit::Summary::StatusLook PanelSummaryModel::statusBadge() const
 {
     if (const std::optional<ReviewDetail> &detail = m_panel.detail())
-        return rawValue(detail->status);
-    // An event shows the status of the meeting it has, if any.
-    const auto e = m_panel.event();
-    return e ? e->reviewStatus.value_or(QString()) : QString();
-}
-
-QString PanelSummaryModel::eventBadgeText() const
-{
-    return eventRecordingOn() ? u"Recording on"_s : u"Not recording"_s;
-}
-
-bool PanelSummaryModel::eventRecordingOn() const
-{
-    const auto e = m_panel.event();
-    return e && e->confirmed.value_or(false) && e->reviewStatus != u"deleted";
+        return Kit::Summary::statusBadge(rawValue(detail->status));
+    if (const std::optional<CalendarEvent> e = m_panel.event())
+        return Kit::Summary::eventStatusBadge(e->reviewStatus, e->confirmed.value_or(false));
+    return {};
 }
 
 bool PanelSummaryModel::isRecurring() const

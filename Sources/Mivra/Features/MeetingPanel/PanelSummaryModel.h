@@ -6,6 +6,7 @@
 
 #include "Features/MeetingPanel/PanelPeopleModel.h"
 #include "Features/MeetingPanel/PanelTypes.h"
+#include "UI/Kit/Logic/SummaryLogic.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -19,11 +20,11 @@ class PanelSummaryModel : public QObject {
     // Header. The typed title, else the meeting's or event's.
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
     Q_PROPERTY(QString headerMeta READ headerMeta NOTIFY changed)
-    // The meeting's status as the service writes it (the badge's colours follow it); for an event
-    // the status of its meeting, empty when it has none (the badge then says whether it records).
-    Q_PROPERTY(QString reviewStatus READ reviewStatus NOTIFY changed)
-    Q_PROPERTY(QString eventBadgeText READ eventBadgeText NOTIFY changed)
-    Q_PROPERTY(bool eventRecordingOn READ eventRecordingOn NOTIFY changed)
+    // The status badge: a meeting's status; for an event its own look (the status of its meeting,
+    // else whether the notetaker records it); empty text when nothing is shown.
+    Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
+    Q_PROPERTY(QColor badgeColor READ badgeColor NOTIFY changed)
+    Q_PROPERTY(QColor badgeBackground READ badgeBackground NOTIFY changed)
     Q_PROPERTY(bool isRecurring READ isRecurring NOTIFY changed)
 
     // Details tab.
@@ -46,9 +47,10 @@ public:
 
     QString headerTitle() const;
     QString headerMeta() const;
-    QString reviewStatus() const;
-    QString eventBadgeText() const;
-    bool eventRecordingOn() const;
+    Kit::Summary::StatusLook statusBadge() const;
+    QString badgeText() const { return statusBadge().text; }
+    QColor badgeColor() const { return statusBadge().color; }
+    QColor badgeBackground() const { return statusBadge().background; }
     bool isRecurring() const;
 
     QString overviewText() const;

@@ -333,4 +333,38 @@ StatusLook statusBadge(const QString &wireStatus)
             Look::color(Look::Palette::gray100)};
 }
 
+StatusLook eventStatusBadge(const std::optional<QString> &reviewStatus, bool confirmed)
+{
+    using namespace Look::Palette;
+    struct Row {
+        const char *wire;
+        const char *text;
+        QRgb color;
+        QRgb background;
+    };
+    static const Row rows[] = {
+        {"deleted", "Cancelled", red700, red50},
+        {"failed", "Failed", red700, red50},
+        {"ready", "Summary ready", blue700, blue50},
+        {"in_call", "In call", green700, green50},
+        {"recorded", "Recorded", indigo700, indigo50},
+        {"transcribing", "Transcribing", violet700, violet50},
+        {"transcribed", "Transcribed", violet700, violet50},
+        {"analyzing", "Analyzing", violet700, violet50},
+        {"joining", "Joining", amber700, amber50},
+        {"waiting_room", "Waiting room", amber700, amber50},
+        {"scheduled", "Scheduled", blue700, blue50},
+    };
+    if (reviewStatus) {
+        for (const Row &row : rows) {
+            if (*reviewStatus == QLatin1String(row.wire))
+                return {QString::fromUtf8(row.text), Look::color(row.color),
+                        Look::color(row.background)};
+        }
+    }
+    if (confirmed)
+        return {QStringLiteral("Recording on"), Look::color(blue700), Look::color(blue50)};
+    return {QStringLiteral("Not recording"), Look::color(gray500), Look::color(gray100)};
+}
+
 } // namespace Kit::Summary

@@ -69,5 +69,8 @@ public:
 };
 // The badge of a meeting status given as the service's wire string ("waiting_room", ...).
 StatusLook statusBadge(const QString &wireStatus);
+// The badge of a calendar event: the status of its meeting ("Summary ready", "Cancelled" ...), or
+// without one whether the notetaker records it ("Recording on", "Not recording").
+StatusLook eventStatusBadge(const std::optional<QString> &reviewStatus, bool confirmed);
 
 } // namespace Kit::Summary
