@@ -566,6 +566,10 @@ void OverlayTabViewsTests::pictures()
         QVERIFY(panel.load(&content, QSize(980, 420)));
         QCOMPARE(QmlHarness::find(panel.view, u"placeholderTitle"_s)->property("text").toString(),
                  u"No live notes yet"_s);
+        // The card keeps 14 from the panel's edges: the clip inside the outline moves nothing.
+        const QQuickItem *card = QmlHarness::find(panel.view, u"detectedCard"_s);
+        QCOMPARE(card->mapToItem(panel.view, QPointF()), QPointF(14, 14));
+        QCOMPARE(card->width(), panel.view->width() - 28);
         pictureEveryTab(panel, state, u"detected"_s);
         QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
     }
