@@ -482,6 +482,13 @@ void OverlayTabViewsTests::transcriptCopyTicksFromTheFirstCopy()
     QTRY_VERIFY_WITH_TIMEOUT(!transcript->copied(), 150);
     QTRY_COMPARE(icon(), u"copy"_s);
     QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
+
+    // The timings only ever shorten: asked for longer, the tick still goes after its 1.2 s.
+    OverlayTranscriptModel held;
+    held.setTimings({.flashMs = 600000, .copiedMs = 600000});
+    held.copyTranscript();
+    QVERIFY(held.copied());
+    QTRY_VERIFY_WITH_TIMEOUT(!held.copied(), 60000);
 }
 
 // Leaving the transcript tab and coming back starts it afresh: no search, following the newest
