@@ -86,6 +86,11 @@ void BotPromptViewTests::cardAnswersTheOffer()
     QCOMPARE(card->width(), 380.0);
     QCOMPARE(QmlHarness::find(card, QStringLiteral("botPromptStatus"))->property("text").toString(),
              QStringLiteral("mivra is recording this meeting"));
+    // A long title is cut 31 short of the content's right edge (a 20-wide spacer, 11 apart), clear
+    // of the close button.
+    const QQuickItem *title = QmlHarness::find(card, QStringLiteral("botPromptTitle"));
+    QVERIFY(title->property("truncated").toBool());
+    QCOMPARE(title->mapToItem(card, QPointF(title->width(), 0)).x(), 380.0 - 14 - 31);
     picture(card, QStringLiteral("recording"));
 
     QmlHarness::click(QmlHarness::find(card, QStringLiteral("botPromptAccept")));

@@ -482,6 +482,13 @@ void OverlayTabViewsTests::transcriptCopyTicksFromTheFirstCopy()
     QTRY_VERIFY_WITH_TIMEOUT(!transcript->copied(), 150);
     QTRY_COMPARE(icon(), u"copy"_s);
     QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
+
+    // The timings only ever shorten: asked for longer, the tick still goes after its 1.2 s.
+    OverlayTranscriptModel held;
+    held.setTimings({.flashMs = 600000, .copiedMs = 600000});
+    held.copyTranscript();
+    QVERIFY(held.copied());
+    QTRY_VERIFY_WITH_TIMEOUT(!held.copied(), 60000);
 }
 
 // Leaving the transcript tab and coming back starts it afresh: no search, following the newest
@@ -566,6 +573,10 @@ void OverlayTabViewsTests::pictures()
         QVERIFY(panel.load(&content, QSize(980, 420)));
         QCOMPARE(QmlHarness::find(panel.view, u"placeholderTitle"_s)->property("text").toString(),
                  u"No live notes yet"_s);
+        // The card keeps 14 from the panel's edges: the clip inside the outline moves nothing.
+        const QQuickItem *card = QmlHarness::find(panel.view, u"detectedCard"_s);
+        QCOMPARE(card->mapToItem(panel.view, QPointF()), QPointF(14, 14));
+        QCOMPARE(card->width(), panel.view->width() - 28);
         pictureEveryTab(panel, state, u"detected"_s);
         QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
     }

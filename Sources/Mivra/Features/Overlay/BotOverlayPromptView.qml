@@ -44,7 +44,6 @@ Rectangle {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.rightMargin: 20
                 spacing: 3
 
                 MvText {
@@ -66,6 +65,12 @@ Rectangle {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
+            }
+            // Keeps the texts clear of the close button over the corner.
+            Item {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 20
+                Layout.preferredWidth: 20
             }
         }
 

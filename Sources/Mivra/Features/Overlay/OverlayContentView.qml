@@ -33,73 +33,82 @@ Item {
         opacity: root.model.state.opacity
     }
 
-    // The content is clipped 1 px inside the outline (Qt Quick clips to rectangles only).
+    // The content is clipped 1 px inside the outline (Qt Quick clips to rectangles only), but laid
+    // out from the panel's own edges so every tab's padding measures from the outline.
     Item {
-        id: row
+        id: clipFrame
         anchors.fill: parent
         anchors.margins: 1
         clip: true
 
         Item {
-            id: tabArea
-            objectName: "tabArea"
-            // Nothing of a tab shows through the translucent sidebar beside it.
-            clip: true
-            anchors.left: parent.left
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            width: parent.width - sidebar.width * root.askProgress
+            id: row
+            x: -1
+            y: -1
+            width: root.width
+            height: root.height
 
-            Repeater {
-                model: root.detected ? 1 : 0
-                delegate: OverlayTabPlaceholder {
-                    objectName: "detectedCard"
-                    title: root.model.placeholderTitle
-                    message: root.model.placeholderMessage
-                }
-            }
-            Repeater {
-                model: root.hosted && root.shownTab === MeetingOverlayState.LiveNotes ? 1 : 0
-                delegate: OverlayNotesTab {
-                    anchors.fill: parent
-                    model: root.model.notes
-                }
-            }
-            Repeater {
-                model: root.hosted && root.shownTab === MeetingOverlayState.Transcript ? 1 : 0
-                delegate: OverlayTranscriptTab {
-                    anchors.fill: parent
-                    model: root.model.transcript
-                    overlayState: root.model.state
-                }
-            }
-            Repeater {
-                model: root.hosted && root.shownTab === MeetingOverlayState.MeetingNotes ? 1 : 0
-                delegate: OverlayPrepTab {
-                    anchors.fill: parent
-                    model: root.model.prep
-                }
-            }
-            Repeater {
-                model: root.hosted && root.shownTab === MeetingOverlayState.Assistant ? 1 : 0
-                delegate: OverlayAssistantTab {
-                    anchors.fill: parent
-                    model: root.model.assistantTab
-                }
-            }
-        }
+            Item {
+                id: tabArea
+                objectName: "tabArea"
+                // Nothing of a tab shows through the translucent sidebar beside it.
+                clip: true
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: parent.width - sidebar.width * root.askProgress
 
-        OverlayAskSidebar {
-            id: sidebar
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            x: parent.width - width * root.askProgress
-            opacity: root.askProgress
-            visible: root.askProgress > 0
-            model: root.model.ask
-            displayed: root.displayed
-            // Inside the outline: the panel's radius less its 1 px margin.
-            cornerRadius: 15
+                Repeater {
+                    model: root.detected ? 1 : 0
+                    delegate: OverlayTabPlaceholder {
+                        objectName: "detectedCard"
+                        title: root.model.placeholderTitle
+                        message: root.model.placeholderMessage
+                    }
+                }
+                Repeater {
+                    model: root.hosted && root.shownTab === MeetingOverlayState.LiveNotes ? 1 : 0
+                    delegate: OverlayNotesTab {
+                        anchors.fill: parent
+                        model: root.model.notes
+                    }
+                }
+                Repeater {
+                    model: root.hosted && root.shownTab === MeetingOverlayState.Transcript ? 1 : 0
+                    delegate: OverlayTranscriptTab {
+                        anchors.fill: parent
+                        model: root.model.transcript
+                        overlayState: root.model.state
+                    }
+                }
+                Repeater {
+                    model: root.hosted && root.shownTab === MeetingOverlayState.MeetingNotes ? 1 : 0
+                    delegate: OverlayPrepTab {
+                        anchors.fill: parent
+                        model: root.model.prep
+                    }
+                }
+                Repeater {
+                    model: root.hosted && root.shownTab === MeetingOverlayState.Assistant ? 1 : 0
+                    delegate: OverlayAssistantTab {
+                        anchors.fill: parent
+                        model: root.model.assistantTab
+                    }
+                }
+            }
+
+            OverlayAskSidebar {
+                id: sidebar
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                x: parent.width - width * root.askProgress
+                opacity: root.askProgress
+                visible: root.askProgress > 0
+                model: root.model.ask
+                displayed: root.displayed
+                // Its fill follows the panel's right corners.
+                cornerRadius: 16
+            }
         }
     }
 

@@ -154,7 +154,6 @@ Item {
             running: visible
             x: 14
             y: 14
-            size: 14
             color: OverlayTheme.textSecondary
         }
         Row {
@@ -222,7 +221,6 @@ Item {
             MvSpinner {
                 visible: !root.model.assistantLoaded
                 running: visible
-                size: 14
                 color: OverlayTheme.textSecondary
             }
             MvText {

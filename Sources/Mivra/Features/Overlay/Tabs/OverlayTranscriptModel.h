@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 #include <optional>
 
 class OverlayTranscriptModel : public QAbstractListModel {
@@ -61,7 +62,12 @@ public:
     explicit OverlayTranscriptModel(QObject *parent = nullptr);
     ~OverlayTranscriptModel() override;
 
-    void setTimings(const Timings &timings) { m_timings = timings; }
+    // Tests shorten the times; a longer one keeps the real time.
+    void setTimings(const Timings &timings)
+    {
+        m_timings = {std::min(timings.flashMs, Timings{}.flashMs),
+                     std::min(timings.copiedMs, Timings{}.copiedMs)};
+    }
     // The transcript shown (none for a detected call) and how its speakers are drawn.
     void setSource(LiveTranscriptModel *source);
     void setSpeakerDisplays(TranscriptGroupsModel::DisplayForTime forTime,
