@@ -95,6 +95,9 @@ QQuickItem *loadIdleLiveView(QmlHarness &qml, RecorderFixture &fx, QSize size)
     return view;
 }
 
+// A microphone list as the system gives it: ids and names.
+using Devices = QList<QPair<QString, QString>>;
+
 // `item`'s bounds in `frame`'s coordinates.
 QRectF boundsIn(QQuickItem *item, QQuickItem *frame)
 {
@@ -326,6 +329,61 @@ private Q_SLOTS:
     // card per speaker of the statistics (those without numbers too), and the names again when
     // the numbers go. One card is expanded at a time, a second click folds it, and a speaker
     // whose code is empty is no different. The transcript's badge counts the provisional line.
+    // The microphone menu: "System default", then a divider and the devices only when there are
+    // any; at most one entry checked, none when the chosen device is not listed. The bar switches
+    // the recorder's meter on while it is on screen.
+    void theMicrophoneMenu_data()
+    {
+        QTest::addColumn<Devices>("devices");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("checked");
+        const Devices two{{QStringLiteral("mic-a"), QStringLiteral("Desk")},
+                          {QStringLiteral("mic-b"), QStringLiteral("Headset")}};
+        QTest::newRow("no devices")
+            << Devices() << QString() << QStringLiteral("systemDefaultEntry");
+        QTest::newRow("default") << two << QString() << QStringLiteral("systemDefaultEntry");
+        QTest::newRow("a device") << two << QStringLiteral("mic-b")
+                                  << QStringLiteral("deviceEntry-mic-b");
+        QTest::newRow("not listed") << two << QStringLiteral("mic-gone") << QString();
+    }
+    void theMicrophoneMenu()
+    {
+        QFETCH(Devices, devices);
+        QFETCH(QString, selected);
+        QFETCH(QString, checked);
+        RecorderFixture fx;
+        QVERIFY(fx.setUp());
+        fx.recorder->selectInputDevice(selected);
+        auto qml = std::make_unique<QmlHarness>();
+        qml->engine().addImportPath(QStringLiteral("qrc:/"));
+        QVERIFY(!fx.recorder->meterVisible());
+        QQuickItem *view = loadIdleLiveView(*qml, fx, QSize(1360, 820));
+        QVERIFY2(view, qPrintable(qml->warnings().join(u'\n')));
+        QTRY_VERIFY(fx.recorder->meterVisible());
+        auto *model = view->property("model").value<LiveMeetingModel *>();
+        model->setDeviceLister([devices]() -> QCoro::Task<Devices> { co_return devices; });
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("micPicker")));
+        QQuickItem *content = view->window()->contentItem();
+        QTRY_VERIFY(shown(QmlHarness::find(content, QStringLiteral("micMenu"))));
+        QTRY_COMPARE(model->devices()->count(), devices.size());
+        QCOMPARE(shown(QmlHarness::find(content, QStringLiteral("micMenuDivider"))),
+                 !devices.isEmpty());
+        QStringList entries{QStringLiteral("systemDefaultEntry")};
+        for (const auto &device : devices)
+            entries << QStringLiteral("deviceEntry-") + device.first;
+        for (const QString &entry : entries)
+            QCOMPARE(QmlHarness::find(content, entry)->property("selected").toBool(),
+                     entry == checked);
+        // "System default" chooses no device.
+        QmlHarness::click(QmlHarness::find(content, QStringLiteral("systemDefaultEntry")));
+        QVERIFY(fx.recorder->selectedInputDeviceID().isEmpty());
+        QVERIFY(model->systemDefaultSelected());
+        QVERIFY2(qml->warnings().isEmpty(), qPrintable(qml->warnings().join(u'\n')));
+        qml.reset();
+        QVERIFY(!fx.recorder->meterVisible());
+        fx.tearDown();
+    }
+
     void theSpeakersSectionFollowsTheStatistics()
     {
         RecorderFixture fx;

@@ -154,6 +154,7 @@ public:
 
     Q_INVOKABLE void reset();
     Q_INVOKABLE void setMeterVisible(bool visible);
+    bool meterVisible() const { return m_meterVisible; }
     Q_INVOKABLE void toggleMute();
     // Empty: the system's default input.
     Q_INVOKABLE void selectInputDevice(const QString &deviceId);

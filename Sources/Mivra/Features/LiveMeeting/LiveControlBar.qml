@@ -250,6 +250,7 @@ Rectangle {
                 }
             }
             Rectangle {
+                objectName: "micMenuDivider"
                 visible: root.model.devices.count > 0
                 width: entries.width
                 height: 9
