@@ -27,6 +27,8 @@ private Q_SLOTS:
     void pickerListsAndSearchesContacts();
     void aPickerMovedToAnUnnamedBlockEmptiesItsField();
     void pickerRenamesAndLinks();
+    void pickerApprovesSuggestions();
+    void linkUsesTheCurrentCode();
     void aReadOvertakenByALinkIsReadAgain();
     void leavingThePageWhileRequestsRun();
 };
@@ -36,6 +38,8 @@ class NamingViewsTests : public QObject {
 private Q_SLOTS:
     void editingEndToEnd();
     void pickerStandsOnTheBlockChosen();
+    void typingSurvivesChangesFromOutside_data();
+    void typingSurvivesChangesFromOutside();
     void modifiedKeysStayInTheBlock_data();
     void modifiedKeysStayInTheBlock();
     void bannerWideAndNarrow();

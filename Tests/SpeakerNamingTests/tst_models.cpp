@@ -352,6 +352,141 @@ void NamingModelsTests::pickerRenamesAndLinks()
     detail.stop();
 }
 
+// The Northwind call with two pending suggestions for Tom (one titled by its "context" candidate,
+// one without candidates), one settled one for him, and one for Lea; an approval is answered
+// without a speaker entry.
+static void suggestTwiceForOneSpeaker(Fixture &f)
+{
+    const auto candidate = [](const QString &id, const QString &kind, const QString &name,
+                              const QString &email) {
+        return QJsonObject{{u"id"_s, id},       {u"kind"_s, kind}, {u"name"_s, name},
+                           {u"email"_s, email}, {u"score"_s, 0.9}, {u"matchedBy"_s, u"name"_s}};
+    };
+    const auto suggestion = [](const QString &id, const QString &label, const QString &name,
+                               const QString &status, const QJsonArray &candidates) {
+        return QJsonObject{
+            {u"id"_s, id},         {u"label"_s, label},          {u"name"_s, name},
+            {u"status"_s, status}, {u"source"_s, u"calendar"_s}, {u"candidates"_s, candidates}};
+    };
+    const QJsonArray suggestions{
+        suggestion(u"sug_tom"_s, u"spk_1"_s, u"Tom"_s, u"pending"_s,
+                   {candidate(u"cand_ctx"_s, u"context"_s, u"Thomas Becker"_s,
+                              u"thomas@northwind.example"_s),
+                    candidate(u"ct_tom"_s, u"contact"_s, u"Tom Becker"_s,
+                              u"tom.becker@northwind.example"_s),
+                    candidate(u"u_ben"_s, u"team-member"_s, u"Ben Clarke"_s,
+                              u"ben.clarke@lumenlabs.example"_s)}),
+        suggestion(u"sug_tom_bare"_s, u"spk_1"_s, u"T. Becker"_s, u"pending"_s, {}),
+        suggestion(u"sug_tom_old"_s, u"spk_1"_s, u"Tommy"_s, u"dismissed"_s, {}),
+        suggestion(u"sug_lea"_s, u"spk_2"_s, u"Lea Vogel"_s, u"pending"_s,
+                   {candidate(u"ct_lea"_s, u"contact"_s, u"Lea Vogel"_s,
+                              u"lea.vogel@northwind.example"_s)})};
+    f.server->override("GET", u"/team/:teamId/reviews/:uriId/speaker-suggestions"_s,
+                       [suggestions](const Request &, Reply &reply) {
+                           reply.envelope(QJsonObject{{u"suggestions"_s, suggestions}});
+                       });
+    f.server->override("POST", approvePattern, [](const Request &, Reply &reply) {
+        reply.envelope(QJsonObject{{u"contactId"_s, u"ct_any"_s}});
+    });
+}
+
+// The picker's suggested section: one row per pending suggestion of the speaker, titled by a
+// "context" candidate, a button per candidate (or one with the suggestion's own name), and an
+// approval through either closes the picker, names the speaker and takes every row of that
+// speaker away, in the banner too.
+void NamingModelsTests::pickerApprovesSuggestions()
+{
+    Fixture f;
+    suggestTwiceForOneSpeaker(f);
+    MeetingDetailModel detail;
+    f.open(detail, northwind);
+    SpeakerSuggestionsModel banner;
+    banner.setDetail(&detail);
+    QCOMPARE(banner.count(), 3);
+    SpeakerSelectModel picker;
+    picker.setDetail(&detail);
+
+    QVERIFY(picker.openFor(u"spk_1"_s));
+    const QVariantList rows = picker.suggestions();
+    QCOMPARE(rows.size(), 2);
+    const QVariantMap titled = rows.at(0).toMap();
+    QCOMPARE(titled.value(u"title"_s).toString(), u"Thomas Becker"_s);
+    QStringList tags;
+    for (const QVariant &c : titled.value(u"candidates"_s).toList())
+        tags.append(c.toMap().value(u"kind"_s).toString());
+    QCOMPARE(tags, (QStringList{u"CONTEXT"_s, u"CONTACT"_s, u"MEMBER"_s}));
+    const QVariantMap bare = rows.at(1).toMap();
+    QCOMPARE(bare.value(u"title"_s).toString(), u"T. Becker"_s);
+    const QVariantList bareButtons = bare.value(u"candidates"_s).toList();
+    QCOMPARE(bareButtons.size(), 1);
+    QCOMPARE(bareButtons.first().toMap().value(u"name"_s).toString(), u"T. Becker"_s);
+    QCOMPARE(bareButtons.first().toMap().value(u"kind"_s).toString(), u"SUGGESTED"_s);
+    QCOMPARE(bareButtons.first().toMap().value(u"id"_s).toString(), QString());
+
+    // A candidate the suggestion does not have is no choice.
+    picker.approveSuggestion(u"sug_tom"_s, u"ct_nobody"_s);
+    QVERIFY(picker.isOpen());
+    QVERIFY(!picker.busy());
+    QCOMPARE(f.count(u"/approve"_s), 0);
+
+    // The suggestion's own button: sent without a candidate, named by the suggestion; both of
+    // Tom's rows go.
+    picker.approveSuggestion(u"sug_tom_bare"_s, QString());
+    QTRY_VERIFY(!picker.isOpen());
+    QCOMPARE(f.count(u"/speaker-suggestions/sug_tom_bare/approve"_s), 1);
+    QVERIFY(!lastBody(f, u"/approve"_s).contains(u"candidateId"_s));
+    QCOMPARE(detail.speakersMeta().value(u"spk_1"_s).name, std::optional<QString>(u"T. Becker"_s));
+    QCOMPARE(banner.count(), 1);
+    QCOMPARE(banner.rows()->at(0).suggestionId, u"sug_lea"_s);
+
+    // A candidate's button: sent with its id, named and mailed as the candidate.
+    QVERIFY(picker.openFor(u"spk_2"_s));
+    picker.approveSuggestion(u"sug_lea"_s, u"ct_lea"_s);
+    QTRY_VERIFY(!picker.isOpen());
+    QCOMPARE(lastBody(f, u"/approve"_s).value(u"candidateId"_s).toString(), u"ct_lea"_s);
+    const ReviewSpeakerMeta lea = detail.speakersMeta().value(u"spk_2"_s);
+    QCOMPARE(lea.name, std::optional<QString>(u"Lea Vogel"_s));
+    QCOMPARE(lea.email, std::optional<QString>(u"lea.vogel@northwind.example"_s));
+    QCOMPARE(banner.count(), 0);
+    QVERIFY(detail.actionError().isEmpty());
+    detail.stop();
+}
+
+// A link sends the speaker code the block's segments have now (the block may have been given to
+// another speaker since the picker opened); answered without an entry, the speaker keeps just
+// the chosen name and e-mail address.
+void NamingModelsTests::linkUsesTheCurrentCode()
+{
+    Fixture f;
+    MeetingDetailModel detail;
+    f.open(detail, weekly);
+    TranscriptDocument *document = detail.transcriptDocument();
+    SpeakerSelectModel picker;
+    picker.setDetail(&detail);
+    const MeetingTranscriptGroup second = document->groups().at(1);
+    const QString other = document->groups().at(0).speakerCode;
+    QVERIFY(second.speakerCode != other);
+    QVERIFY(picker.openFor(second.id));
+    QVERIFY(TestSupport::await(
+        document->selectSpeaker(second.segmentIds, other, document->groups().at(0).speakerName)));
+    QCOMPARE(detail.currentCode(second.segmentIds, second.speakerCode), other);
+    // Without segments to go by, the block's own code.
+    QCOMPARE(detail.currentCode({}, second.speakerCode), second.speakerCode);
+    QCOMPARE(detail.currentCode({u"seg_unknown"_s}, second.speakerCode), second.speakerCode);
+
+    f.server->override("POST", assignPattern, [](const Request &, Reply &reply) {
+        reply.envelope(QJsonObject{{u"contactId"_s, u"ct_ben"_s}});
+    });
+    picker.assignMember(u"u_ben"_s);
+    QTRY_VERIFY(!picker.isOpen());
+    QCOMPARE(lastBody(f, u"/speakers/assign"_s).value(u"label"_s).toString(), other);
+    ReviewSpeakerMeta expected;
+    expected.name = u"Ben Clarke"_s;
+    expected.email = u"ben.clarke@lumenlabs.example"_s;
+    QCOMPARE(detail.speakersMeta().value(other), expected);
+    detail.stop();
+}
+
 // The page goes away while the picker's and the banner's requests are on their way: their
 // answers land on nothing.
 // A transcript read that began before a speaker link was confirmed, and answers after it, would

@@ -371,6 +371,79 @@ void NamingViewsTests::pickerStandsOnTheBlockChosen()
     detail.stop();
 }
 
+void NamingViewsTests::typingSurvivesChangesFromOutside_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("nothing else changes") << QString();
+    QTest::newRow("a suggestion approved") << u"approve"_s;
+    QTest::newRow("another block's edit") << u"edit"_s;
+    QTest::newRow("an edit of this block's other segment") << u"sameBlock"_s;
+}
+
+// Text typed in a block of two segments and not committed yet stays while the transcript changes
+// elsewhere (a suggestion approved on the summary side, another block's edit or its save's
+// answer), and is saved, each segment with its own text, when the caret leaves the block.
+void NamingViewsTests::typingSurvivesChangesFromOutside()
+{
+    QFETCH(QString, change);
+    Fixture f;
+    MeetingDetailModel detail;
+    f.open(detail, northwind);
+    detail.setEditingTranscript(true);
+    TranscriptDocument *document = detail.transcriptDocument();
+    QVERIFY(!detail.speakerSuggestions().isEmpty());
+    // The typing goes into the first of two segments of the second block, made by a merge.
+    const qsizetype row = 1, other = 0;
+    QVERIFY(document->groups().size() > 3);
+    document->applyEdits({{u"merge"_s, document->groups().at(2).id, {}, {}, {}}}, {});
+    QTRY_VERIFY_WITH_TIMEOUT(document->unsavedEditCount() == 0 && !document->saving(), 8000);
+    const MeetingTranscriptGroup typedIn = document->groups().at(row);
+    QCOMPARE(typedIn.segments.size(), 2);
+
+    QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *scene = harness.loadItemFromData(editingScene, QSize(1400, 900));
+    QVERIFY2(scene, qPrintable(harness.warnings().join(u'\n')));
+    scene->setProperty("detail", QVariant::fromValue(&detail));
+    QTRY_COMPARE(all(scene, u"segmentText"_s).size(), int(document->groups().size()));
+    QQuickWindow *window = scene->window();
+    QQuickItem *edit = all(scene, u"segmentText"_s).at(row);
+    const QString firstText = typedIn.segments.first().text;
+    placeCaret(edit, int(firstText.size()));
+    typeText(window, u" Indeed"_s);
+    const QString typed = firstText + u" Indeed"_s;
+    const int version = document->transcriptVersion();
+
+    QString secondText = typedIn.segments.at(1).text;
+    if (change == u"approve") {
+        const SpeakerSuggestion suggestion = detail.speakerSuggestions().first();
+        detail.actions()->approveSuggestion(suggestion, std::nullopt);
+    } else if (change == u"edit") {
+        const QString id = document->groups().at(other).segments.first().id;
+        document->applyEdits({{u"editText"_s, id, u"Changed elsewhere."_s, {}, {}}}, {});
+    } else if (change == u"sameBlock") {
+        secondText = u"Changed elsewhere."_s;
+        document->applyEdits({{u"editText"_s, typedIn.segments.at(1).id, secondText, {}, {}}}, {});
+    }
+    if (!change.isEmpty())
+        QTRY_VERIFY(document->transcriptVersion() != version);
+    settle(document, window);
+    edit = all(scene, u"segmentText"_s).at(row);
+    QVERIFY(edit->hasActiveFocus());
+    QCOMPARE(textOf(edit), typed + u' ' + secondText);
+
+    // Typing goes on where it was, and leaving the block saves it all.
+    typeText(window, u" too"_s);
+    QCOMPARE(textOf(edit), typed + u" too "_s + secondText);
+    scene->forceActiveFocus();
+    settle(document, window);
+    QCOMPARE(document->groups().at(row).segments.first().text, typed + u" too"_s);
+    QCOMPARE(document->groups().at(row).segments.at(1).text, secondText);
+    QCOMPARE(describe(document->groups()), reread(f, northwind));
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    detail.stop();
+}
+
 void NamingViewsTests::modifiedKeysStayInTheBlock_data()
 {
     QTest::addColumn<int>("key");

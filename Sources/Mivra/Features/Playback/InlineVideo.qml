@@ -70,7 +70,6 @@ Item {
         MvSpinner {
             objectName: "videoSpinner"
             anchors.centerIn: parent
-            size: 14
             visible: root.loading
             running: visible && parent.visible
         }

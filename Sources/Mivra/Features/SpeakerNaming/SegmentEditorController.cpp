@@ -155,21 +155,26 @@ void SegmentEditorController::load()
     if (!m_textEdit || !m_textDocument)
         return;
     m_syncedVersion = m_version;
+    // What was typed here and not committed yet (the transcript changed elsewhere: a suggestion
+    // approved, another block saved) stays, laid over the new segments, still to be saved.
+    const QList<SegmentOp> unsent =
+        m_loaded && m_text != m_sentText ? m_layout.pendingEdits(m_text) : QList<SegmentOp>();
     const QList<Slice> slices = currentSlices();
     m_layout = SegmentLayout(slices);
     const QString joined = SegmentLayout::joined(slices);
-    if (!m_loaded || m_text != joined) {
+    const QString shown = unsent.isEmpty() ? joined : m_layout.overlay(unsent);
+    if (!m_loaded || m_text != shown) {
         const int at = caret();
         m_syncing = true;
-        m_textEdit->setProperty("text", joined);
+        m_textEdit->setProperty("text", shown);
         m_syncing = false;
-        m_text = joined;
+        m_text = shown;
         applyLineSpacing();
         if (m_loaded)
-            m_textEdit->setProperty("cursorPosition", std::min(at, int(joined.size())));
+            m_textEdit->setProperty("cursorPosition", std::min(at, int(shown.size())));
     }
     m_loaded = true;
-    m_sentText = m_text;
+    m_sentText = joined;
     m_hoverWord.reset();
     registerHere();
     takeFocusTarget();
@@ -215,6 +220,11 @@ void SegmentEditorController::onContentsChange(int position, int, int)
     while (suffix < room && m_text[oldLength - 1 - suffix] == now[newLength - 1 - suffix])
         ++suffix;
     m_layout.contentsChange(int(p), int(oldLength - p - suffix), int(newLength - p - suffix));
+    // The text reads as synced again (the TextEdit fills its document once it is complete, by
+    // clearing it and setting the text loaded before; an undo back to the start): the segments
+    // stand where they were synced, not where the clearing pushed them.
+    if (now == SegmentLayout::joined(m_layout.slices()))
+        m_layout = SegmentLayout(m_layout.slices());
     m_text = now;
     m_hoverWord.reset();
     refreshHighlights();
@@ -264,6 +274,7 @@ bool SegmentEditorController::handleKey(int key, int modifiers)
         });
         if (!ops.isEmpty()) {
             m_submittedFromCommand = true;
+            m_sentText = m_text;
             send(ops, std::nullopt);
         }
         return true;
@@ -281,6 +292,7 @@ bool SegmentEditorController::handleKey(int key, int modifiers)
         const int stored = row >= 0 ? int(m_document->groups().at(row).text.size()) : 0;
         const int previousLength = m_focus ? m_focus->length(previous).value_or(stored) : stored;
         m_submittedFromCommand = true;
+        m_sentText = m_text;
         send(m_layout.merge(m_text), TranscriptFocusTarget{previous, previousLength});
         return true;
     }

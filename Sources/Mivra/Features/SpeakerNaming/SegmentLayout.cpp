@@ -82,6 +82,23 @@ void SegmentLayout::contentsChange(int position, int removed, int added)
     }
 }
 
+QString SegmentLayout::overlay(const QList<SegmentOp> &edits)
+{
+    QString text = joined(m_slices);
+    // From the last segment back, so the bounds of the ones still to do have not moved.
+    for (qsizetype i = m_slices.size() - 1; i >= 0; --i) {
+        const auto edit = std::find_if(edits.cbegin(), edits.cend(), [&](const SegmentOp &op) {
+            return op.segmentId == m_slices[i].id && op.text;
+        });
+        if (edit == edits.cend())
+            continue;
+        const Range r = m_ranges[i];
+        text.replace(r.start, r.length(), *edit->text);
+        contentsChange(r.start, r.length(), int(edit->text->size()));
+    }
+    return text;
+}
+
 Range SegmentLayout::clamped(qsizetype i, qsizetype textLength) const
 {
     Range r = m_ranges[i];

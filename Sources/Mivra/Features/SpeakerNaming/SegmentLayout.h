@@ -44,6 +44,10 @@ public:
 
     // `removed` characters at `position` were replaced by `added` ones.
     void contentsChange(int position, int removed, int added);
+    // The joined text with the segments that `edits` ("editText" operations, as pendingEdits
+    // gives them) name showing their new texts; the bounds follow, the synced texts stay, so the
+    // edits are still pending. Segments the layout does not have are left out.
+    QString overlay(const QList<SegmentOp> &edits);
 
     // The segments whose text differs from the synced one (both trimmed), as "editText"
     // operations; a cleared segment sends nothing and keeps its text.

@@ -244,7 +244,8 @@ Item {
                                             id: candidate
                                             required property var modelData
                                             objectName: "suggestionCandidate"
-                                            width: suggestion.width
+                                            x: 8
+                                            width: suggestion.width - 16
                                             name: candidate.modelData.name
                                             email: candidate.modelData.email
                                             kind: candidate.modelData.kind
@@ -451,7 +452,6 @@ Item {
                                 MvSpinner {
                                     x: 8
                                     anchors.verticalCenter: parent.verticalCenter
-                                    size: 14
                                     running: parent.visible
                                 }
                             }
@@ -471,7 +471,6 @@ Item {
                         spacing: 6
                         MvSpinner {
                             anchors.verticalCenter: parent.verticalCenter
-                            size: 14
                             running: picker.busy
                         }
                         MvText {
