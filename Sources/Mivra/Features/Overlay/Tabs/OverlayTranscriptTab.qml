@@ -217,6 +217,9 @@ Item {
         property bool placing: false
         onContentYChanged: list.reportFollow()
         onMovingChanged: list.reportFollow()
+        // The header settles its height from the font once laid out: a list following the
+        // newest line stays at its end when its own height changes under it.
+        onHeightChanged: if (root.model.following) follow.restart()
 
         delegate: Rectangle {
             id: row
