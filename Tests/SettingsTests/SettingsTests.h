@@ -45,6 +45,8 @@ class AccountSettingsTests : public QObject {
 private slots:
     void saveIgnoresPressesWhileItRuns();
     void savedNamesShowOnTheAccountAtOnce();
+    void typedNamesLoadOncePerShowing();
+    void calendarRowsFollowTheSession();
     void tokenLifecycle();
     void unreadableTokenFailsTheList();
     void failedTokenReadNeverReadsAsNone();
@@ -61,8 +63,11 @@ private slots:
     void memberInitials();
     void failedRefetchKeepsTheList();
     void answerForAnotherWorkspaceIsDropped();
+    void changeJustBeforeASwitchStillLoadsTheNewList_data();
+    void changeJustBeforeASwitchStillLoadsTheNewList();
     void cancelledActionIsSilent();
     void contactsSearchAddAndRename();
+    void firstContactWaitsOnTheSpinner();
     void contactSourceBadges();
     void trackersAddAttachAndRemove();
     void phraseEntry_data();

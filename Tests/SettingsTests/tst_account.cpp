@@ -4,6 +4,7 @@
 #include "Await.h"
 #include "Features/Settings/AccountFormModels.h"
 #include "Features/Settings/ApiTokensModel.h"
+#include "Features/Settings/IntegrationsModel.h"
 #include "Features/Settings/SettingsWindowModel.h"
 #include "RoundTrip.h"
 #include "WindowFixture.h"
@@ -123,6 +124,63 @@ void AccountSettingsTests::savedNamesShowOnTheAccountAtOnce()
     QTRY_VERIFY(model.saved());
     QTRY_COMPARE(fixture.auth()->user()->displayName(), QStringLiteral("Anabel Vega"));
     QVERIFY(changed.size() >= 1);
+}
+
+// The names load once per showing: a workspace switch or a session re-read while the tab shows
+// leaves what was typed; the next showing starts from the account again.
+void AccountSettingsTests::typedNamesLoadOncePerShowing()
+{
+    WindowFixture fixture;
+    UserDetailsModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+    model.setFirstName(QStringLiteral("Anabel"));
+    model.setLastName(QString());
+    fixture.auth()->selectTeam(QStringLiteral("tm_side"));
+    QTRY_COMPARE(fixture.auth()->activeTeamId(), std::optional<QString>(QStringLiteral("tm_side")));
+    QSignalSpy reread(fixture.auth(), &AuthManager::userChanged);
+    fixture.auth()->refreshSession();
+    QTRY_COMPARE(reread.size(), 1);
+    QCOMPARE(model.firstName(), QStringLiteral("Anabel"));
+    QCOMPARE(model.lastName(), QString());
+    model.setActive(false);
+    model.setActive(true);
+    QCOMPARE(model.firstName(), QStringLiteral("Ana"));
+    QCOMPARE(model.lastName(), QStringLiteral("Ortiz"));
+}
+
+// The calendar rows follow the session: a re-read that brings other connections shows them as
+// soon as the tab hears of it.
+void AccountSettingsTests::calendarRowsFollowTheSession()
+{
+    WindowFixture fixture;
+    IntegrationsModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+    QVERIFY(model.googleConnected());
+    QVERIFY(!model.microsoftConnected());
+    QList<QPair<bool, bool>> heard;
+    connect(&model, &IntegrationsModel::passportChanged, &model, [&] {
+        heard.append({model.googleConnected(), model.microsoftConnected()});
+    });
+
+    QJsonObject &state = fixture.service->state();
+    QJsonArray users = state.value(QStringLiteral("users")).toArray();
+    for (QJsonValueRef user : users) {
+        QJsonObject changed = user.toObject();
+        if (changed.value(QStringLiteral("id")) == QStringLiteral("u_ana")) {
+            changed.insert(QStringLiteral("passport"),
+                           QJsonObject{{QStringLiteral("googleConnected"), false},
+                                       {QStringLiteral("microsoftConnected"), true}});
+            user = changed;
+        }
+    }
+    state.insert(QStringLiteral("users"), users);
+    QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
+    QVERIFY(!heard.isEmpty());
+    QCOMPARE(heard.last(), qMakePair(false, true));
 }
 
 void AccountSettingsTests::tokenLifecycle()

@@ -13,6 +13,9 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -52,6 +55,100 @@ void abortTeamRequests(WindowFixture &fixture)
         reply->abort();
     for (QNetworkReply *reply : fixture.app->findChildren<QNetworkReply *>())
         reply->abort();
+}
+
+// One list tab for the switch test: the model, the change that ends in a reload, and how to
+// read what it shows.
+struct ListTab {
+    std::unique_ptr<ScreenModel> model;
+    QString listPattern;
+    QByteArray changeMethod;
+    QString changePattern;
+    QJsonObject changeAnswer; // the change's whole answer
+    QJsonValue sideList;      // the new workspace's list as the service sends it
+    std::function<void()> change;
+    std::function<bool()> changeDone;
+    std::function<bool()> listShown; // read and off its spinner
+    std::function<QStringList()> ids;
+};
+
+ListTab listTab(const QString &name)
+{
+    const auto object = [](std::initializer_list<QPair<QString, QJsonValue>> fields) {
+        QJsonObject o;
+        for (const auto &[key, value] : fields)
+            o.insert(key, value);
+        return o;
+    };
+    const auto envelope = [object](const QJsonObject &data) {
+        return object({{"success", true}, {"data", data}});
+    };
+    ListTab tab;
+    if (name.startsWith(u"contacts")) {
+        auto *contacts = new TeamContactsModel;
+        tab.model.reset(contacts);
+        tab.listPattern = QStringLiteral("/team/:teamId/contacts");
+        tab.changeAnswer = envelope(object({{"id", "ct_new"}, {"displayName", "Nia Holt"}}));
+        tab.sideList = QJsonArray{object({{"id", "ct_side"}, {"displayName", "Side"}})};
+        if (name.endsWith(u"add")) {
+            tab.changeMethod = "POST";
+            tab.changePattern = tab.listPattern;
+            tab.change = [contacts] { contacts->addContact(QStringLiteral("Nia Holt"), {}); };
+        } else {
+            tab.changeMethod = "PATCH";
+            tab.changePattern = QStringLiteral("/team/:teamId/contacts/:contactId");
+            tab.change = [contacts] {
+                contacts->startRename(QStringLiteral("ct_tom"));
+                contacts->setEditedName(QStringLiteral("Tom B"));
+                contacts->commitRename();
+            };
+        }
+        tab.changeDone = [contacts] { return !contacts->actionBusy(); };
+        tab.listShown = [contacts] { return !contacts->loading() && contacts->listRead(); };
+        tab.ids = [contacts] { return contacts->visible()->column(QStringLiteral("contactId")); };
+    } else if (name == u"members") {
+        auto *members = new TeamMembersModel;
+        tab.model.reset(members);
+        tab.listPattern = QStringLiteral("/team/:teamId");
+        tab.changeMethod = "PUT";
+        tab.changePattern = QStringLiteral("/team/:teamId/invite");
+        tab.changeAnswer = object({{"success", true}});
+        tab.sideList = object({{"id", "tm_side"},
+                               {"name", "Side"},
+                               {"users", QJsonArray{object({{"id", "u_side"}})}},
+                               {"invites", QJsonArray()}});
+        tab.change = [members] { members->submitInvite(QStringLiteral("new@lumenlabs.example")); };
+        tab.changeDone = [members] { return !members->actionBusy(); };
+        tab.listShown = [members] { return !members->loading(); };
+        tab.ids = [members] { return members->members()->column(QStringLiteral("userId")); };
+    } else {
+        auto *topics = new TopicTrackersModel;
+        tab.model.reset(topics);
+        tab.listPattern = QStringLiteral("/team/:teamId/topic-trackers");
+        tab.changeMethod = "POST";
+        tab.changePattern = tab.listPattern;
+        tab.changeAnswer = envelope(object({{"id", "tt_new"},
+                                            {"name", "Pricing"},
+                                            {"scope", "personal"},
+                                            {"phrases", QJsonArray()}}));
+        tab.sideList = QJsonArray{object({{"id", "tt_side"},
+                                          {"name", "Side"},
+                                          {"scope", "personal"},
+                                          {"phrases", QJsonArray()}})};
+        tab.change = [topics] {
+            topics->setName(QStringLiteral("Pricing"));
+            topics->addTopic();
+        };
+        tab.changeDone = [topics] { return !topics->saving(); };
+        tab.listShown = [topics] { return topics->listRead(); };
+        tab.ids = [topics] {
+            QStringList ids;
+            for (const TopicTracker &tracker : topics->trackers())
+                ids << tracker.id;
+            return ids;
+        };
+    }
+    return tab;
 }
 
 } // namespace
@@ -146,7 +243,7 @@ void TeamListsTests::failedRefetchKeepsTheList()
     failListing(*fixture.service, QStringLiteral("/team/:teamId/contacts"));
     QVERIFY(TestSupport::await(contacts.create(QStringLiteral("Nia Holt"), std::nullopt)));
     QCOMPARE(contacts.totalCount(), 8);
-    QCOMPARE(contacts.error(), QStringLiteral("Couldn't refresh the list: Try again soon"));
+    QCOMPARE(contacts.error(), QStringLiteral("Try again soon"));
 
     failListing(*fixture.service, QStringLiteral("/team/:teamId/topic-trackers"));
     TestSupport::await(trackers.deleteTracker(QStringLiteral("tt_mine")));
@@ -180,6 +277,53 @@ void TeamListsTests::answerForAnotherWorkspaceIsDropped()
     QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
     QCOMPARE(model.visible()->column(QStringLiteral("contactId")), QStringList{"ct_side"});
     QCOMPARE(model.error(), QString());
+}
+
+void TeamListsTests::changeJustBeforeASwitchStillLoadsTheNewList_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::newRow("contact added") << QStringLiteral("contacts add");
+    QTest::newRow("contact renamed") << QStringLiteral("contacts rename");
+    QTest::newRow("member invited") << QStringLiteral("members");
+    QTest::newRow("topic added") << QStringLiteral("topics");
+}
+
+// A change answered after the user moved to another workspace: its reload belongs to the
+// workspace left and must not put the new workspace's load out of date.
+void TeamListsTests::changeJustBeforeASwitchStillLoadsTheNewList()
+{
+    QFETCH(QString, tab);
+    WindowFixture fixture;
+    ListTab list = listTab(tab);
+    list.model->setApi(fixture.app->api());
+    list.model->setAuth(fixture.auth());
+    list.model->setActive(true);
+    QTRY_VERIFY(list.listShown());
+
+    QList<Reply> changes;
+    fixture.service->override(list.changeMethod, list.changePattern,
+                              [&changes](const Request &, Reply &reply) { changes.append(reply); });
+    // The new workspace's list waits until the change's answer has been read; a reload of the
+    // workspace left is never answered.
+    std::optional<Reply> sideList;
+    QList<Reply> otherLists;
+    fixture.service->override("GET", list.listPattern, [&](const Request &request, Reply &reply) {
+        if (request.param(QStringLiteral("teamId")) == u"tm_side")
+            sideList.emplace(reply);
+        else
+            otherLists.append(reply);
+    });
+    list.change();
+    QTRY_COMPARE(changes.size(), 1);
+    fixture.auth()->selectTeam(QStringLiteral("tm_side"));
+    QTRY_VERIFY(sideList.has_value());
+    changes.first().json(list.changeAnswer);
+    // The change has ended, or sent its reload of the workspace left.
+    QTRY_VERIFY(list.changeDone() || !otherLists.isEmpty());
+    sideList->envelope(list.sideList);
+    QTRY_VERIFY(list.listShown());
+    QCOMPARE(list.ids().size(), 1);
+    QVERIFY(list.ids().first().endsWith(u"_side"));
 }
 
 void TeamListsTests::cancelledActionIsSilent()
@@ -239,6 +383,33 @@ void TeamListsTests::contactsSearchAddAndRename()
     QTRY_COMPARE(model.editingId(), QString());
     QVERIFY(
         model.visible()->column(QStringLiteral("name")).contains(QStringLiteral("Thomas Becker")));
+}
+
+// The first contact added: the empty list gives way to the spinner until the reload brings it.
+void TeamListsTests::firstContactWaitsOnTheSpinner()
+{
+    WindowFixture fixture;
+    QList<Reply> held;
+    bool hold = false;
+    fixture.service->override("GET", QStringLiteral("/team/:teamId/contacts"),
+                              [&](const Request &, Reply &reply) {
+                                  if (hold)
+                                      held.append(reply);
+                                  else
+                                      reply.envelope(QJsonArray());
+                              });
+    TeamContactsModel model;
+    attach(model, fixture);
+    QTRY_VERIFY(!model.loading());
+    QCOMPARE(model.totalCount(), 0);
+    hold = true;
+    model.addContact(QStringLiteral("Nia Holt"), QString());
+    QTRY_COMPARE(held.size(), 1);
+    QVERIFY(model.loading());
+    held.first().envelope(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("ct_nia")},
+                                                 {QStringLiteral("displayName"), "Nia Holt"}}});
+    QTRY_VERIFY(!model.loading());
+    QCOMPARE(model.totalCount(), 1);
 }
 
 void TeamListsTests::trackersAddAttachAndRemove()

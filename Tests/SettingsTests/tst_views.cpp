@@ -465,6 +465,17 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
     QCOMPARE(topics->phrases().size(), 5);
     QVERIFY(settled(fixture, page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("settings-team-phrases.png"))));
+    // A paste with no text to bring leaves the phrase being typed as it is.
+    typeInto(page->window(), QStringLiteral("sea"));
+    QGuiApplication::clipboard()->clear();
+    QTest::keySequence(page->window(), QKeySequence::Paste);
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(picture);
+    QTest::keySequence(page->window(), QKeySequence::Paste);
+    QCOMPARE(topics->phrases().size(), 5);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("sea"));
+    QCOMPARE(topics->phraseDraft(), QStringLiteral("sea"));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

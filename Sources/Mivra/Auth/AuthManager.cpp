@@ -151,6 +151,7 @@ void AuthManager::setPassport(std::optional<PassportFlags> passport)
 {
     m_passport = std::move(passport);
     m_passportView->set(m_passport);
+    Q_EMIT passportChanged();
 }
 
 void AuthManager::setActiveTeamId(std::optional<QString> teamId)

@@ -157,6 +157,9 @@ public:
 Q_SIGNALS:
     void stateChanged();
     void userChanged();
+    // The connected services of the session (`passport()`) were set; after `userChanged` when a
+    // session is read.
+    void passportChanged();
     void teamsChanged();
     void activeTeamIdChanged();
     void lastErrorChanged();

@@ -68,6 +68,9 @@ QString UserDetailsModel::initials() const
 
 void UserDetailsModel::reload()
 {
+    if (m_namesLoaded || !auth())
+        return;
+    m_namesLoaded = true;
     const auto &user = auth() ? auth()->user() : std::nullopt;
     m_firstName = user ? user->firstName.value_or(QString()) : QString();
     m_lastName = user ? user->lastName.value_or(QString()) : QString();

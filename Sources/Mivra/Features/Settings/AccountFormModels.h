@@ -55,12 +55,15 @@ Q_SIGNALS:
     void userChanged();
 
 protected:
-    // The names as the signed-in user has them (every showing overwrites what was typed).
+    // The names as the signed-in user has them, once per showing: what was typed stays through
+    // a workspace switch or a session re-read while the tab shows.
     void reload() override;
+    void deactivated() override { m_namesLoaded = false; }
 
 private:
     QString m_firstName, m_lastName, m_error;
     bool m_saving = false;
+    bool m_namesLoaded = false;
     QDateTime m_savedAt;
     SettingsClock *m_clock = nullptr;
     QMetaObject::Connection m_userWatch;

@@ -14,9 +14,12 @@ bool openDashboardPage(LinkOpener *links, const QString &path)
 IntegrationsModel::IntegrationsModel(QObject *parent) : ScreenModel(parent)
 {
     connect(this, &ScreenModel::dependenciesChanged, this, [this] {
+        disconnect(m_passportWatch);
+        // The passport is set after the user when a session is read: the user's change is too
+        // early to read it.
         if (auth())
-            connect(auth(), &AuthManager::userChanged, this, &IntegrationsModel::passportChanged,
-                    Qt::UniqueConnection);
+            m_passportWatch = connect(auth(), &AuthManager::passportChanged, this,
+                                      &IntegrationsModel::passportChanged);
         emit passportChanged();
     });
 }

@@ -48,4 +48,5 @@ private:
     QPointer<LinkOpener> m_links;
     std::optional<SlackIntegrationStatus> m_slack;
     quint64 m_generation = 0;
+    QMetaObject::Connection m_passportWatch;
 };

@@ -25,7 +25,9 @@ TextField {
     onAccepted: root.trackers.phraseSubmitted()
 
     Keys.onPressed: event => {
-        if (event.matches(StandardKey.Paste)) {
+        // With no text on the clipboard the standard paste runs (and adds nothing): the phrase
+        // being typed is not committed.
+        if (event.matches(StandardKey.Paste) && root.canPaste) {
             // The field's own paste builds the text it would hold; the model takes all of it.
             root.pasting = true;
             root.paste();

@@ -71,11 +71,11 @@ void TeamContactsModel::rebuild()
     emit listChanged();
 }
 
-void TeamContactsModel::fail(const std::exception_ptr &failure, const QString &prefix)
+void TeamContactsModel::fail(const std::exception_ptr &failure)
 {
     const FailureText text = describeFailure(failure);
     if (!text.isCancelled)
-        m_error = prefix + text.message;
+        m_error = text.message;
 }
 
 QCoro::Task<void> TeamContactsModel::load()
@@ -85,17 +85,22 @@ QCoro::Task<void> TeamContactsModel::load()
         co_return;
     if (team != teamId())
         setTeamId(team);
-    m_loading = m_contacts.isEmpty();
-    m_error.clear();
-    emit stateChanged();
-    co_await fetch(team, false);
+    co_await fetch(team);
 }
 
-QCoro::Task<void> TeamContactsModel::fetch(QString teamId, bool afterChange)
+QCoro::Task<void> TeamContactsModel::fetch(QString teamId)
 {
+    // The reload after a change made just before a workspace switch: the list it would bring is
+    // no longer shown, and taking a generation would put the shown workspace's load out of date.
+    if (teamId != activeTeamId())
+        co_return;
     QPointer<TeamContactsModel> self(this);
     QPointer<APIClient> client = api();
     const quint64 generation = ++m_generation;
+    // The spinner only while there is nothing to show (also for the reload after the first add).
+    m_loading = m_contacts.isEmpty();
+    m_error.clear();
+    emit stateChanged();
     try {
         QList<TeamContact> contacts = co_await client->account().listContacts(teamId);
         if (!self || generation != m_generation || teamId != activeTeamId())
@@ -106,8 +111,7 @@ QCoro::Task<void> TeamContactsModel::fetch(QString teamId, bool afterChange)
     } catch (...) {
         if (!self || generation != m_generation || teamId != activeTeamId())
             co_return;
-        fail(std::current_exception(),
-             afterChange ? QStringLiteral("Couldn't refresh the list: ") : QString());
+        fail(std::current_exception());
     }
     m_loading = false;
     emit stateChanged();
@@ -149,7 +153,7 @@ QCoro::Task<bool> TeamContactsModel::create(QString name, std::optional<QString>
     if (!self)
         co_return false;
     if (!failure)
-        co_await fetch(team, true);
+        co_await fetch(team);
     else
         fail(failure);
     if (!self)
@@ -212,7 +216,7 @@ QCoro::Task<bool> TeamContactsModel::rename(QString contactId, QString name)
     if (!self)
         co_return false;
     if (!failure)
-        co_await fetch(team, true);
+        co_await fetch(team);
     else
         fail(failure);
     if (!self)

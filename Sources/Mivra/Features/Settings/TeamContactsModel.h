@@ -3,8 +3,8 @@
 // The people the service recognises across the workspace's meetings: the list with its search,
 // adding one by hand and renaming one in place (one row at a time). The list is only replaced
 // whole by a load; an add or rename reloads it. One add or rename at a time: presses while one
-// runs are ignored. A failed reload keeps the list and says so; an answer for a workspace no
-// longer active is dropped; a cancelled request stays silent.
+// runs are ignored. A failed reload keeps the list and shows the failure; an answer for a
+// workspace no longer active is dropped; a cancelled request stays silent.
 
 #include "Models/RowList.h"
 #include "Models/ScreenModel.h"
@@ -71,9 +71,9 @@ protected:
     void clearData() override;
 
 private:
-    QCoro::Task<void> fetch(QString teamId, bool afterChange);
+    QCoro::Task<void> fetch(QString teamId);
     void rebuild();
-    void fail(const std::exception_ptr &failure, const QString &prefix = {});
+    void fail(const std::exception_ptr &failure);
 
     QList<TeamContact> m_contacts;
     RowList<ContactRowData> *m_visible;

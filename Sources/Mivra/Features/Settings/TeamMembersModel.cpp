@@ -91,6 +91,10 @@ QCoro::Task<void> TeamMembersModel::load()
 
 QCoro::Task<void> TeamMembersModel::fetch(QString teamId, Fetch kind)
 {
+    // The reload after a change made just before a workspace switch: the list it would bring is
+    // no longer shown, and taking a generation would put the shown workspace's load out of date.
+    if (teamId != activeTeamId())
+        co_return;
     QPointer<TeamMembersModel> self(this);
     QPointer<APIClient> client = api();
     const quint64 generation = ++m_generation;

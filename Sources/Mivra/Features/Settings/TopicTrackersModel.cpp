@@ -143,6 +143,10 @@ QCoro::Task<void> TopicTrackersModel::load()
 
 QCoro::Task<void> TopicTrackersModel::fetch(QString teamId, bool afterChange)
 {
+    // The reload after a change made just before a workspace switch: the list it would bring is
+    // no longer shown, and taking a generation would put the shown workspace's load out of date.
+    if (teamId != activeTeamId())
+        co_return;
     QPointer<TopicTrackersModel> self(this);
     QPointer<APIClient> client = api();
     const quint64 generation = ++m_generation;
