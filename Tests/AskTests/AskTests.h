@@ -170,6 +170,8 @@ private Q_SLOTS:
     void mentionButton();
     void privacyNote();
     void earlierChats();
+    void panelRowsKeepInsideTheCorners_data();
+    void panelRowsKeepInsideTheCorners();
     void earlierChatTimesAreCountedAfresh();
     void sendButtonSendsOrStops();
     void aLongScopeTitleFillsThePill_data();
