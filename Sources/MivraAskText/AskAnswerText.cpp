@@ -92,9 +92,11 @@ QString citationPill(const Source &source, int index, const Context &context)
         inner += span(u"color:"_s + kBlue700, escape(source.label) + u" \u2197"_s);
     }
     inner += span(grey, u"&#8201;"_s);
-    // Spaces inside the pill are kept as written (thin spaces, the label's own).
-    const QString pill = span(
-        u"white-space:pre-wrap;background-color:"_s + kGray100 + u";font-size:12.5px"_s, inner);
+    // Spaces inside the pill are kept as written (thin spaces, the label's own). Its words are
+    // regular even in a semibold heading; only its time sets a weight of its own.
+    const QString pill = span(u"white-space:pre-wrap;font-weight:400;background-color:"_s +
+                                  kGray100 + u";font-size:12.5px"_s,
+                              inner);
     return span(u"white-space:pre-wrap"_s,
                 u" "_s + link(u"mivraask://cite/"_s + QString::number(index), pill));
 }
@@ -105,7 +107,7 @@ QString tokenHtml(const QString &token, const Context &context, double size)
     if (n > 4 && token.startsWith(u"**"_s) && token.endsWith(u"**"_s))
         return span(u"font-weight:600"_s, escape(token.mid(2, n - 4)));
     if (n > 2 && token.startsWith(u'`') && token.endsWith(u'`'))
-        return span(u"font-family:'DejaVu Sans Mono',monospace;font-size:"_s +
+        return span(u"font-family:'DejaVu Sans Mono',monospace;font-weight:400;font-size:"_s +
                         QString::number(size - 1.5) + u"px;background-color:"_s + kGray100,
                     escape(token.mid(1, n - 2)));
     if (n >= 3 && token.startsWith(u'_') && token.endsWith(u'_'))

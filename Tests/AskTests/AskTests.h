@@ -15,6 +15,8 @@ private Q_SLOTS:
     void inlineTokens();
     void citations_data();
     void citations();
+    void weightsInAHeading_data();
+    void weightsInAHeading();
     void copyForm_data();
     void copyForm();
     void links_data();
@@ -61,6 +63,9 @@ private Q_SLOTS:
     void composerHeight_data();
     void composerHeight();
     void composer();
+    void aClosedQueryDropsItsSearch_data();
+    void aClosedQueryDropsItsSearch();
+    void anEscapedAtStaysPlainText();
     void composerChipsGoWhole_data();
     void composerChipsGoWhole();
     void pastedLinksWaitAsPendingChips();
@@ -133,6 +138,8 @@ private Q_SLOTS:
     void stepsTrail_data();
     void stepsTrail();
     void copiedRevertsAfterTheFirstCopy();
+    void copyPutsPlainTextOnly_data();
+    void copyPutsPlainTextOnly();
     void composerAndQuestionLines();
     void actionItemRowLayout_data();
     void actionItemRowLayout();
@@ -163,6 +170,8 @@ private Q_SLOTS:
     void mentionButton();
     void privacyNote();
     void earlierChats();
+    void panelRowsKeepInsideTheCorners_data();
+    void panelRowsKeepInsideTheCorners();
     void earlierChatTimesAreCountedAfresh();
     void sendButtonSendsOrStops();
     void aLongScopeTitleFillsThePill_data();

@@ -190,6 +190,41 @@ void AnswerTextTests::citations()
     QCOMPARE(found, links);
 }
 
+void AnswerTextTests::weightsInAHeading_data()
+{
+    // A piece of a heading's text and the weight it is drawn in.
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<int>("weight");
+    QTest::newRow("the heading's words") << u"Plan"_s << 600;
+    QTest::newRow("inline code") << u"npm ci"_s << 400;
+    QTest::newRow("a pill's time") << u"12:30"_s << 500;
+    QTest::newRow("a pill's words after its time") << u"Budget talk"_s << 400;
+    QTest::newRow("a pill's edge") << u"\u2009"_s << 400;
+    QTest::newRow("a web source's pill") << u"Docs"_s << 400;
+    QTest::newRow("another meeting's pill") << u"Design review"_s << 400;
+}
+
+void AnswerTextTests::weightsInAHeading()
+{
+    QFETCH(QString, piece);
+    QFETCH(int, weight);
+    AskText::Context context;
+    context.scopeId = u"m1"_s;
+    context.sources = {source(u"Budget talk"_s, 750, u"m1"_s),
+                       source(u"Docs"_s, {}, {}, u"https://docs.example"_s),
+                       source(u"Design review"_s, {}, u"m2"_s)};
+    QTextDocument document;
+    document.setHtml(
+        AskText::inlineHtml(u"Plan `npm ci` [1] [2] [3]"_s, context, 15, /*semibold=*/true));
+    std::optional<int> found;
+    for (QTextBlock block = document.begin(); block.isValid() && !found; block = block.next())
+        for (auto it = block.begin(); !it.atEnd() && !found; ++it)
+            if (it.fragment().text().contains(piece))
+                found = it.fragment().charFormat().fontWeight();
+    QVERIFY(found);
+    QCOMPARE(*found, weight);
+}
+
 void AnswerTextTests::copyForm_data()
 {
     QTest::addColumn<QString>("markdown");

@@ -460,6 +460,58 @@ void AskDockTests::earlierChats()
     QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
 }
 
+void AskDockTests::panelRowsKeepInsideTheCorners_data()
+{
+    QTest::addColumn<QString>("panelName");
+    QTest::newRow("earlier chats") << u"askSessionsPanel"_s;
+    QTest::newRow("meeting chooser") << u"askScopePicker"_s;
+}
+
+void AskDockTests::panelRowsKeepInsideTheCorners()
+{
+    // The row under the pointer at a panel's bottom is lit inside the panel's rounded corners:
+    // neither the outline nor what lies past the corner's curve takes its grey.
+    QFETCH(QString, panelName);
+    WindowFixture fixture;
+    fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats"_s,
+        [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{
+                {u"chats"_s,
+                 QJsonArray{QJsonObject{{u"id"_s, u"c1"_s}, {u"title"_s, u"Launch"_s}},
+                            QJsonObject{{u"id"_s, u"c2"_s}, {u"title"_s, u"Hiring"_s}}}}});
+        });
+    DockView shown(fixture);
+    QVERIFY(shown.view);
+    QQuickWindow *window = shown.view->window();
+    QTRY_COMPARE(shown.dock.chat()->sessions()->rowCount(), 2);
+    QQuickItem *panel = QmlHarness::find(shown.view, panelName);
+    QVERIFY(panel);
+    if (panelName == u"askScopePicker"_s) {
+        shown.view->findChild<AskComposerController *>()->setPickerOpen(true);
+        QTRY_VERIFY(shown.dock.meetingsLoaded());
+    } else {
+        QmlHarness::click(QmlHarness::find(shown.view, u"askSessionsButton"_s));
+    }
+    QTRY_VERIFY(panel->isVisible());
+    QVERIFY(QmlHarness::laidOut(window));
+    const qreal h = panel->height();
+    QmlHarness::hover(panel, QPointF(panel->width() / 2, h - 6));
+    QVERIFY(QmlHarness::laidOut(window));
+    const QImage shot = window->grabWindow();
+    shot.save(TestSupport::outputPath(u"ask-row-at-corner-%1.png"_s.arg(panelName)));
+    const auto at = [&](qreal x, qreal y) {
+        const QPointF p = panel->mapToScene(QPointF(x, y));
+        return shot.pixelColor(int(p.x()), int(p.y()));
+    };
+    const QColor lit(u"#F9FAFB"_s);
+    // The row is lit, the outline beside it is not, nor the corner's outside.
+    QCOMPARE(at(panel->width() / 2, h - 6), lit);
+    QCOMPARE(at(0, h - 20), QColor(u"#E5E7EB"_s));
+    QVERIFY(at(2, h - 6) != lit);
+    QVERIFY(at(panel->width() - 3, h - 6) != lit);
+}
+
 void AskDockTests::earlierChatTimesAreCountedAfresh()
 {
     // With the dock left open, a chat's "5 minutes ago" is counted again when the popover opens

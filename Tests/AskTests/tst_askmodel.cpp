@@ -1056,6 +1056,72 @@ void AskModelTests::composer()
     QCOMPARE(c.mentions().at(1).email, u"ana.ortiz@lumenlabs.example"_s);
 }
 
+void AskModelTests::aClosedQueryDropsItsSearch_data()
+{
+    QTest::addColumn<bool>("pick");
+    QTest::newRow("a mention picked") << true;
+    QTest::newRow("the query escaped") << false;
+}
+
+void AskModelTests::aClosedQueryDropsItsSearch()
+{
+    // The title search waits a moment after the last key; a query closed in that moment takes
+    // its search with it: nothing is sent, and nothing of it lingers for the next "@".
+    QFETCH(bool, pick);
+    Dock d;
+    QStringList searched;
+    d.fixture.service->setObserver([&](const LocalService::Request &r) {
+        if (r.path.endsWith(u"/reviews/search"_s))
+            searched << r.query.queryItemValue(u"q"_s);
+    });
+    d.model.loadMeetings();
+    QTRY_VERIFY(d.model.meetingsLoaded());
+    AskComposerController c;
+    c.setDock(&d.model);
+    c.insertText(u"@Weekly"_s);
+    QVERIFY(d.model.mentionSearchPending());
+    QVERIFY(!c.mentionOptions().isEmpty());
+    QVERIFY(c.command(pick ? AskComposerController::Command::Tab
+                           : AskComposerController::Command::Escape));
+    QVERIFY(!c.mentionOpen());
+    QCOMPARE(c.mentions().size(), pick ? 1 : 0);
+    QVERIFY(!d.model.mentionSearchPending());
+    // Well past the search's wait: a search still set to go would have gone by now.
+    QTest::qWait(3 * d.model.intervals().mentionWaitMs);
+    QVERIFY(TestSupport::roundTrip(*d.fixture.app->api()));
+    QCOMPARE(searched, QStringList{});
+}
+
+void AskModelTests::anEscapedAtStaysPlainText()
+{
+    // Escape on a bare "@" keeps that "@" plain while a word is typed after it, though the word
+    // names a meeting; Return sends the text as typed. A new "@" opens the picker again.
+    Dock d;
+    d.streamWith({{"done", {{u"answer"_s, u"Fine."_s}}}});
+    d.model.loadMeetings();
+    QTRY_VERIFY(d.model.meetingsLoaded());
+    AskComposerController c;
+    c.setDock(&d.model);
+    c.insertText(u"@"_s);
+    QVERIFY(c.mentionOpen());
+    QVERIFY(c.command(AskComposerController::Command::Escape));
+    for (const QChar letter : u"weekly"_s) {
+        c.insertText(QString(letter));
+        QVERIFY(!c.mentionOpen());
+    }
+    QVERIFY(c.command(AskComposerController::Command::Send));
+    QTRY_COMPARE(d.model.chat()->turns()->rowCount(), 1);
+    QCOMPARE(d.turn().question, u"@weekly"_s);
+    QVERIFY(d.turn().mentions.isEmpty());
+    d.waitDone();
+    // Deleting the "@" ends its dismissal: one typed in its place is new.
+    c.insertText(u"@"_s);
+    QVERIFY(c.command(AskComposerController::Command::Escape));
+    c.clear();
+    c.insertText(u"@wee"_s);
+    QVERIFY(c.mentionOpen());
+}
+
 void AskModelTests::composerChipsGoWhole_data()
 {
     // The text "Ask <chip> now" (the chip at position 4), a key at `caret` (or over the

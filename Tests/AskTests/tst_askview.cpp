@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 #include <QPointer>
 #include <QPointingDevice>
 #include <QQuickItem>
@@ -1056,6 +1057,36 @@ void AskViewTests::copiedRevertsAfterTheFirstCopy()
     QCOMPARE(waiting, 1);
 }
 
+void AskViewTests::copyPutsPlainTextOnly_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("an answer") << u"**Launch** moved to *Friday*."_s;
+    // An empty answer still replaces what the clipboard held: "Copied" never stands over an
+    // older text.
+    QTest::newRow("an empty answer") << QString();
+}
+
+void AskViewTests::copyPutsPlainTextOnly()
+{
+    QFETCH(QString, answer);
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    AskTurn turn = longTurn();
+    turn.cards.clear();
+    turn.answer = answer;
+    shown.dock.chat()->turns()->setTurns({turn});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QGuiApplication::clipboard()->setText(u"older text"_s);
+    QmlHarness::click(QmlHarness::find(view, u"askCopy"_s));
+    // Plain text alone: a rich editor pasting it takes no fonts or colours of ours.
+    const QMimeData *held = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(held);
+    QCOMPARE(held->formats(), QStringList{u"text/plain"_s});
+    QCOMPARE(held->text(), shown.dock.chat()->turns()->copyText(0));
+}
+
 void AskViewTests::composerAndQuestionLines()
 {
     WindowFixture fixture;
@@ -1197,6 +1228,10 @@ void AskViewTests::sourceChipReads_data()
         << u"Launch doc"_s << -1.0 << QString() << u"https://docs.example/x?page=2#top"_s << u"m1"_s
         << QStringList{u"Launch doc"_s, u"\u2197"_s} << u"https://docs.example/x?page=2#top"_s
         << true;
+    QTest::newRow("a web page's address as written, escapes kept")
+        << u"Road map"_s << -1.0 << QString() << u"https://docs.example/road%20map/%C3%A9t%C3%A9"_s
+        << u"m1"_s << QStringList{u"Road map"_s, u"\u2197"_s}
+        << u"https://docs.example/road%20map/%C3%A9t%C3%A9"_s << true;
     QTest::newRow("a long label with room shows whole")
         << u"Quarterly planning with the design team"_s << -1.0 << QString() << QString() << u"m1"_s
         << QStringList{u"Quarterly planning with the design team"_s}

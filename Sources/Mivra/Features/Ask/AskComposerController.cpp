@@ -135,15 +135,19 @@ void AskComposerController::edited(int cursor, int selectionLength, int selectio
     m_selectionStart = m_selectionLength > 0 && selectionStart >= 0
                            ? std::clamp(selectionStart, 0, size - m_selectionLength)
                            : m_cursor;
+    // A dismissal belongs to its "@": it moves with the text before it and ends with the "@".
+    if (m_dismissed) {
+        m_dismissedAt = followedPosition(m_lastFlat, flat, m_dismissedAt);
+        if (m_dismissedAt < 0)
+            m_dismissed.reset();
+    }
     std::optional<QString> query =
         m_selectionLength > 0 ? std::nullopt : queryBefore(flat, m_cursor);
-    // A dismissed query stays closed while the text after its "@" still begins with it. An
-    // empty dismissal (a bare "@") only lasts until something is typed after the "@", so it
-    // never switches the search off for good.
+    const int queryStart = query ? int(m_cursor - query->size() - 1) : -1;
+    // A dismissed query stays closed while the text after its "@" still begins with it (an empty
+    // one, a bare "@", so stays until that "@" goes). The query of another "@" ends it.
     if (query && m_dismissed) {
-        const bool stillDismissed =
-            m_dismissed->isEmpty() ? query->isEmpty() : query->startsWith(*m_dismissed);
-        if (stillDismissed)
+        if (queryStart == m_dismissedAt && query->startsWith(*m_dismissed))
             query.reset();
         else
             m_dismissed.reset();
@@ -161,24 +165,49 @@ void AskComposerController::edited(int cursor, int selectionLength, int selectio
         const QString before = query->chopped(1);
         if (before.endsWith(u' ') || !mentionHasMatches()) {
             m_dismissed = before;
+            m_dismissedAt = queryStart;
             query.reset();
         }
     }
-    const bool queryChanged = query != m_query;
-    if (queryChanged)
-        m_mentionIndex = 0;
+    m_queryStart = query ? queryStart : -1;
+    setQuery(query);
+}
+
+int AskComposerController::followedPosition(QStringView before, QStringView after, int at)
+{
+    if (at < 0 || at >= before.size())
+        return -1;
+    const qsizetype shortest = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shortest && before[prefix] == after[prefix])
+        ++prefix;
+    if (at < prefix)
+        return at;
+    qsizetype suffix = 0;
+    while (suffix < shortest - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    if (at < before.size() - suffix)
+        return -1; // the edit took it
+    return int(at + after.size() - before.size());
+}
+
+void AskComposerController::setQuery(const std::optional<QString> &query)
+{
+    if (query == m_query)
+        return;
+    m_mentionIndex = 0;
     m_query = query;
-    m_queryStart = query ? int(m_cursor - query->size() - 1) : -1;
-    if (queryChanged) {
-        if (m_dock) {
-            if (m_query) {
-                m_dock->loadMeetings();
-                m_dock->loadPeople();
-            }
-            m_dock->searchMentionMeetings(m_query.value_or(QString()));
+    // The model hears every change, a closed query too: a title search still waiting for it is
+    // dropped, and its results do not linger for the next "@".
+    if (m_dock) {
+        if (m_query) {
+            m_dock->loadMeetings();
+            m_dock->loadPeople();
         }
-        Q_EMIT mentionChanged();
+        m_dock->searchMentionMeetings(m_query.value_or(QString()));
     }
+    Q_EMIT mentionChanged();
 }
 
 void AskComposerController::followCommand()
@@ -318,9 +347,8 @@ void AskComposerController::insertMention(const AssistantAskMention &mention)
     const bool inQuery = m_query && m_queryStart >= 0;
     const int start = inQuery ? m_queryStart : m_selectionStart;
     const int end = inQuery ? m_cursor : m_selectionStart + m_selectionLength;
-    m_query.reset();
+    setQuery(std::nullopt);
     edit(start, end, {{QString(), m_document->newChip(mention, false)}, {u" "_s, std::nullopt}});
-    Q_EMIT mentionChanged();
 }
 
 void AskComposerController::pickMention(int index)
@@ -334,8 +362,9 @@ void AskComposerController::pickMention(int index)
 void AskComposerController::dismissQuery()
 {
     m_dismissed = m_query.value_or(QString());
-    m_query.reset();
-    Q_EMIT mentionChanged();
+    m_dismissedAt = m_queryStart;
+    m_queryStart = -1;
+    setQuery(std::nullopt);
 }
 
 bool AskComposerController::command(Command command)

@@ -136,6 +136,11 @@ private:
     void documentChanged();
     void insertMention(const AssistantAskMention &mention);
     void dismissQuery();
+    // The one way the query changes: the model hears of it, the highlight goes back to the top.
+    void setQuery(const std::optional<QString> &query);
+    // Where the character at `at` of `before` stands in `after` (the texts differ by one edited
+    // stretch), or -1 when the edit replaced it.
+    static int followedPosition(QStringView before, QStringView after, int at);
     void followCommand();
     // `key` is the meeting's id or the lower-case address.
     QCoro::Task<void> resolveMention(int chipId, QString key, bool meeting);
@@ -151,6 +156,7 @@ private:
     int m_queryStart = -1;
     std::optional<QString> m_query;
     std::optional<QString> m_dismissed;
+    int m_dismissedAt = -1; // where the dismissed query's "@" stands
     int m_mentionIndex = 0;
     bool m_pickerOpen = false;
     bool m_panelOpen = false;

@@ -81,7 +81,7 @@ Rectangle {
                     MvText {
                         objectName: "askHeaderTitle"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, root.width - 178)
+                        width: Math.min(implicitWidth, root.width - 168)
                         elide: Text.ElideRight
                         text: root.dock.chat.headerTitle
                         font.pixelSize: 14

@@ -96,7 +96,7 @@ Rectangle {
                             visible: option.modelData.email !== ""
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            width: Math.max(0, Math.min(implicitWidth, parent.width - chip.width - 4))
+                            width: Math.max(0, Math.min(implicitWidth, parent.width - chip.width - 20))
                             elide: Text.ElideRight
                             text: option.modelData.email
                             font.pixelSize: 12

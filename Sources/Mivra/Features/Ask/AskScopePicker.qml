@@ -68,6 +68,7 @@ Rectangle {
         }
         Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }
         Flickable {
+            id: choices
             width: parent.width
             height: Math.min(list.height, 320)
             contentHeight: list.height
@@ -84,8 +85,11 @@ Rectangle {
                 topPadding: 4
                 bottomPadding: 4
                 PopoverRow {
+                    id: workspaceRow
                     objectName: "askScopeWorkspace"
                     width: parent.width
+                    panel: root
+                    panelY: choices.y + workspaceRow.y - choices.contentY
                     onClicked: root.chosen("")
                     Item {
                         width: parent.width
@@ -135,6 +139,9 @@ Rectangle {
                         id: meeting
                         required property askMeetingRow modelData
                         width: list.width
+                        // Down to the panel's rounded bottom, the hover keeps inside its corners.
+                        panel: root
+                        panelY: choices.y + meeting.y - choices.contentY
                         onClicked: root.chosen(meeting.modelData.uriId)
                         Item {
                             width: parent.width

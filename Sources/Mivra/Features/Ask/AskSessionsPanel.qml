@@ -43,18 +43,7 @@ Rectangle {
             topPadding: 10
             bottomPadding: 10
             onClicked: root.newChat()
-            // At the panel's top its hover fill keeps inside the rounded corners and the border.
-            background: Item {
-                clip: true
-                Rectangle {
-                    x: 1
-                    y: 1
-                    width: parent.width - 2
-                    height: parent.height + radius
-                    radius: root.radius - 1
-                    color: newChatRow.hovering ? MvPalette.gray50 : "transparent"
-                }
-            }
+            panel: root
             Row {
                 spacing: 8
                 Lucide { anchors.verticalCenter: parent.verticalCenter; name: "plus"; size: 16; color: MvPalette.gray500 }
@@ -65,6 +54,7 @@ Rectangle {
         // The earlier chats scroll past 320, with their scroll bar; the note (none yet, or the
         // failed load) heads the list.
         Flickable {
+            id: scroll
             objectName: "askSessionsScroll"
             width: parent.width
             height: Math.min(list.height, 320)
@@ -95,7 +85,7 @@ Rectangle {
                     id: rows
                     objectName: "askSessionsRows"
                     model: root.dock.chat.sessions
-                    delegate: Rectangle {
+                    delegate: Item {
                         id: row
                         required property int index
                         required property string title
@@ -104,8 +94,14 @@ Rectangle {
                         width: list.width
                         // 8 above and below the title and subtitle.
                         height: openButton.height + 16
-                        color: row.active ? Qt.rgba(0.937, 0.965, 1, 0.6)
-                             : rowHover.hovered ? MvPalette.gray50 : "transparent"
+                        // Down to the panel's rounded bottom, the fill keeps inside its corners.
+                        PanelRowFill {
+                            anchors.fill: parent
+                            panel: root
+                            panelY: scroll.y + row.y - scroll.contentY
+                            color: row.active ? Qt.rgba(0.937, 0.965, 1, 0.6)
+                                 : rowHover.hovered ? MvPalette.gray50 : "transparent"
+                        }
                         // The title and subtitle: all of their rectangle opens the chat.
                         PointerButtonStyle {
                             id: openButton

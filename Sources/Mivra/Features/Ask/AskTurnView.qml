@@ -194,9 +194,7 @@ Column {
                 iconName: root.copied ? "check" : "copy"
                 label: root.copied ? "Copied" : "Copy"
                 onClicked: {
-                    clipboard.text = root.dock.chat.turns.copyText(root.index)
-                    clipboard.selectAll()
-                    clipboard.copy()
+                    root.dock.chat.turns.copyAnswer(root.index)
                     root.copied = true
                     // Each copy reverts on its own time: a second copy does not put the first
                     // one's revert off.
@@ -248,12 +246,6 @@ Column {
                 }
             }
         }
-    }
-    // The clipboard is reached through a hidden text field (plain text only).
-    TextEdit {
-        id: clipboard
-        visible: false
-        textFormat: TextEdit.PlainText
     }
     Component {
         id: copiedReset

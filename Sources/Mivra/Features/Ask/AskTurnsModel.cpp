@@ -3,6 +3,9 @@
 #include "MivraAskText/AskLabels.h"
 #include "UI/AskViews/AskViewTypes.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 using namespace Qt::StringLiterals;
 
 AskTurnsModel::AskTurnsModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -193,6 +196,12 @@ QString AskTurnsModel::copyText(int row) const
     if (row < 0 || row >= m_turns.size())
         return {};
     return AskText::plain(m_turns[row].answer, contextFor(m_turns[row]).sources);
+}
+
+void AskTurnsModel::copyAnswer(int row) const
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(copyText(row));
 }
 
 int AskTurnsModel::citedSource(int row, const QString &url) const

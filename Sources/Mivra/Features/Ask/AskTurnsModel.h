@@ -64,6 +64,9 @@ public:
 
     // The answer of a row as plain text, for the clipboard.
     Q_INVOKABLE QString copyText(int row) const;
+    // Replaces the clipboard with that text alone (no rich form a paste would prefer), even
+    // when it is empty.
+    Q_INVOKABLE void copyAnswer(int row) const;
     // The link `url` clicked in the answer of `row`: a citation's source index (0-based), -1 else.
     Q_INVOKABLE int citedSource(int row, const QString &url) const;
 

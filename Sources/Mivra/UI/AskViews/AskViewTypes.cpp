@@ -29,7 +29,7 @@ AskSourceChip AskSourceChip::of(const AssistantAskSource &source, int index, con
     else if (!source.url)
         chip.help = source.label;
     else
-        chip.help = source.url->toString();
+        chip.help = source.url->toString(QUrl::FullyEncoded); // as written: "%20" stays
     if (other) {
         chip.look = AskChipLook::Other;
     } else if (finite) {

@@ -8,6 +8,10 @@ PointerButtonStyle {
     id: root
 
     default property alias content: holder.data
+    // The rounded panel the row lies in and the row's top in it: the hover fill keeps inside the
+    // panel's corners and outline.
+    property Rectangle panel: null
+    property real panelY: 0
 
     leftPadding: 12
     rightPadding: 12
@@ -15,7 +19,9 @@ PointerButtonStyle {
     bottomPadding: 8
     focusRadius: 0
 
-    background: Rectangle {
+    background: PanelRowFill {
+        panel: root.panel
+        panelY: root.panelY
         color: root.hovering ? MvPalette.gray50 : "transparent"
     }
     // Made here, not in the deferred `contentItem`, so that the content can be aliased.
