@@ -50,6 +50,7 @@ private slots:
     void editorCreatesAndAssignsMember();
     void editorClearsWithNullAndOmittedStaysUnchanged();
     void openingRightAfterSavingShowsTheSavedItem();
+    void aClosedCardsListsStayStill();
     void savedValuesShowWhenTheReadBackFails_data();
     void savedValuesShowWhenTheReadBackFails();
     void failedSaveOutlivesTheEditorAndThePage();

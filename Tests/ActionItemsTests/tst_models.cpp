@@ -474,6 +474,34 @@ void ActionItemsModelTests::openingRightAfterSavingShowsTheSavedItem()
              QStringLiteral("Size the offline work"));
 }
 
+// Closing the card while its evidence is still on its way: the closed editor's lists change no
+// more (a reset while the card's views are taken down would rebuild rows in them and crash).
+void ActionItemsModelTests::aClosedCardsListsStayStill()
+{
+    WindowFixture f;
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    bool answered = false;
+    f.service->override("GET", QStringLiteral("/team/:teamId/action-items/:id/evidence"),
+                        [&answered](const Request &, Reply &reply) {
+                            reply.after(300, [&answered](Reply later) {
+                                answered = true;
+                                later.envelope(QJsonObject{{QStringLiteral("items"), QJsonArray()},
+                                                           {QStringLiteral("total"), 0}});
+                            });
+                        });
+    board.openItem(QStringLiteral("ai_03"));
+    ActionItemEditorModel *editor = openedEditor(board);
+    QVERIFY(editor && editor->evidence());
+    QTRY_VERIFY(editor->evidence()->loading());
+    QSignalSpy reset(editor->evidence()->cards(), &QAbstractItemModel::modelReset);
+    board.closeEditor();
+    QTRY_VERIFY(answered);
+    QTest::qWait(100);
+    QCOMPARE(reset.count(), 0);
+}
+
 void ActionItemsModelTests::savedValuesShowWhenTheReadBackFails_data()
 {
     QTest::addColumn<QString>("itemId"); // empty: a new item

@@ -254,7 +254,7 @@ QCoro::Task<void> ActionItemEditorModel::loadContext()
     auto meetings = quietRead(client->meetings().listReviews(team, firstPage, linkable));
     const std::optional<TeamDetail> detail = co_await std::move(workspace);
     const std::optional<ReviewsPage> page = co_await std::move(meetings);
-    if (!self)
+    if (!self || m_closed)
         co_return;
     m_memberList.clear();
     if (detail)
@@ -275,6 +275,15 @@ QCoro::Task<void> ActionItemEditorModel::loadContext()
     m_loading = false;
     emit fieldsChanged();
     emit stateChanged();
+}
+
+void ActionItemEditorModel::close()
+{
+    m_closed = true;
+    ++m_searchGeneration;
+    m_searchDelay.stop();
+    if (m_evidence)
+        m_evidence->close();
 }
 
 void ActionItemEditorModel::save()

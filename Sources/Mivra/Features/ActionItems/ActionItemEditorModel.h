@@ -122,6 +122,9 @@ public:
     QCoro::Task<void> loadContext();
     // The same item as changed elsewhere (after a split or a refresh): the typed values stay.
     void setItem(const ActionItem &item);
+    // Its card has gone (a kept save may still run): searches and loads on their way change no
+    // list any more.
+    void close();
 
 Q_SIGNALS:
     void itemChanged();
@@ -158,6 +161,7 @@ private:
     QString m_query;
     bool m_searching = false;
     quint64 m_searchGeneration = 0;
+    bool m_closed = false;
     QTimer m_searchDelay;
     QList<TeamMemberUser> m_memberList;
     QList<ActionItemsRules::MeetingChoice> m_meetingList;

@@ -142,8 +142,16 @@ bool ActionItemEvidenceModel::current(quint64 generation, const QString &itemId)
     return generation == m_generation && m_item && m_item->id == itemId;
 }
 
+void ActionItemEvidenceModel::close()
+{
+    m_closed = true;
+    ++m_generation;
+}
+
 void ActionItemEvidenceModel::publish()
 {
+    if (m_closed)
+        return;
     m_cards->show(m_page ? m_page->items : QList<ActionEvidenceItem>(), m_canSplit, m_selected);
     emit stateChanged();
 }

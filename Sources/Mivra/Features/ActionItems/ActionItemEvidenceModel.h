@@ -147,6 +147,9 @@ public:
     // Shows this item's evidence: loads it when the id is new (an older answer is then dropped);
     // the same id only takes the newer record.
     void setItem(const ActionItem &item);
+    // Its card has gone: what is still on its way changes no rows (a list reset while the card's
+    // views are being taken down would rebuild rows in them); a split sent still reports.
+    void close();
 
     QCoro::Task<void> load();
     QCoro::Task<void> toggleHistoryNow();
@@ -194,6 +197,7 @@ private:
     std::optional<ActionEvidenceSplitAttempt> m_attempt;
     QSet<QString> m_selected;
     bool m_canSplit = false;
+    bool m_closed = false;
     bool m_loading = false;
     bool m_loadingMore = false;
     bool m_showingHistory = false;

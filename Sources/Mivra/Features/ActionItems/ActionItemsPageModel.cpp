@@ -494,6 +494,8 @@ void ActionItemsPageModel::closeEditor()
     if (!m_editorOpen)
         return;
     m_editorOpen = false;
+    if (m_editor)
+        m_editor->close();
     if (m_editor && (m_editor->saving() || m_editor->saveFailed()))
         keepEdits(m_editor);
     emit editorChanged();
@@ -509,6 +511,8 @@ void ActionItemsPageModel::openEditor(const std::optional<ActionItem> &item,
                                       const QString &presetMeeting)
 {
     ActionItemEditorModel *previous = m_editor;
+    if (previous)
+        previous->close();
     auto *editor = new ActionItemEditorModel(api(), auth(), m_navigator, item, presetMeeting, this);
     m_editor = editor;
     m_editorOpen = true;
