@@ -1440,6 +1440,13 @@ Rectangle {
     QCOMPARE(textRect.top(), top);
     if (dark)
         QCOMPARE(face.size(), QSizeF(11, 11));
+    // The dock's item text has 2 between its lines and none under the last one.
+    if (!dark) {
+        QQuickItem *words = QmlHarness::find(row, u"cardItemText"_s);
+        const int lines = words->property("lineCount").toInt();
+        QVERIFY(lines >= 2);
+        QCOMPARE(textRect.height(), lines * words->property("lineHeight").toReal() - 2);
+    }
     // The line between two rows lies below the first row's bottom inset (as deep as its top
     // one); the last row has none and ends at its inset.
     const QRectF column =

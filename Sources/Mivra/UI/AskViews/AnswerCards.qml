@@ -85,6 +85,9 @@ Column {
                                 focusPolicy: root.dark ? Qt.NoFocus : Qt.TabFocus
                                 Accessible.role: root.dark ? Accessible.StaticText : Accessible.Button
                                 onClicked: root.openItem(row.modelData.actionItemId)
+                                // The fixed line height adds its 2 under the last line too: the
+                                // button ends at that line's own height.
+                                bottomPadding: root.dark ? 0 : -2
                                 contentItem: Text {
                                     objectName: "cardItemText"
                                     textFormat: Text.PlainText
