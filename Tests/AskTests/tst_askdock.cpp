@@ -929,6 +929,11 @@ void AskDockTests::clickTargetsAreButtons()
             role = child->property("role").toInt();
     QCOMPARE(role, int(QAccessible::Button));
 
+    // The dock hands the keyboard to its composer once it has come in; on a busy machine that
+    // can come after the key below, so it is awaited first.
+    QObject *focusTimer = view->findChild<QObject *>(u"askFocusTimer"_s);
+    QVERIFY(focusTimer);
+    QTRY_VERIFY(!focusTimer->property("running").toBool());
     QQuickItem *before = button->nextItemInFocusChain(false);
     QVERIFY(before && before != button);
     before->forceActiveFocus(Qt::TabFocusReason);
