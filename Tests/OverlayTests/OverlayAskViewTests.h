@@ -2,7 +2,8 @@
 
 // The overlay's Ask sidebar drawn offscreen over a real assistant against the local service: what
 // each phase shows and where the caret goes, earlier exchanges kept while the ask changes, the
-// people list that goes with the sidebar, and each answer's copy tick and "Ask again".
+// people list that goes with the sidebar and a pick from it, a typed question sent with Return or
+// the send button, and each answer's copy tick and "Ask again".
 
 #include <QObject>
 
@@ -14,5 +15,6 @@ private slots:
     void eachPhaseShowsItsOwnAndTheCaretComesBack();
     void earlierExchangesOutliveTheAsksChanges();
     void thePeopleListGoesWithTheSidebar();
+    void aTypedQuestionGoesWithReturnOrSend();
     void copyTicksAndAskAgainFollowTheAnswers();
 };

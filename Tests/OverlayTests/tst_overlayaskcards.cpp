@@ -539,6 +539,17 @@ void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
         QVERIFY(QmlHarness::grab(
             view->window(),
             TestSupport::outputPath(QStringLiteral("overlay-ask-chips-%1.png")).arg(width)));
+        // A prompt that does not fit its field ends in "…" within it, never cut at the edge.
+        for (const QString &name : {u"askDraftPlaceholder"_s, u"transcriptSearchPlaceholder"_s}) {
+            QQuickItem *prompt = QmlHarness::find(view, name);
+            QVERIFY(prompt && prompt->isVisible());
+            const qreal room = prompt->parentItem()->width();
+            QVERIFY2(
+                prompt->width() <= room,
+                qPrintable(
+                    u"%1 at %2: %3 in %4"_s.arg(name).arg(width).arg(prompt->width()).arg(room)));
+            QCOMPARE(prompt->property("truncated").toBool(), prompt->implicitWidth() > room);
+        }
     }
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
@@ -601,6 +612,9 @@ void OverlayAskCardsTests::smallControlsKeepTheirPlaceAndClickAsDrawn()
     QCOMPARE(leftOf(field, row), 12.0 + 6);
     QCOMPARE(leftOf(send, row), leftOf(field, row) + field->width() + 6);
     QCOMPARE(leftOf(send, row) + 12, row->width());
+    // The field is its 12-pt line and 6 above and below; the row follows it.
+    QCOMPARE(field->height(), find(u"askDraft"_s)->implicitHeight() + 12);
+    QCOMPARE(row->height(), field->height());
 
     // The people list: a long name ends within the list's padding, elided.
     QmlHarness::click(tag, QPointF(-2, 6)); // just beside the icon

@@ -1,7 +1,8 @@
 // The overlay's Ask sidebar offscreen over a real assistant against the local service over HTTP:
 // the hint, "Listening…" and the words heard, "Thinking…" and a failure each in their phase, the
 // caret back in the composer when the ask waits again; earlier answers (and a selection in them)
-// untouched while a question is heard; the "Tag a person" list gone with the sidebar.
+// untouched while a question is heard; the "Tag a person" list gone with the sidebar, a person
+// picked from it; a typed question sent with Return or the send button.
 
 #include "Features/Overlay/Tabs/OverlayAskModel.h"
 #include "Live/MeetingAssistantModel.h"
@@ -242,6 +243,22 @@ void OverlayAskViewTests::thePeopleListGoesWithTheSidebar()
     QTest::qWait(700); // past the tip's delay
     QVERIFY(!tip->property("visible").toBool());
 
+    // A person picked: the tag joins what was typed, the list closes, the caret is in the field.
+    QQuickItem *draft = sidebar.find(u"askDraft"_s);
+    QVERIFY(draft);
+    call.ask()->setDraft(u"ask"_s);
+    QQuickItem *priya = nullptr;
+    for (QQuickItem *row : sidebar.all(u"askPerson"_s))
+        if (row->property("modelData").toString() == u"Priya Raman"_s)
+            priya = row;
+    QVERIFY(priya);
+    QmlHarness::click(priya);
+    QCOMPARE(draft->property("text").toString(), u"ask @Priya Raman "_s);
+    QTRY_VERIFY(!listShown());
+    QTRY_VERIFY(draft->hasActiveFocus());
+    QmlHarness::click(tag);
+    QTRY_VERIFY(listShown());
+
     // The Ask closed from elsewhere (the pill's chip, "hey mivra, stop"): the list goes with it,
     // and the next opening starts with it closed.
     call.assistant.ask()->dismiss();
@@ -250,6 +267,53 @@ void OverlayAskViewTests::thePeopleListGoesWithTheSidebar()
     call.assistant.ask()->open();
     QTRY_COMPARE(sidebar.view->property("askProgress").toReal(), 1.0);
     QVERIFY(!listShown());
+    QVERIFY2(sidebar.qml.warnings().isEmpty(), qPrintable(sidebar.qml.warnings().join(u'\n')));
+}
+
+// A typed question goes with Return and with the send button: the exchange appears below and the
+// field empties. A draft of blanks cannot be sent, and the button says so.
+void OverlayAskViewTests::aTypedQuestionGoesWithReturnOrSend()
+{
+    OverlayAskCall call(*askViewFixture, {u"Priya Raman"_s, u"Ben Ortiz"_s});
+    Sidebar sidebar;
+    QVERIFY(sidebar.load(call));
+    QQuickItem *draft = sidebar.find(u"askDraft"_s);
+    QQuickItem *send = sidebar.find(u"askSend"_s);
+    QVERIFY(draft && send);
+    QQuickWindow *window = sidebar.view->window();
+    const QColor muted = QColor::fromRgb(119, 126, 138);
+    const auto type = [window](const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    };
+
+    QTRY_VERIFY(draft->hasActiveFocus());
+    type(u"   "_s);
+    QCOMPARE(call.ask()->draft(), u"   "_s);
+    QVERIFY(!send->isEnabled());
+    QCOMPARE(send->property("tint").value<QColor>(), muted);
+    QmlHarness::click(send);
+    QTest::keyClick(window, Qt::Key_Return);
+    QCOMPARE(call.ask()->rowCount(), 0);
+    QCOMPARE(call.ask()->phase(), OverlayAskModel::Phase::Idle);
+
+    // Return.
+    type(u"What did Ben ask?"_s);
+    QVERIFY(send->isEnabled());
+    QVERIFY(send->property("tint").value<QColor>() != muted);
+    QTest::keyClick(window, Qt::Key_Return);
+    QCOMPARE(draft->property("text").toString(), QString());
+    QCOMPARE(sidebar.find(u"askQuestion"_s)->property("text").toString(), u"What did Ben ask?"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(call.ask()->rowCount(), 1, 60000);
+
+    // The send button.
+    QTRY_VERIFY(draft->hasActiveFocus());
+    type(u"Who owns the budget?"_s);
+    QmlHarness::click(send);
+    QCOMPARE(draft->property("text").toString(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(call.ask()->rowCount(), 2, 60000);
+    QCOMPARE(call.ask()->index(1).data(OverlayAskModel::QuestionRole).toString(),
+             u"Who owns the budget?"_s);
     QVERIFY2(sidebar.qml.warnings().isEmpty(), qPrintable(sidebar.qml.warnings().join(u'\n')));
 }
 

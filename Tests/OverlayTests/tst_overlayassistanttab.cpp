@@ -712,8 +712,12 @@ void OverlayAssistantTabTests::tabPictures()
     QVERIFY(assistant.tuning()->wasCustomized());
     QTRY_COMPARE(QmlHarness::find(view, u"seatChip"_s)->property("title").toString(), u"Seller"_s);
 
-    // A section's header folds it and the choice is kept.
+    // A section's header is its title line, the content 8 below; a click folds it, and the
+    // choice is kept.
     QQuickItem *agenda = QmlHarness::find(view, u"sharedAgendaSection"_s);
+    QQuickItem *header = QmlHarness::find(agenda, u"foldHeader"_s);
+    QCOMPARE(header->height(), QmlHarness::find(header, u"foldTitle"_s)->implicitHeight());
+    QCOMPARE(QmlHarness::find(agenda, u"foldContent"_s)->y(), header->height() + 8);
     QmlHarness::click(QmlHarness::find(agenda, u"foldHeader"_s));
     QCOMPARE(assistantTabFixture->defaults->boolean(
                  QLatin1StringView(OverlayBriefingModel::sharedAgendaKey)),

@@ -237,7 +237,8 @@ private slots:
         auto store = defaults();
         MeetingOverlayState state(*store);
         OverlayToolbarModel toolbar(&state);
-        toolbar.setTimings({200, 60000});
+        // The real wait for the service stays: nothing runs the event loop before it confirms.
+        toolbar.setTimings({.tickMs = 200});
         MeetingRecorder recorder;
         recorder.setPhase(Phase::Recording);
         recorder.meetingId = QStringLiteral("design-review-1");
@@ -274,11 +275,13 @@ private slots:
         QVERIFY(toolbar.markDraft().isEmpty());
     }
 
+    // Test timings only ever shorten: asked for longer ones, the tick still ends after its 1.2 s.
     void aNoteWaitingForTheMeetingTicksAtOnce()
     {
         auto store = defaults();
         MeetingOverlayState state(*store);
         OverlayToolbarModel toolbar(&state);
+        toolbar.setTimings({.tickMs = 600000, .unsentAfterMs = 600000});
         MeetingRecorder recorder;
         recorder.setPhase(Phase::Starting);
         toolbar.setSource(OverlaySource::local(&recorder));
@@ -286,6 +289,7 @@ private slots:
         toolbar.saveMark(QString());
         QCOMPARE(recorder.pendingNotes.size(), 1);
         QCOMPARE(toolbar.markState(), Mark::Marked);
+        QTRY_COMPARE_WITH_TIMEOUT(toolbar.markState(), Mark::Ready, 60000);
     }
 
     // Every mark starts its own confirmation and none is cancelled: a mark made while an earlier
@@ -295,7 +299,7 @@ private slots:
         auto store = defaults();
         MeetingOverlayState state(*store);
         OverlayToolbarModel toolbar(&state);
-        toolbar.setTimings({400, 60000});
+        toolbar.setTimings({.tickMs = 400});
         MeetingRecorder recorder;
         recorder.setPhase(Phase::Starting); // notes wait for the meeting: each ticks at once
         toolbar.setSource(OverlaySource::local(&recorder));
@@ -329,7 +333,7 @@ private slots:
         auto store = defaults();
         MeetingOverlayState state(*store);
         OverlayToolbarModel toolbar(&state);
-        toolbar.setTimings({200, 150});
+        toolbar.setTimings({.tickMs = 200, .unsentAfterMs = 150});
         MeetingRecorder recorder;
         recorder.setPhase(Phase::Recording);
         recorder.setElapsedSeconds(65);

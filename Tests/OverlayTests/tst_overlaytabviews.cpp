@@ -669,9 +669,14 @@ void OverlayTabViewsTests::pictures()
             for (QQuickItem *name : names) {
                 QQuickItem *line = name->parentItem();
                 const QQuickItem *last = line->childItems().last();
+                double tallest = 0;
                 for (QQuickItem *item : line->childItems())
-                    if (item->isVisible())
+                    if (item->isVisible()) {
                         last = item;
+                        tallest = std::max(tallest, item->height());
+                    }
+                // The line is as tall as its tallest piece (the swatch), no taller.
+                QCOMPARE(line->height(), tallest);
                 const double end = last->x() + last->width();
                 const double room = line->parentItem()->width();
                 QVERIFY2(end <= room + 0.5, qPrintable(u"%1 past %2"_s.arg(end).arg(room)));

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 #include <functional>
 
 class RecordingController;
@@ -75,7 +76,12 @@ public:
     explicit OverlayToolbarModel(MeetingOverlayState *state, QObject *parent = nullptr);
     ~OverlayToolbarModel() override;
 
-    void setTimings(const Timings &timings) { m_timings = timings; }
+    // Tests shorten the times; a longer one keeps the real time.
+    void setTimings(const Timings &timings)
+    {
+        m_timings = {std::min(timings.tickMs, Timings{}.tickMs),
+                     std::min(timings.unsentAfterMs, Timings{}.unsentAfterMs)};
+    }
     // The call shown and its assistant (none for a detected call); `clear` forgets both and
     // ends every timer.
     void setSource(const OverlaySource &source);

@@ -15,7 +15,6 @@ Row {
         draft.forceActiveFocus();
     }
 
-    height: 28
     spacing: 6
 
     // The list goes with the sidebar: closed when the ask closes (from the pill, by voice, by
@@ -105,7 +104,8 @@ Row {
     Rectangle {
         objectName: "askDraftField"
         width: composer.width - tagButton.width - sendButton.width - 2 * composer.spacing
-        height: 28
+        // Its 12-pt line with 6 above and below, so it follows the font.
+        height: draft.implicitHeight + 12
         radius: 8
         color: OverlayTheme.field
         TextInput {
@@ -122,7 +122,11 @@ Row {
             onTextEdited: composer.askModel.draft = text
             onAccepted: composer.askModel.send()
             MvText {
+                objectName: "askDraftPlaceholder"
                 visible: draft.text.length === 0
+                // Past the field's edge it ends in "…" rather than being cut off by the clip.
+                width: draft.width
+                elide: Text.ElideRight
                 text: "Ask, @ a person, paste a meeting link…"
                 color: OverlayTheme.textMuted
                 font.pixelSize: 12

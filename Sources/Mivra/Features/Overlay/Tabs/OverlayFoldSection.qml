@@ -22,7 +22,8 @@ Column {
         id: header
         objectName: "foldHeader"
         width: root.width
-        height: 20
+        // Its tallest piece, the title line, so the content stands 8 under the text.
+        height: Math.max(chevron.height, titleText.implicitHeight, statText.implicitHeight)
         onClicked: root.toggled()
         Lucide {
             id: chevron
@@ -32,6 +33,8 @@ Column {
             color: OverlayTheme.textMuted
         }
         MvText {
+            id: titleText
+            objectName: "foldTitle"
             anchors.left: chevron.right
             anchors.leftMargin: 6
             anchors.right: statText.left

@@ -69,7 +69,11 @@ Item {
                     Keys.onEscapePressed: root.model.clearQuery()
 
                     MvText {
+                        objectName: "transcriptSearchPlaceholder"
                         visible: search.text.length === 0
+                        // In a narrow tab it ends in "…" rather than being cut mid-word.
+                        width: search.width
+                        elide: Text.ElideRight
                         text: "Search transcript or @speaker…"
                         color: OverlayTheme.textMuted
                         font.pointSize: 12.5 * 0.75
@@ -265,8 +269,8 @@ Item {
                     readonly property real others: 16 + dot.implicitWidth + 2 * spacing
                         + (clockButton.visible ? clockButton.implicitWidth + spacing : 0)
                         + (listening.visible ? listening.implicitWidth + spacing : 0)
+                    // As tall as its tallest piece, the swatch.
                     spacing: 7
-                    height: 18
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 16
