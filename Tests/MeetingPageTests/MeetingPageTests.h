@@ -71,6 +71,7 @@ private Q_SLOTS:
     void withoutWorkspaceNothingIsSent();
     void failedReprocessDoesNotReload();
     void copySummary();
+    void meetingSettingsReloadAfterAChange();
     void leavingWhileRequestsRunIsSafe();
     void downloadChecksAfterTheSaveDialog();
     void notesTypedJustBeforeLeavingAreSaved_data();

@@ -311,6 +311,50 @@ void PageModelTests::copySummary()
     QVERIFY2(copied.contains(u"\n• "_s), qPrintable(copied));
 }
 
+// Meeting settings open the window's details drawer on this meeting, without a calendar event.
+// A change saved there wins over the title and style edited on the page: the page drops its own
+// and fetches the meeting again. A change reported after the page has gone reaches nothing.
+void PageModelTests::meetingSettingsReloadAfterAChange()
+{
+    PageFixture f;
+    WindowChrome chrome;
+    f.page->setChrome(&chrome);
+    QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
+    MeetingDetailModel *model = f.page->model();
+    f.page->titleEditor()->start();
+    f.page->titleEditor()->setDraft(u"Renewal, edited here"_s);
+    f.page->titleEditor()->save();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.page->titleEditor()->saving(), 10000);
+    model->actions()->changeStyle(u"sales-call"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!model->summaryRefreshing(), 10000);
+    QCOMPARE(model->currentStyle(), u"sales-call"_s);
+
+    f.page->openMeetingSettings();
+    const MeetingPanelTarget target = chrome.meetingPanel().value<MeetingPanelTarget>();
+    QVERIFY(!target.id.isEmpty());
+    QCOMPARE(target.reviewUriId, std::optional<QString>(meeting));
+    QVERIFY(target.event.isNull());
+
+    // The drawer saves another title and style.
+    QJsonObject record = *LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, meeting);
+    record.insert(u"title"_s, u"Northwind renewal, from the drawer"_s);
+    record.insert(u"style"_s, u"tm"_s);
+    LocalService::put(*f.server, u"reviews"_s, record);
+    const QString fetch = u"GET /team/tm_lumen/reviews/"_s + meeting;
+    const qsizetype fetched = f.seen.count(fetch);
+    target.notifyChanged();
+    QTRY_VERIFY_WITH_TIMEOUT(f.seen.count(fetch) > fetched && f.loaded(), 10000);
+    QTRY_COMPARE(f.page->header().shownTitle, u"Northwind renewal, from the drawer"_s);
+    QCOMPARE(model->currentStyle(), u"tm"_s);
+
+    f.page->leave();
+    f.page.reset();
+    const qsizetype before = f.seen.size();
+    target.notifyChanged();
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 60000);
+    QCOMPARE(f.seen.size(), before);
+}
+
 void PageModelTests::leavingWhileRequestsRunIsSafe()
 {
     // The page goes away while a delete, a title save and a reprocess are answered slowly.

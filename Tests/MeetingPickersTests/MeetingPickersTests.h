@@ -31,6 +31,8 @@ private Q_SLOTS:
     void failedPinKeepsTheVersions();
     void laterVersionWinsOverASlowerOne();
     void choosesTheRecording();
+    void liveContentHidesRecordingAndVersion_data();
+    void liveContentHidesRecordingAndVersion();
 };
 
 class PickerViewTests : public QObject {

@@ -1,8 +1,10 @@
 // The pickers over the meeting's model against the local service: switching the style (and a
 // refusal putting it back), showing an older version and pinning it (one request while it runs, a
-// refusal keeping everything), and making another recording primary.
+// refusal keeping everything), making another recording primary, and both list buttons hidden
+// while the meeting is shown from a live source.
 
 #include "ClientIdle.h"
+#include "Contracts/LiveSnapshots.h"
 #include "DetailFixture.h"
 #include "MeetingPickersTests.h"
 #include "UI/MeetingPickers/RecordingPickerModel.h"
@@ -254,4 +256,100 @@ void PickerServiceTests::choosesTheRecording()
     QVERIFY(f.model.hasSummary());
     QCOMPARE(marks(recordings.rows()).at(2), u"cap_launch_ext+check+Primary disabled"_s);
     QCOMPARE(recordings.rows()->rows().at(2).subtitle, u"Chrome extension · 21 min"_s);
+}
+
+// A meeting still shown from a live source (this machine's recording, or the notetaker's call)
+// hides the recording and version buttons until both its final summary and final transcript are
+// in, whichever comes first; then both show. What the buttons' bindings saw at the last change is
+// checked too: a button told "hidden" last stays hidden on screen.
+void PickerServiceTests::liveContentHidesRecordingAndVersion_data()
+{
+    QTest::addColumn<bool>("localRecording");
+    QTest::addColumn<QString>("firstRoute");
+    QTest::addColumn<QString>("secondRoute");
+    const QString summary = u"/team/:teamId/reviews/:uriId/summary"_s;
+    const QString transcript = u"/download/:uploadId/file/:fileId"_s;
+    QTest::newRow("local recording, summary first") << true << summary << transcript;
+    QTest::newRow("local recording, transcript first") << true << transcript << summary;
+    QTest::newRow("notetaker, summary first") << false << summary << transcript;
+    QTest::newRow("notetaker, transcript first") << false << transcript << summary;
+}
+
+void PickerServiceTests::liveContentHidesRecordingAndVersion()
+{
+    QFETCH(bool, localRecording);
+    QFETCH(QString, firstRoute);
+    QFETCH(QString, secondRoute);
+    DetailTest::Fixture f;
+    LocalService::addVersionDemoMeeting(*f.server);
+    // The notetaker's capture is recording while the call runs, and done once it is ready.
+    auto setCall = [&f](const QString &status, const QString &capture) {
+        QJsonObject review = f.stored(demo);
+        QJsonArray captures = review.value(u"captures"_s).toArray();
+        QJsonObject bot = captures.at(0).toObject();
+        bot.insert(u"status"_s, capture);
+        captures.replace(0, bot);
+        review.insert(u"captures"_s, captures);
+        review.insert(u"status"_s, status);
+        LocalService::put(*f.server, u"reviews"_s, review);
+    };
+    LiveSnapshots snapshots;
+    if (localRecording) {
+        LiveMeetingSnapshot snapshot;
+        snapshot.reviewUriId = demo;
+        snapshot.summary = LiveSummaryContent::fromJson(
+            QJsonObject{{u"overview"_s, QJsonArray{u"Notes taken live"_s}}});
+        LiveMeetingSnapshot::TranscriptLine line;
+        line.segment.id = u"s0"_s;
+        line.segment.text = u"Said live"_s;
+        line.segment.startMs = 0;
+        line.segment.endMs = 1500;
+        line.speaker.name = u"Ana"_s;
+        snapshot.transcript.append(line);
+        snapshots.store(demo, QVariant::fromValue(snapshot));
+        f.model.setSnapshots(&snapshots);
+    } else {
+        setCall(u"in_call"_s, u"recording"_s);
+    }
+    f.breakRoute("GET", firstRoute);
+    f.breakRoute("GET", secondRoute);
+
+    RecordingPickerModel recordings;
+    VersionPickerModel versions;
+    recordings.setDetail(&f.model);
+    versions.setDetail(&f.model);
+    // What each button's binding holds: read again at every change, as the view does.
+    bool recordingShown = recordings.available();
+    bool versionShown = versions.available();
+    connect(&recordings, &DropdownPicker::changed, &recordings,
+            [&] { recordingShown = recordings.available(); });
+    connect(&versions, &DropdownPicker::changed, &versions,
+            [&] { versionShown = versions.available(); });
+    auto hidden = [&] {
+        return !recordings.available() && !versions.available() && !recordingShown && !versionShown;
+    };
+
+    f.open(demo);
+    QCOMPARE(f.model.liveSource(), localRecording ? MeetingDetailModel::LiveSource::LocalRecording
+                                                  : MeetingDetailModel::LiveSource::RemoteBot);
+    QVERIFY(f.model.versions().size() > 1);
+    QVERIFY(hidden());
+    if (!localRecording) {
+        setCall(u"ready"_s, u"recorded"_s);
+        QTRY_VERIFY(f.model.polls()->isFinalAssetPolling());
+        QVERIFY(hidden());
+    }
+
+    const bool summaryFirst = firstRoute.endsWith(u"/summary"_s);
+    f.server->dropOverride("GET", firstRoute);
+    QTRY_VERIFY(summaryFirst ? f.model.finalSummaryLoaded() : f.model.finalTranscriptLoaded());
+    QVERIFY(hidden());
+
+    f.server->dropOverride("GET", secondRoute);
+    QTRY_VERIFY(f.model.finalSummaryLoaded() && f.model.finalTranscriptLoaded());
+    QTRY_VERIFY(!f.model.polls()->isFinalAssetPolling());
+    QVERIFY(recordings.available());
+    QVERIFY(versions.available());
+    QVERIFY(recordingShown);
+    QVERIFY(versionShown);
 }

@@ -27,6 +27,7 @@ MeetingDetailModel::MeetingDetailModel(QObject *parent)
     connect(s, &S::transcriptStateChanged, this, &M::transcriptStateChanged);
     connect(s, &S::editingTranscriptChanged, this, &M::editingTranscriptChanged);
     connect(s, &S::liveFallbackChanged, this, &M::liveFallbackChanged);
+    connect(s, &S::liveSourceChanged, this, &M::liveSourceChanged);
     connect(s, &S::versionsChanged, this, &M::versionsChanged);
     connect(s, &S::actionErrorChanged, this, &M::actionErrorChanged);
     MeetingDetailLists *l = &lists();

@@ -199,6 +199,7 @@ Q_SIGNALS:
     void finalSummaryStateChanged();
     void summaryRefreshingChanged();
     void liveFallbackChanged();
+    void liveSourceChanged();
     void transcriptStateChanged();
     void transcriptChanged();
     void editingTranscriptChanged();

@@ -96,10 +96,25 @@ void MeetingDetailState::setLiveFallback(bool summary, bool transcript)
     emit liveFallbackChanged();
 }
 
+void MeetingDetailState::setLiveSource(LiveSource source)
+{
+    setLiveState(source, m_finalSummaryLoaded, m_finalTranscriptLoaded);
+}
+
 void MeetingDetailState::setFinalLoaded(bool summary, bool transcript)
 {
-    m_finalSummaryLoaded = summary;
-    m_finalTranscriptLoaded = transcript;
+    setLiveState(m_liveSource, summary, transcript);
+}
+
+void MeetingDetailState::setLiveState(LiveSource source, bool finalSummary, bool finalTranscript)
+{
+    if (source == m_liveSource && finalSummary == m_finalSummaryLoaded &&
+        finalTranscript == m_finalTranscriptLoaded)
+        return;
+    m_liveSource = source;
+    m_finalSummaryLoaded = finalSummary;
+    m_finalTranscriptLoaded = finalTranscript;
+    emit liveSourceChanged();
 }
 
 void MeetingDetailState::setSelectedVersionId(std::optional<QString> id)
@@ -160,7 +175,7 @@ void MeetingDetailState::reportFailure(const std::exception_ptr &failure)
 void MeetingDetailState::applyFinalSummary(const LiveSummaryContent &summary)
 {
     setSummary(summary);
-    m_finalSummaryLoaded = true;
+    setFinalLoaded(true, m_finalTranscriptLoaded);
     setFinalSummaryState(FinalSummaryState::Idle);
     setLiveFallback(false, m_usingLiveTranscript);
     if (m_snapshots)
@@ -169,7 +184,7 @@ void MeetingDetailState::applyFinalSummary(const LiveSummaryContent &summary)
 
 void MeetingDetailState::markFinalTranscript()
 {
-    m_finalTranscriptLoaded = true;
+    setFinalLoaded(m_finalSummaryLoaded, true);
     if (m_snapshots)
         m_snapshots->markFinalTranscriptResolved(m_review.uriId);
 }
@@ -205,7 +220,7 @@ void MeetingDetailState::clearLiveFallback()
     }
     setLiveFallback(false, false);
     setFinalSummaryState(FinalSummaryState::Idle);
-    m_liveSource = LiveSource::None;
+    setLiveSource(LiveSource::None);
     // Marking both halves resolved drops the snapshot and the meeting's marks.
     if (m_snapshots && m_snapshot) {
         m_snapshots->markFinalSummaryResolved(m_review.uriId);
@@ -232,7 +247,7 @@ void MeetingDetailState::clear()
     setActionError({});
     setEditedTitle(std::nullopt);
     setEditedStyle(std::nullopt);
-    m_liveSource = LiveSource::None;
+    setLiveSource(LiveSource::None);
     m_snapshot.reset();
     setFinalLoaded(false, false);
 }

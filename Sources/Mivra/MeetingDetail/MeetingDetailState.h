@@ -86,9 +86,10 @@ public:
     void setEditingTranscript(bool editing);
 
     // The live stand-ins: their source, the local snapshot, which halves stand in, and which
-    // final halves were shown.
+    // final halves were shown. A change of the source or of the final halves is told
+    // (`liveSourceChanged`): what is offered only for final content follows it.
     LiveSource liveSource() const { return m_liveSource; }
-    void setLiveSource(LiveSource source) { m_liveSource = source; }
+    void setLiveSource(LiveSource source);
     const std::optional<LiveMeetingSnapshot> &snapshot() const { return m_snapshot; }
     void setSnapshot(std::optional<LiveMeetingSnapshot> snapshot) { m_snapshot = snapshot; }
     bool usingLiveSummary() const { return m_usingLiveSummary; }
@@ -152,10 +153,13 @@ Q_SIGNALS:
     void transcriptStateChanged();
     void editingTranscriptChanged();
     void liveFallbackChanged();
+    void liveSourceChanged();
     void versionsChanged();
     void actionErrorChanged();
 
 private:
+    void setLiveState(LiveSource source, bool finalSummary, bool finalTranscript);
+
     QPointer<APIClient> m_api;
     QPointer<LiveSnapshots> m_snapshots;
     Review m_review;

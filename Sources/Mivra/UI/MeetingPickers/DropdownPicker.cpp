@@ -16,8 +16,8 @@ void DropdownPicker::setDetail(MeetingDetailModel *detail)
         for (auto signal :
              {&MeetingDetailModel::detailChanged, &MeetingDetailModel::styleChanged,
               &MeetingDetailModel::versionsChanged, &MeetingDetailModel::reviewChanged,
-              &MeetingDetailModel::liveFallbackChanged, &MeetingDetailModel::summaryChanged,
-              &MeetingDetailModel::transcriptStateChanged,
+              &MeetingDetailModel::liveFallbackChanged, &MeetingDetailModel::liveSourceChanged,
+              &MeetingDetailModel::summaryChanged, &MeetingDetailModel::transcriptStateChanged,
               &MeetingDetailModel::finalSummaryStateChanged})
             m_connections.append(connect(detail, signal, this, &DropdownPicker::changed));
         m_connections.append(connect(detail->loader(),
