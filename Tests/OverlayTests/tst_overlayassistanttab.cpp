@@ -846,6 +846,13 @@ void OverlayAssistantTabTests::failuresShowAtTheTab()
     QmlHarness::click(copyRow);
     QCOMPARE(QGuiApplication::clipboard()->text(), selected);
     QTRY_VERIFY(!copyRow->isVisible());
+    // The menu comes as the button goes down: a press held a while still opens it.
+    QTest::mousePress(view->window(), Qt::RightButton, Qt::NoModifier, word);
+    QTest::qWait(1000);
+    QTest::mouseRelease(view->window(), Qt::RightButton, Qt::NoModifier, word);
+    QTRY_VERIFY(copyRow->isVisible());
+    QTest::mouseClick(view->window(), Qt::LeftButton, Qt::NoModifier, word);
+    QTRY_VERIFY(!copyRow->isVisible());
 
     // Three failures in a row pause it; the message stays.
     for (int i = 0; i < 2; ++i)

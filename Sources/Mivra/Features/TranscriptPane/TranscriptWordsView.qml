@@ -103,7 +103,8 @@ Item {
         }
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: eventPoint => copyMenu.openAt(eventPoint.position.x, eventPoint.position.y)
+            // As the button goes down, as context menus open here (a slow release is no tap).
+            onPressedChanged: if (pressed) copyMenu.openAt(point.position.x, point.position.y)
         }
     }
 

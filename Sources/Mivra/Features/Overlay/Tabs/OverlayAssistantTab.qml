@@ -314,8 +314,9 @@ Item {
                 persistentSelection: true
                 TapHandler {
                     acceptedButtons: Qt.RightButton
-                    onTapped: eventPoint => errorCopy.openAt(eventPoint.position.x,
-                                                             eventPoint.position.y)
+                    // As the button goes down, as context menus open here.
+                    onPressedChanged: if (pressed) errorCopy.openAt(point.position.x,
+                                                                    point.position.y)
                 }
                 CopyMenu {
                     id: errorCopy
