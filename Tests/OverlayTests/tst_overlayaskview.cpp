@@ -4,6 +4,7 @@
 // untouched while a question is heard; the "Tag a person" list gone with the sidebar, a person
 // picked from it; a typed question sent with Return or the send button.
 
+#include "BuildPaths.h"
 #include "Features/Overlay/Tabs/OverlayAskModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "OverlayAskViewTests.h"
@@ -237,6 +238,14 @@ void OverlayAskViewTests::thePeopleListGoesWithTheSidebar()
 
     QmlHarness::click(tag);
     QTRY_VERIFY(listShown());
+    // The list stands over the button, its arrow's tip on the button's top edge at its middle.
+    QQuickItem *box = nullptr;
+    QTRY_VERIFY((box = QmlHarness::find(tag->window()->contentItem(), u"peoplePopover"_s)));
+    QVERIFY(QmlHarness::laidOut(tag->window()));
+    const QPointF top = tag->mapToScene(QPointF(tag->width() / 2, 0));
+    QCOMPARE(box->mapToScene(QPointF(box->property("tip").toReal(), box->height())), top);
+    QTest::qWait(200); // the box is painted on the next frame (only the picture needs it)
+    QVERIFY(QmlHarness::grab(tag->window(), TestSupport::outputPath(u"overlay-ask-people.png"_s)));
     // The pointer goes up to the list and comes back: the tip stays off the list it opened.
     QmlHarness::hover(sidebar.all(u"askPerson"_s).first());
     QmlHarness::hover(tag);

@@ -49,17 +49,20 @@ Row {
             onCloseRequested: people.close()
         }
 
+        // Above "Tag a person", its arrow's tip on the button's top edge at its middle; the box
+        // starts 8 before the button, so the arrow stands clear of its corner.
         Basic.Popup {
             id: people
-            y: -height - 6
+            readonly property real arrowHeight: 7
+            x: -8
+            y: -height
             width: 200
             padding: 0
             topPadding: 4
-            bottomPadding: 4
-            background: Rectangle {
-                radius: 8
-                color: "#1F2329"
-                border.color: OverlayTheme.hairline
+            bottomPadding: 4 + people.arrowHeight
+            background: OverlayPopoverBox {
+                objectName: "peoplePopover"
+                tip: tagButton.width / 2 - people.x
             }
             Column {
                 Repeater {

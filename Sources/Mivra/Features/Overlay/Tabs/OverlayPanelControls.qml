@@ -104,7 +104,6 @@ Item {
             id: slider
             objectName: "opacityPopup"
 
-            readonly property real arrowWidth: 12
             readonly property real arrowHeight: 7
             // The tip's place from the popup's left edge: the button's middle.
             readonly property real arrowX: opacityButton.width / 2 - slider.x
@@ -115,37 +114,9 @@ Item {
             padding: 10
             bottomPadding: 10 + slider.arrowHeight
             closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
-            background: Canvas {
+            background: OverlayPopoverBox {
                 objectName: "opacityPopover"
-                property real tip: slider.arrowX
-                onTipChanged: requestPaint()
-                onWidthChanged: requestPaint()
-                onHeightChanged: requestPaint()
-                onPaint: {
-                    const ctx = getContext("2d")
-                    ctx.reset()
-                    const w = width - 1
-                    const h = height - slider.arrowHeight - 1
-                    const r = 8
-                    // The arrow's base keeps clear of the rounded corners.
-                    const a = Math.min(Math.max(slider.arrowX, r + slider.arrowWidth / 2),
-                                       width - r - slider.arrowWidth / 2)
-                    ctx.beginPath()
-                    ctx.moveTo(0.5 + r, 0.5)
-                    ctx.arcTo(0.5 + w, 0.5, 0.5 + w, 0.5 + h, r)
-                    ctx.arcTo(0.5 + w, 0.5 + h, 0.5, 0.5 + h, r)
-                    ctx.lineTo(a + slider.arrowWidth / 2, 0.5 + h)
-                    ctx.lineTo(slider.arrowX, height - 0.5)
-                    ctx.lineTo(a - slider.arrowWidth / 2, 0.5 + h)
-                    ctx.arcTo(0.5, 0.5 + h, 0.5, 0.5, r)
-                    ctx.arcTo(0.5, 0.5, 0.5 + w, 0.5, r)
-                    ctx.closePath()
-                    ctx.fillStyle = "#1F2329"
-                    ctx.fill()
-                    ctx.strokeStyle = OverlayTheme.hairline
-                    ctx.lineWidth = 1
-                    ctx.stroke()
-                }
+                tip: slider.arrowX
             }
             contentItem: OpacitySlider {
                 objectName: "opacitySlider"
