@@ -44,6 +44,7 @@ private slots:
     void boardLoadsArrangesAndTakesTheLinks();
     void aCancelledFirstLoadEndsTheSpinner();
     void aFailedFirstLoadNeverReadsAsNoItems();
+    void anOpenDropdownFollowsTheItems();
     void refusedStatusChangeRollsBackOnlyItsItem();
     void aFailedStatusChangeSaysWhy_data();
     void aFailedStatusChangeSaysWhy();

@@ -244,10 +244,13 @@ void ActionItemsModelTests::aCancelledFirstLoadEndsTheSpinner()
     QCOMPARE(board.error(), QString()); // a cancelled load stays silent
 }
 
-// A first load that fails shows its error, and the board does not also say there are none.
+// A first load that fails shows its error at once, and the board does not also say there are
+// none. The meetings request, which never answers here, is withdrawn rather than waited for.
 void ActionItemsModelTests::aFailedFirstLoadNeverReadsAsNoItems()
 {
     WindowFixture f;
+    f.service->override("GET", QStringLiteral("/team/:teamId/reviews"),
+                        [](const Request &, Reply &) {});
     f.service->override("GET", QStringLiteral("/team/:teamId/action-items"),
                         [](const Request &, Reply &reply) {
                             reply.send(200, "{\"success\":true,\"data\":7}", "application/json");
@@ -257,6 +260,24 @@ void ActionItemsModelTests::aFailedFirstLoadNeverReadsAsNoItems()
     QTRY_VERIFY(!board.loading() && !board.error().isEmpty());
     QCOMPARE(board.error(), unreadableAnswerText());
     QCOMPARE(board.content(), ActionItemsPageModel::BoardContent::ShowFailure);
+}
+
+// A dropdown opened while the first load runs lists the meetings once the items arrive.
+void ActionItemsModelTests::anOpenDropdownFollowsTheItems()
+{
+    WindowFixture f;
+    ActionItemsPageModel board;
+    auto checker = TestSupport::checkListModel(board.filterOptions());
+    attach(board, f);
+    board.toggleFilter(ActionItemsPageModel::OpenFilter::MeetingFilter);
+    QCOMPARE(board.filterOptions()->count(), 1);
+    QTRY_VERIFY(!board.loading());
+    QCOMPARE(board.openFilter(), ActionItemsPageModel::OpenFilter::MeetingFilter);
+    QStringList titles;
+    for (const ActionItemChoices::Choice &choice : board.filterOptions()->choices())
+        titles << choice.title;
+    QCOMPARE(titles.first(), QStringLiteral("All"));
+    QVERIFY2(titles.contains(QStringLiteral("Support triage")), qPrintable(titles.join(u',')));
 }
 
 void ActionItemsModelTests::refusedStatusChangeRollsBackOnlyItsItem()

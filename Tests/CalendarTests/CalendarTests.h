@@ -61,6 +61,7 @@ class CalendarViewTests : public QObject {
     Q_OBJECT
 private slots:
     void everyModeWideAndNarrow();
+    void aWaitingRecordButtonKeepsItsClick();
     void aNarrowWeekOpensFromMonday();
     void recurringBadgeIsOneNamedElement_data();
     void recurringBadgeIsOneNamedElement();

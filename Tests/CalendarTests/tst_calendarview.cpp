@@ -198,6 +198,52 @@ void CalendarViewTests::everyModeWideAndNarrow()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// While a meeting is being scheduled, a click on its "Scheduling" button or on another meeting's
+// waiting "Record" does nothing: it does not reach the card below and open the details panel.
+void CalendarViewTests::aWaitingRecordButtonKeepsItsClick()
+{
+    WindowFixture fixture;
+    const QDateTime morning(QDate::currentDate(), QTime(8, 30));
+    LocalService::addCalendarDemoEvents(*fixture.service, morning);
+    auto held = std::make_shared<QList<LocalService::Reply>>();
+    fixture.service->override(
+        "POST", u"/calendar/events/:eventId/confirm"_s,
+        [held](const LocalService::Request &, LocalService::Reply &reply) { held->append(reply); });
+    fixture.app->chrome()->setWindowWidth(1400);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *page = qml.loadItem(
+        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1400, 900));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
+    model->setClock([morning] { return morning; });
+    model->selectAllMembers();
+    model->setMode(CalendarPageModel::Mode::Day);
+    QTRY_VERIFY(model->hasEvents());
+    QTRY_VERIFY(!model->busy());
+    QTRY_VERIFY(shownItems(page, u"recordButton"_s).size() >= 2);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+
+    QSignalSpy panels(fixture.app->chrome(), &WindowChrome::meetingPanelChanged);
+    const QList<QQuickItem *> record = shownItems(page, u"recordButton"_s);
+    QmlHarness::click(record.first());
+    if (QQuickItem *dialog = QmlHarness::find(page, u"scopeDialog"_s))
+        QmlHarness::click(QmlHarness::find(dialog, u"scopeChoice0"_s));
+    QTRY_COMPARE(held->size(), 1);
+    QVERIFY(model->actions()->isConfirming());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QCOMPARE(record.first()->property("title").toString(), u"Scheduling"_s);
+    QmlHarness::click(record.first());
+    QmlHarness::click(record.last());
+    QCOMPARE(panels.count(), 0);
+    QCOMPARE(held->size(), 1);
+    for (LocalService::Reply reply : *held)
+        reply.error(500, u"internal"_s, u"Not now"_s);
+    QTRY_VERIFY(!model->actions()->isConfirming());
+}
+
 void CalendarViewTests::aNarrowWeekOpensFromMonday()
 {
     WindowFixture fixture;

@@ -37,6 +37,9 @@ private slots:
     void pagingAndPollingOverAThousandMeetings();
     void workspaceSwitchMidLoadDropsTheStaleAnswer();
     void failedRefreshKeepsRowsAndSaysSo();
+    void aFailedListEndsTheLoadAtOnce();
+    void deletedMeetingsAreNeverListed();
+    void failedCalendarAndFurtherPageKeepTheFeed();
     void upcomingLookBackMovesWithTheClock();
     void aPageLeftOpenPastMidnightMovesToTheNewDay();
     void addLiveMeetingSendsTheForm();

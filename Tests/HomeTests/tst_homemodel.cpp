@@ -20,6 +20,7 @@
 #include <QTest>
 
 using TestSupport::await;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -301,6 +302,112 @@ void HomeModelTests::failedRefreshKeepsRowsAndSaysSo()
     // An upcoming refresh that fails stays silent.
     await(model.refreshUpcoming());
     QCOMPARE(model.errorText(), QStringLiteral("The list is resting"));
+}
+
+// One list failing ends the load at once with its error: the other lists and the calendar, which
+// never answer here, are withdrawn rather than waited for under the spinner.
+void HomeModelTests::aFailedListEndsTheLoadAtOnce()
+{
+    WindowFixture fixture;
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [](const LocalService::Request &request, LocalService::Reply &reply) {
+            if (request.query.queryItemValue(QStringLiteral("status")).startsWith(u"recorded"))
+                reply.error(500, QStringLiteral("internal"), QStringLiteral("The list is resting"));
+        });
+    fixture.service->override("GET", QStringLiteral("/calendar/events"),
+                              [](const LocalService::Request &, LocalService::Reply &) {});
+    MeetingsViewModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+    QTRY_COMPARE(model.errorText(), QStringLiteral("The list is resting"));
+    QCOMPARE(model.status(), PageModel::Status::Error);
+    QVERIFY(!model.busy());
+    QVERIFY(model.contentState() != ContentState::Loading); // no spinner left
+}
+
+// A meeting the service answers as deleted is never listed: not among the finished or processing
+// ones, not in the rail, not on a further page.
+void HomeModelTests::deletedMeetingsAreNeverListed()
+{
+    WindowFixture fixture;
+    const auto meeting = [](const QString &id, const QString &status) {
+        return QJsonObject{{QStringLiteral("id"), id},
+                           {QStringLiteral("uriId"), id},
+                           {QStringLiteral("title"), id},
+                           {QStringLiteral("status"), status},
+                           {QStringLiteral("callAt"),
+                            QDateTime::currentDateTimeUtc().addSecs(3600).toString(Qt::ISODate)}};
+    };
+    // Each list answers one meeting of its own kind and a deleted one; the first page says more.
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            const QString page = request.query.queryItemValue(QStringLiteral("page"));
+            const QString kind =
+                request.query.queryItemValue(QStringLiteral("status"), QUrl::FullyDecoded)
+                    .section(u',', 0, 0);
+            QJsonObject answer{
+                {QStringLiteral("reviews"),
+                 QJsonArray{meeting(u"gone-"_s + kind + page, QStringLiteral("deleted")),
+                            meeting(kind + page, kind)}}};
+            if (page.isEmpty())
+                answer.insert(QStringLiteral("nextPage"), 2);
+            reply.envelope(answer);
+        });
+    MeetingsViewModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    await(model.refresh());
+    await(model.loadMore());
+    QStringList listed;
+    for (const Review &review : model.reviews() + model.upcomingReviews())
+        listed << review.id;
+    listed.sort();
+    QCOMPARE(listed, (QStringList{u"ready"_s, u"ready2"_s, u"recorded"_s, u"scheduled"_s}));
+}
+
+// The calendar failing leaves the rail without events and says nothing; a further page failing
+// says why and can be asked for again.
+void HomeModelTests::failedCalendarAndFurtherPageKeepTheFeed()
+{
+    WindowFixture fixture;
+    seedSandbox(*fixture.service, 30);
+    selectTeam(fixture.auth(), QStringLiteral("tm_side"));
+    fixture.service->override("GET", QStringLiteral("/calendar/events"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(500, QStringLiteral("internal"),
+                                              QStringLiteral("Calendar resting"));
+                              });
+    MeetingsViewModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    await(model.refresh());
+    QCOMPARE(model.status(), PageModel::Status::Ready);
+    QCOMPARE(model.errorText(), QString());
+    QVERIFY(model.upcomingEvents().isEmpty());
+    QVERIFY(model.upcomingLoaded());
+
+    QStringList pages;
+    fixture.service->setObserver([&](const LocalService::Request &request) {
+        if (request.query.hasQueryItem(QStringLiteral("page")))
+            pages << request.query.queryItemValue(QStringLiteral("page"));
+    });
+    fixture.service->override("GET", QStringLiteral("/team/:teamId/reviews"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(500, QStringLiteral("internal"),
+                                              QStringLiteral("The list is resting"));
+                              });
+    await(model.loadMore());
+    QCOMPARE(model.errorText(), QStringLiteral("The list is resting"));
+    QVERIFY(!model.busy());
+    QVERIFY(model.hasNextPage());
+    QCOMPARE(model.feed()->meetingCount(), 20);
+    fixture.service->dropOverride("GET", QStringLiteral("/team/:teamId/reviews"));
+    await(model.loadMore());
+    QCOMPARE(pages, (QStringList{u"2"_s, u"2"_s}));
+    QCOMPARE(model.feed()->meetingCount(), 30);
 }
 
 void HomeModelTests::upcomingLookBackMovesWithTheClock()

@@ -39,6 +39,7 @@ private slots:
     void stopAndRestoreWithinFourHours();
     void confirmingAnEventTurnsThePanelIntoItsMeeting();
     void recordingAnEventLocallyHandsOverItsInvitees();
+    void recordingLocallyLeavesARunningRecordingAlone();
     void demoEventsOpenTheMeetingsTheyLink();
     void stoppingTheSeriesStopsItsLaterMeetings();
     void mergedMeetingOpensTheCanonicalOne();

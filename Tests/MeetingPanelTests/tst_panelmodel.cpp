@@ -325,6 +325,31 @@ void MeetingPanelModelTests::recordingAnEventLocallyHandsOverItsInvitees()
     QVERIFY(recorder.expectedAttendees().isEmpty());
 }
 
+// "Record locally" while a recording runs leaves that recording as it is (its title, link,
+// invitees and sound); the program only brings it on screen.
+void MeetingPanelModelTests::recordingLocallyLeavesARunningRecordingAlone()
+{
+    PanelFixture f;
+    f.open(std::nullopt, QVariant::fromValue(f.event(u"cd_webinar"_s)));
+    QTRY_VERIFY(f.settled());
+    TestRecorder recorder;
+    recorder.setTitle(u"Design review"_s);
+    recorder.setCallUrl(u"https://meet.example.com/design"_s);
+    recorder.setExpectedAttendees({u"Ana Lopez"_s, u"Ben Carter"_s});
+    recorder.setCaptureMic(false);
+    recorder.setCaptureSystemAudio(false);
+    recorder.setPhase(Recorder::Phase::Recording);
+    f.panel->setProperty("recorder", QVariant::fromValue<Recorder *>(&recorder));
+    QSignalSpy started(f.panel.get(), &MeetingDetailsPanelModel::startRecordingRequested);
+    f.panel->recordLocally();
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(recorder.title(), u"Design review"_s);
+    QCOMPARE(recorder.callUrl(), u"https://meet.example.com/design"_s);
+    QCOMPARE(recorder.expectedAttendees(), (QStringList{u"Ana Lopez"_s, u"Ben Carter"_s}));
+    QVERIFY(!recorder.captureMic());
+    QVERIFY(!recorder.captureSystemAudio());
+}
+
 // Every demo event that links a meeting opens that meeting (past stand-ups, the call under way,
 // the stopped one, the private one its attendees may see).
 void MeetingPanelModelTests::demoEventsOpenTheMeetingsTheyLink()

@@ -31,7 +31,8 @@ QString utcText(const QDateTime &moment)
 QCoro::Task<QList<CalendarEvent>> CalendarApi::calendarEvents(std::optional<bool> upcoming,
                                                               std::optional<qint64> limit,
                                                               QStringList userIds,
-                                                              std::optional<TimeWindow> window)
+                                                              std::optional<TimeWindow> window,
+                                                              Cancellation cancellation)
 {
     Query query;
     if (upcoming)
@@ -45,7 +46,10 @@ QCoro::Task<QList<CalendarEvent>> CalendarApi::calendarEvents(std::optional<bool
     if (!userIds.isEmpty())
         query.push_back({u"userIds"_s, userIds.join(u',')});
     const Path path = Path::of({u"calendar"_s, u"events"_s});
-    co_return co_await m_client.data<QList<CalendarEvent>>(path, "GET", query);
+    Request request = m_client.makeRequest(path, "GET", query);
+    request.cancellation = std::move(cancellation);
+    const APIClient::Answer answer = co_await m_client.send(std::move(request));
+    co_return APIClient::decodeEnvelope<QList<CalendarEvent>>(answer, path.text);
 }
 
 QCoro::Task<void> CalendarApi::calendarSync()

@@ -23,7 +23,8 @@ public:
     QCoro::Task<QList<CalendarEvent>> calendarEvents(std::optional<bool> upcoming = {},
                                                      std::optional<qint64> limit = {},
                                                      QStringList userIds = {},
-                                                     std::optional<TimeWindow> window = {});
+                                                     std::optional<TimeWindow> window = {},
+                                                     Cancellation cancellation = {});
     QCoro::Task<void> calendarSync();
     QCoro::Task<QString> generateMeetURL(QString timezone);
     QCoro::Task<QString> generateTeamsURL(QString timezone);

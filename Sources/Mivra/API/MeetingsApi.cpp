@@ -17,11 +17,10 @@ using namespace Qt::StringLiterals;
 // Requests are built in statements of their own: g++ 12 cannot compile string literals inside a
 // co_await expression.
 
-QCoro::Task<ReviewsPage> MeetingsApi::listReviews(QString teamId, std::optional<double> page,
-                                                  std::optional<QString> status,
-                                                  std::optional<QString> exitReason,
-                                                  std::optional<qint64> callAtAfter,
-                                                  std::optional<qint64> callAtBefore)
+QCoro::Task<ReviewsPage>
+MeetingsApi::listReviews(QString teamId, std::optional<double> page, std::optional<QString> status,
+                         std::optional<QString> exitReason, std::optional<qint64> callAtAfter,
+                         std::optional<qint64> callAtBefore, Cancellation cancellation)
 {
     Query query;
     if (page)
@@ -35,7 +34,10 @@ QCoro::Task<ReviewsPage> MeetingsApi::listReviews(QString teamId, std::optional<
     if (callAtBefore)
         query.push_back({u"callAtBefore"_s, QString::number(*callAtBefore)});
     const Path path = APIClient::teamPath(teamId, {u"reviews"_s});
-    co_return co_await m_client.data<ReviewsPage>(path, "GET", query);
+    Request request = m_client.makeRequest(path, "GET", query);
+    request.cancellation = std::move(cancellation);
+    const Answer answer = co_await m_client.send(std::move(request));
+    co_return APIClient::decodeEnvelope<ReviewsPage>(answer, path.text);
 }
 
 QCoro::Task<ReviewDetail> MeetingsApi::getReview(QString teamId, QString reviewUriId)

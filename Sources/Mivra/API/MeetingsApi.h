@@ -39,11 +39,10 @@ public:
     QCoro::Task<QList<MeetingSearchMatch>> searchReviews(QString teamId, QString query,
                                                          QString strategy,
                                                          std::optional<QString> kind = {});
-    QCoro::Task<ReviewsPage> listReviews(QString teamId, std::optional<double> page = {},
-                                         std::optional<QString> status = {},
-                                         std::optional<QString> exitReason = {},
-                                         std::optional<qint64> callAtAfter = {},
-                                         std::optional<qint64> callAtBefore = {});
+    QCoro::Task<ReviewsPage>
+    listReviews(QString teamId, std::optional<double> page = {}, std::optional<QString> status = {},
+                std::optional<QString> exitReason = {}, std::optional<qint64> callAtAfter = {},
+                std::optional<qint64> callAtBefore = {}, Cancellation cancellation = {});
     // Throws MergedReviewRedirectError when the meeting was merged into another.
     QCoro::Task<ReviewDetail> getReview(QString teamId, QString reviewUriId);
     QCoro::Task<void> editReview(QString teamId, QString reviewUriId, ReviewEditPayload payload);

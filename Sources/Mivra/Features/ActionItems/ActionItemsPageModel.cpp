@@ -3,6 +3,7 @@
 #include "API/APIError.h"
 #include "API/ActionItemsApi.h"
 #include "API/MeetingsApi.h"
+#include "API/RequestGroup.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/Navigator.h"
 
@@ -94,6 +95,7 @@ void ActionItemsPageModel::setFilter(std::optional<QString> Rules::Filters::*fie
         return;
     m_filters.*field = next;
     rearrange();
+    followOptions(false);
     emit filtersChanged();
 }
 
@@ -123,6 +125,7 @@ void ActionItemsPageModel::setBoardView(BoardView view)
         return;
     m_view = view;
     rearrange(false);
+    followOptions(false);
     emit filtersChanged();
 }
 
@@ -167,6 +170,16 @@ void ActionItemsPageModel::closeFilter()
         return;
     m_openFilter = OpenFilter::NoFilter;
     emit openFilterChanged();
+}
+
+void ActionItemsPageModel::followOptions(bool itemsChanged)
+{
+    if (itemsChanged)
+        m_options.reset();
+    // An open dropdown shows the lists and the current choice as they are now, not as they were
+    // when it opened (items that arrive while it is open are listed).
+    if (m_openFilter != OpenFilter::NoFilter)
+        rebuildOptions();
 }
 
 void ActionItemsPageModel::rebuildOptions()
@@ -259,7 +272,7 @@ void ActionItemsPageModel::setItems(QList<ActionItem> items, bool optionsMayChan
     if (!optionsMayChange)
         return;
     // The labels read the option lists of the items.
-    m_options.reset();
+    followOptions(true);
     emit filtersChanged();
 }
 
@@ -298,8 +311,9 @@ void ActionItemsPageModel::clearData()
     m_items.clear();
     m_reviews.clear();
     m_stacks.clear();
-    m_options.reset();
     rearrange();
+    followOptions(true);
+    emit filtersChanged();
 }
 
 QCoro::Task<void> ActionItemsPageModel::loadThenOpenSelected()
@@ -344,8 +358,9 @@ QCoro::Task<void> ActionItemsPageModel::load()
         m_items.clear();
         m_reviews.clear();
         m_stacks.clear();
-        m_options.reset();
         rearrange();
+        followOptions(true);
+        emit filtersChanged();
     }
     setLoading(m_items.isEmpty());
     setError(QString());
@@ -354,19 +369,18 @@ QCoro::Task<void> ActionItemsPageModel::load()
     APIClient *client = api();
     const std::optional<double> firstPage;
     const std::optional<QString> anyStatus;
-    auto meetings = quietly(client->meetings().listReviews(team, firstPage));
-    std::optional<QList<ActionItem>> items;
-    std::exception_ptr failure;
-    try {
-        items = co_await client->actionItems().getActionItems(team, anyStatus);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    // The meetings only dress the items: without them the board still shows, but a failed items
+    // request withdraws them so its error is not held back.
+    const RequestGroup group;
+    auto meetings = quietly(
+        client->meetings().listReviews(team, firstPage, {}, {}, {}, {}, group.cancellation()));
+    std::optional<QList<ActionItem>> items =
+        co_await group.run(client->actionItems().getActionItems(team, anyStatus));
     // The meetings request ends before this load does, whatever became of the items.
     const std::optional<ReviewsPage> reviews = co_await std::move(meetings);
     if (!self || !applies(token))
         co_return;
-    if (failure) {
+    if (const std::exception_ptr failure = group.failure()) {
         const FailureText text = describeFailure(failure);
         failLoad(token, failure);
         if (text.isCancelled)

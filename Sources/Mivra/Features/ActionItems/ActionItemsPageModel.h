@@ -176,6 +176,8 @@ private:
     // (an item's change, a filter), else the list is laid out anew (the view, which changes
     // every row).
     void rearrange(bool inPlace = true);
+    // After the items (`itemsChanged`) or a filter changed.
+    void followOptions(bool itemsChanged);
     void rebuildOptions();
     void openEditor(const std::optional<ActionItem> &item, const QString &presetMeeting);
     // Lets an editor the views no longer show go, unless its save runs or failed: then it is kept.

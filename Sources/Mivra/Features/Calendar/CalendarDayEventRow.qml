@@ -79,7 +79,13 @@ Item {
         border.color: MvPalette.gray100
 
         TapHandler {
-            onTapped: root.page.openEvent(root.entry.id)
+            // A disabled button lets its click through: a click on any of the buttons is theirs
+            // alone, never the card's.
+            onTapped: eventPoint => {
+                const p = buttons.mapFromItem(card, eventPoint.position);
+                if (!buttons.childAt(p.x, p.y))
+                    root.page.openEvent(root.entry.id);
+            }
         }
         Column {
             id: content

@@ -3,6 +3,7 @@
 #include "API/CalendarApi.h"
 #include "API/MeetingsApi.h"
 #include "API/Models/MeetingRecords.h"
+#include "API/RequestGroup.h"
 #include "Auth/AuthManager.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
@@ -312,12 +313,13 @@ void MeetingsViewModel::copyMeetingLink(const QString &uriId) const
     }
 }
 
-QCoro::Task<QList<CalendarEvent>> MeetingsViewModel::calendarEventsOrNone()
+QCoro::Task<QList<CalendarEvent>> MeetingsViewModel::calendarEventsOrNone(Cancellation cancellation)
 {
     // A calendar that cannot be read counts as an empty one; nothing is reported.
     QPointer<APIClient> client = api();
     try {
-        co_return co_await client->calendar().calendarEvents(true, 30);
+        co_return co_await client->calendar().calendarEvents(true, 30, {}, {},
+                                                             std::move(cancellation));
     } catch (...) {
         co_return QList<CalendarEvent>();
     }
@@ -343,42 +345,32 @@ QCoro::Task<void> MeetingsViewModel::refresh()
     const qint64 after = now.toMSecsSinceEpoch() - 14'400'000;
     const qint64 before = weekAhead.toMSecsSinceEpoch();
 
+    // The first list to fail withdraws the others and the calendar: its error shows at once.
     APIClient *client = api();
-    auto events = calendarEventsOrNone();
-    auto hidden = client->meetings().listReviews(team, {}, kHiddenStatuses);
-    auto upcoming = client->meetings().listReviews(team, {}, kUpcomingStatuses, {}, after, before);
-    auto finished = client->meetings().listReviews(team, {}, kSummaryStatuses);
-    // Every request is awaited, so none outlives this load unobserved.
-    std::exception_ptr failure;
-    ReviewsPage finishedPage, hiddenPage, upcomingPage;
-    try {
-        finishedPage = co_await finished;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        hiddenPage = co_await hidden;
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    try {
-        upcomingPage = co_await upcoming;
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    const QList<CalendarEvent> eventList = co_await events;
+    const RequestGroup group;
+    const Cancellation cancellation = group.cancellation();
+    MeetingsApi &meetings = client->meetings();
+    auto events = calendarEventsOrNone(cancellation);
+    auto hidden =
+        group.run(meetings.listReviews(team, {}, kHiddenStatuses, {}, {}, {}, cancellation));
+    auto upcoming = group.run(
+        meetings.listReviews(team, {}, kUpcomingStatuses, {}, after, before, cancellation));
+    auto finished =
+        group.run(meetings.listReviews(team, {}, kSummaryStatuses, {}, {}, {}, cancellation));
+    const std::optional<ReviewsPage> finishedPage = co_await std::move(finished);
+    const std::optional<ReviewsPage> hiddenPage = co_await std::move(hidden);
+    const std::optional<ReviewsPage> upcomingPage = co_await std::move(upcoming);
+    const QList<CalendarEvent> eventList = co_await std::move(events);
     if (!self || !applies(token) || team != teamId())
         co_return;
-    if (failure) {
+    if (const std::exception_ptr failure = group.failure()) {
         failLoad(token, failure);
         scheduleRefresh();
         co_return;
     }
-    m_nextPage = finishedPage.nextPage;
-    setReviews(withoutDeleted(finishedPage.reviews + hiddenPage.reviews));
-    setUpcoming(withoutDeleted(upcomingPage.reviews), visibleEvents(eventList, now, weekAhead));
+    m_nextPage = finishedPage->nextPage;
+    setReviews(withoutDeleted(finishedPage->reviews + hiddenPage->reviews));
+    setUpcoming(withoutDeleted(upcomingPage->reviews), visibleEvents(eventList, now, weekAhead));
     m_upcomingLoaded = true;
     emit listsChanged();
     finishLoad(token, m_reviews.isEmpty());

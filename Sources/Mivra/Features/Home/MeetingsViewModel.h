@@ -154,7 +154,7 @@ private:
     void setUpcoming(const QList<Review> &reviews, const QList<CalendarEvent> &events);
     void keepExpanded();
     void setExpanded(const QString &id);
-    QCoro::Task<QList<CalendarEvent>> calendarEventsOrNone();
+    QCoro::Task<QList<CalendarEvent>> calendarEventsOrNone(Cancellation cancellation = {});
 
     QString m_searchQuery;
     // The view state as last announced: feed state, empty kind, "View More"; and the message.

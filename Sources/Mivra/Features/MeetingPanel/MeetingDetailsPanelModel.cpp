@@ -484,7 +484,9 @@ void MeetingDetailsPanelModel::recordLocally()
     const std::optional<QString> link = m_summary.callLink();
     if (!link || isBusy())
         return;
-    if (m_recorder) {
+    // A recording under way keeps its own title, link, invitees and sound: the program's start
+    // only brings it on screen.
+    if (m_recorder && !m_recorder->isBusy()) {
         m_recorder->setTitle(m_detail ? m_detail->displayTitle() : m_eventSettings.eventTitle());
         m_recorder->setCallUrl(*link);
         // An event's invitees; a meeting's are the recorder's to look up.

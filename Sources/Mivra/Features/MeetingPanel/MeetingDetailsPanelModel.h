@@ -122,6 +122,7 @@ public:
     // "Open": the panel closes and the meeting page opens.
     Q_INVOKABLE void openMeetingPage();
     // "Start": the recorder gets the title, link and roster, the panel closes, recording starts.
+    // A recording under way is left as it is and only brought on screen.
     Q_INVOKABLE void recordLocally();
     // The link dialog linked this meeting's recording to `canonicalUriId`.
     Q_INVOKABLE void linkedTo(const QString &canonicalUriId);
