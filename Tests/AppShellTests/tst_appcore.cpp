@@ -23,12 +23,18 @@ namespace {
 class RefusingLoginItems : public Desktop::LoginItemService {
 public:
     int attempts = 0;
-    bool isEnabled() const override { return false; }
-    bool setEnabled(bool, QString *error) override
+    bool refuse = true;
+    bool enabled = false;
+    bool isEnabled() const override { return enabled; }
+    bool setEnabled(bool on, QString *error) override
     {
         ++attempts;
-        *error = QStringLiteral("read-only folder");
-        return false;
+        if (refuse) {
+            *error = QStringLiteral("read-only folder");
+            return false;
+        }
+        enabled = on;
+        return true;
     }
 };
 
@@ -270,6 +276,14 @@ private slots:
             prefs.launchAtLoginError().startsWith(QLatin1String("Couldn't update login items: ")));
         QCOMPARE(refusing->attempts, 1);
         QVERIFY(!defaults.contains(QStringLiteral("launchAtLogin")));
+        // A later change that goes through takes the error away.
+        refusing->refuse = false;
+        QSignalSpy errorChanged(&prefs, &DesktopPrefs::launchAtLoginErrorChanged);
+        prefs.setLaunchAtLogin(true);
+        QVERIFY(prefs.launchAtLogin());
+        QVERIFY(refusing->enabled);
+        QCOMPARE(prefs.launchAtLoginError(), QString());
+        QCOMPARE(errorChanged.size(), 1);
     }
 
     void autostartEntryFollowsTheSwitch()

@@ -22,6 +22,8 @@ private slots:
     void notificationNotice();
     void screenVideoSwitch_data();
     void screenVideoSwitch();
+    void assistantPickers_data();
+    void assistantPickers();
 };
 
 class TeamGeneralTests : public QObject {
@@ -36,6 +38,8 @@ private slots:
     void adminModeAndLanguageInOnePause();
     void nonAdminSendsOnlyTheMemberMode();
     void emptyNameSendsNothingAndFallsBack();
+    void refusedWriteFallsBack_data();
+    void refusedWriteFallsBack();
     void accountSwitchDropsTheUnsavedEdit_data();
     void accountSwitchDropsTheUnsavedEdit();
 };
@@ -50,7 +54,10 @@ private slots:
     void tokenLifecycle();
     void unreadableTokenFailsTheList();
     void failedTokenReadNeverReadsAsNone();
+    void tokenActionsThatFailKeepWhatIsShown();
     void resetLinkOnceAtATime();
+    void resetLinkSignedOut();
+    void slackStatusLoad();
     void windowAddressRuleWarns_data();
     void windowAddressRuleWarns();
     void windowFollowsTheAccount();
@@ -61,6 +68,7 @@ class TeamListsTests : public QObject {
 private slots:
     void membersAndInvitations();
     void memberInitials();
+    void failedFirstLoadOfMembers();
     void failedRefetchKeepsTheList();
     void answerForAnotherWorkspaceIsDropped();
     void changeJustBeforeASwitchStillLoadsTheNewList_data();
@@ -70,6 +78,8 @@ private slots:
     void firstContactWaitsOnTheSpinner();
     void contactSourceBadges();
     void trackersAddAttachAndRemove();
+    void failedAddKeepsTheForm_data();
+    void failedAddKeepsTheForm();
     void phraseEntry_data();
     void phraseEntry();
 };
@@ -82,6 +92,7 @@ private slots:
     void failedTokenReadShowsOnlyItsError();
     void tokenRowsKeepTheirPlace();
     void teamTabsWideAndNarrow();
+    void generalTabForAMember();
     void unreadTeamListsShowOnlyTheirError();
     void phraseFieldCommitsAsTyped();
     void inviteButtonWaitsForItsRequest();

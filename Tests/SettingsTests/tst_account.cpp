@@ -392,6 +392,112 @@ void AccountSettingsTests::resetLinkOnceAtATime()
     held.replies.first().second.json(QJsonObject{{QStringLiteral("success"), true}});
     QTRY_VERIFY(model.sent());
     QVERIFY(!model.sending());
+
+    // A later press that fails says why; the earlier "Email sent" stays true.
+    held.replies.clear();
+    model.sendReset();
+    QTRY_COMPARE(held.replies.size(), 1);
+    held.replies.first().second.error(429, QStringLiteral("rate_limited"),
+                                      QStringLiteral("Too many reset requests"));
+    QTRY_VERIFY(!model.sending());
+    QCOMPARE(model.sendError(), QStringLiteral("Too many reset requests"));
+    QVERIFY(model.sent());
+}
+
+void AccountSettingsTests::resetLinkSignedOut()
+{
+    WindowFixture fixture(false);
+    int asked = 0;
+    fixture.service->setObserver(
+        [&](const Request &request) { asked += request.path == u"/auth/password/reset" ? 1 : 0; });
+    SecurityModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    QCOMPARE(model.resetLine(), QStringLiteral("A reset link will be sent to your email."));
+    model.sendReset();
+    QVERIFY(!model.sending());
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(asked, 0);
+    QVERIFY(!model.sent());
+    QCOMPARE(model.sendError(), QString());
+}
+
+void AccountSettingsTests::tokenActionsThatFailKeepWhatIsShown()
+{
+    WindowFixture fixture;
+    ApiTokensModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+    QTRY_COMPARE(model.count(), 2);
+    model.setNewName(QStringLiteral("CLI"));
+    model.create();
+    QTRY_VERIFY(!model.creating());
+    QVERIFY(model.hasFreshToken());
+
+    // A refused creation: the typed name and the secret shown before both stay.
+    fixture.service->override(
+        "POST", QStringLiteral("/user/tokens"), [](const Request &, Reply &reply) {
+            reply.error(400, QStringLiteral("limit"), QStringLiteral("Token limit reached"));
+        });
+    model.setNewName(QStringLiteral("Laptop"));
+    model.create();
+    QTRY_VERIFY(!model.creating());
+    QCOMPARE(model.tokenError(), QStringLiteral("Token limit reached"));
+    QCOMPARE(model.newName(), QStringLiteral("Laptop"));
+    QVERIFY(model.canCreate());
+    QCOMPARE(model.freshName(), QStringLiteral("CLI"));
+    QCOMPARE(tokenNames(model), (QStringList{"Claude desktop", "Release script", "CLI"}));
+
+    // A refused revoke: the row stays.
+    fixture.service->override(
+        "DELETE", QStringLiteral("/user/tokens/:id"), [](const Request &, Reply &reply) {
+            reply.error(500, QStringLiteral("internal"), QStringLiteral("Token store unavailable"));
+        });
+    model.revoke(model.tokens()->tokens().first().id);
+    QTRY_COMPARE(model.tokenError(), QStringLiteral("Token store unavailable"));
+    QCOMPARE(tokenNames(model), (QStringList{"Claude desktop", "Release script", "CLI"}));
+    QVERIFY(model.hasFreshToken());
+}
+
+// The Slack row reads the workspace's status: connected with its name, not connected, or not
+// connected when the status cannot be read (the generic text, no error); nothing is asked
+// without a workspace.
+void AccountSettingsTests::slackStatusLoad()
+{
+    const QString standard = QStringLiteral(
+        "Post meeting recaps to Slack channels and ask mivra about meetings from Slackbot.");
+    WindowFixture fixture;
+    IntegrationsModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+    QTRY_VERIFY(model.slackConnected());
+    QCOMPARE(model.slackDescription(),
+             QStringLiteral("Posting meeting recaps to lumenlabs — only for meetings that pick a "
+                            "channel."));
+
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/slack"), [](const Request &, Reply &reply) {
+            reply.error(500, QStringLiteral("internal"), QStringLiteral("Slack is resting"));
+        });
+    model.setActive(false);
+    model.setActive(true);
+    QTRY_VERIFY(!model.slackConnected());
+    QCOMPARE(model.slackDescription(), standard);
+
+    WindowFixture signedOut(false);
+    int asked = 0;
+    signedOut.service->setObserver(
+        [&](const Request &request) { asked += request.path.endsWith(u"/slack") ? 1 : 0; });
+    IntegrationsModel alone;
+    alone.setApi(signedOut.app->api());
+    alone.setAuth(signedOut.auth());
+    alone.setActive(true);
+    QVERIFY(TestSupport::roundTrip(*signedOut.app->api()));
+    QCOMPARE(asked, 0);
+    QVERIFY(!alone.slackConnected());
+    QCOMPARE(alone.slackDescription(), standard);
 }
 
 void AccountSettingsTests::windowAddressRuleWarns_data()

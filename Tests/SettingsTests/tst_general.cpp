@@ -333,6 +333,52 @@ void TeamGeneralTests::emptyNameSendsNothingAndFallsBack()
     QVERIFY(!model.saved());
 }
 
+void TeamGeneralTests::refusedWriteFallsBack_data()
+{
+    QTest::addColumn<QString>("refused"); // the route that answers with an error
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("language"); // what the form shows after the write
+    const QString team = QStringLiteral(R"(/team/tm_lumen {"language":"pl"})");
+    const QString member =
+        QStringLiteral(R"(/team/tm_lumen/member-settings {"autoJoin":"only-when-i-invite"})");
+    // The member change of a refused workspace write is not sent.
+    QTest::newRow("workspace refused")
+        << QStringLiteral("/team/:teamId") << QStringList{team} << QStringLiteral("en");
+    // The workspace's part stays saved.
+    QTest::newRow("member refused") << QStringLiteral("/team/:teamId/member-settings")
+                                    << QStringList{team, member} << QStringLiteral("pl");
+}
+
+void TeamGeneralTests::refusedWriteFallsBack()
+{
+    QFETCH(QString, refused);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, language);
+    WindowFixture fixture;
+    Writes writes;
+    writes.watch(*fixture.service);
+    fixture.service->override("PATCH", refused, [](const Request &, Reply &reply) {
+        reply.error(500, QStringLiteral("boom"), QStringLiteral("Service down"));
+    });
+    FakeClock clock;
+    TeamGeneralModel model;
+    attach(model, fixture, clock);
+    QVERIFY(!model.autoJoin());
+    const TeamGeneralModel::AutoJoinOption before = model.selectedOption();
+    QVERIFY(before != TeamGeneralModel::AutoJoinOption::OnlyWhenInvited);
+    model.selectLanguage(QStringLiteral("pl"));
+    model.selectOption(TeamGeneralModel::AutoJoinOption::OnlyWhenInvited);
+    clock.advance(500);
+    QTRY_VERIFY(!model.saving());
+    QVERIFY(letRequestsRun(fixture));
+    QCOMPARE(writes.lines, sent);
+    QCOMPARE(model.saveError(), QStringLiteral("Service down"));
+    QVERIFY(!model.saved());
+    QCOMPARE(model.language(), language);
+    // The member mode was refused either way: its row falls back.
+    QCOMPARE(model.selectedOption(), before);
+}
+
 // Switching to another account drops the edit not yet written: it belongs to the account left,
 // whose writes are withdrawn, and never goes out with the other account's session. The form then
 // shows the other account's own values, and its edits are written for it.

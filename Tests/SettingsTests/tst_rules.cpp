@@ -268,3 +268,52 @@ void SettingsRulesTests::screenVideoSwitch()
     QCOMPARE(model.recordScreenVideo(), switchedOn);
     QCOMPARE(changed.size(), switchedOn ? 1 : 0);
 }
+
+void SettingsRulesTests::assistantPickers_data()
+{
+    // What the defaults hold (absent: never chosen) and what each dropdown shows.
+    QTest::addColumn<QVariant>("storedBrain");
+    QTest::addColumn<QVariant>("storedContext");
+    QTest::addColumn<QString>("brain");
+    QTest::addColumn<QString>("context");
+    QTest::newRow("never chosen") << QVariant() << QVariant() << QStringLiteral("Cloud")
+                                  << QStringLiteral("Related meetings");
+    QTest::newRow("known values") << QVariant("apple") << QVariant("everything")
+                                  << QStringLiteral("On-device model")
+                                  << QStringLiteral("Everything recent");
+    QTest::newRow("unknown values")
+        << QVariant("local") << QVariant("all_time") << QStringLiteral("Cloud")
+        << QStringLiteral("Related meetings");
+    QTest::newRow("other case") << QVariant("Apple") << QVariant("This_Meeting")
+                                << QStringLiteral("Cloud") << QStringLiteral("Related meetings");
+}
+
+void SettingsRulesTests::assistantPickers()
+{
+    QFETCH(QVariant, storedBrain);
+    QFETCH(QVariant, storedContext);
+    QFETCH(QString, brain);
+    QFETCH(QString, context);
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    if (storedBrain.isValid())
+        defaults.setValue(QStringLiteral("assistantPreferredBrain"), storedBrain.toString());
+    if (storedContext.isValid())
+        defaults.setValue(QStringLiteral("assistantContextLevel"), storedContext.toString());
+    DesktopPrefs prefs(defaults, nullptr);
+    DesktopSettingsModel model(&prefs, &defaults);
+    QCOMPARE(model.brainLabel(), brain);
+    QCOMPARE(model.contextLabel(), context);
+
+    // A choice stores its value where the assistant reads it, and the dropdown shows it.
+    QSignalSpy changed(&model, &DesktopSettingsModel::assistantChanged);
+    model.selectBrain(model.brainOptions().first().value);
+    model.selectContext(model.contextOptions().first().value);
+    QCOMPARE(defaults.string(QStringLiteral("assistantPreferredBrain")).value_or(QString()),
+             QStringLiteral("cloud"));
+    QCOMPARE(defaults.string(QStringLiteral("assistantContextLevel")).value_or(QString()),
+             QStringLiteral("this_meeting"));
+    QCOMPARE(model.brainLabel(), QStringLiteral("Cloud"));
+    QCOMPARE(model.contextLabel(), QStringLiteral("This meeting only"));
+    QCOMPARE(changed.size(), 2);
+}

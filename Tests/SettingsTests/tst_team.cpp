@@ -70,6 +70,8 @@ struct ListTab {
     std::function<bool()> changeDone;
     std::function<bool()> listShown; // read and off its spinner
     std::function<QStringList()> ids;
+    // What the change left on screen: its notice or error, and whether it emptied the form.
+    std::function<QString()> outcome;
 };
 
 ListTab listTab(const QString &name)
@@ -106,6 +108,11 @@ ListTab listTab(const QString &name)
         tab.changeDone = [contacts] { return !contacts->actionBusy(); };
         tab.listShown = [contacts] { return !contacts->loading() && contacts->listRead(); };
         tab.ids = [contacts] { return contacts->visible()->column(QStringLiteral("contactId")); };
+        auto added = std::make_shared<bool>(false);
+        QObject::connect(contacts, &TeamContactsModel::contactAdded, [added] { *added = true; });
+        tab.outcome = [contacts, added] {
+            return contacts->error() + (*added ? QStringLiteral("form emptied") : QString());
+        };
     } else if (name == u"members") {
         auto *members = new TeamMembersModel;
         tab.model.reset(members);
@@ -121,6 +128,7 @@ ListTab listTab(const QString &name)
         tab.changeDone = [members] { return !members->actionBusy(); };
         tab.listShown = [members] { return !members->loading(); };
         tab.ids = [members] { return members->members()->column(QStringLiteral("userId")); };
+        tab.outcome = [members] { return members->notice() + members->error(); };
     } else {
         auto *topics = new TopicTrackersModel;
         tab.model.reset(topics);
@@ -147,6 +155,7 @@ ListTab listTab(const QString &name)
                 ids << tracker.id;
             return ids;
         };
+        tab.outcome = [topics] { return topics->error(); };
     }
     return tab;
 }
@@ -221,6 +230,24 @@ void TeamListsTests::memberInitials()
                           QStringLiteral("E\u0301N")}));
 }
 
+void TeamListsTests::failedFirstLoadOfMembers()
+{
+    WindowFixture fixture;
+    failListing(*fixture.service, QStringLiteral("/team/:teamId"));
+    TeamMembersModel model;
+    attach(model, fixture);
+    QTRY_VERIFY(!model.loading());
+    QCOMPARE(model.error(), QStringLiteral("Try again soon"));
+    QCOMPARE(model.members()->count(), 0);
+    QCOMPARE(model.invites()->count(), 0);
+    // Shown again: read again, and the error goes with a list that arrives.
+    fixture.service->dropOverride("GET", QStringLiteral("/team/:teamId"));
+    model.setActive(false);
+    model.setActive(true);
+    QTRY_COMPARE(model.members()->count(), 4);
+    QCOMPARE(model.error(), QString());
+}
+
 void TeamListsTests::failedRefetchKeepsTheList()
 {
     WindowFixture fixture;
@@ -238,7 +265,7 @@ void TeamListsTests::failedRefetchKeepsTheList()
     TestSupport::await(members.revokeInvite(QStringLiteral("inv_1")));
     QCOMPARE(members.members()->count(), 4);
     QCOMPARE(members.invites()->count(), 1); // what was shown stays until a list arrives
-    QCOMPARE(members.error(), QStringLiteral("Couldn't refresh the list: Try again soon"));
+    QCOMPARE(members.error(), QStringLiteral("Try again soon"));
 
     failListing(*fixture.service, QStringLiteral("/team/:teamId/contacts"));
     QVERIFY(TestSupport::await(contacts.create(QStringLiteral("Nia Holt"), std::nullopt)));
@@ -248,7 +275,7 @@ void TeamListsTests::failedRefetchKeepsTheList()
     failListing(*fixture.service, QStringLiteral("/team/:teamId/topic-trackers"));
     TestSupport::await(trackers.deleteTracker(QStringLiteral("tt_mine")));
     QCOMPARE(trackers.trackers().size(), 3);
-    QCOMPARE(trackers.error(), QStringLiteral("Couldn't refresh the list: Try again soon"));
+    QCOMPARE(trackers.error(), QStringLiteral("Try again soon"));
 }
 
 void TeamListsTests::answerForAnotherWorkspaceIsDropped()
@@ -282,17 +309,23 @@ void TeamListsTests::answerForAnotherWorkspaceIsDropped()
 void TeamListsTests::changeJustBeforeASwitchStillLoadsTheNewList_data()
 {
     QTest::addColumn<QString>("tab");
-    QTest::newRow("contact added") << QStringLiteral("contacts add");
-    QTest::newRow("contact renamed") << QStringLiteral("contacts rename");
-    QTest::newRow("member invited") << QStringLiteral("members");
-    QTest::newRow("topic added") << QStringLiteral("topics");
+    QTest::addColumn<bool>("refused");
+    for (const bool refused : {false, true}) {
+        const char *how = refused ? ", refused" : "";
+        QTest::addRow("contact added%s", how) << QStringLiteral("contacts add") << refused;
+        QTest::addRow("contact renamed%s", how) << QStringLiteral("contacts rename") << refused;
+        QTest::addRow("member invited%s", how) << QStringLiteral("members") << refused;
+        QTest::addRow("topic added%s", how) << QStringLiteral("topics") << refused;
+    }
 }
 
 // A change answered after the user moved to another workspace: its reload belongs to the
-// workspace left and must not put the new workspace's load out of date.
+// workspace left and must not put the new workspace's load out of date, and its outcome (notice,
+// error, emptied form) belongs to the workspace left too.
 void TeamListsTests::changeJustBeforeASwitchStillLoadsTheNewList()
 {
     QFETCH(QString, tab);
+    QFETCH(bool, refused);
     WindowFixture fixture;
     ListTab list = listTab(tab);
     list.model->setApi(fixture.app->api());
@@ -317,13 +350,22 @@ void TeamListsTests::changeJustBeforeASwitchStillLoadsTheNewList()
     QTRY_COMPARE(changes.size(), 1);
     fixture.auth()->selectTeam(QStringLiteral("tm_side"));
     QTRY_VERIFY(sideList.has_value());
-    changes.first().json(list.changeAnswer);
-    // The change has ended, or sent its reload of the workspace left.
-    QTRY_VERIFY(list.changeDone() || !otherLists.isEmpty());
-    sideList->envelope(list.sideList);
+    if (refused) {
+        // Nothing is reloaded after a refusal: the new list is shown first, the refusal after it.
+        sideList->envelope(list.sideList);
+        QTRY_VERIFY(list.listShown());
+        changes.first().error(422, QStringLiteral("invalid"), QStringLiteral("Not allowed"));
+    } else {
+        changes.first().json(list.changeAnswer);
+        // The change has ended, or sent its reload of the workspace left.
+        QTRY_VERIFY(list.changeDone() || !otherLists.isEmpty());
+        sideList->envelope(list.sideList);
+    }
     QTRY_VERIFY(list.listShown());
     QCOMPARE(list.ids().size(), 1);
     QVERIFY(list.ids().first().endsWith(u"_side"));
+    QTRY_VERIFY(list.changeDone());
+    QCOMPARE(list.outcome(), QString());
 }
 
 void TeamListsTests::cancelledActionIsSilent()
@@ -474,6 +516,63 @@ void TeamListsTests::trackersAddAttachAndRemove()
     TestSupport::await(model.deletePhrase(QStringLiteral("tt_pricing"), QStringLiteral("tp_2")));
     TestSupport::await(model.deleteTracker(QStringLiteral("tt_mine")));
     QCOMPARE(model.trackers().size(), 3);
+}
+
+void TeamListsTests::failedAddKeepsTheForm_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refused"); // the route that answers with an error
+    QTest::addColumn<QStringList>("sent");
+    const QString attach = QStringLiteral("/team/tm_lumen/topic-trackers/tt_mine/phrases ");
+    // Attaching to an existing topic stops at the refused phrase: the third is never sent.
+    QTest::newRow("second phrase refused")
+        << QStringLiteral(" slack ") << QStringLiteral("/team/:teamId/topic-trackers/:id/phrases")
+        << QStringList{attach + R"({"phrase":"huddle","mode":"broad"})",
+                       attach + R"({"phrase":"channel","mode":"broad"})"};
+    QTest::newRow("creation refused")
+        << QStringLiteral("Hiring") << QStringLiteral("/team/:teamId/topic-trackers")
+        << QStringList{QStringLiteral(
+               R"(/team/tm_lumen/topic-trackers {"name":"Hiring","scope":"personal","phrases":[{"phrase":"huddle","mode":"broad"},{"phrase":"channel","mode":"broad"},{"phrase":"dm","mode":"broad"}]})")};
+}
+
+// A refused add: the list is read again, the refusal is what shows, and nothing typed is lost.
+void TeamListsTests::failedAddKeepsTheForm()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, refused);
+    QFETCH(QStringList, sent);
+    WindowFixture fixture;
+    TopicTrackersModel model;
+    attach(model, fixture);
+    QTRY_COMPARE(model.trackers().size(), 3);
+    QStringList lines;
+    int listed = 0;
+    fixture.service->setObserver([&](const Request &request) {
+        if (request.method == "POST")
+            lines << request.path + u' ' + QString::fromUtf8(request.body);
+        else if (request.method == "GET" && request.path.endsWith(u"/topic-trackers"))
+            ++listed;
+    });
+    fixture.service->override("POST", refused, [](const Request &request, Reply &reply) {
+        if (request.json().toObject().value(QStringLiteral("phrase")).toString() == u"huddle")
+            reply.envelope(QJsonObject{{QStringLiteral("id"), QStringLiteral("tt_mine")},
+                                       {QStringLiteral("name"), QStringLiteral("Slack")},
+                                       {QStringLiteral("scope"), QStringLiteral("personal")},
+                                       {QStringLiteral("phrases"), QJsonArray()}});
+        else
+            reply.error(409, QStringLiteral("refused"), QStringLiteral("Not this one"));
+    });
+    model.setName(name);
+    model.phraseEdited(QStringLiteral("huddle, channel, "));
+    model.phraseEdited(QStringLiteral("dm"));
+    TestSupport::await(model.submitTopic());
+    QCOMPARE(lines, sent);
+    QCOMPARE(listed, 1);
+    QCOMPARE(model.error(), QStringLiteral("Not this one"));
+    QCOMPARE(model.name(), name);
+    QCOMPARE(model.phrases(), (QStringList{"huddle", "channel"}));
+    QCOMPARE(model.phraseDraft(), QStringLiteral("dm"));
+    QVERIFY(!model.saving());
 }
 
 void TeamListsTests::phraseEntry_data()

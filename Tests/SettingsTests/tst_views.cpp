@@ -366,6 +366,67 @@ void SettingsViewTests::teamTabsWideAndNarrow()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// A member sees the workspace's switches locked: the auto-join switch as it is, the email recap
+// dimmed once (0.6 for the whole control); the auto-join box keeps its outline beside the rows.
+void SettingsViewTests::generalTabForAMember()
+{
+    WindowFixture fixture;
+    QJsonArray teams = fixture.service->state().value(QStringLiteral("teams")).toArray();
+    QJsonObject lumen = teams.at(0).toObject();
+    QJsonObject roles = lumen.value(QStringLiteral("roles")).toObject();
+    roles.insert(QStringLiteral("u_ana"), QStringLiteral("member"));
+    lumen.insert(QStringLiteral("roles"), roles);
+    teams[0] = lumen;
+    fixture.service->state().insert(QStringLiteral("teams"), teams);
+    QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::General);
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 1000));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QmlHarness::fillWindow(page);
+    for (const QSize size : {QSize(1100, 1000), QSize(720, 1100)}) {
+        page->window()->resize(size);
+        QVERIFY(settled(fixture, page->window(), size));
+        const QImage grab = page->window()->grabWindow();
+        QVERIFY(grab.save(
+            output(QStringLiteral("settings-team-general-member-%1.png").arg(size.width()))));
+        // How the pill of a switch is drawn: its own opacity and that of everything above it.
+        const auto drawnOpacity = [page](QQuickItem *item) {
+            qreal opacity = 1;
+            for (; item && item != page; item = item->parentItem())
+                opacity *= item->opacity();
+            return opacity;
+        };
+        const auto pill = [page](QQuickItem *within, const char *name) {
+            QQuickItem *control = QmlHarness::find(within, QString::fromLatin1(name));
+            return control ? control->property("indicator").value<QQuickItem *>() : nullptr;
+        };
+        QQuickItem *autoJoin = pill(page, "autoJoinSwitch");
+        QQuickItem *recap =
+            pill(QmlHarness::find(page, QStringLiteral("emailRecapToggle")), "toggleSwitch");
+        QVERIFY(autoJoin && recap);
+        QVERIFY(!autoJoin->parentItem()->isEnabled());
+        QCOMPARE(drawnOpacity(autoJoin), 1.0);
+        QCOMPARE(drawnOpacity(recap), 0.6);
+        // The outline beside each row: the box's edge is not the row's fill.
+        QQuickItem *box = QmlHarness::find(page, QStringLiteral("autoJoinBox"));
+        QVERIFY(box);
+        const qreal ratio = grab.devicePixelRatio();
+        for (const char *name : {"optionEvery", "optionOrganize", "optionInvited"}) {
+            QQuickItem *row = QmlHarness::find(box, QString::fromLatin1(name));
+            const QPointF middle = row->mapToScene(QPointF(0, row->height() / 2)) * ratio;
+            const QPointF edge = box->mapToScene(QPointF(0, 0)) * ratio;
+            const QColor outline(grab.pixel(int(edge.x()), int(middle.y())));
+            const QColor fill(grab.pixel(int(edge.x() + 6 * ratio), int(middle.y())));
+            QVERIFY2(outline != fill, name);
+        }
+    }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // Contacts and topics whose lists could not be read show the failure alone, never "No contacts
 // yet" beside it; nor does an empty state show while the first read is under way.
 void SettingsViewTests::unreadTeamListsShowOnlyTheirError()

@@ -28,6 +28,9 @@ class StatusModelTests : public QObject {
 private slots:
     void demoLogWithExactQueries();
     void pagesThroughPagesWithNothingListed();
+    void pageNamedAgainEndsTheLog_data();
+    void pageNamedAgainEndsTheLog();
+    void noWorkspaceAsksNothing();
     void newerFilterReplacesOlderInFlight();
     void failedPagesShowTheErrorLine();
     void workspaceSwitchDropsTheStaleAnswer();

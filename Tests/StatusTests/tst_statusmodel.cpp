@@ -178,6 +178,77 @@ void StatusModelTests::pagesThroughPagesWithNothingListed()
     QCOMPARE(pages.size(), 4);
 }
 
+void StatusModelTests::pageNamedAgainEndsTheLog_data()
+{
+    // The next page each page names ("1" is the first, asked without a number).
+    QTest::addColumn<QList<int>>("named");
+    QTest::addColumn<QStringList>("asked");
+    QTest::newRow("the page just asked") << QList<int>{2, 2} << QStringList{"1", "2"};
+    QTest::newRow("two pages in turn") << QList<int>{2, 3, 2} << QStringList{"1", "2", "3"};
+}
+
+void StatusModelTests::pageNamedAgainEndsTheLog()
+{
+    QFETCH(QList<int>, named);
+    QFETCH(QStringList, asked);
+    WindowFixture fixture;
+    const QDateTime now = lateToday();
+    QStringList pages;
+    // Every page holds only a meeting still to come, so nothing is ever listed.
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"), [&](const Request &request, Reply &reply) {
+            const QString page = request.query.queryItemValue(QStringLiteral("page"));
+            pages << (page.isEmpty() ? QStringLiteral("1") : page);
+            const int next = named.at(qMin(int(pages.size()), int(named.size())) - 1);
+            reply.envelope(QJsonObject{
+                {QStringLiteral("reviews"),
+                 QJsonArray{meeting(QStringLiteral("future") + QString::number(pages.size()),
+                                    QStringLiteral("scheduled"), now.addDays(2))}},
+                {QStringLiteral("nextPage"), next}});
+        });
+    StatusPageModel model;
+    attach(model, fixture, now);
+    QTRY_COMPARE(pages.size(), asked.size());
+    // A page the service names a second time is not asked again: the log ends there.
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(pages, asked);
+    QVERIFY(!model.busy());
+    QVERIFY(!model.hasMore());
+    QCOMPARE(model.contentState(), ContentState::NoMatch);
+    model.loadMore();
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(pages, asked);
+    // A new first page starts afresh.
+    pages.clear();
+    model.refresh();
+    QTRY_COMPARE(pages.size(), asked.size());
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(pages, asked);
+}
+
+void StatusModelTests::noWorkspaceAsksNothing()
+{
+    WindowFixture fixture(false);
+    int asked = 0;
+    fixture.service->setObserver([&](const Request &request) {
+        asked += request.path.endsWith(QStringLiteral("/reviews")) ? 1 : 0;
+    });
+    StatusPageModel model;
+    QVERIFY(model.initialLoad());
+    attach(model, fixture, lateToday());
+    // Signed out: the first load ends at once, without a request or a spinner left behind.
+    QVERIFY(!model.initialLoad());
+    QVERIFY(!model.busy());
+    QCOMPARE(model.contentState(), ContentState::List);
+    QCOMPARE(model.log()->rowCount(), 0);
+    model.selectDate(QStringLiteral("Today"));
+    model.loadMore();
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(asked, 0);
+    QVERIFY(!model.busy());
+}
+
 void StatusModelTests::newerFilterReplacesOlderInFlight()
 {
     WindowFixture fixture;

@@ -10,6 +10,12 @@ PointerButtonStyle {
     property string subtitle
     property bool isSelected: false
     property bool isDisabled: false
+    // The rounded box the row stands in, and where the row lies in it: the fill takes the box's
+    // inner shape (1 inside its outline), so a first or last row keeps the rounded corners and
+    // no row paints over the outline. Qt Quick clips to rectangles only, so the shape is drawn at
+    // the box's size and clipped to the row.
+    property Rectangle box: null
+    property real boxY: 0
 
     width: parent ? parent.width : implicitWidth
     implicitHeight: Math.max(texts.height, 20) + 30
@@ -17,17 +23,27 @@ PointerButtonStyle {
     restOpacity: root.isDisabled ? 0.55 : 1
     focusRadius: 0
 
-    background: Rectangle {
-        color: root.isSelected ? Qt.rgba(MvPalette.blue50.r, MvPalette.blue50.g,
-                                         MvPalette.blue50.b, 0.7)
-                               : (root.hovering && !root.isDisabled ? MvPalette.gray50 : "white")
+    background: Item {
+        clip: root.box !== null
+
+        Rectangle {
+            x: root.box ? 1 : 0
+            y: root.box ? 1 - root.boxY : 0
+            width: root.box ? root.box.width - 2 : parent.width
+            height: root.box ? root.box.height - 2 : parent.height
+            radius: root.box ? Math.max(0, root.box.radius - 1) : 0
+            color: root.isSelected ? Qt.rgba(MvPalette.blue50.r, MvPalette.blue50.g,
+                                             MvPalette.blue50.b, 0.7)
+                                   : (root.hovering && !root.isDisabled ? MvPalette.gray50 : "white")
+        }
     }
 
     Column {
         id: texts
         x: 18
         anchors.verticalCenter: parent.verticalCenter
-        width: root.width - 36 - 32
+        // 40 clear of the radio mark (18 in from the right edge).
+        width: root.width - 18 - 40 - 20 - 18
         spacing: 3
 
         MvText {

@@ -42,7 +42,9 @@ Column {
             objectName: "autoJoinSwitch"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
+            // Locked for a member, but drawn as it is: the rows below say who may change it.
             enabled: root.model.isAdmin
+            disabledOpacity: 1
             isOn: root.model.autoJoin
             Accessible.name: "Join meetings automatically"
             onFlipped: on => root.model.autoJoin = on
@@ -50,6 +52,8 @@ Column {
     }
 
     Rectangle {
+        id: box
+        objectName: "autoJoinBox"
         width: root.width
         height: options.height
         radius: 16
@@ -63,7 +67,10 @@ Column {
             width: parent.width
 
             AutoJoinOptionRow {
+                id: everyRow
                 objectName: "optionEvery"
+                box: box
+                boxY: everyRow.y
                 title: "Every team meeting"
                 subtitle: "Team setting controlled by admins"
                 isSelected: root.model.selectedOption === TeamGeneralModel.EveryTeamMeeting
@@ -72,13 +79,17 @@ Column {
             }
 
             Rectangle {
-                width: parent.width
+                x: 1
+                width: parent.width - 2
                 height: 1
                 color: MvPalette.gray100
             }
 
             AutoJoinOptionRow {
+                id: organizeRow
                 objectName: "optionOrganize"
+                box: box
+                boxY: organizeRow.y
                 title: "Meetings I organize"
                 subtitle: "Events where you are organizer or creator"
                 isSelected: root.model.selectedOption === TeamGeneralModel.MeetingsIOrganize
@@ -86,13 +97,17 @@ Column {
             }
 
             Rectangle {
-                width: parent.width
+                x: 1
+                width: parent.width - 2
                 height: 1
                 color: MvPalette.gray100
             }
 
             AutoJoinOptionRow {
+                id: invitedRow
                 objectName: "optionInvited"
+                box: box
+                boxY: invitedRow.y
                 title: "Only when the notetaker is invited"
                 subtitle: "Events with the notetaker on the invite"
                 isSelected: root.model.selectedOption === TeamGeneralModel.OnlyWhenInvited

@@ -152,16 +152,24 @@ QCoro::Task<bool> TeamContactsModel::create(QString name, std::optional<QString>
     }
     if (!self)
         co_return false;
-    if (!failure)
-        co_await fetch(team);
-    else
+    co_return co_await finishChange(team, failure);
+}
+
+QCoro::Task<bool> TeamContactsModel::finishChange(QString teamId, std::exception_ptr failure)
+{
+    QPointer<TeamContactsModel> self(this);
+    // Made in a workspace left meanwhile: its form and its messages are no longer on screen.
+    const bool here = teamId == activeTeamId();
+    if (here && !failure)
+        co_await fetch(teamId);
+    else if (here)
         fail(failure);
     if (!self)
-        co_return !failure;
+        co_return false;
     m_busy = false;
     emit stateChanged();
     emit editChanged();
-    co_return !failure;
+    co_return here && !failure && teamId == activeTeamId();
 }
 
 void TeamContactsModel::startRename(const QString &contactId)
@@ -215,14 +223,5 @@ QCoro::Task<bool> TeamContactsModel::rename(QString contactId, QString name)
     }
     if (!self)
         co_return false;
-    if (!failure)
-        co_await fetch(team);
-    else
-        fail(failure);
-    if (!self)
-        co_return !failure;
-    m_busy = false;
-    emit stateChanged();
-    emit editChanged();
-    co_return !failure;
+    co_return co_await finishChange(team, failure);
 }

@@ -4,7 +4,8 @@
 // adding one by hand and renaming one in place (one row at a time). The list is only replaced
 // whole by a load; an add or rename reloads it. One add or rename at a time: presses while one
 // runs are ignored. A failed reload keeps the list and shows the failure; an answer for a
-// workspace no longer active is dropped; a cancelled request stays silent.
+// workspace no longer active is dropped, and so is the outcome (emptied form, failure) of a change
+// made in a workspace left meanwhile; a cancelled request stays silent.
 
 #include "Models/RowList.h"
 #include "Models/ScreenModel.h"
@@ -56,6 +57,7 @@ public:
     Q_INVOKABLE void cancelRename();
     Q_INVOKABLE void commitRename();
     QCoro::Task<void> load();
+    // True when the change was made and the workspace it was made in is still shown.
     QCoro::Task<bool> create(QString name, std::optional<QString> email);
     QCoro::Task<bool> rename(QString contactId, QString name);
 
@@ -74,6 +76,9 @@ private:
     QCoro::Task<void> fetch(QString teamId);
     void rebuild();
     void fail(const std::exception_ptr &failure);
+    // Ends a change after its request: reloads the list or shows the failure, in the workspace
+    // the change was made in only. True when it went through there.
+    QCoro::Task<bool> finishChange(QString teamId, std::exception_ptr failure);
 
     QList<TeamContact> m_contacts;
     RowList<ContactRowData> *m_visible;

@@ -99,8 +99,10 @@ Column {
 
             PeltoToggle {
                 objectName: "emailRecapToggle"
+                // Dimmed once, as a whole: the switch does not dim itself again.
                 opacity: general.isAdmin ? 1 : 0.6
                 disabled: !general.isAdmin
+                disabledOpacity: 1
                 isOn: general.emailRecap
                 onToggled: on => general.emailRecap = on
             }

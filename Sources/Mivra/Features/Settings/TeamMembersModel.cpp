@@ -30,12 +30,20 @@ void TeamMembersModel::clearData()
     emit stateChanged();
 }
 
-void TeamMembersModel::fail(const std::exception_ptr &failure, const QString &prefix)
+void TeamMembersModel::fail(const std::exception_ptr &failure)
 {
     const FailureText text = describeFailure(failure);
     if (text.isCancelled)
         return;
-    m_error = prefix + text.message;
+    m_error = text.message;
+}
+
+void TeamMembersModel::finishAction(const QString &teamId, const std::exception_ptr &failure)
+{
+    if (failure && teamId == activeTeamId())
+        fail(failure);
+    m_busy = false;
+    emit stateChanged();
 }
 
 void TeamMembersModel::show(const TeamDetail &detail)
@@ -86,10 +94,10 @@ QCoro::Task<void> TeamMembersModel::load()
         setTeamId(team);
     m_error.clear();
     emit stateChanged();
-    co_await fetch(team, Fetch::Load);
+    co_await fetch(team);
 }
 
-QCoro::Task<void> TeamMembersModel::fetch(QString teamId, Fetch kind)
+QCoro::Task<void> TeamMembersModel::fetch(QString teamId)
 {
     // The reload after a change made just before a workspace switch: the list it would bring is
     // no longer shown, and taking a generation would put the shown workspace's load out of date.
@@ -107,9 +115,8 @@ QCoro::Task<void> TeamMembersModel::fetch(QString teamId, Fetch kind)
     } catch (...) {
         if (!self || generation != m_generation || teamId != activeTeamId())
             co_return;
-        // A failed refetch keeps the list shown and says it may be out of date.
-        fail(std::current_exception(),
-             kind == Fetch::Refetch ? QStringLiteral("Couldn't refresh the list: ") : QString());
+        // A failed refetch keeps the list shown beside the failure.
+        fail(std::current_exception());
     }
     m_loading = false;
     emit stateChanged();
@@ -142,15 +149,14 @@ QCoro::Task<bool> TeamMembersModel::invite(QString email)
     }
     if (!self)
         co_return false;
-    if (failure) {
-        fail(failure);
-        m_busy = false;
-        emit stateChanged();
-        co_return false;
+    // Sent from a workspace left meanwhile: its notice and its form are no longer on screen.
+    if (failure || team != activeTeamId()) {
+        finishAction(team, failure);
+        co_return !failure;
     }
     m_notice = QStringLiteral("Invitation sent to ") + email + u'.';
     emit stateChanged();
-    co_await fetch(team, Fetch::Refetch);
+    co_await fetch(team);
     if (!self)
         co_return true;
     m_busy = false;
@@ -176,14 +182,11 @@ QCoro::Task<void> TeamMembersModel::revokeInvite(QString inviteId)
     }
     if (!self)
         co_return;
-    if (failure)
-        fail(failure);
-    else
-        co_await fetch(team, Fetch::Refetch);
+    if (!failure)
+        co_await fetch(team);
     if (!self)
         co_return;
-    m_busy = false;
-    emit stateChanged();
+    finishAction(team, failure);
 }
 
 QCoro::Task<void> TeamMembersModel::removeMember(QString userId)
@@ -204,12 +207,9 @@ QCoro::Task<void> TeamMembersModel::removeMember(QString userId)
     }
     if (!self)
         co_return;
-    if (failure)
-        fail(failure);
-    else
-        co_await fetch(team, Fetch::Refetch);
+    if (!failure)
+        co_await fetch(team);
     if (!self)
         co_return;
-    m_busy = false;
-    emit stateChanged();
+    finishAction(team, failure);
 }

@@ -3,8 +3,9 @@
 // The workspace's members and pending invitations, and the three actions on them: invite an
 // address, revoke an invitation, remove a member. After each action the whole list is fetched
 // again. One action at a time: presses while one runs are ignored. A failed refetch keeps the list
-// shown and says so; an answer for a workspace no longer active is dropped; a cancelled request
-// stays silent.
+// shown and shows the failure; an answer for a workspace no longer active is dropped, and so is
+// the outcome (notice or failure) of an action made in a workspace left meanwhile; a cancelled
+// request stays silent.
 
 #include "Models/RowList.h"
 #include "Models/ScreenModel.h"
@@ -50,10 +51,11 @@ protected:
     void clearData() override;
 
 private:
-    enum class Fetch { Load, Refetch };
-    QCoro::Task<void> fetch(QString teamId, Fetch kind);
+    QCoro::Task<void> fetch(QString teamId);
     void show(const TeamDetail &detail);
-    void fail(const std::exception_ptr &failure, const QString &prefix = {});
+    void fail(const std::exception_ptr &failure);
+    // Ends an action: its failure shows only in the workspace it was made in.
+    void finishAction(const QString &teamId, const std::exception_ptr &failure);
 
     RowList<MemberRow> *m_members;
     RowList<InviteRow> *m_invites;

@@ -97,10 +97,10 @@ void TopicTrackersModel::setError(const QString &text)
     emit errorChanged();
 }
 
-void TopicTrackersModel::fail(const std::exception_ptr &failure)
+void TopicTrackersModel::fail(const std::exception_ptr &failure, const QString &teamId)
 {
     const FailureText text = describeFailure(failure);
-    if (!text.isCancelled)
+    if (!text.isCancelled && teamId == activeTeamId())
         setError(text.message);
 }
 
@@ -138,10 +138,10 @@ QCoro::Task<void> TopicTrackersModel::load()
         co_return;
     if (team != teamId())
         setTeamId(team);
-    co_await fetch(team, false);
+    co_await fetch(team);
 }
 
-QCoro::Task<void> TopicTrackersModel::fetch(QString teamId, bool afterChange)
+QCoro::Task<void> TopicTrackersModel::fetch(QString teamId)
 {
     // The reload after a change made just before a workspace switch: the list it would bring is
     // no longer shown, and taking a generation would put the shown workspace's load out of date.
@@ -161,10 +161,8 @@ QCoro::Task<void> TopicTrackersModel::fetch(QString teamId, bool afterChange)
     } catch (...) {
         if (!self || generation != m_generation || teamId != activeTeamId())
             co_return;
-        const FailureText text = describeFailure(std::current_exception());
-        if (!text.isCancelled)
-            setError((afterChange ? QStringLiteral("Couldn't refresh the list: ") : QString()) +
-                     text.message);
+        // The list shown stays beside the failure.
+        fail(std::current_exception(), teamId);
     }
 }
 
@@ -232,12 +230,12 @@ QCoro::Task<bool> TopicTrackersModel::addTracker(QString name, QStringList phras
         if (!self)
             co_return false;
     }
-    co_await fetch(team, true);
+    co_await fetch(team);
     if (!self)
         co_return false;
     // The add's failure is what stays on screen, even over a reload that went well.
     if (failure)
-        fail(failure);
+        fail(failure, team);
     co_return !failure;
 }
 
@@ -253,11 +251,11 @@ QCoro::Task<void> TopicTrackersModel::addPhrase(QString trackerId, QString text)
         co_await client->topics().addTopicTrackerPhrase(team, trackerId, phrase, broad);
     } catch (...) {
         if (self)
-            fail(std::current_exception());
+            fail(std::current_exception(), team);
         co_return;
     }
     if (self)
-        co_await fetch(team, true);
+        co_await fetch(team);
 }
 
 QCoro::Task<void> TopicTrackersModel::deletePhrase(QString trackerId, QString phraseId)
@@ -271,11 +269,11 @@ QCoro::Task<void> TopicTrackersModel::deletePhrase(QString trackerId, QString ph
         co_await client->topics().deleteTopicTrackerPhrase(team, trackerId, phraseId);
     } catch (...) {
         if (self)
-            fail(std::current_exception());
+            fail(std::current_exception(), team);
         co_return;
     }
     if (self)
-        co_await fetch(team, true);
+        co_await fetch(team);
 }
 
 QCoro::Task<void> TopicTrackersModel::deleteTracker(QString trackerId)
@@ -289,9 +287,9 @@ QCoro::Task<void> TopicTrackersModel::deleteTracker(QString trackerId)
         co_await client->topics().deleteTopicTracker(team, trackerId);
     } catch (...) {
         if (self)
-            fail(std::current_exception());
+            fail(std::current_exception(), team);
         co_return;
     }
     if (self)
-        co_await fetch(team, true);
+        co_await fetch(team);
 }

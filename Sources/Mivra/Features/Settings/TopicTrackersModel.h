@@ -5,8 +5,9 @@
 // and Return commit everything, a chip that differs only in letter case is not added twice. Adding
 // a topic whose name (any case) already exists in that scope attaches the phrases to it. Every
 // change ends with a full reload. Only the add-topic action is guarded: presses while it runs are
-// ignored. A failed reload keeps the list and says so; an answer for a workspace no longer active
-// is dropped; a cancelled request stays silent.
+// ignored. A failed reload keeps the list and shows the failure; an answer for a workspace no
+// longer active is dropped, and so is the failure of a change made in a workspace left meanwhile;
+// a cancelled request stays silent.
 
 #include "Models/RowList.h"
 #include "Models/ScreenModel.h"
@@ -91,10 +92,11 @@ protected:
     void clearData() override;
 
 private:
-    QCoro::Task<void> fetch(QString teamId, bool afterChange);
+    QCoro::Task<void> fetch(QString teamId);
     void rebuild();
     void setError(const QString &text);
-    void fail(const std::exception_ptr &failure);
+    // Shows a change's failure, only while the workspace it was made in is shown.
+    void fail(const std::exception_ptr &failure, const QString &teamId);
 
     QList<TopicTracker> m_trackers;
     bool m_listRead = false;

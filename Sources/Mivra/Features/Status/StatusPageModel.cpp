@@ -1,9 +1,8 @@
 #include "StatusPageModel.h"
 
 #include "API/MeetingsApi.h"
+#include "API/Models/JsonDecode.h"
 #include "API/Models/MeetingRecords.h"
-
-#include <QSet>
 
 StatusPageModel::StatusPageModel(QObject *parent)
     : ScreenModel(parent), m_log(new StatusLogModel(this))
@@ -83,6 +82,7 @@ void StatusPageModel::clearData()
 {
     m_reviews.clear();
     m_nextPage.reset();
+    m_pagesAsked.clear();
     m_hasMore = true;
     rebuild();
 }
@@ -100,6 +100,7 @@ QCoro::Task<void> StatusPageModel::refresh()
 {
     m_reviews.clear();
     m_nextPage.reset();
+    m_pagesAsked.clear();
     m_hasMore = true;
     rebuild();
     co_await fetch(std::nullopt);
@@ -129,6 +130,8 @@ QCoro::Task<void> StatusPageModel::fetch(std::optional<double> page)
     QPointer<StatusPageModel> self(this);
     // A first page replaces whatever loads; a later one waits for nothing (loadMore checks).
     const Token token = beginLoad();
+    if (page)
+        m_pagesAsked.insert(Json::wholeNumberText(*page));
     const StatusRules::LogQuery query = StatusRules::logQuery(page, m_date, m_status, now());
     APIClient *client = api();
     try {
@@ -148,7 +151,10 @@ QCoro::Task<void> StatusPageModel::fetch(std::optional<double> page)
                     m_reviews.push_back(review);
         }
         m_nextPage = answer.nextPage;
-        m_hasMore = answer.nextPage.has_value();
+        // A page named again would be asked back to back with no end: the log ends here.
+        if (m_nextPage && m_pagesAsked.contains(Json::wholeNumberText(*m_nextPage)))
+            m_nextPage.reset();
+        m_hasMore = m_nextPage.has_value();
         m_initialLoad = false;
         rebuild();
         finishLoad(token, m_reviews.isEmpty());

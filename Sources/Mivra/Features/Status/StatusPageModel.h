@@ -9,7 +9,8 @@
 // so an old answer never shows; a cancelled transfer stays silent. While the filtered log is empty
 // and the service has further pages, the model keeps asking for them. A failed page shows its
 // error line (in place of the log when nothing is listed, else under it) and is asked again by
-// the next `loadMore`.
+// the next `loadMore`. A next page the service names a second time since the first page ends the
+// log there: asking again would page back to back for as long as the page is open.
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
@@ -20,6 +21,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
@@ -96,6 +98,8 @@ private:
     StatusLogModel *m_log = nullptr;
     QList<Review> m_reviews;
     std::optional<double> m_nextPage;
+    // The further pages asked since the first one, as sent.
+    QSet<QString> m_pagesAsked;
     bool m_hasMore = true;
     bool m_initialLoad = true;
     std::function<QDateTime()> m_clock;

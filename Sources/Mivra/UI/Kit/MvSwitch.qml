@@ -8,6 +8,8 @@ Switch {
     id: control
 
     property bool isOn: false
+    // How a disabled switch is drawn; a holder that dims the whole control itself sets 1.
+    property real disabledOpacity: 0.5
 
     signal flipped(bool isOn)
 
@@ -25,7 +27,7 @@ Switch {
         implicitWidth: 32
         implicitHeight: 18
         radius: 9
-        opacity: control.enabled ? 1 : 0.5
+        opacity: control.enabled ? 1 : control.disabledOpacity
         color: control.checked ? MvPalette.blue600 : MvPalette.gray300
 
         Rectangle {

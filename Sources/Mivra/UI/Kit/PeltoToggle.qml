@@ -7,6 +7,8 @@ Row {
 
     property bool isOn: false
     property bool disabled: false
+    // How the disabled switch is drawn (see MvSwitch).
+    property alias disabledOpacity: control.disabledOpacity
 
     // The user flipped the switch; the caller stores the value into `isOn`.
     signal toggled(bool isOn)
