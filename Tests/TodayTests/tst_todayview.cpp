@@ -163,11 +163,14 @@ void TodayViewTests::aLongAgendaBuildsOnlyTheRowsInView()
 {
     WindowFixture fixture;
     QJsonArray events;
-    const QDateTime midnight(QDate::currentDate(), QTime(0, 0));
+    // Tomorrow's day, from 1 o'clock: every meeting lies ahead of the service's own clock too (a
+    // meeting under way by the wall clock would be shown as such), whatever the time of the run.
+    const QDate day = QDate::currentDate().addDays(1);
+    const QDateTime first(day, QTime(1, 0));
     for (int i = 0; i < 200; ++i)
         events.append(
             anaEvent(QStringLiteral("e%1").arg(i), QStringLiteral("Meeting %1").arg(i),
-                     int(QDateTime::currentDateTime().secsTo(midnight.addSecs(i * 400)) / 60)));
+                     int(QDateTime::currentDateTime().secsTo(first.addSecs(i * 300)) / 60)));
     fixture.service->state().insert(QStringLiteral("calendarEvents"), events);
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
@@ -180,8 +183,7 @@ void TodayViewTests::aLongAgendaBuildsOnlyTheRowsInView()
     auto *model = qobject_cast<TodayPageModel *>(page->property("todayModel").value<QObject *>());
     QTRY_VERIFY(!model->loading());
     // Early in the day, so every meeting of it is still ahead.
-    model->setClock(QDateTime(QDate::currentDate(), QTime(0, 1)), QTimeZone::systemTimeZone(),
-                    QLocale());
+    model->setClock(QDateTime(day, QTime(0, 1)), QTimeZone::systemTimeZone(), QLocale());
     const int rows = model->agenda()->rowCount();
     QVERIFY2(rows > 150, qPrintable(QString::number(rows)));
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("agendaRow-e0")));
