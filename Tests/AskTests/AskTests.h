@@ -168,6 +168,7 @@ private Q_SLOTS:
     void banners();
     void reassignAndShare();
     void actionItemStatus();
+    void statusAnswerReachesOnlyItsTurn();
     void mentionButton_data();
     void mentionButton();
     void privacyNote();
