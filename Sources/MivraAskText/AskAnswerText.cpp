@@ -45,6 +45,13 @@ const QString kGray100 = u"#F3F4F6"_s;
 const QString kGray700 = u"#374151"_s;
 const QString kBlue700 = u"#1D4ED8"_s;
 
+// A size in px as a CSS point size: the rich-text reader drops a px size with a fraction, while
+// a point size holds (the views draw 1 px as 0.75 pt).
+QString fontSize(double px)
+{
+    return u"font-size:"_s + QString::number(px * 0.75) + u"pt"_s;
+}
+
 QString span(const QString &style, const QString &inner)
 {
     return u"<span style=\""_s + style + u"\">"_s + inner + u"</span>"_s;
@@ -95,7 +102,7 @@ QString citationPill(const Source &source, int index, const Context &context)
     // Spaces inside the pill are kept as written (thin spaces, the label's own). Its words are
     // regular even in a semibold heading; only its time sets a weight of its own.
     const QString pill = span(u"white-space:pre-wrap;font-weight:400;background-color:"_s +
-                                  kGray100 + u";font-size:12.5px"_s,
+                                  kGray100 + u";"_s + fontSize(12.5),
                               inner);
     return span(u"white-space:pre-wrap"_s,
                 u" "_s + link(u"mivraask://cite/"_s + QString::number(index), pill));
@@ -107,8 +114,8 @@ QString tokenHtml(const QString &token, const Context &context, double size)
     if (n > 4 && token.startsWith(u"**"_s) && token.endsWith(u"**"_s))
         return span(u"font-weight:600"_s, escape(token.mid(2, n - 4)));
     if (n > 2 && token.startsWith(u'`') && token.endsWith(u'`'))
-        return span(u"font-family:'DejaVu Sans Mono',monospace;font-weight:400;font-size:"_s +
-                        QString::number(size - 1.5) + u"px;background-color:"_s + kGray100,
+        return span(u"font-family:'DejaVu Sans Mono',monospace;font-weight:400;"_s +
+                        fontSize(size - 1.5) + u";background-color:"_s + kGray100,
                     escape(token.mid(1, n - 2)));
     if (n >= 3 && token.startsWith(u'_') && token.endsWith(u'_'))
         return u"<i>"_s + escape(token.mid(1, n - 2)) + u"</i>"_s;

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void citations();
     void weightsInAHeading_data();
     void weightsInAHeading();
+    void runSizes_data();
+    void runSizes();
     void copyForm_data();
     void copyForm();
     void links_data();
@@ -166,6 +168,7 @@ private Q_SLOTS:
     void banners();
     void reassignAndShare();
     void actionItemStatus();
+    void statusAnswerReachesOnlyItsTurn();
     void mentionButton_data();
     void mentionButton();
     void privacyNote();

@@ -225,6 +225,40 @@ void AnswerTextTests::weightsInAHeading()
     QCOMPARE(*found, weight);
 }
 
+void AnswerTextTests::runSizes_data()
+{
+    // A piece of a block's text, the block's size and the size the piece is drawn at (px).
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<double>("blockSize");
+    QTest::addColumn<double>("size");
+    QTest::newRow("pill in a paragraph") << u"Budget talk"_s << 14.5 << 12.5;
+    QTest::newRow("pill's time in a heading") << u"12:30"_s << 15.0 << 12.5;
+    QTest::newRow("code in a paragraph") << u"npm ci"_s << 14.5 << 13.0;
+    QTest::newRow("code in a heading") << u"npm ci"_s << 15.0 << 13.5;
+}
+
+void AnswerTextTests::runSizes()
+{
+    // Sizes of a fraction of a pixel must survive the rich-text reader, not fall back to the
+    // block's size.
+    QFETCH(QString, piece);
+    QFETCH(double, blockSize);
+    QFETCH(double, size);
+    AskText::Context context;
+    context.scopeId = u"m1"_s;
+    context.sources = {source(u"Budget talk"_s, 750, u"m1"_s)};
+    QTextDocument document;
+    document.setHtml(AskText::inlineHtml(u"Plan `npm ci` [1]"_s, context, blockSize));
+    std::optional<double> found;
+    for (QTextBlock block = document.begin(); block.isValid() && !found; block = block.next())
+        for (auto it = block.begin(); !it.atEnd() && !found; ++it)
+            if (it.fragment().text().contains(piece))
+                found = it.fragment().charFormat().fontPointSize();
+    QVERIFY(found);
+    // Point sizes here are pixels at 96 dpi, as everywhere in the views.
+    QCOMPARE(*found, size * 0.75);
+}
+
 void AnswerTextTests::copyForm_data()
 {
     QTest::addColumn<QString>("markdown");

@@ -319,6 +319,52 @@ void AskDockTests::actionItemStatus()
     QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
 }
 
+void AskDockTests::statusAnswerReachesOnlyItsTurn()
+{
+    // Two answers list the same item and both ask to complete it: the service's first answer
+    // ends the first turn's wait only, and the second turn shows its own refusal.
+    WindowFixture fixture;
+    QList<LocalService::Reply> held;
+    fixture.service->override(
+        "PATCH", u"/team/:teamId/action-items"_s,
+        [&held](const LocalService::Request &, LocalService::Reply &reply) { held << reply; });
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    shown.dock.chat()->turns()->setTurns({cardTurn(u"T1"_s), cardTurn(u"T2"_s)});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    auto part = [view](const QString &turn, const QString &name) -> QQuickItem * {
+        QQuickItem *found = QmlHarness::find(view, u"askTurn-"_s + turn);
+        found = found ? QmlHarness::find(found, u"cardItem-ai_open"_s) : nullptr;
+        return found ? QmlHarness::find(found, name) : nullptr;
+    };
+    auto busy = [&](const QString &turn) {
+        QQuickItem *found = part(turn, u"cardItemComplete"_s);
+        return found && found->property("busy").toBool();
+    };
+    auto failureShown = [&](const QString &turn) {
+        QQuickItem *found = part(turn, u"cardItemFailure"_s);
+        return found && found->isVisible();
+    };
+    QVERIFY(part(u"T1"_s, u"cardItemComplete"_s) && part(u"T2"_s, u"cardItemComplete"_s));
+    QmlHarness::click(part(u"T1"_s, u"cardItemComplete"_s));
+    QTRY_COMPARE(held.size(), 1);
+    QmlHarness::click(part(u"T2"_s, u"cardItemComplete"_s));
+    QTRY_COMPARE(held.size(), 2);
+    QVERIFY(busy(u"T1"_s) && busy(u"T2"_s));
+
+    held[0].json(QJsonObject{{u"success"_s, true}});
+    QTRY_VERIFY(!busy(u"T1"_s));
+    QVERIFY(busy(u"T2"_s));
+    QVERIFY(!part(u"T2"_s, u"cardItemReassign"_s)->property("enabledButton").toBool());
+
+    held[1].error(403, u"forbidden"_s, u"Not yours."_s);
+    QTRY_VERIFY(failureShown(u"T2"_s));
+    QVERIFY(!busy(u"T2"_s));
+    QVERIFY(!failureShown(u"T1"_s));
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
 void AskDockTests::mentionButton_data()
 {
     QTest::addColumn<QString>("typed");

@@ -732,16 +732,17 @@ void AskModelTests::actionItemsChangeInEveryAnswer()
     b.cards = {other, actions};
     d.model.chat()->turns()->setTurns({a, b});
     QSignalSpy finished(&d.model, &AskDockModel::actionItemStatusFinished);
-    d.model.setActionItemStatus(u"ai_01"_s, u"completed"_s);
+    const int request = d.model.setActionItemStatus(u"ai_01"_s, u"completed"_s);
     QTRY_COMPARE(finished.size(), 1);
-    QCOMPARE(finished.first().at(1).toBool(), true);
+    QCOMPARE(finished.first().at(0).toInt(), request);
+    QCOMPARE(finished.first().at(2).toBool(), true);
     QCOMPARE(d.turn(0).cards[0].items->first().status, u"completed"_s);
     QCOMPARE(d.turn(1).cards[1].items->first().status, u"completed"_s);
     QCOMPARE(d.turn(1).cards[0].items->first().status, u"open"_s); // another kind of card
     // A refused change leaves the cards as they are.
     d.model.setActionItemStatus(u"nope"_s, u"completed"_s);
     QTRY_COMPARE(finished.size(), 2);
-    QCOMPARE(finished.last().at(1).toBool(), false);
+    QCOMPARE(finished.last().at(2).toBool(), false);
 }
 
 void AskModelTests::linksAndSources()

@@ -21,9 +21,12 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QThread>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using TestSupport::QmlHarness;
@@ -612,6 +615,16 @@ void OverlayTabViewsTests::pictures()
             html << notes->index(row).data(OverlayNotesModel::RichTextRole).toString();
         QVERIFY2(html.join(u'|').contains(u"&lt;b&gt;Markup&lt;/b&gt; stays text"_s),
                  qPrintable(html.join(u'|')));
+        // The owner after an action is drawn at 11.5 px: a size the rich-text reader keeps.
+        {
+            QTextDocument row;
+            row.setHtml(html.filter(u"Priya"_s).value(0));
+            std::optional<double> ownerSize;
+            for (auto it = row.begin().begin(); !it.atEnd(); ++it)
+                if (it.fragment().text().contains(u"Priya"_s))
+                    ownerSize = it.fragment().charFormat().fontPointSize();
+            QCOMPARE(ownerSize, std::optional<double>(11.5 * 0.75));
+        }
         // Bullets as stored (the line break kept); sections 16 apart, rows 7 apart and 7 under
         // their heading.
         state.setTab(Tab::LiveNotes);

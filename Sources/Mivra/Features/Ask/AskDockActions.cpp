@@ -196,25 +196,33 @@ QCoro::Task<void> AskDockModel::runScopeTitle(QString teamId, QString uriId)
     }
 }
 
-void AskDockModel::setActionItemStatus(const QString &actionItemId, const QString &status)
+int AskDockModel::setActionItemStatus(const QString &actionItemId, const QString &status)
 {
+    const int request = ++m_statusRequests;
     const std::optional<QString> team = teamId();
     if (!team) {
-        Q_EMIT actionItemStatusFinished(actionItemId, false);
-        return;
+        // Told after the caller has the number.
+        QMetaObject::invokeMethod(
+            this,
+            [this, request, actionItemId] {
+                Q_EMIT actionItemStatusFinished(request, actionItemId, false);
+            },
+            Qt::QueuedConnection);
+        return request;
     }
-    runActionItemStatus(*team, actionItemId, status);
+    runActionItemStatus(request, *team, actionItemId, status);
+    return request;
 }
 
-QCoro::Task<void> AskDockModel::runActionItemStatus(QString teamId, QString actionItemId,
-                                                    QString status)
+QCoro::Task<void> AskDockModel::runActionItemStatus(int request, QString teamId,
+                                                    QString actionItemId, QString status)
 {
     QPointer<AskDockModel> self(this);
     try {
         co_await m_api->actionItems().setActionItemStatus(teamId, actionItemId, status);
     } catch (...) {
         if (self)
-            Q_EMIT self->actionItemStatusFinished(actionItemId, false);
+            Q_EMIT self->actionItemStatusFinished(request, actionItemId, false);
         co_return;
     }
     if (!self)
@@ -229,7 +237,7 @@ QCoro::Task<void> AskDockModel::runActionItemStatus(QString teamId, QString acti
                     item.status = status;
         }
     });
-    Q_EMIT actionItemStatusFinished(actionItemId, true);
+    Q_EMIT actionItemStatusFinished(request, actionItemId, true);
 }
 
 void AskDockModel::loadSlackStatus()

@@ -147,7 +147,9 @@ public:
     QCoro::Task<std::optional<AskPerson>> resolvePerson(QString email);
 
     // Answer actions.
-    Q_INVOKABLE void setActionItemStatus(const QString &actionItemId, const QString &status);
+    // Starts a status change; returns its number, which `actionItemStatusFinished` carries so
+    // that only the view that asked takes the outcome (two answers may list the same item).
+    Q_INVOKABLE int setActionItemStatus(const QString &actionItemId, const QString &status);
     Q_INVOKABLE void loadSlackStatus();
     // Posts the answer of `row` to the channel; `slackPostFinished` tells how it went.
     Q_INVOKABLE void shareToSlack(int row, const QString &channelId);
@@ -183,8 +185,8 @@ Q_SIGNALS:
     void pickerChanged();
     void peopleChanged();
     void mentionsChanged();
-    // An action item's status change ended; `saved` false when the service refused it.
-    void actionItemStatusFinished(const QString &actionItemId, bool saved);
+    // The status change numbered `request` ended; `saved` false when the service refused it.
+    void actionItemStatusFinished(int request, const QString &actionItemId, bool saved);
     // A Slack post ended: an empty `error` is success.
     void slackPostFinished(const QString &turnId, const QString &error);
 
@@ -207,7 +209,8 @@ private:
     QCoro::Task<void> runPeople(QString teamId);
     QCoro::Task<void> runMentionSearch(QString teamId, QString query, quint64 generation);
     QCoro::Task<void> runScopeTitle(QString teamId, QString uriId);
-    QCoro::Task<void> runActionItemStatus(QString teamId, QString actionItemId, QString status);
+    QCoro::Task<void> runActionItemStatus(int request, QString teamId, QString actionItemId,
+                                          QString status);
     QCoro::Task<void> runSlackStatus(QString teamId);
     QCoro::Task<QString> runSlackPost(std::optional<QString> teamId, QString channelId,
                                       AskTurn turn);
@@ -238,6 +241,7 @@ private:
     QString m_pickerQuery;
     // The meeting whose title the scope waits for; empty when it has one.
     QString m_scopeLookup;
+    int m_statusRequests = 0;
 
     quint64 m_mentionGeneration = 0;
     QTimer m_mentionTimer;

@@ -9,6 +9,7 @@ import Mivra.Ask
 // took, its actions and, under the last turn, follow-up questions. An error shows in red.
 Column {
     id: root
+    objectName: "askTurn-" + root.turnId
 
     required property AskDockModel dock
     required property int index
@@ -36,15 +37,19 @@ Column {
 
     property bool copied: false
     property string busyItem
+    // The number of this turn's status change in flight: another answer listing the same item
+    // has its own.
+    property int busyRequest: 0
     property string failedItem
 
     spacing: 8
 
     Connections {
         target: root.dock
-        function onActionItemStatusFinished(actionItemId: string, saved: bool) {
-            if (actionItemId !== root.busyItem)
+        function onActionItemStatusFinished(request: int, actionItemId: string, saved: bool) {
+            if (request !== root.busyRequest)
                 return
+            root.busyRequest = 0
             root.busyItem = ""
             root.failedItem = saved ? "" : actionItemId
         }
@@ -160,7 +165,7 @@ Column {
             onSetStatus: (id, status) => {
                 root.busyItem = id
                 root.failedItem = ""
-                root.dock.setActionItemStatus(id, status)
+                root.busyRequest = root.dock.setActionItemStatus(id, status)
             }
             onReassign: text => root.reassign(text)
             onOpenItem: id => root.dock.openActionItem(id)

@@ -129,7 +129,8 @@ QVariant OverlayNotesModel::data(const QModelIndex &index, int role) const
             html += c == u' ' && edge ? u"&nbsp;"_s : QString(c);
         }
         if (!row.ownerSuffix.isEmpty())
-            html += u"<span style=\"font-size:11.5px;font-weight:500;color:#777E8A\">"_s +
+            // In points: a px size with a fraction is dropped by the rich-text reader.
+            html += u"<span style=\"font-size:8.625pt;font-weight:500;color:#777E8A\">"_s +
                     row.ownerSuffix.toHtmlEscaped().replace(u' ', u"&nbsp;"_s) + u"</span>"_s;
         return html;
     }
