@@ -303,15 +303,33 @@ QVariantList actionBullets(const QVariantMap &content)
     return result;
 }
 
+namespace {
+
+// One status's badge: its wire word, its text and its colours.
+struct BadgeRow {
+    const char *wire;
+    const char *text;
+    QRgb color;
+    QRgb background;
+};
+
+// The badge of `wire` in `rows`, or nothing.
+template <std::size_t N>
+std::optional<StatusLook> badgeOf(const BadgeRow (&rows)[N], const QString &wire)
+{
+    for (const BadgeRow &row : rows) {
+        if (wire == QLatin1String(row.wire))
+            return StatusLook{QString::fromUtf8(row.text), Look::color(row.color),
+                              Look::color(row.background)};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 StatusLook statusBadge(const QString &wireStatus)
 {
-    struct Row {
-        const char *wire;
-        const char *text;
-        QRgb color;
-        QRgb background;
-    };
-    static const Row rows[] = {
+    static const BadgeRow rows[] = {
         {"scheduled", "Scheduled", Look::Palette::blue700, Look::Palette::blue50},
         {"joining", "Joining", Look::Palette::amber700, Look::Palette::amber50},
         {"waiting_room", "Waiting room", Look::Palette::amber700, Look::Palette::amber50},
@@ -324,11 +342,8 @@ StatusLook statusBadge(const QString &wireStatus)
         {"failed", "Failed", Look::Palette::red700, Look::Palette::red50},
         {"deleted", "Deleted", Look::Palette::red700, Look::Palette::red50},
     };
-    for (const Row &row : rows) {
-        if (wireStatus == QLatin1String(row.wire))
-            return {QString::fromUtf8(row.text), Look::color(row.color),
-                    Look::color(row.background)};
-    }
+    if (const std::optional<StatusLook> look = badgeOf(rows, wireStatus))
+        return *look;
     return {QStringLiteral("Unknown"), Look::color(Look::Palette::gray500),
             Look::color(Look::Palette::gray100)};
 }
@@ -336,13 +351,7 @@ StatusLook statusBadge(const QString &wireStatus)
 StatusLook eventStatusBadge(const std::optional<QString> &reviewStatus, bool confirmed)
 {
     using namespace Look::Palette;
-    struct Row {
-        const char *wire;
-        const char *text;
-        QRgb color;
-        QRgb background;
-    };
-    static const Row rows[] = {
+    static const BadgeRow rows[] = {
         {"deleted", "Cancelled", red700, red50},
         {"failed", "Failed", red700, red50},
         {"ready", "Summary ready", blue700, blue50},
@@ -356,11 +365,8 @@ StatusLook eventStatusBadge(const std::optional<QString> &reviewStatus, bool con
         {"scheduled", "Scheduled", blue700, blue50},
     };
     if (reviewStatus) {
-        for (const Row &row : rows) {
-            if (*reviewStatus == QLatin1String(row.wire))
-                return {QString::fromUtf8(row.text), Look::color(row.color),
-                        Look::color(row.background)};
-        }
+        if (const std::optional<StatusLook> look = badgeOf(rows, *reviewStatus))
+            return *look;
     }
     if (confirmed)
         return {QStringLiteral("Recording on"), Look::color(blue700), Look::color(blue50)};
