@@ -59,6 +59,7 @@ private Q_SLOTS:
     void fitsThePicture();
     void showsTheRecordingsPictures_data();
     void showsTheRecordingsPictures();
+    void aFailedRecordingSaysWhy();
     void audioOnlyDrawsNothing();
     void controlsDriveThePlayerAndFullScreen();
 };

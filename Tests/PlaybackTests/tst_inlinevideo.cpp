@@ -158,6 +158,28 @@ void InlineVideoTests::showsTheRecordingsPictures()
     QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
 }
 
+// A recording the player cannot open: the placeholder stays, without its spinner, and says why.
+void InlineVideoTests::aFailedRecordingSaysWhy()
+{
+    PlaybackFixture f(QByteArray("this is not a recording"), "video/mp4");
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    TestSupport::QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *video = harness.loadItem(
+        videoUrl, {{u"playback"_s, QVariant::fromValue(&model)}, {u"width"_s, 560}},
+        QSize(600, 360));
+    QVERIFY(video);
+    f.load(model);
+    QTRY_COMPARE_WITH_TIMEOUT(model.state(), State::Failed, 10000);
+    QVERIFY(TestSupport::QmlHarness::find(video, u"videoPlaceholder"_s)->isVisible());
+    QVERIFY(!TestSupport::QmlHarness::find(video, u"videoSpinner"_s)->isVisible());
+    QQuickItem *why = TestSupport::QmlHarness::find(video, u"videoError"_s);
+    QVERIFY(why->isVisible());
+    QCOMPARE(why->property("text").toString(), u"The recording could not be played."_s);
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+}
+
 void InlineVideoTests::audioOnlyDrawsNothing()
 {
     PlaybackFixture f; // a tone

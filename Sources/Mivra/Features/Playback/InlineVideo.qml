@@ -73,5 +73,19 @@ Item {
             visible: root.loading
             running: visible && parent.visible
         }
+        // A recording that could not be played says why (a spinner would read as still loading).
+        MvText {
+            objectName: "videoError"
+            anchors.centerIn: parent
+            width: parent.width - 48
+            visible: root.playback !== null && root.playback.state === MeetingPlaybackModel.Failed
+            text: root.playback && root.playback.errorText.length > 0
+                  ? root.playback.errorText : "The recording could not be played."
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: MvPalette.gray500
+            font.pixelSize: 12
+        }
     }
 }
