@@ -112,7 +112,7 @@ void NamingRulesTests::split()
     QFETCH(int, caret);
     QFETCH(QString, expected);
     SegmentLayout layout(slicesOf(slices));
-    const QString text = edited(layout, SegmentLayout::joined(layout.slices()), edits);
+    const QString text = edited(layout, layout.joined(), edits);
     QCOMPARE(describe(layout.split(text, caret, [] { return u"n1"_s; })), expected);
 }
 
@@ -143,7 +143,7 @@ void NamingRulesTests::pendingEditsAndMerge()
     QFETCH(QStringList, edits);
     QFETCH(QString, pending);
     SegmentLayout layout(slicesOf(slices));
-    const QString text = edited(layout, SegmentLayout::joined(layout.slices()), edits);
+    const QString text = edited(layout, layout.joined(), edits);
     QCOMPARE(describe(layout.pendingEdits(text)), pending);
     // A merge sends the same edits first, then joins the block by its first segment.
     const QString merged = describe(layout.merge(text));
@@ -171,7 +171,7 @@ void NamingRulesTests::wordAndSegment()
     QFETCH(int, index);
     QFETCH(QString, expected);
     SegmentLayout layout(slicesOf({u"a:Hello there"_s, u"b:General"_s}));
-    const QString text = edited(layout, SegmentLayout::joined(layout.slices()), edits);
+    const QString text = edited(layout, layout.joined(), edits);
     const auto found = layout.wordAndSegment(text, index);
     const QString got = found ? u"%1-%2 %3-%4"_s.arg(found->word.start)
                                     .arg(found->word.end)

@@ -11,7 +11,6 @@ Rectangle {
     property bool synced: false
     // The time the bob follows, on the kit's shared motion clock.
     readonly property real seconds: ticker.seconds
-    readonly property bool bobbing: cloud.bobbing
 
     MotionTicker {
         id: ticker

@@ -10,6 +10,8 @@ QtObject {
     readonly property color chipActive: Qt.rgba(1, 1, 1, 0.16)
     readonly property color field: Qt.rgba(1, 1, 1, 0.09)
     readonly property color hairline: Qt.rgba(1, 1, 1, 0.12)
+    // The opaque fill of menus and popovers.
+    readonly property color menu: "#1F2329"
     readonly property color tint: Qt.rgba(0, 0, 0, 0.42)
     // Stands in for the blur material under the tint (see OverlaySurface).
     readonly property color material: Qt.rgba(0.09, 0.10, 0.12, 0.82)

@@ -159,9 +159,8 @@ void SegmentEditorController::load()
     // approved, another block saved) stays, laid over the new segments, still to be saved.
     const QList<SegmentOp> unsent =
         m_loaded && m_text != m_sentText ? m_layout.pendingEdits(m_text) : QList<SegmentOp>();
-    const QList<Slice> slices = currentSlices();
-    m_layout = SegmentLayout(slices);
-    const QString joined = SegmentLayout::joined(slices);
+    m_layout = SegmentLayout(currentSlices());
+    const QString joined = m_layout.joined();
     const QString shown = unsent.isEmpty() ? joined : m_layout.overlay(unsent);
     if (!m_loaded || m_text != shown) {
         const int at = caret();
@@ -223,7 +222,7 @@ void SegmentEditorController::onContentsChange(int position, int, int)
     // The text reads as synced again (the TextEdit fills its document once it is complete, by
     // clearing it and setting the text loaded before; an undo back to the start): the segments
     // stand where they were synced, not where the clearing pushed them.
-    if (now == SegmentLayout::joined(m_layout.slices()))
+    if (now == m_layout.joined())
         m_layout = SegmentLayout(m_layout.slices());
     m_text = now;
     m_hoverWord.reset();

@@ -29,19 +29,11 @@ SegmentLayout::SegmentLayout(QList<Slice> slices) : m_slices(std::move(slices))
     m_ranges.reserve(m_slices.size());
     for (const Slice &slice : std::as_const(m_slices)) {
         m_ranges.append({at, at + int(slice.text.size())});
+        if (at > 0)
+            m_joined += u' ';
+        m_joined += slice.text;
         at += int(slice.text.size()) + 1;
     }
-}
-
-QString SegmentLayout::joined(const QList<Slice> &slices)
-{
-    QString out;
-    for (qsizetype i = 0; i < slices.size(); ++i) {
-        if (i > 0)
-            out += u' ';
-        out += slices[i].text;
-    }
-    return out;
 }
 
 void SegmentLayout::contentsChange(int position, int removed, int added)
@@ -84,7 +76,7 @@ void SegmentLayout::contentsChange(int position, int removed, int added)
 
 QString SegmentLayout::overlay(const QList<SegmentOp> &edits)
 {
-    QString text = joined(m_slices);
+    QString text = m_joined;
     // From the last segment back, so the bounds of the ones still to do have not moved.
     for (qsizetype i = m_slices.size() - 1; i >= 0; --i) {
         const auto edit = std::find_if(edits.cbegin(), edits.cend(), [&](const SegmentOp &op) {

@@ -36,7 +36,8 @@ public:
     SegmentLayout() = default;
     explicit SegmentLayout(QList<Slice> slices);
 
-    static QString joined(const QList<Slice> &slices);
+    // The segments' synced texts joined by single spaces: the text the layout starts from.
+    const QString &joined() const { return m_joined; }
 
     const QList<Slice> &slices() const { return m_slices; }
     const QList<Range> &ranges() const { return m_ranges; }
@@ -75,6 +76,7 @@ private:
 
     QList<Slice> m_slices;
     QList<Range> m_ranges;
+    QString m_joined;
 };
 
 } // namespace SegmentEditing

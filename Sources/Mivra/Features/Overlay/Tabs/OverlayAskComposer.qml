@@ -53,14 +53,14 @@ Row {
         // starts 8 before the button, so the arrow stands clear of its corner.
         Basic.Popup {
             id: people
-            readonly property real arrowHeight: 7
             x: -8
             y: -height
             width: 200
             padding: 0
             topPadding: 4
-            bottomPadding: 4 + people.arrowHeight
+            bottomPadding: 4 + peopleBox.arrowHeight
             background: OverlayPopoverBox {
+                id: peopleBox
                 objectName: "peoplePopover"
                 tip: tagButton.width / 2 - people.x
             }

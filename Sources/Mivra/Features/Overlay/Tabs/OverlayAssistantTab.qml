@@ -320,7 +320,7 @@ Item {
                 }
                 CopyMenu {
                     id: errorCopy
-                    fill: "#1F2329"
+                    fill: OverlayTheme.menu
                     outline: OverlayTheme.hairline
                     tint: OverlayTheme.textPrimary
                     canCopy: errorText.selectedText.length > 0

@@ -50,7 +50,7 @@ PointerButtonStyle {
         width: Math.max(150, items.implicitWidth)
         background: Rectangle {
             radius: 8
-            color: "#1F2329"
+            color: OverlayTheme.menu
             border.color: OverlayTheme.hairline
         }
         Column {

@@ -104,7 +104,6 @@ Item {
             id: slider
             objectName: "opacityPopup"
 
-            readonly property real arrowHeight: 7
             // The tip's place from the popup's left edge: the button's middle.
             readonly property real arrowX: opacityButton.width / 2 - slider.x
 
@@ -112,9 +111,10 @@ Item {
             x: Math.max(4 - root.x - opacityButton.x, (opacityButton.width - slider.width) / 2)
             y: -height
             padding: 10
-            bottomPadding: 10 + slider.arrowHeight
+            bottomPadding: 10 + sliderBox.arrowHeight
             closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
             background: OverlayPopoverBox {
+                id: sliderBox
                 objectName: "opacityPopover"
                 tip: slider.arrowX
             }

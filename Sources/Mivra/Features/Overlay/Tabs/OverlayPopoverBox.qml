@@ -32,7 +32,7 @@ Canvas {
         ctx.arcTo(0.5, 0.5 + h, 0.5, 0.5, r)
         ctx.arcTo(0.5, 0.5, 0.5 + w, 0.5, r)
         ctx.closePath()
-        ctx.fillStyle = "#1F2329"
+        ctx.fillStyle = OverlayTheme.menu
         ctx.fill()
         ctx.strokeStyle = OverlayTheme.hairline
         ctx.lineWidth = 1
