@@ -253,7 +253,7 @@ void MeetingPanelModelTests::stopAndRestoreWithinFourHours()
     QTRY_VERIFY(f.settled());
     QCOMPARE(f.sent(u"POST "_s),
              QStringList{u"POST /team/tm_lumen/reviews/%1/cancel {}"_s.arg(kKickoff)});
-    QCOMPARE(f.panel->summary()->badgeText(), u"Deleted"_s);
+    QCOMPARE(f.panel->summary()->badge().text, u"Deleted"_s);
     QCOMPARE(f.changedCalls, 1);
     QVERIFY(!f.panel->summary()->notesRow().enabled);
     const PanelActionRow off = f.panel->summary()->recordRow();
@@ -271,7 +271,7 @@ void MeetingPanelModelTests::stopAndRestoreWithinFourHours()
     QVERIFY(f.panel->restoring());
     QTRY_VERIFY(f.settled());
     QCOMPARE(f.sent(u"POST /team/tm_lumen/reviews/%1/restore"_s.arg(kKickoff)).size(), 1);
-    QCOMPARE(f.panel->summary()->badgeText(), u"Scheduled"_s);
+    QCOMPARE(f.panel->summary()->badge().text, u"Scheduled"_s);
     QCOMPARE(f.changedCalls, 2);
 }
 
@@ -294,7 +294,7 @@ void MeetingPanelModelTests::confirmingAnEventTurnsThePanelIntoItsMeeting()
              QStringList{u"POST /calendar/events/cd_webinar/confirm {\"teamId\":\"tm_lumen\"}"_s});
     QCOMPARE(f.changedCalls, 1);
     QCOMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Meeting);
-    QCOMPARE(f.panel->summary()->badgeText(), u"Scheduled"_s);
+    QCOMPARE(f.panel->summary()->badge().text, u"Scheduled"_s);
     QVERIFY(f.panel->showSave() == false); // Details tab
     f.panel->setTab(MeetingDetailsPanelModel::Tab::Settings);
     QVERIFY(f.panel->showSave());

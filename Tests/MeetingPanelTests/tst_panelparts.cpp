@@ -180,7 +180,7 @@ void MeetingPanelPartsTests::summaryTellsWhatIsShown()
     panel.meeting = await(window.app->api()->meetings().getReview(lumen, kickoff));
     summary.updateColumns();
     QCOMPARE(summary.headerTitle(), u"Harbor Freight pilot kickoff"_s);
-    QCOMPARE(summary.badgeText(), u"Scheduled"_s);
+    QCOMPARE(summary.badge().text, u"Scheduled"_s);
     draft.setTitle(u"  Renamed  "_s);
     QCOMPARE(summary.headerTitle(), u"Renamed"_s);
     QVERIFY(summary.linkUrl().startsWith(u"https://"_s));
@@ -216,16 +216,16 @@ void MeetingPanelPartsTests::eventHeaderBadge()
     Subject panel;
     PanelDraftModel draft(panel);
     PanelSummaryModel summary(panel, draft);
-    QVERIFY(summary.badgeText().isEmpty()); // nothing shown, no badge
+    QVERIFY(summary.badge().text.isEmpty()); // nothing shown, no badge
     CalendarEvent event;
     event.id = u"ev_badge"_s;
     if (!reviewStatus.isEmpty())
         event.reviewStatus = reviewStatus;
     event.confirmed = confirmed;
     panel.shownEvent = event;
-    QCOMPARE(summary.badgeText(), text);
-    QCOMPARE(summary.badgeColor(), Look::color(color));
-    QCOMPARE(summary.badgeBackground(), Look::color(background));
+    QCOMPARE(summary.badge().text, text);
+    QCOMPARE(summary.badge().color, Look::color(color));
+    QCOMPARE(summary.badge().background, Look::color(background));
 }
 
 // The series visibility against the service: read, a late answer the panel no longer wants,

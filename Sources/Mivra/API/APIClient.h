@@ -177,9 +177,11 @@ public:
     // The enveloped request: {"success", "data"} decoded and "data" returned as T.
     template <typename T>
     QCoro::Task<T> data(Path path, QByteArray method, Query query = {},
-                        std::optional<QByteArray> jsonBody = std::nullopt)
+                        std::optional<QByteArray> jsonBody = std::nullopt,
+                        Cancellation cancellation = {})
     {
         Request request = makeRequest(path, method, query, jsonBody);
+        request.cancellation = std::move(cancellation);
         const Answer answer = co_await send(std::move(request));
         co_return decodeEnvelope<T>(answer, path.text);
     }

@@ -38,10 +38,9 @@ QCoro::Task<AuthInfoResponse> AccountApi::authInfo(QString token)
 QCoro::Task<QString> AccountApi::setActiveTeam(QString teamId, Cancellation cancellation)
 {
     const Path path = Path::of({u"user"_s, u"active-team"_s});
-    Request request = m_client.makeRequest(path, "PATCH", {}, oneString("teamId", teamId));
-    request.cancellation = std::move(cancellation);
-    const APIClient::Answer answer = co_await m_client.send(std::move(request));
-    co_return APIClient::decodeEnvelope<ActiveTeam>(answer, path.text).activeTeamId;
+    const ActiveTeam team = co_await m_client.data<ActiveTeam>(
+        path, "PATCH", {}, oneString("teamId", teamId), std::move(cancellation));
+    co_return team.activeTeamId;
 }
 
 QCoro::Task<void> AccountApi::patchUser(std::optional<QString> firstName,

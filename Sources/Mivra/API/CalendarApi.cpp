@@ -46,10 +46,8 @@ QCoro::Task<QList<CalendarEvent>> CalendarApi::calendarEvents(std::optional<bool
     if (!userIds.isEmpty())
         query.push_back({u"userIds"_s, userIds.join(u',')});
     const Path path = Path::of({u"calendar"_s, u"events"_s});
-    Request request = m_client.makeRequest(path, "GET", query);
-    request.cancellation = std::move(cancellation);
-    const APIClient::Answer answer = co_await m_client.send(std::move(request));
-    co_return APIClient::decodeEnvelope<QList<CalendarEvent>>(answer, path.text);
+    co_return co_await m_client.data<QList<CalendarEvent>>(path, "GET", query, std::nullopt,
+                                                           std::move(cancellation));
 }
 
 QCoro::Task<void> CalendarApi::calendarSync()

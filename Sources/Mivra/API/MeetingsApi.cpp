@@ -34,10 +34,8 @@ MeetingsApi::listReviews(QString teamId, std::optional<double> page, std::option
     if (callAtBefore)
         query.push_back({u"callAtBefore"_s, QString::number(*callAtBefore)});
     const Path path = APIClient::teamPath(teamId, {u"reviews"_s});
-    Request request = m_client.makeRequest(path, "GET", query);
-    request.cancellation = std::move(cancellation);
-    const Answer answer = co_await m_client.send(std::move(request));
-    co_return APIClient::decodeEnvelope<ReviewsPage>(answer, path.text);
+    co_return co_await m_client.data<ReviewsPage>(path, "GET", query, std::nullopt,
+                                                  std::move(cancellation));
 }
 
 QCoro::Task<ReviewDetail> MeetingsApi::getReview(QString teamId, QString reviewUriId)

@@ -70,3 +70,16 @@ void Recorder::prepareForCall(const QString &title, const QString &callUrl)
     setCallUrl(callUrl);
     setCaptureSystemAudio(true);
 }
+
+bool Recorder::prepareIfIdle(const QString &title, const QString &callUrl,
+                             const QStringList &attendees)
+{
+    if (isBusy())
+        return false;
+    setTitle(title);
+    setCallUrl(callUrl);
+    setExpectedAttendees(attendees);
+    setCaptureSystemAudio(true);
+    setCaptureMic(true);
+    return true;
+}

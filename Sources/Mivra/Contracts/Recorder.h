@@ -89,6 +89,9 @@ public:
     void setRecordScreenVideo(bool on);
     // Sets the fields for a detected call (its window title and link, with the call's sound).
     void prepareForCall(const QString &title, const QString &callUrl);
+    // Sets the fields for a start from a meeting or event (its title, link and invitees, with
+    // both sounds). A recording under way keeps its own: nothing is set and false is returned.
+    bool prepareIfIdle(const QString &title, const QString &callUrl, const QStringList &attendees);
 
 Q_SIGNALS:
     void phaseChanged();

@@ -137,13 +137,8 @@ void CalendarEventActions::recordUnscheduled()
     // A meeting on no calendar has no title, link or invitees of its own; the program's start
     // then takes those of a notetaker meeting that is live. A recording under way stays as it is:
     // the start only brings it on screen.
-    if (m_recorder && !m_recorder->isBusy()) {
-        m_recorder->setTitle({});
-        m_recorder->setCallUrl({});
-        m_recorder->setExpectedAttendees({});
-        m_recorder->setCaptureSystemAudio(true);
-        m_recorder->setCaptureMic(true);
-    }
+    if (m_recorder)
+        m_recorder->prepareIfIdle({}, {}, {});
     emit startRecordingRequested();
 }
 
@@ -153,14 +148,8 @@ void CalendarEventActions::startRecorder(const QString &title, const QString &ca
     if (!m_recorder)
         return;
     // A recording under way keeps its own title, link, invitees and sound: it is only shown.
-    if (!m_recorder->isBusy()) {
-        m_recorder->setTitle(title);
-        m_recorder->setCallUrl(callUrl);
-        m_recorder->setExpectedAttendees(attendees);
-        m_recorder->setCaptureSystemAudio(true);
-        m_recorder->setCaptureMic(true);
+    if (m_recorder->prepareIfIdle(title, callUrl, attendees))
         m_recorder->start();
-    }
     if (m_navigator)
         m_navigator->openRecorder();
 }

@@ -75,14 +75,18 @@ bool PageModel::finishLoad(Token token, bool empty)
 
 bool PageModel::failLoad(Token token, const std::exception_ptr &failure)
 {
-    const FailureText text = describeFailure(failure);
-    if (text.isCancelled) {
+    return failLoad(token, describeFailure(failure));
+}
+
+bool PageModel::failLoad(Token token, const FailureText &failure)
+{
+    if (failure.isCancelled) {
         if (!applies(token))
             return false;
         cancel();
         return true;
     }
-    return failLoad(token, text.message);
+    return failLoad(token, failure.message);
 }
 
 bool PageModel::failLoad(Token token, const QString &message)

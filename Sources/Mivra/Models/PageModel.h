@@ -27,6 +27,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <exception>
 
+struct FailureText;
+
 // What a screen shows (a namespace of its own, so its values never shadow a model's own in QML:
 // ContentState.Loading). Loading: nothing to show yet. Error: a load failed with nothing shown.
 // Empty: the workspace has nothing of this kind. NoMatch: there is data, but the chosen filters
@@ -81,6 +83,7 @@ protected:
     // refresh keeps data shown and sets the error text; a cancelled transfer stays silent. False
     // when the load no longer applies.
     bool failLoad(Token token, const std::exception_ptr &failure);
+    bool failLoad(Token token, const FailureText &failure);
     bool failLoad(Token token, const QString &message);
     // Takes the last failure's text off (a screen whose reload starts afresh).
     void clearErrorText() { setErrorText({}); }

@@ -96,7 +96,6 @@ void ActionItemsPageModel::setFilter(std::optional<QString> Rules::Filters::*fie
     m_filters.*field = next;
     rearrange();
     followOptions(false);
-    emit filtersChanged();
 }
 
 void ActionItemsPageModel::setMeetingFilter(const QString &id)
@@ -126,7 +125,6 @@ void ActionItemsPageModel::setBoardView(BoardView view)
     m_view = view;
     rearrange(false);
     followOptions(false);
-    emit filtersChanged();
 }
 
 const ActionItemsPageModel::OptionLists &ActionItemsPageModel::options() const
@@ -180,6 +178,7 @@ void ActionItemsPageModel::followOptions(bool itemsChanged)
     // when it opened (items that arrive while it is open are listed).
     if (m_openFilter != OpenFilter::NoFilter)
         rebuildOptions();
+    emit filtersChanged();
 }
 
 void ActionItemsPageModel::rebuildOptions()
@@ -273,7 +272,6 @@ void ActionItemsPageModel::setItems(QList<ActionItem> items, bool optionsMayChan
         return;
     // The labels read the option lists of the items.
     followOptions(true);
-    emit filtersChanged();
 }
 
 void ActionItemsPageModel::setError(const QString &error)
@@ -313,7 +311,6 @@ void ActionItemsPageModel::clearData()
     m_stacks.clear();
     rearrange();
     followOptions(true);
-    emit filtersChanged();
 }
 
 QCoro::Task<void> ActionItemsPageModel::loadThenOpenSelected()
@@ -355,12 +352,7 @@ QCoro::Task<void> ActionItemsPageModel::load()
         // The other workspace's unsaved edits wait for its next board.
         handOverKept(keeperKey());
         m_loadedTeam = team;
-        m_items.clear();
-        m_reviews.clear();
-        m_stacks.clear();
-        rearrange();
-        followOptions(true);
-        emit filtersChanged();
+        clearData();
     }
     setLoading(m_items.isEmpty());
     setError(QString());

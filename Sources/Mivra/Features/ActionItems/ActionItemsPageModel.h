@@ -176,7 +176,7 @@ private:
     // (an item's change, a filter), else the list is laid out anew (the view, which changes
     // every row).
     void rearrange(bool inPlace = true);
-    // After the items (`itemsChanged`) or a filter changed.
+    // After the items (`itemsChanged`) or a filter changed (the filter labels change too).
     void followOptions(bool itemsChanged);
     void rebuildOptions();
     void openEditor(const std::optional<ActionItem> &item, const QString &presetMeeting);

@@ -310,11 +310,13 @@ QCoro::Task<void> CalendarPageModel::loadEvents(bool showLoader)
         emit viewChanged();
         emit eventsApplied();
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (self && failLoad(token, failure)) {
+        if (!self)
+            co_return;
+        const FailureText failure = describeFailure(std::current_exception());
+        if (failLoad(token, failure)) {
             // The newest failure is the one the row says, whatever failed before it.
-            if (const FailureText text = describeFailure(failure); !text.isCancelled)
-                setError(text.message);
+            if (!failure.isCancelled)
+                setError(failure.message);
             emit viewChanged();
         }
     }

@@ -486,15 +486,12 @@ void MeetingDetailsPanelModel::recordLocally()
         return;
     // A recording under way keeps its own title, link, invitees and sound: the program's start
     // only brings it on screen.
-    if (m_recorder && !m_recorder->isBusy()) {
-        m_recorder->setTitle(m_detail ? m_detail->displayTitle() : m_eventSettings.eventTitle());
-        m_recorder->setCallUrl(*link);
+    if (m_recorder) {
         // An event's invitees; a meeting's are the recorder's to look up.
         const std::optional<CalendarEvent> calendarEvent = m_detail ? std::nullopt : event();
-        m_recorder->setExpectedAttendees(calendarEvent ? calendarEvent->participantRoster()
-                                                       : QStringList());
-        m_recorder->setCaptureSystemAudio(true);
-        m_recorder->setCaptureMic(true);
+        m_recorder->prepareIfIdle(
+            m_detail ? m_detail->displayTitle() : m_eventSettings.eventTitle(), *link,
+            calendarEvent ? calendarEvent->participantRoster() : QStringList());
     }
     emit closeRequested();
     emit startRecordingRequested();

@@ -52,10 +52,10 @@ Item {
             StatusBadge {
                 objectName: "panelStatus"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.panel.summary.badgeText !== ""
-                text: root.panel.summary.badgeText
-                textColor: root.panel.summary.badgeColor
-                background: root.panel.summary.badgeBackground
+                visible: root.panel.summary.badge.text !== ""
+                text: root.panel.summary.badge.text
+                textColor: root.panel.summary.badge.color
+                background: root.panel.summary.badge.background
             }
             RecurringBadge {
                 capsule: true

@@ -54,7 +54,7 @@ QString PanelSummaryModel::headerMeta() const
     return Rules::headerMeta(organizer, date);
 }
 
-Kit::Summary::StatusLook PanelSummaryModel::statusBadge() const
+Kit::Summary::StatusLook PanelSummaryModel::badge() const
 {
     if (const std::optional<ReviewDetail> &detail = m_panel.detail())
         return Kit::Summary::statusBadge(rawValue(detail->status));

@@ -22,9 +22,7 @@ class PanelSummaryModel : public QObject {
     Q_PROPERTY(QString headerMeta READ headerMeta NOTIFY changed)
     // The status badge: a meeting's status; for an event its own look (the status of its meeting,
     // else whether the notetaker records it); empty text when nothing is shown.
-    Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
-    Q_PROPERTY(QColor badgeColor READ badgeColor NOTIFY changed)
-    Q_PROPERTY(QColor badgeBackground READ badgeBackground NOTIFY changed)
+    Q_PROPERTY(Kit::Summary::StatusLook badge READ badge NOTIFY changed)
     Q_PROPERTY(bool isRecurring READ isRecurring NOTIFY changed)
 
     // Details tab.
@@ -47,10 +45,7 @@ public:
 
     QString headerTitle() const;
     QString headerMeta() const;
-    Kit::Summary::StatusLook statusBadge() const;
-    QString badgeText() const { return statusBadge().text; }
-    QColor badgeColor() const { return statusBadge().color; }
-    QColor badgeBackground() const { return statusBadge().background; }
+    Kit::Summary::StatusLook badge() const;
     bool isRecurring() const;
 
     QString overviewText() const;

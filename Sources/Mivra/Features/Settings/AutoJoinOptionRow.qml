@@ -10,12 +10,11 @@ PointerButtonStyle {
     property string subtitle
     property bool isSelected: false
     property bool isDisabled: false
-    // The rounded box the row stands in, and where the row lies in it: the fill takes the box's
-    // inner shape (1 inside its outline), so a first or last row keeps the rounded corners and
-    // no row paints over the outline. Qt Quick clips to rectangles only, so the shape is drawn at
-    // the box's size and clipped to the row.
+    // The rounded box the row stands in, its column at the box's top (the row's y is its place in
+    // the box): the fill takes the box's inner shape (1 inside its outline), so a first or last
+    // row keeps the rounded corners and no row paints over the outline. Qt Quick clips to
+    // rectangles only, so the shape is drawn at the box's size and clipped to the row.
     property Rectangle box: null
-    property real boxY: 0
 
     width: parent ? parent.width : implicitWidth
     implicitHeight: Math.max(texts.height, 20) + 30
@@ -28,7 +27,7 @@ PointerButtonStyle {
 
         Rectangle {
             x: root.box ? 1 : 0
-            y: root.box ? 1 - root.boxY : 0
+            y: root.box ? 1 - root.y : 0
             width: root.box ? root.box.width - 2 : parent.width
             height: root.box ? root.box.height - 2 : parent.height
             radius: root.box ? Math.max(0, root.box.radius - 1) : 0

@@ -67,10 +67,8 @@ Column {
             width: parent.width
 
             AutoJoinOptionRow {
-                id: everyRow
                 objectName: "optionEvery"
                 box: box
-                boxY: everyRow.y
                 title: "Every team meeting"
                 subtitle: "Team setting controlled by admins"
                 isSelected: root.model.selectedOption === TeamGeneralModel.EveryTeamMeeting
@@ -86,10 +84,8 @@ Column {
             }
 
             AutoJoinOptionRow {
-                id: organizeRow
                 objectName: "optionOrganize"
                 box: box
-                boxY: organizeRow.y
                 title: "Meetings I organize"
                 subtitle: "Events where you are organizer or creator"
                 isSelected: root.model.selectedOption === TeamGeneralModel.MeetingsIOrganize
@@ -104,10 +100,8 @@ Column {
             }
 
             AutoJoinOptionRow {
-                id: invitedRow
                 objectName: "optionInvited"
                 box: box
-                boxY: invitedRow.y
                 title: "Only when the notetaker is invited"
                 subtitle: "Events with the notetaker on the invite"
                 isSelected: root.model.selectedOption === TeamGeneralModel.OnlyWhenInvited

@@ -152,7 +152,8 @@ QCoro::Task<void> StatusPageModel::fetch(std::optional<double> page)
         }
         m_nextPage = answer.nextPage;
         // A page named again would be asked back to back with no end: the log ends here.
-        if (m_nextPage && m_pagesAsked.contains(Json::wholeNumberText(*m_nextPage)))
+        if (const std::optional<QString> next = answer.nextPageQueryValue();
+            next && m_pagesAsked.contains(*next))
             m_nextPage.reset();
         m_hasMore = m_nextPage.has_value();
         m_initialLoad = false;
