@@ -295,8 +295,7 @@ bool MeetingDetailLoad::seedFromSnapshot()
             snapshot = stored.value<LiveMeetingSnapshot>();
     }
     s.setSnapshot(snapshot);
-    s.setLiveSource(LiveSource::None);
-    s.setFinalLoaded(false, false);
+    s.setLiveState(LiveSource::None, false, false);
     s.setLiveFallback(false, false);
     s.setFinalSummaryState(snapshot ? FinalSummaryState::Processing : FinalSummaryState::Idle);
     if (!snapshot) {

@@ -247,9 +247,8 @@ void MeetingDetailState::clear()
     setActionError({});
     setEditedTitle(std::nullopt);
     setEditedStyle(std::nullopt);
-    setLiveSource(LiveSource::None);
     m_snapshot.reset();
-    setFinalLoaded(false, false);
+    setLiveState(LiveSource::None, false, false);
 }
 
 // ---- Derived

@@ -98,6 +98,8 @@ public:
     bool finalSummaryLoaded() const { return m_finalSummaryLoaded; }
     bool finalTranscriptLoaded() const { return m_finalTranscriptLoaded; }
     void setFinalLoaded(bool summary, bool transcript);
+    // Both at once, told once.
+    void setLiveState(LiveSource source, bool finalSummary, bool finalTranscript);
 
     // The versions of the primary recording, and the one shown (none: the pinned one).
     const QList<MeetingVersion> &versions() const { return m_versions; }
@@ -158,8 +160,6 @@ Q_SIGNALS:
     void actionErrorChanged();
 
 private:
-    void setLiveState(LiveSource source, bool finalSummary, bool finalTranscript);
-
     QPointer<APIClient> m_api;
     QPointer<LiveSnapshots> m_snapshots;
     Review m_review;

@@ -169,8 +169,7 @@ void AskComposerController::edited(int cursor, int selectionLength, int selectio
             query.reset();
         }
     }
-    m_queryStart = query ? queryStart : -1;
-    setQuery(query);
+    setQuery(query, queryStart);
 }
 
 int AskComposerController::followedPosition(QStringView before, QStringView after, int at)
@@ -192,8 +191,9 @@ int AskComposerController::followedPosition(QStringView before, QStringView afte
     return int(at + after.size() - before.size());
 }
 
-void AskComposerController::setQuery(const std::optional<QString> &query)
+void AskComposerController::setQuery(const std::optional<QString> &query, int start)
 {
+    m_queryStart = query ? start : -1;
     if (query == m_query)
         return;
     m_mentionIndex = 0;
@@ -363,7 +363,6 @@ void AskComposerController::dismissQuery()
 {
     m_dismissed = m_query.value_or(QString());
     m_dismissedAt = m_queryStart;
-    m_queryStart = -1;
     setQuery(std::nullopt);
 }
 

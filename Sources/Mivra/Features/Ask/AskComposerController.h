@@ -137,7 +137,8 @@ private:
     void insertMention(const AssistantAskMention &mention);
     void dismissQuery();
     // The one way the query changes: the model hears of it, the highlight goes back to the top.
-    void setQuery(const std::optional<QString> &query);
+    // `start` is where its "@" stands.
+    void setQuery(const std::optional<QString> &query, int start = -1);
     // Where the character at `at` of `before` stands in `after` (the texts differ by one edited
     // stretch), or -1 when the edit replaced it.
     static int followedPosition(QStringView before, QStringView after, int at);

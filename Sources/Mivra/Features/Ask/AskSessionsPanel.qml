@@ -37,7 +37,6 @@ Rectangle {
         id: column
         width: parent.width
         PopoverRow {
-            id: newChatRow
             objectName: "askNewChatRow"
             width: parent.width
             topPadding: 10
@@ -148,7 +147,7 @@ Rectangle {
                         HoverHandler {
                             id: rowHover
                             cursorShape: Qt.PointingHandCursor
-                            onHoveredChanged: root.dock.chat.sessions.refreshTimes(row.index)
+                            onHoveredChanged: if (rowHover.hovered) root.dock.chat.sessions.refreshTimes(row.index)
                         }
                     }
                 }

@@ -63,7 +63,7 @@ public:
     bool answerShortened(const QString &id) const;
 
     // The answer of a row as plain text, for the clipboard.
-    Q_INVOKABLE QString copyText(int row) const;
+    QString copyText(int row) const;
     // Replaces the clipboard with that text alone (no rich form a paste would prefer), even
     // when it is empty.
     Q_INVOKABLE void copyAnswer(int row) const;

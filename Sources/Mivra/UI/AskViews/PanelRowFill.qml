@@ -8,15 +8,15 @@ Item {
     id: root
 
     property Rectangle panel: null
-    // Where the row's top-left lies in the panel; bound to whatever moves the row (a scroll).
-    property real panelX: 0
+    // How far down the panel the row's top lies; bound to whatever moves the row (a scroll). Rows
+    // span the panel's width.
     property real panelY: 0
     property color color: "transparent"
 
     clip: root.panel !== null
     Rectangle {
         visible: root.color.a > 0
-        x: root.panel ? 1 - root.panelX : 0
+        x: root.panel ? 1 : 0
         y: root.panel ? 1 - root.panelY : 0
         width: root.panel ? root.panel.width - 2 : root.width
         height: root.panel ? root.panel.height - 2 : root.height
