@@ -478,7 +478,10 @@ void OverlayTabViewsTests::transcriptCopyTicksFromTheFirstCopy()
     QTRY_COMPARE(icon(), u"check"_s);
 
     // The first reset is due when the second copy comes (no events ran meanwhile): the tick goes
-    // at once, not a whole interval after the second copy.
+    // at once, not a whole interval after the second copy. The first copy's tick may have gone
+    // already on a busy machine: the pair starts afresh from no tick.
+    QTRY_VERIFY_WITH_TIMEOUT(!transcript->copied(), 10000);
+    transcript->copyTranscript();
     QThread::msleep(350);
     transcript->copyTranscript();
     QVERIFY(transcript->copied());

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void renewsAnExpiredTokenOnce_data();
     void renewsAnExpiredTokenOnce();
     void streamThatNeverReadiesFails();
+    void aCandidateThatPlaysClearsAnEarlierTimeout();
     void skipsMatroskaStreams();
     void fallsBackAlongTheCandidates_data();
     void fallsBackAlongTheCandidates();

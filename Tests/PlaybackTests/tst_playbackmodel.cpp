@@ -350,6 +350,34 @@ void PlaybackModelTests::streamThatNeverReadiesFails()
     QVERIFY(!model.player());
 }
 
+// A candidate that timed out leaves no reason behind once the next one plays: a later failure of
+// that stream must not read as a recording that never loaded.
+void PlaybackModelTests::aCandidateThatPlaysClearsAnEarlierTimeout()
+{
+    PlaybackFixture f;
+    const QString download = u"/download/:uploadId/file/:fileId"_s;
+    f.server->override("GET", download,
+                       [&f, download](const LocalService::Request &request,
+                                      LocalService::Reply &reply) {
+                           if (request.query.hasQueryItem(u"probe"_s)) {
+                               reply.send(206, "RIFF\0\0\0\0WAVE", "audio/wav",
+                                          {{"Content-Range", "bytes 0-11/1000"}});
+                               return;
+                           }
+                           // The first stream hangs; the service answers faithfully after it.
+                           f.server->dropOverride("GET", download);
+                           reply.after(600000, [](LocalService::Reply) {});
+                       });
+    // The same file offered twice: the second try is the next candidate.
+    f.selection->candidates.append(f.selection->candidates.first());
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    model.setReadyTimeoutMs(1500);
+    f.load(model);
+    QCOMPARE(model.state(), State::Ready);
+    QCOMPARE(model.errorText(), QString());
+}
+
 void PlaybackModelTests::skipsMatroskaStreams()
 {
     QByteArray webm = QByteArray::fromHex("1A45DFA3A34286810100000042F7810142F2810442F381084282");

@@ -360,6 +360,8 @@ QCoro::Task<void> MeetingPlaybackModel::runCandidates(std::shared_ptr<LoadTask> 
             co_return;
         if (result == AttachResult::Ready) {
             if (!task->cancelled && accepts(media, request, currentSelection)) {
+                // An earlier candidate's reason no longer holds for the one that plays.
+                setErrorText({});
                 setState(State::Ready);
                 co_return;
             }
