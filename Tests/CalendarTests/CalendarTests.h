@@ -46,6 +46,10 @@ private slots:
     void aClickOnADayMovesOnlyTheSelection();
     void teamsTheViewerIsNotIn_data();
     void teamsTheViewerIsNotIn();
+    void theTeamCardShowsTwelveMembers_data();
+    void theTeamCardShowsTwelveMembers();
+    void aDeletedMeetingOpensWithoutItsSummary_data();
+    void aDeletedMeetingOpensWithoutItsSummary();
     void movesBeforeTheTeamAnswersWaitForIt();
     void aWorkspaceSwitchMidLoadDropsTheOldAnswer();
     void aFailedReloadKeepsTheEvents();
@@ -67,6 +71,8 @@ private slots:
     void recurringBadgeIsOneNamedElement();
     void platformIconSizes_data();
     void platformIconSizes();
+    void theBannerNamesItsAction_data();
+    void theBannerNamesItsAction();
     void memberInitialsShowBesideTheNextDisc_data();
     void memberInitialsShowBesideTheNextDisc();
 };

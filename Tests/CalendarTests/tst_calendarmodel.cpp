@@ -2,6 +2,7 @@
 
 #include "Await.h"
 #include "CalendarDemo.h"
+#include "Contracts/MeetingPanelTarget.h"
 #include "Features/Calendar/CalendarPageModel.h"
 #include "ListModelChecker.h"
 #include "RoundTrip.h"
@@ -289,19 +290,27 @@ void CalendarModelTests::aClickOnADayMovesOnlyTheSelection()
 void CalendarModelTests::teamsTheViewerIsNotIn_data()
 {
     QTest::addColumn<QStringList>("team"); // the member ids the workspace reports
+    QTest::addColumn<bool>("fails");       // the member list does not load at all
     // Ana (the viewer) is left out of her workspace's member list.
     QTest::newRow("the viewer is not a member")
-        << QStringList{u"u_ben"_s, u"u_chen"_s, u"u_dana"_s};
-    QTest::newRow("a team without members") << QStringList{};
+        << QStringList{u"u_ben"_s, u"u_chen"_s, u"u_dana"_s} << false;
+    QTest::newRow("a team without members") << QStringList{} << false;
+    // Nobody is named, and the page says nothing of it: the viewer's own calendar shows.
+    QTest::newRow("the member list fails to load") << QStringList{} << true;
 }
 
 void CalendarModelTests::teamsTheViewerIsNotIn()
 {
     QFETCH(QStringList, team);
+    QFETCH(bool, fails);
     ModelFixture f(false);
     f.window.service->override(
         "GET", u"/team/:teamId"_s,
-        [team](const LocalService::Request &request, LocalService::Reply &reply) {
+        [team, fails](const LocalService::Request &request, LocalService::Reply &reply) {
+            if (fails) {
+                reply.error(500, u"server_error"_s, u"Members are unavailable"_s);
+                return;
+            }
             QJsonArray users;
             for (const QString &id : team)
                 users.append(QJsonObject{{u"id"_s, id},
@@ -321,6 +330,7 @@ void CalendarModelTests::teamsTheViewerIsNotIn()
              team.join(u','));
     QCOMPARE(f.eventQueries.last().hasQueryItem(u"userIds"_s), !team.isEmpty());
     QVERIFY(f.model.errorText().isEmpty());
+    QVERIFY(f.model.error().isEmpty());
     // The rail: one selected chip per member (the team card hides without any), no count line.
     QCOMPARE(f.model.members()->rowCount(), team.size());
     for (const CalendarMemberChip &chip : f.model.members()->chips())
@@ -472,6 +482,72 @@ void CalendarModelTests::aFailedReloadKeepsTheEvents()
 // The page's error row says the newest failure, whichever operation had it: a resync, scheduling
 // or record failure after a failed event load replaces its message, and a load failing after them
 // is the newest again.
+void CalendarModelTests::theTeamCardShowsTwelveMembers_data()
+{
+    QTest::addColumn<int>("members");
+    QTest::addColumn<QString>("more");
+    QTest::newRow("12") << 12 << QString();
+    QTest::newRow("13") << 13 << u"+1 more teammates"_s;
+    QTest::newRow("40") << 40 << u"+28 more teammates"_s;
+}
+
+// The first twelve members in the workspace's order have a chip; a line counts the rest.
+void CalendarModelTests::theTeamCardShowsTwelveMembers()
+{
+    QFETCH(int, members);
+    QFETCH(QString, more);
+    ModelFixture f(false);
+    f.window.service->override(
+        "GET", u"/team/:teamId"_s,
+        [members](const LocalService::Request &request, LocalService::Reply &reply) {
+            QJsonArray users;
+            for (int i = 1; i <= members; ++i)
+                users.append(QJsonObject{{u"id"_s, u"u_m%1"_s.arg(i)},
+                                         {u"firstName"_s, u"Member %1"_s.arg(i)},
+                                         {u"email"_s, u"m%1@lumenlabs.example"_s.arg(i)}});
+            reply.envelope(QJsonObject{{u"id"_s, request.param(u"teamId"_s)},
+                                       {u"name"_s, u"Lumen Labs"_s},
+                                       {u"users"_s, users}});
+        });
+    f.model.setActive(true);
+    f.waitIdle();
+    QStringList chips;
+    for (const CalendarMemberChip &chip : f.model.members()->chips())
+        chips << chip.userId;
+    QStringList expected;
+    for (int i = 1; i <= 12; ++i)
+        expected << u"u_m%1"_s.arg(i);
+    QCOMPARE(chips, expected);
+    QCOMPARE(f.model.moreMembersText(), more);
+    // Every member is shown, those without a chip too.
+    QCOMPARE(f.model.selectedUserIds().size(), members);
+}
+
+void CalendarModelTests::aDeletedMeetingOpensWithoutItsSummary_data()
+{
+    QTest::addColumn<QString>("eventId");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("a meeting in its call") << u"cd_pricing"_s << false;
+    QTest::newRow("a deleted meeting") << u"cd_vendor"_s << true;
+}
+
+// The details panel opens for the event; a deleted meeting's summary is not asked for.
+void CalendarModelTests::aDeletedMeetingOpensWithoutItsSummary()
+{
+    QFETCH(QString, eventId);
+    QFETCH(bool, deleted);
+    ModelFixture f;
+    const std::optional<CalendarEvent> event = f.model.index().event(eventId);
+    QVERIFY(event && !event->reviewUriId.value_or(QString()).isEmpty());
+    QCOMPARE(event->reviewStatus == u"deleted"_s, deleted);
+    f.model.openEvent(eventId);
+    const QVariant panel = f.window.app->chrome()->meetingPanel();
+    QVERIFY(panel.canConvert<MeetingPanelTarget>());
+    const MeetingPanelTarget target = panel.value<MeetingPanelTarget>();
+    QCOMPARE(target.event.value<CalendarEvent>().id, eventId);
+    QCOMPARE(target.reviewUriId, deleted ? std::nullopt : event->reviewUriId);
+}
+
 void CalendarModelTests::theNewestFailureIsShown_data()
 {
     QTest::addColumn<QByteArray>("method");

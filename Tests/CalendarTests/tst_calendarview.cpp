@@ -1,6 +1,7 @@
 #include "BuildPaths.h"
 #include "CalendarTests.h"
 
+#include "Await.h"
 #include "CalendarDemo.h"
 #include "Features/Calendar/CalendarPageModel.h"
 #include "QmlHarness.h"
@@ -10,6 +11,8 @@
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -123,7 +126,7 @@ void CalendarViewTests::everyModeWideAndNarrow()
     QmlHarness::click(QmlHarness::find(page, u"startRecording"_s));
     QCOMPARE(startAsked.size(), 1);
 
-    // Narrow: the rail leaves the page and opens over it from the header.
+    // Narrow: the rail leaves the page.
     fixture.app->chrome()->setWindowWidth(1000);
     page->window()->resize(1000, 760);
     QTRY_VERIFY(!QmlHarness::find(page, u"calendarRail"_s)->isVisible());
@@ -174,16 +177,6 @@ void CalendarViewTests::everyModeWideAndNarrow()
                                     QString::number(box.right()) + u" in "_s +
                                     QString::number(card->width())));
             }
-    QmlHarness::click(QmlHarness::find(page, u"railButton"_s));
-    QTRY_VERIFY(QmlHarness::find(page, u"calendarRail"_s)->isVisible());
-    QVERIFY(QmlHarness::grab(page->window(), output(u"calendar-rail-drawer.png"_s)));
-    QmlHarness::click(QmlHarness::find(page, u"railClose"_s));
-    QTRY_VERIFY(!QmlHarness::find(page, u"calendarRail"_s)->isVisible());
-    // Escape closes the open rail as well, wherever the keyboard is.
-    QmlHarness::click(QmlHarness::find(page, u"railButton"_s));
-    QTRY_VERIFY(QmlHarness::find(page, u"calendarRail"_s)->isVisible());
-    QTest::keyClick(page->window(), Qt::Key_Escape);
-    QTRY_VERIFY(!QmlHarness::find(page, u"calendarRail"_s)->isVisible());
     grabMode(CalendarPageModel::Mode::Month, u"calendar-month-narrow.png"_s, u"monthView"_s);
 
     // A chip opens the meeting's details panel; the header moves and comes back.
@@ -319,10 +312,13 @@ void CalendarViewTests::platformIconSizes_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<qreal>("size");
     QTest::addColumn<qreal>("drawn");
-    QTest::newRow("a logo fills its square") << u"brand:microsoft"_s << 13.0 << 13.0;
-    QTest::newRow("the app's mark") << u"sparkles"_s << 13.0 << 13.0;
-    QTest::newRow("any other video platform") << u"video"_s << 13.0 << 13.0 * 0.88;
-    QTest::newRow("a larger video mark") << u"video"_s << 20.0 << 20.0 * 0.88;
+    QTest::addColumn<qreal>("fallback"); // the dashed question mark's size; 0: none shows
+    QTest::newRow("a logo fills its square") << u"brand:microsoft"_s << 13.0 << 13.0 << 0.0;
+    QTest::newRow("the app's mark") << u"sparkles"_s << 13.0 << 13.0 << 0.0;
+    QTest::newRow("any other video platform") << u"video"_s << 13.0 << 13.0 * 0.88 << 0.0;
+    QTest::newRow("a larger video mark") << u"video"_s << 20.0 << 20.0 * 0.88 << 0.0;
+    QTest::newRow("a missing logo") << u"brand:no-such-logo"_s << 14.0 << 14.0 << 11.0;
+    QTest::newRow("a small missing logo") << u"brand:no-such-logo"_s << 11.0 << 11.0 << 8.0;
 }
 
 void CalendarViewTests::platformIconSizes()
@@ -330,11 +326,12 @@ void CalendarViewTests::platformIconSizes()
     QFETCH(QString, name);
     QFETCH(qreal, size);
     QFETCH(qreal, drawn);
+    QFETCH(qreal, fallback);
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
     QQuickItem *icon = qml.loadItemFromData(
-        u"import QtQuick\nimport Mivra.Calendar\nCalendarPlatformIcon { name: '%1'; size: %2 }\n"_s
-            .arg(name)
+        u"import QtQuick\nimport Mivra.Calendar\n"
+        "CalendarPlatformIcon { name: '%1'; size: %2; foreground: '#B91C1C' }\n"_s.arg(name)
             .arg(size)
             .toUtf8(),
         QSize(60, 60));
@@ -345,6 +342,63 @@ void CalendarViewTests::platformIconSizes()
     QCOMPARE(picture->width(), drawn);
     // Centred in the full square.
     QVERIFY(qAbs(picture->x() + picture->width() / 2 - size / 2) <= 0.5);
+    // A missing file shows the question mark in the colour of the text beside it, never a blank.
+    const QList<QQuickItem *> missing = shownItems(icon, u"missingMark"_s);
+    QCOMPARE(missing.size(), fallback > 0 ? 1 : 0);
+    if (fallback > 0) {
+        QCOMPARE(missing.first()->implicitWidth(), fallback);
+        QCOMPARE(missing.first()->property("color").value<QColor>(), QColor(u"#B91C1C"_s));
+        QVERIFY(!shownItems(icon, u"iconFallback"_s).isEmpty());
+    }
+}
+
+void CalendarViewTests::theBannerNamesItsAction_data()
+{
+    QTest::addColumn<QJsonValue>("passport"); // undefined: the session has none
+    QTest::addColumn<QString>("title");
+    QTest::newRow("no passport") << QJsonValue(QJsonValue::Undefined) << u"Connect calendars"_s;
+    QTest::newRow("no flags") << QJsonValue(QJsonObject{}) << u"Connect calendars"_s;
+    QTest::newRow("both off") << QJsonValue(QJsonObject{{u"googleConnected"_s, false},
+                                                        {u"microsoftConnected"_s, false}})
+                              << u"Connect calendars"_s;
+    QTest::newRow("Google on") << QJsonValue(QJsonObject{{u"googleConnected"_s, true}})
+                               << u"Manage"_s;
+    QTest::newRow("Microsoft on") << QJsonValue(QJsonObject{{u"googleConnected"_s, false},
+                                                            {u"microsoftConnected"_s, true}})
+                                  << u"Manage"_s;
+}
+
+// The banner stays whatever is connected; its button names what it leads to.
+void CalendarViewTests::theBannerNamesItsAction()
+{
+    QFETCH(QJsonValue, passport);
+    QFETCH(QString, title);
+    WindowFixture fixture;
+    QJsonObject &state = fixture.service->state();
+    QJsonArray users = state.value(u"users"_s).toArray();
+    for (QJsonValueRef user : users) {
+        QJsonObject changed = user.toObject();
+        if (changed.value(u"id"_s) != u"u_ana"_s)
+            continue;
+        if (passport.isUndefined())
+            changed.remove(u"passport"_s);
+        else
+            changed.insert(u"passport"_s, passport);
+        user = changed;
+    }
+    state.insert(u"users"_s, users);
+    QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
+    CalendarPageModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *banner =
+        qml.loadItem(QUrl(u"qrc:/Mivra/Calendar/CalendarSyncBanner.qml"_s),
+                     {{u"page"_s, QVariant::fromValue<QObject *>(&model)}}, QSize(900, 200));
+    QVERIFY2(banner, qPrintable(qml.warnings().join(u'\n')));
+    QVERIFY(banner->isVisible());
+    QCOMPARE(QmlHarness::find(banner, u"manageCalendars"_s)->property("title").toString(), title);
 }
 
 void CalendarViewTests::memberInitialsShowBesideTheNextDisc_data()

@@ -41,7 +41,8 @@ Item {
         x: times.x + times.width + 16
         y: 12
         width: 18
-        height: root.height - 12
+        // Down to the row's bottom inset, not through it to the divider.
+        height: root.height - 24
 
         Rectangle {
             width: 18
@@ -96,15 +97,14 @@ Item {
 
             Item {
                 id: head
-                // Too narrow for the title and status beside the buttons: the buttons go below.
-                readonly property bool stacked: head.width - buttons.implicitWidth - 12 < 260
+                // The texts, at least 12 of free space with 10 on either side of it, the buttons.
+                readonly property real gap: 10 + 12 + 10
                 width: parent.width
-                height: head.stacked ? info.implicitHeight + 10 + buttons.implicitHeight
-                                     : Math.max(info.implicitHeight, buttons.implicitHeight)
+                height: Math.max(info.implicitHeight, buttons.implicitHeight)
 
                 Column {
                     id: info
-                    width: head.stacked ? parent.width : parent.width - buttons.width - 12
+                    width: parent.width - buttons.width - head.gap
                     spacing: 6
 
                     Row {
@@ -131,29 +131,41 @@ Item {
                             background: root.entry.statusBackground
                         }
                     }
-                    Flow {
-                        width: parent.width
+                    Row {
+                        id: details
+                        // What the marks after the platform take, with their spacing.
+                        readonly property real others: (series.visible ? series.width + 9 : 0)
+                                                       + (stack.visible ? stack.width + 9 : 0)
+                                                       + (attendees.visible ? attendees.width + 9 : 0)
                         spacing: 9
 
+                        // Short of room the platform's name gives way first.
                         CalendarPlatformBadge {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, Math.max(0, info.width - details.others))
                             iconName: root.entry.iconName
                             label: root.entry.platformLabel
                             accent: root.entry.accent
                         }
                         RecurringBadge {
+                            id: series
+                            anchors.verticalCenter: parent.verticalCenter
                             capsule: true
                             visible: root.entry.recurring
                         }
                         CalendarMemberStack {
+                            id: stack
+                            anchors.verticalCenter: parent.verticalCenter
                             members: root.entry.members
                             memberCount: root.entry.memberCount
                             names: root.entry.memberNames
                             diameter: 18
                         }
                         Row {
+                            id: attendees
+                            anchors.verticalCenter: parent.verticalCenter
                             visible: root.entry.attendeeCount > 0
                             spacing: 4
-                            height: 20
                             Lucide {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "users-round"
@@ -172,8 +184,7 @@ Item {
                 }
                 Row {
                     id: buttons
-                    x: head.stacked ? 0 : head.width - buttons.width
-                    y: head.stacked ? info.implicitHeight + 10 : 0
+                    x: head.width - buttons.width
                     spacing: 8
 
                     CalendarPillButton {
@@ -202,9 +213,15 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                lineHeight: 1.15
+                lineHeightMode: Text.FixedHeight
+                lineHeight: descriptionMetrics.height + 2
                 color: MvPalette.gray500
                 font.pointSize: 12.5 * 0.75
+
+                FontMetrics {
+                    id: descriptionMetrics
+                    font.pointSize: 12.5 * 0.75
+                }
             }
         }
     }

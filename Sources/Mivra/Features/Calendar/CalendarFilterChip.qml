@@ -24,6 +24,7 @@ PointerButtonStyle {
             visible: root.iconName !== ""
             name: root.iconName
             size: 12
+            foreground: root.active ? root.tint : MvPalette.gray400
         }
         MvText {
             anchors.verticalCenter: parent.verticalCenter

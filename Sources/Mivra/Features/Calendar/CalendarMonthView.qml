@@ -194,8 +194,10 @@ Item {
                             height: parent.height
                             color: MvPalette.gray100
                         }
+                        // Between weeks only: the card's outline closes the last one.
                         Rectangle {
                             anchors.bottom: parent.bottom
+                            visible: Math.floor(cell.index / 7) < Math.floor((cells.count - 1) / 7)
                             width: parent.width
                             height: 1
                             color: MvPalette.gray200
@@ -204,6 +206,20 @@ Item {
                 }
             }
         }
+    }
+    // A tinted day in a bottom corner is rounded off with the card (the header's corners are
+    // the page's own colour).
+    CalendarCornerCover {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        rotation: 270
+        color: Pelto.canvas
+    }
+    CalendarCornerCover {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        rotation: 180
+        color: Pelto.canvas
     }
     Rectangle {
         anchors.fill: parent

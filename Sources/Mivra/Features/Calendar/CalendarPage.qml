@@ -8,8 +8,7 @@ import Mivra.Calendar
 
 // The calendar page: the sync banner, the header (title, previous and next, mode, today, sync,
 // web calendar), the board of the current mode and the error line; the rail with the team, the
-// filters and the capture card sits beside the board unless the window is compact, and then opens
-// over it from the header's filters button, so the week's columns keep room for their cards.
+// filters and the capture card sits beside the board unless the window is compact.
 Rectangle {
     id: root
 
@@ -25,8 +24,6 @@ Rectangle {
     // Beside the board in a window that is not compact; the week scrolls sideways when its
     // columns lack room.
     readonly property bool railShown: !root.chrome.isCompactWindow
-    property bool railOpen: false
-    onRailShownChanged: root.railOpen = false
 
     color: Pelto.canvas
 
@@ -159,14 +156,6 @@ Rectangle {
                         help: "Open web calendar"
                         onClicked: root.page.openWebCalendar()
                     }
-                    CalendarIconButton {
-                        objectName: "railButton"
-                        visible: !root.railShown
-                        anchors.verticalCenter: parent.verticalCenter
-                        iconName: "sliders-horizontal"
-                        help: "Team and filters"
-                        onClicked: root.railOpen = !root.railOpen
-                    }
                 }
             }
             Item {
@@ -262,38 +251,16 @@ Rectangle {
         }
     }
 
-    // A click beside the open rail closes it, and so does Escape, wherever the keyboard is.
-    Shortcut {
-        sequence: "Escape"
-        enabled: !root.railShown && root.railOpen
-        onActivated: root.railOpen = false
-    }
-    MouseArea {
-        anchors.fill: parent
-        visible: !root.railShown && root.railOpen
-        onClicked: root.railOpen = false
-    }
     Rectangle {
         id: rail
         objectName: "calendarRail"
-        visible: root.railShown || root.railOpen
+        visible: root.railShown
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         width: 341
         color: MvPalette.slate50
 
-        Rectangle {
-            visible: !root.railShown
-            anchors.right: parent.left
-            width: 12
-            height: parent.height
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.08) }
-            }
-        }
         Rectangle {
             width: 1
             height: parent.height
@@ -310,20 +277,11 @@ Rectangle {
             CalendarRail {
                 id: railColumn
                 x: 20
-                y: root.railShown ? 20 : 56
+                y: 20
                 width: 300
                 page: root.page
                 chrome: root.chrome
             }
-        }
-        CalendarIconButton {
-            objectName: "railClose"
-            visible: !root.railShown
-            x: parent.width - width - 20
-            y: 14
-            iconName: "x"
-            help: "Close"
-            onClicked: root.railOpen = false
         }
     }
 

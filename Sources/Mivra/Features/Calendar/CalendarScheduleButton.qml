@@ -33,6 +33,7 @@ PointerButtonStyle {
             visible: !root.loading
             name: root.iconName
             size: 14
+            foreground: root.unavailable ? MvPalette.gray400 : MvPalette.gray700
         }
         MvText {
             anchors.verticalCenter: parent.verticalCenter

@@ -1,25 +1,59 @@
 import QtQuick
+import QtQuick.Shapes
 import Mivra.Kit
 import Mivra.Calendar
 
 // The invitation to connect (or manage) the calendars the page shows.
-Rectangle {
+Item {
     id: root
 
     required property CalendarPageModel page
     readonly property bool connected: root.page.googleConnected || root.page.microsoftConnected
 
     implicitHeight: Math.max(texts.implicitHeight, side.implicitHeight) + 36
-    radius: 12
-    border.width: 1
-    border.color: MvPalette.blue100
-    gradient: Gradient {
-        orientation: Gradient.Horizontal
-        GradientStop { position: 0; color: MvPalette.blue50 }
-        GradientStop { position: 0.5; color: "white" }
-        GradientStop { position: 1; color: MvPalette.indigo50 }
-    }
 
+    // Blue at the top-left corner through white to indigo at the bottom-right one (a rectangle's
+    // own gradient runs only across or down).
+    Shape {
+        id: backdrop
+        readonly property real r: 12
+        anchors.fill: parent
+
+        ShapePath {
+            strokeWidth: -1
+            fillGradient: LinearGradient {
+                x1: 0
+                y1: 0
+                x2: backdrop.width
+                y2: backdrop.height
+                GradientStop { position: 0; color: MvPalette.blue50 }
+                GradientStop { position: 0.5; color: "white" }
+                GradientStop { position: 1; color: MvPalette.indigo50 }
+            }
+            startX: backdrop.r
+            startY: 0
+            PathLine { x: backdrop.width - backdrop.r; y: 0 }
+            PathArc { x: backdrop.width; y: backdrop.r; radiusX: backdrop.r; radiusY: backdrop.r }
+            PathLine { x: backdrop.width; y: backdrop.height - backdrop.r }
+            PathArc {
+                x: backdrop.width - backdrop.r
+                y: backdrop.height
+                radiusX: backdrop.r
+                radiusY: backdrop.r
+            }
+            PathLine { x: backdrop.r; y: backdrop.height }
+            PathArc { x: 0; y: backdrop.height - backdrop.r; radiusX: backdrop.r; radiusY: backdrop.r }
+            PathLine { x: 0; y: backdrop.r }
+            PathArc { x: backdrop.r; y: 0; radiusX: backdrop.r; radiusY: backdrop.r }
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: "transparent"
+        border.width: 1
+        border.color: MvPalette.blue100
+    }
     SoftShadow {
         anchors.fill: tile
         radius: 12

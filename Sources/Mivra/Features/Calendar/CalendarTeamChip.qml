@@ -34,6 +34,8 @@ PointerButtonStyle {
             size: 36
             pictureUrl: root.pictureUrl
             initials: root.initials
+            tileColor: MvPalette.gray100
+            initialsWeight: Font.Bold
             opacity: root.selected ? 1 : 0.55
         }
         Rectangle {

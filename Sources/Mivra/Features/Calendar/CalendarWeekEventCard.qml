@@ -31,6 +31,7 @@ PointerButtonStyle {
                 visible: root.entry.hasApp
                 name: root.entry.iconName
                 size: 13
+                foreground: MvPalette.gray900
             }
             Rectangle {
                 visible: !root.entry.hasApp

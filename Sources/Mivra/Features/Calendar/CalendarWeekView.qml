@@ -107,7 +107,8 @@ Flickable {
                         id: head
                         width: parent.width
                         height: 86
-                        radius: 12
+                        // Square when tinted: the corner covers round its top off.
+                        radius: column.isToday ? 0 : 12
                         color: column.isToday ? Qt.rgba(0.937, 0.965, 1, 0.55) : "white"
 
                         Column {
@@ -189,6 +190,35 @@ Flickable {
                                 entry: modelData
                                 onClicked: root.page.openEvent(modelData.id)
                             }
+                        }
+                    }
+                }
+                // Today's tinted header and body are rounded off with the column (a clip only
+                // cuts square); the other columns are white like the card under them.
+                Repeater {
+                    model: column.isToday ? 1 : 0
+                    delegate: Item {
+                        width: column.width
+                        height: column.height
+
+                        CalendarCornerCover {
+                            color: Pelto.canvas
+                        }
+                        CalendarCornerCover {
+                            anchors.right: parent.right
+                            rotation: 90
+                            color: Pelto.canvas
+                        }
+                        CalendarCornerCover {
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            rotation: 180
+                            color: Pelto.canvas
+                        }
+                        CalendarCornerCover {
+                            anchors.bottom: parent.bottom
+                            rotation: 270
+                            color: Pelto.canvas
                         }
                     }
                 }

@@ -10,6 +10,9 @@ Item {
     property string initials
     property real size: 32
     property real cornerRadius: 8
+    // The initials tile's fill and the initials' weight (the calendar's people use their own).
+    property color tileColor: Pelto.hover
+    property int initialsWeight: Font.DemiBold
 
     readonly property bool hasPicture: /^[A-Za-z][A-Za-z0-9+.-]*:\/\/./.test(root.pictureUrl)
     readonly property bool showingPicture: picture.hasImage && root.hasPicture
@@ -21,7 +24,7 @@ Item {
         id: mask
         anchors.fill: parent
         radius: root.cornerRadius
-        color: Pelto.hover
+        color: root.tileColor
         clip: true
 
         Text {
@@ -32,7 +35,7 @@ Item {
             text: root.initials
             color: Pelto.secondary
             font.pointSize: root.size * 0.36 * 0.75
-            font.weight: Font.DemiBold
+            font.weight: root.initialsWeight
         }
 
         CachedImage {
