@@ -25,19 +25,33 @@ Item {
         spacing: 26
 
         FeedHeader {
+            objectName: "feedHeader"
             width: parent.width
             visible: root.home !== null && root.home.contentState !== ContentState.Loading
             model: root.home
         }
-        MvContentStates {
-            id: feedStates
-            objectName: "feedStates"
+        // The spinner of a first load stands 120 clear above and below; a no-match state 60
+        // below the header (both on top of the block's own 48).
+        Item {
+            readonly property real above: feedStates.loading ? 72 : feedStates.noMatch ? 60 : 0
+            readonly property real below: feedStates.loading ? 72 : 0
+
+            // Nothing at all for a list, nor for the workspace's own empty state below.
+            visible: feedStates.implicitHeight > 0
             width: parent.width
-            contentState: root.home !== null ? root.home.contentState : ContentState.Loading
-            noMatchIcon: root.searching ? "search" : "calendar-days"
-            noMatchTitle: root.searching ? "No matches" : "No meetings found"
-            noMatchMessage: root.home !== null ? root.home.emptyMessage : ""
-            customEmpty: true
+            height: above + feedStates.implicitHeight + below
+
+            MvContentStates {
+                id: feedStates
+                objectName: "feedStates"
+                y: parent.above
+                width: parent.width
+                contentState: root.home !== null ? root.home.contentState : ContentState.Loading
+                noMatchIcon: root.searching ? "search" : "calendar-days"
+                noMatchTitle: root.searching ? "No matches" : "No meetings found"
+                noMatchMessage: root.home !== null ? root.home.emptyMessage : ""
+                customEmpty: true
+            }
         }
         FeedEmptyState {
             objectName: "feedNoMeetings"
