@@ -15,7 +15,8 @@ Item {
                                       && root.home.emptyKind === MeetingsViewModel.EmptyKind.Search
 
     width: root.list ? root.list.width : 0
-    height: column.height + 28 + 26
+    // 26 more to the rows or the failure below; the spinner stands alone.
+    height: column.height + 28 + (feedStates.loading ? 0 : 26)
 
     Column {
         id: column
@@ -30,21 +31,22 @@ Item {
             visible: root.home !== null && root.home.contentState !== ContentState.Loading
             model: root.home
         }
-        // The spinner of a first load stands 120 clear above and below; a no-match state 60
-        // below the header (both on top of the block's own 48).
+        // The spinner of a first load stands 120 clear above and below, a no-match state 60
+        // more below the header (each on top of the block's own 48).
         Item {
+            id: statesBox
             readonly property real above: feedStates.loading ? 72 : feedStates.noMatch ? 60 : 0
             readonly property real below: feedStates.loading ? 72 : 0
 
             // Nothing at all for a list, nor for the workspace's own empty state below.
             visible: feedStates.implicitHeight > 0
             width: parent.width
-            height: above + feedStates.implicitHeight + below
+            height: statesBox.above + feedStates.implicitHeight + statesBox.below
 
             MvContentStates {
                 id: feedStates
                 objectName: "feedStates"
-                y: parent.above
+                y: statesBox.above
                 width: parent.width
                 contentState: root.home !== null ? root.home.contentState : ContentState.Loading
                 noMatchIcon: root.searching ? "search" : "calendar-days"
