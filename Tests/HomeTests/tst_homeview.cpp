@@ -211,6 +211,12 @@ void HomeViewTests::pageWideAndNarrow()
     QTRY_COMPARE(upcomingAsks, 1);
     model->setActive(true);
     fixture.app->chrome()->setMeetingPanel({});
+    // A meeting row's two text lines lie inside its clickable content, clear of the padding.
+    QQuickItem *botRow = QmlHarness::find(page, QStringLiteral("upcoming-review-rv_11"));
+    QQuickItem *botTexts = QmlHarness::find(botRow, QStringLiteral("upcomingTexts"));
+    QQuickItem *botOpen = QmlHarness::find(botRow, QStringLiteral("upcomingOpen"));
+    QVERIFY(top(botTexts) >= top(botOpen) && bottom(botTexts) <= bottom(botOpen));
+    QCOMPARE(botRow->height(), botOpen->height() + 12);
     // Once the event links a meeting, it opens that meeting's page and no panel.
     QJsonObject linked =
         LocalService::find(*fixture.service, QStringLiteral("calendarEvents"), QStringLiteral("id"),
