@@ -35,10 +35,11 @@ PointerButtonStyle {
         onCloseRequested: popup.close()
     }
 
+    // No ids inside: the content stays a deferred assignment. The text is the first child.
     contentItem: Item {
-        implicitHeight: root.fitsText || root.wraps ? shown.implicitHeight : 20
+        implicitHeight: !root.fitsText && !root.wraps ? 20
+                        : children.length > 0 ? children[0].implicitHeight : 0
         MvText {
-            id: shown
             objectName: "sheetMenuText"
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 22
