@@ -20,6 +20,8 @@ private slots:
     void searchIsCaseInsensitiveContains();
     void visibleEvents();
     void upcomingEntries();
+    void upcomingMeetingRows_data();
+    void upcomingMeetingRows();
     void localeTexts_data();
     void localeTexts();
     void speakersAndInitials_data();
@@ -33,6 +35,8 @@ class HomeModelTests : public QObject {
     Q_OBJECT
 private slots:
     void demoWorkspaceLoadsFeedAndRail();
+    void railLanguage_data();
+    void railLanguage();
     void filtersChangeRowsNotTheModel();
     void pagingAndPollingOverAThousandMeetings();
     void workspaceSwitchMidLoadDropsTheStaleAnswer();
@@ -44,6 +48,8 @@ private slots:
     void aPageLeftOpenPastMidnightMovesToTheNewDay();
     void addLiveMeetingSendsTheForm();
     void addLiveMeetingFollowsTheWorkspace();
+    void addLiveMeetingRosterFailsAndRetries();
+    void addLiveMeetingWithoutAWorkspaceDoesNothing();
     void addLiveMeetingExampleLinkAndLanguage_data();
     void addLiveMeetingExampleLinkAndLanguage();
     void addLiveMeetingRefusesAnInvalidDate_data();
@@ -59,6 +65,7 @@ private slots:
     void rowFactsStayClearOfTheActions();
     void expandedRowTogglesFromItsHeaderOnly();
     void failedLoadShowsItsErrorBelowTheEmptyState();
+    void recordingsRowGivesWayToItsChip();
     void addLiveMeetingSheet();
     void addLiveMeetingCalendar();
     void windowShowsTheHomePageAndSheet();

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QMetaEnum>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -122,6 +123,39 @@ void HomeModelTests::demoWorkspaceLoadsFeedAndRail()
     QCOMPARE(model.teamLanguageName(), QStringLiteral("English"));
 }
 
+void HomeModelTests::railLanguage_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("German") << "de"
+                            << "German";
+    QTest::newRow("a code without a name") << "zz"
+                                           << "English";
+    QTest::newRow("no workspace") << ""
+                                  << "English";
+}
+
+// The rail's language card names the active workspace's language, else English.
+void HomeModelTests::railLanguage()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, shown);
+    WindowFixture fixture(false);
+    if (!code.isEmpty()) {
+        QJsonObject team = LocalService::find(*fixture.service, QStringLiteral("teams"),
+                                              QStringLiteral("id"), QStringLiteral("tm_lumen"))
+                               .value();
+        team.insert(QStringLiteral("language"), code);
+        LocalService::put(*fixture.service, QStringLiteral("teams"), team);
+        fixture.signInWith(QStringLiteral("demo-token"));
+        QCOMPARE(fixture.auth()->activeTeamId().value_or(QString()), QStringLiteral("tm_lumen"));
+    }
+    MeetingsViewModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    QCOMPARE(model.teamLanguageName(), shown);
+}
+
 void HomeModelTests::filtersChangeRowsNotTheModel()
 {
     WindowFixture fixture;
@@ -138,7 +172,23 @@ void HomeModelTests::filtersChangeRowsNotTheModel()
     model.setSearchQuery(QStringLiteral("  weekly PRODUCT \n"));
     QCOMPARE(model.feed()->meetingCount(), 2);
     QCOMPARE(feedTitles(model.feed()).count(QStringLiteral("Weekly product sync")), 2);
-    // Found by the owner's name too ("Ana ...") and by "Untitled meeting" for untitled ones.
+    // Found by the owner's name, in any case: Chen's meetings and no one else's.
+    model.setSearchQuery(QStringLiteral("chen WEI"));
+    QVERIFY(model.feed()->meetingCount() > 0);
+    QVERIFY(feedTitles(model.feed()).contains(QStringLiteral("Design review: settings redesign")));
+    QVERIFY(!feedTitles(model.feed()).contains(QStringLiteral("Weekly product sync")));
+    // And by the preview line shown under a title.
+    model.setSearchQuery({});
+    QString preview;
+    for (int row = 0; row < model.feed()->rowCount() && preview.isEmpty(); ++row) {
+        const QModelIndex index = model.feed()->index(row);
+        if (model.feed()->data(index, FeedListModel::TitleRole).toString() == u"Support triage")
+            preview = model.feed()->data(index, FeedListModel::PreviewRole).toString();
+    }
+    QVERIFY(!preview.isEmpty() && !preview.contains(QStringLiteral("Support triage")));
+    model.setSearchQuery(preview.toUpper());
+    QCOMPARE(feedTitles(model.feed()).filter(QRegularExpression(QStringLiteral("^[^#]"))),
+             QStringList{QStringLiteral("Support triage")});
     model.setSearchQuery(QStringLiteral("nothing like this"));
     QCOMPARE(model.contentState(), ContentState::NoMatch);
     QCOMPARE(model.emptyKind(), MeetingsViewModel::EmptyKind::Search);
@@ -574,6 +624,89 @@ void HomeModelTests::addLiveMeetingSendsTheForm()
     QCOMPARE(bodies[1].value(QStringLiteral("viewerUserIds")).toArray(), QJsonArray());
 }
 
+// The roster names each member by first and last name, else by address, else by id; a retry
+// after a failed roster load empties the menu first and offers the members again.
+void HomeModelTests::addLiveMeetingRosterFailsAndRetries()
+{
+    WindowFixture fixture;
+    for (const QString &id : {QStringLiteral("u_chen"), QStringLiteral("u_dana")}) {
+        QJsonObject user =
+            LocalService::find(*fixture.service, QStringLiteral("users"), QStringLiteral("id"), id)
+                .value();
+        user.remove(QStringLiteral("firstName"));
+        user.remove(QStringLiteral("lastName"));
+        if (id == u"u_dana")
+            user.remove(QStringLiteral("email"));
+        LocalService::put(*fixture.service, QStringLiteral("users"), user);
+    }
+    AddLiveMeetingModel form;
+    form.setApi(fixture.app->api());
+    form.setAuth(fixture.auth());
+    form.start();
+    QTRY_COMPARE(form.rosterStatus(), AddLiveMeetingModel::RosterStatus::RosterLoaded);
+    const auto offered = [&form] {
+        QStringList labels;
+        for (const Kit::Choice &member : form.selectableMembers())
+            labels << member.value + u'=' + member.label;
+        return labels;
+    };
+    const QStringList members{QStringLiteral("u_ben=Ben Clarke"),
+                              QStringLiteral("u_chen=chen.wei@lumenlabs.example"),
+                              QStringLiteral("u_dana=u_dana")};
+    QCOMPARE(offered(), members);
+    QCOMPARE(form.pickerLabel(), QStringLiteral("Add someone from your team"));
+    // A viewer the roster does not hold is shown by its id.
+    form.setVisibility(QStringLiteral("private"));
+    form.addViewer(QStringLiteral("u_gone"));
+    QCOMPARE(form.viewers().last().label, QStringLiteral("u_gone"));
+
+    fixture.service->override("GET", QStringLiteral("/team/:teamId"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(500, QStringLiteral("internal"),
+                                              QStringLiteral("Roster resting"));
+                              });
+    const auto retryShowsLoading = [&] {
+        form.loadTeamMembers();
+        QCOMPARE(form.rosterStatus(), AddLiveMeetingModel::RosterStatus::RosterLoading);
+        QCOMPARE(form.pickerLabel(), QStringLiteral("Loading team members..."));
+        QVERIFY(form.pickerDisabled());
+        QVERIFY(form.selectableMembers().isEmpty());
+    };
+    retryShowsLoading();
+    QTRY_COMPARE(form.rosterStatus(), AddLiveMeetingModel::RosterStatus::RosterFailed);
+    QCOMPARE(form.pickerLabel(), QStringLiteral("Could not load team members"));
+    QVERIFY(form.pickerDisabled());
+    QVERIFY(form.selectableMembers().isEmpty());
+
+    fixture.service->dropOverride("GET", QStringLiteral("/team/:teamId"));
+    retryShowsLoading();
+    QTRY_COMPARE(form.rosterStatus(), AddLiveMeetingModel::RosterStatus::RosterLoaded);
+    QCOMPARE(offered(), members);
+    QVERIFY(!form.pickerDisabled());
+}
+
+// With no workspace, "Start Capturing" sends nothing and says nothing.
+void HomeModelTests::addLiveMeetingWithoutAWorkspaceDoesNothing()
+{
+    WindowFixture fixture(false);
+    AddLiveMeetingModel form;
+    form.setApi(fixture.app->api());
+    form.setAuth(fixture.auth());
+    form.start();
+    QSignalSpy changed(&form, &AddLiveMeetingModel::changed);
+    QSignalSpy closed(&form, &AddLiveMeetingModel::closeRequested);
+    form.setProperty("link", QStringLiteral("https://meet.google.com/abc-defg-hij"));
+    changed.clear();
+    // Without a workspace the team default is video.
+    QCOMPARE(form.recordingLabel(), QStringLiteral("Team default (Video + audio)"));
+    form.submit();
+    // A request would have marked the form as submitting before it went out.
+    QVERIFY(!form.submitting());
+    QCOMPARE(form.error(), QString());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(closed.count(), 0);
+}
+
 // Another workspace while the sheet shows: the picker offers its members, the viewers chosen in
 // the old one are dropped, and the form goes to the new workspace without them.
 void HomeModelTests::addLiveMeetingExampleLinkAndLanguage_data()
@@ -654,9 +787,13 @@ void HomeModelTests::addLiveMeetingFollowsTheWorkspace()
             side << member.id;
     QCOMPARE(side, QStringList{QStringLiteral("u_dana")});
     QVERIFY(side != lumen);
+    // The team default names what the active workspace records: the sandbox records no video.
+    QCOMPARE(form.recordingLabel(), QStringLiteral("Team default (Video + audio)"));
     selectTeam(fixture.auth(), QStringLiteral("tm_side"));
     QTRY_COMPARE(offeredIds(form), side);
     QVERIFY(form.viewers().isEmpty());
+    QCOMPARE(form.recordingLabel(), QStringLiteral("Team default (Audio only)"));
+    QCOMPARE(form.recordingOptions().first().label, QStringLiteral("Team default (Audio only)"));
 
     QSignalSpy closed(&form, &AddLiveMeetingModel::closeRequested);
     form.setProperty("link", QStringLiteral("https://meet.google.com/abc-defg-hij"));

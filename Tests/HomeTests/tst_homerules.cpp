@@ -1,6 +1,7 @@
 #include "HomeTests.h"
 
 #include "Features/Home/FeedListModel.h"
+#include "LocalZone.h"
 
 #include "Features/Home/HomeRules.h"
 #include "Features/Home/UpcomingListModel.h"
@@ -123,6 +124,21 @@ void HomeRulesTests::dayGroupsAndLabels()
                                 QStringLiteral("Earlier: undated")}));
     QVERIFY(dayGroups({}, kNow).isEmpty());
     QCOMPARE(newestReviewId(feed), QStringLiteral("nextYear"));
+
+    // Days are the user's: in New York (UTC-4 that week) 03:30 UTC is still the evening before and
+    // 04:30 UTC is just past local midnight, though both fall on one UTC day.
+    const TestSupport::LocalZone newYork("America/New_York");
+    const QList<Review> late{
+        meeting(QStringLiteral("pastMidnight"),
+                QDateTime(QDate(2025, 3, 12), QTime(4, 30), Qt::UTC)),
+        meeting(QStringLiteral("beforeMidnight"),
+                QDateTime(QDate(2025, 3, 12), QTime(3, 30), Qt::UTC)),
+    };
+    QStringList local;
+    for (const DayGroup &group : dayGroups(late, kNow))
+        local << group.label + QStringLiteral(": ") + late[group.items.first()].id;
+    QCOMPARE(local, QStringList({QStringLiteral("Today, Mar 12: pastMidnight"),
+                                 QStringLiteral("Yesterday, Mar 11: beforeMidnight")}));
 }
 
 void HomeRulesTests::rowTitles_data()
@@ -314,6 +330,85 @@ void HomeRulesTests::upcomingEntries()
              Look::color(Look::Palette::indigo700));
     QCOMPARE(languageName(QStringLiteral("de")), QStringLiteral("German"));
     QCOMPARE(languageName(QStringLiteral("zz")), std::nullopt);
+
+    // Seven entries or more: the first six, in the list's order.
+    QList<UpcomingEntry> seven;
+    QStringList firstSix;
+    for (int i = 0; i < 7; ++i) {
+        seven << UpcomingEntry{calendarEvent(QStringLiteral("e%1").arg(i), kNow.addSecs(60 * i))};
+        if (i < 6)
+            firstSix << QStringLiteral("event-e%1").arg(i);
+    }
+    for (const qsizetype count : {6, 7}) {
+        rail.setEntries(seven.mid(0, count), true, QStringLiteral("en"));
+        QStringList shown;
+        for (int row = 0; row < rail.rowCount(); ++row)
+            shown << rail.data(rail.index(row), rail.roleNames().key("entryId")).toString();
+        QCOMPARE(shown, firstSix);
+    }
+}
+
+void HomeRulesTests::upcomingMeetingRows_data()
+{
+    QTest::addColumn<QJsonObject>("fields");
+    QTest::addColumn<bool>("teamRecordVideo");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("dotTip");
+    QTest::addColumn<bool>("red");
+    const QJsonObject scheduled{{QStringLiteral("status"), QStringLiteral("scheduled")}};
+    auto with = [&scheduled](std::initializer_list<std::pair<QString, QJsonValue>> more) {
+        QJsonObject fields = scheduled;
+        for (const auto &[key, value] : more)
+            fields.insert(key, value);
+        return fields;
+    };
+    QTest::newRow("audio only over a video team")
+        << with({{QStringLiteral("recordVideo"), false}}) << true << "Audio only \u00B7 German"
+        << "Bot scheduled" << false;
+    QTest::newRow("video over an audio team")
+        << with({{QStringLiteral("recordVideo"), true}}) << false << "Video + audio \u00B7 German"
+        << "Bot scheduled" << false;
+    QTest::newRow("absent: the team's audio") << with({}) << false << "Audio only \u00B7 German"
+                                              << "Bot scheduled" << false;
+    // With no workspace the page passes true.
+    QTest::newRow("absent: the team's (or no team's) video")
+        << with({}) << true << "Video + audio \u00B7 German"
+        << "Bot scheduled" << false;
+    QTest::newRow("own language") << with({{QStringLiteral("language"), QStringLiteral("zz")}})
+                                  << true << "Video + audio \u00B7 ZZ"
+                                  << "Bot scheduled" << false;
+    QTest::newRow("joining") << with({{QStringLiteral("status"), QStringLiteral("joining")}})
+                             << true << "Video + audio \u00B7 German"
+                             << "Bot scheduled" << false;
+    QTest::newRow("waiting room") << with({{QStringLiteral("status"),
+                                            QStringLiteral("waiting_room")}})
+                                  << true << "Video + audio \u00B7 German"
+                                  << "Bot scheduled" << false;
+    QTest::newRow("in the call") << with({{QStringLiteral("status"), QStringLiteral("in_call")}})
+                                 << true << "Video + audio \u00B7 German"
+                                 << "Bot in call" << true;
+}
+
+void HomeRulesTests::upcomingMeetingRows()
+{
+    QFETCH(QJsonObject, fields);
+    QFETCH(bool, teamRecordVideo);
+    QFETCH(QString, detail);
+    QFETCH(QString, dotTip);
+    QFETCH(bool, red);
+    // Without a call time the line starts with the recording mode.
+    UpcomingListModel rail;
+    rail.setEntries({UpcomingEntry{meeting(QStringLiteral("bot"), std::nullopt, fields)}},
+                    teamRecordVideo, QStringLiteral("de"));
+    QCOMPARE(rail.rowCount(), 1);
+    const auto role = [&rail](const char *name) {
+        return rail.data(rail.index(0), rail.roleNames().key(name));
+    };
+    QCOMPARE(role("detail").toString(), detail);
+    QVERIFY(role("dotShown").toBool());
+    QCOMPARE(role("dotTip").toString(), dotTip);
+    QCOMPARE(role("dotColor").value<QColor>(),
+             Look::color(red ? Look::Pelto::red : Look::Pelto::green));
 }
 
 void HomeRulesTests::localeTexts_data()

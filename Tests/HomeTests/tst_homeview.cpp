@@ -1,6 +1,7 @@
 #include "BuildPaths.h"
 #include "HomeTests.h"
 
+#include "API/Models/Review.h"
 #include "Contracts/MeetingPanelTarget.h"
 #include "Features/Home/AddLiveMeetingModel.h"
 #include "Features/Home/MeetingsViewModel.h"
@@ -9,11 +10,14 @@
 #include "WindowFixture.h"
 
 #include <QClipboard>
+#include <QFont>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 using TestSupport::QmlHarness;
@@ -58,6 +62,27 @@ void collect(QQuickItem *item, const char *type, QList<QQuickItem *> &found)
         found << item;
     for (QQuickItem *child : item->childItems())
         collect(child, type, found);
+}
+
+qreal top(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(0, 0)).y();
+}
+
+qreal bottom(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(0, item->height())).y();
+}
+
+// Every shown item under `item` named `name`.
+void named(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
+{
+    if (!item->isVisible())
+        return;
+    if (item->objectName() == name)
+        found << item;
+    for (QQuickItem *child : item->childItems())
+        named(child, name, found);
 }
 
 MeetingsViewModel *homeModel(QQuickItem *page)
@@ -106,6 +131,30 @@ void HomeViewTests::pageWideAndNarrow()
              QStringLiteral("9 shown"));
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-wide.png"))));
+
+    // Covered avatars keep their initials centred at full size, like the top one.
+    int stacked = 0;
+    const auto *feedRows = QmlHarness::find(page, QStringLiteral("feedList"))
+                               ->property("contentItem")
+                               .value<QQuickItem *>();
+    for (QQuickItem *row : feedRows->childItems()) {
+        QList<QQuickItem *> bubbles;
+        named(row, QStringLiteral("speakerBubble"), bubbles);
+        if (bubbles.size() >= 2)
+            ++stacked;
+        for (QQuickItem *bubble : bubbles) {
+            QList<QQuickItem *> initials;
+            named(bubble, QStringLiteral("initials"), initials);
+            for (QQuickItem *text : initials) {
+                QCOMPARE(text->property("font").value<QFont>().pixelSize(), 13);
+                QCOMPARE(text->property("text").toString(),
+                         bubble->property("initials").toString());
+                QVERIFY(qAbs(text->mapToItem(bubble, QPointF(text->width() / 2, 0)).x() -
+                             bubble->width() / 2) < 0.5);
+            }
+        }
+    }
+    QVERIFY(stacked > 0);
 
     // A click on a row's body expands it and collapses the one before.
     QQuickItem *row = QmlHarness::find(page, QStringLiteral("feedRow-rv_09"));
@@ -162,19 +211,68 @@ void HomeViewTests::pageWideAndNarrow()
     QTRY_COMPARE(upcomingAsks, 1);
     model->setActive(true);
     fixture.app->chrome()->setMeetingPanel({});
+    // A meeting row's two text lines lie inside its clickable content, clear of the padding.
+    QQuickItem *botRow = QmlHarness::find(page, QStringLiteral("upcoming-review-rv_11"));
+    QQuickItem *botTexts = QmlHarness::find(botRow, QStringLiteral("upcomingTexts"));
+    QQuickItem *botOpen = QmlHarness::find(botRow, QStringLiteral("upcomingOpen"));
+    QVERIFY(top(botTexts) >= top(botOpen) && bottom(botTexts) <= bottom(botOpen));
+    QCOMPARE(botRow->height(), botOpen->height() + 12);
+    // Once the event links a meeting, it opens that meeting's page and no panel.
+    QJsonObject linked =
+        LocalService::find(*fixture.service, QStringLiteral("calendarEvents"), QStringLiteral("id"),
+                           QStringLiteral("ev_northwind_qbr"))
+            .value_or(QJsonObject());
+    QVERIFY(!linked.isEmpty());
+    linked.insert(QStringLiteral("reviewUriId"), QStringLiteral("roadmap-q2-planning"));
+    LocalService::put(*fixture.service, QStringLiteral("calendarEvents"), linked);
+    model->retry();
+    QTRY_COMPARE(QmlHarness::find(page, QStringLiteral("upcoming-event-ev_northwind_qbr"))
+                     ->property("linkedUriId")
+                     .toString(),
+                 QStringLiteral("roadmap-q2-planning"));
+    QSignalSpy meetingAsked(fixture.app->navigator(), &Navigator::meetingRequested);
+    QmlHarness::click(
+        QmlHarness::find(QmlHarness::find(page, QStringLiteral("upcoming-event-ev_northwind_qbr")),
+                         QStringLiteral("upcomingOpen")));
+    QCOMPARE(meetingAsked.size(), 1);
+    QCOMPARE(meetingAsked.first().first().toString(), QStringLiteral("roadmap-q2-planning"));
+    QVERIFY(!fixture.app->chrome()->meetingPanel().isValid());
     QmlHarness::click(
         QmlHarness::find(QmlHarness::find(page, QStringLiteral("upcoming-review-rv_11")),
                          QStringLiteral("upcomingOpen")));
     QTRY_COMPARE(fixture.app->navigator()->openedMeetingId(), QStringLiteral("rv_11"));
     fixture.app->navigator()->goBack();
 
-    // The Ask dock folds the rail to icons; its items close the dock.
+    // Both settings cards open the workspace's general settings, and nothing else.
+    Navigator *navigator = fixture.app->navigator();
+    for (const char *card : {"meetingPreferences", "transcriptionLanguage"}) {
+        navigator->select(Section::Home);
+        QmlHarness::click(QmlHarness::find(page, QLatin1String(card)));
+        QCOMPARE(navigator->route(), SettingsRoute::Team);
+        QCOMPARE(navigator->teamTab(), TeamSettingsTab::General);
+        QCOMPARE(navigator->openedMeetingId(), QString());
+        QVERIFY(!fixture.app->chrome()->meetingPanel().isValid());
+    }
+    navigator->select(Section::Home);
+
+    // The Ask dock folds the rail to icons. Each item closes the dock; "Transcription language"
+    // opens the workspace's general settings too, "Upcoming meetings" nothing more.
     fixture.dock.setOpen(true);
     QQuickItem *folded = QmlHarness::find(page, QStringLiteral("foldedRail"));
     QTRY_VERIFY(folded->isVisible());
     QVERIFY(!rail->isVisible());
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-folded.png"))));
-    fixture.dock.setOpen(false);
+    QmlHarness::click(QmlHarness::find(folded, QStringLiteral("foldedUpcoming")));
+    QVERIFY(!fixture.dock.isOpen());
+    QCOMPARE(navigator->route(), SettingsRoute::None);
+    QCOMPARE(navigator->section(), Section::Home);
+    fixture.dock.setOpen(true);
+    QTRY_VERIFY(folded->isVisible());
+    QmlHarness::click(QmlHarness::find(folded, QStringLiteral("foldedLanguage")));
+    QVERIFY(!fixture.dock.isOpen());
+    QCOMPARE(navigator->route(), SettingsRoute::Team);
+    QCOMPARE(navigator->teamTab(), TeamSettingsTab::General);
+    navigator->select(Section::Home);
 
     // Below 1100 the rail and its expand button give way to the feed.
     page->window()->resize(1000, 760);
@@ -413,18 +511,77 @@ void HomeViewTests::failedLoadShowsItsErrorBelowTheEmptyState()
     QTRY_VERIFY(error && error->isVisible());
     QCOMPARE(error->property("text").toString(), QStringLiteral("The list is resting"));
     QQuickItem *empty = QmlHarness::find(page, QStringLiteral("feedNoMeetings"));
-    // Placed once the layouts have run since the error appeared.
+    // Placed once the layouts have run since the error appeared: 26 below the empty state, whose
+    // "Schedule Now" stands 20 below its text.
     QVERIFY(QmlHarness::laidOut(page->window()));
-    QVERIFY(error->mapToScene(QPointF(0, 0)).y() >
-            empty->mapToScene(QPointF(0, empty->height())).y() - 1);
+    QCOMPARE(top(error) - bottom(empty), 26.0);
+    QCOMPARE(top(QmlHarness::find(empty, QStringLiteral("scheduleNow"))) -
+                 bottom(QmlHarness::find(empty, QStringLiteral("noMeetingsText"))),
+             20.0);
     const QQuickItem *retry = QmlHarness::find(page, QStringLiteral("contentRetry"));
     QVERIFY(!retry || !retry->isVisible());
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-failed.png"))));
 
-    // A search that keeps nothing: "No matches", the failure still below it.
+    // A search that keeps nothing: "No matches" 60 below the header's own gap, the failure
+    // still below it.
     model->setSearchQuery(QStringLiteral("zzz"));
-    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("contentNoMatch"))->isVisible());
+    QQuickItem *noMatch = QmlHarness::find(page, QStringLiteral("contentNoMatch"));
+    QTRY_VERIFY(noMatch->isVisible());
     QVERIFY(error->isVisible());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QCOMPARE(top(noMatch) - bottom(QmlHarness::find(page, QStringLiteral("feedHeader"))),
+             26.0 + 60.0);
+    QCOMPARE(top(error) - bottom(noMatch), 26.0);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A long name and source give way before the status chip, elided, on a narrow card.
+void HomeViewTests::recordingsRowGivesWayToItsChip()
+{
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *card = qml.loadItemFromData(
+        "import QtQuick\nimport Mivra.Home\nRecordingsSectionView { width: 320 }");
+    QVERIFY(card);
+    const auto capture = [](const QString &id, const QString &firstName, bool primary) {
+        return QJsonObject{{QStringLiteral("id"), id},
+                           {QStringLiteral("source"), QStringLiteral("macos")},
+                           {QStringLiteral("status"), QStringLiteral("recorded")},
+                           {QStringLiteral("isPrimary"), primary},
+                           {QStringLiteral("durationSeconds"), 5400},
+                           {QStringLiteral("user"),
+                            QJsonObject{{QStringLiteral("id"), QStringLiteral("u_") + id},
+                                        {QStringLiteral("firstName"), firstName},
+                                        {QStringLiteral("lastName"), QStringLiteral("Ortiz")}}}};
+    };
+    const Review review = Review::fromJson(QJsonObject{
+        {QStringLiteral("id"), QStringLiteral("rv")},
+        {QStringLiteral("uriId"), QStringLiteral("rv")},
+        {QStringLiteral("status"), QStringLiteral("ready")},
+        {QStringLiteral("captures"),
+         QJsonArray{capture(QStringLiteral("a"), QStringLiteral("Ana"), true),
+                    capture(QStringLiteral("b"),
+                            QStringLiteral("Maximiliana Bartholomea Constantina Wilhelmina"),
+                            false)}}});
+    card->setProperty("review", QVariant::fromValue(review));
+    QTRY_VERIFY(card->isVisible());
+    QVERIFY(QmlHarness::laidOut(card->window()));
+    QList<QQuickItem *> names;
+    QList<QQuickItem *> sources;
+    QList<QQuickItem *> chips;
+    named(card, QStringLiteral("captureName"), names);
+    named(card, QStringLiteral("captureSource"), sources);
+    named(card, QStringLiteral("captureChip"), chips);
+    QCOMPARE(names.size(), 2);
+    QCOMPARE(chips.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const qreal chipLeft = chips[i]->mapToScene(QPointF(0, 0)).x();
+        QVERIFY(names[i]->mapToScene(QPointF(names[i]->width(), 0)).x() <= chipLeft - 8);
+        QVERIFY(sources[i]->mapToScene(QPointF(sources[i]->width(), 0)).x() <= chipLeft - 8);
+    }
+    // The short name keeps its whole text; the long one is cut.
+    QVERIFY(!names[0]->property("truncated").toBool());
+    QVERIFY(names[1]->property("truncated").toBool());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
@@ -443,6 +600,33 @@ void HomeViewTests::addLiveMeetingSheet()
     QVERIFY(form);
     QTRY_COMPARE(form->rosterStatus(), AddLiveMeetingModel::RosterStatus::RosterLoaded);
     QVERIFY(QmlHarness::find(sheet, QStringLiteral("nameInput"))->hasActiveFocus());
+
+    // While a submission runs, the summary type's menu alone is disabled; the language menu
+    // still opens.
+    std::optional<LocalService::Reply> held;
+    fixture.service->override(
+        "POST", QStringLiteral("/team/:teamId/reviews/init"),
+        [&held](const LocalService::Request &, LocalService::Reply &reply) { held = reply; });
+    form->setProperty("link", QStringLiteral("https://meet.google.com/abc-defg-hij"));
+    QmlHarness::click(QmlHarness::find(sheet, QStringLiteral("startCapturing")));
+    QTRY_VERIFY(held.has_value());
+    QVERIFY(form->submitting());
+    QVERIFY(!QmlHarness::find(sheet, QStringLiteral("summaryTypeMenu"))->isEnabled());
+    for (const char *menu : {"recordingMenu", "languageMenu", "visibilityMenu"})
+        QVERIFY2(QmlHarness::find(sheet, QLatin1String(menu))->isEnabled(), menu);
+    QQuickItem *languages = QmlHarness::find(sheet, QStringLiteral("languageMenu"));
+    QmlHarness::click(languages);
+    QTRY_VERIFY(shownText(sheet->window()->contentItem(), QStringLiteral("menuRowLabel"),
+                          QStringLiteral("Czech")));
+    QmlHarness::click(languages);
+    QTRY_VERIFY(!shownText(sheet->window()->contentItem(), QStringLiteral("menuRowLabel"),
+                           QStringLiteral("Czech")));
+    held->error(500, QStringLiteral("internal"), QStringLiteral("Not now"));
+    QTRY_VERIFY(!form->submitting());
+    QVERIFY(QmlHarness::find(sheet, QStringLiteral("summaryTypeMenu"))->isEnabled());
+    fixture.service->dropOverride("POST", QStringLiteral("/team/:teamId/reviews/init"));
+    form->setProperty("link", QString());
+
     form->setVisibility(QStringLiteral("private"));
     form->addViewer(form->selectableMembers().first().value);
     QmlHarness::click(QmlHarness::find(sheet, QStringLiteral("startCapturing")));

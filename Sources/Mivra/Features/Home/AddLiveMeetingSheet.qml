@@ -106,8 +106,9 @@ Rectangle {
                 title: "Name your meeting"
                 optional: true
                 FieldBox {
+                    objectName: "nameBox"
                     width: parent.width
-                    height: 44
+                    height: nameInput.implicitHeight + 22
                     focused: nameInput.activeFocus
                     TextInput {
                         id: nameInput
@@ -135,8 +136,9 @@ Rectangle {
                 title: "Meeting link"
                 caption: "Paste a Google Meet, Microsoft Teams, or Zoom link and mivra will join at the scheduled time."
                 FieldBox {
+                    objectName: "linkBox"
                     width: parent.width
-                    height: 44
+                    height: linkInput.implicitHeight + 22
                     focused: linkInput.activeFocus
                     Lucide {
                         x: 14
@@ -185,7 +187,10 @@ Rectangle {
                 title: "Recording"
                 caption: "Audio-only meetings still get transcripts, summaries and speaker detection, but no video playback."
                 SheetMenu {
+                    objectName: "recordingMenu"
                     width: parent.width
+                    fitsText: true
+                    wraps: true
                     shownText: form.recordingLabel
                     options: form.recordingOptions
                     current: form.recordingMode
@@ -197,7 +202,9 @@ Rectangle {
                 width: parent.width
                 title: "Summary type"
                 SheetMenu {
+                    objectName: "summaryTypeMenu"
                     width: parent.width
+                    fitsText: true
                     enabled: !form.submitting
                     checks: false
                     shownText: form.styleLabel
@@ -213,6 +220,8 @@ Rectangle {
                 SheetMenu {
                     objectName: "languageMenu"
                     width: parent.width
+                    fitsText: true
+                    wraps: true
                     shownText: form.languageLabel
                     options: form.languageOptions
                     current: form.language
@@ -237,6 +246,7 @@ Rectangle {
                         SheetMenu {
                             objectName: "visibilityMenu"
                             width: parent.width
+                            fitsText: true
                             shownText: form.visibilityLabel
                             options: form.visibilityOptions
                             current: form.visibility

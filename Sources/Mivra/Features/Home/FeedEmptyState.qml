@@ -31,6 +31,7 @@ Column {
         font.weight: Font.Bold
     }
     MvText {
+        objectName: "noMeetingsText"
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(430, root.width)
         horizontalAlignment: Text.AlignHCenter
@@ -41,27 +42,31 @@ Column {
         color: Pelto.secondary
         font.pointSize: 13.5 * 0.75
     }
+    // 6 more than the column's spacing above the button.
     Item {
-        width: 1
-        height: 6
-    }
-    PointerButtonStyle {
-        objectName: "scheduleNow"
         anchors.horizontalCenter: parent.horizontalCenter
-        leftPadding: 22
-        rightPadding: 22
-        topPadding: 11
-        bottomPadding: 11
-        onClicked: root.scheduleRequested()
-        contentItem: MvText {
-            text: "Schedule Now"
-            color: "white"
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
-        }
-        background: Rectangle {
-            radius: 10
-            color: Pelto.blue
+        width: scheduleNow.implicitWidth
+        height: scheduleNow.implicitHeight + 6
+
+        PointerButtonStyle {
+            id: scheduleNow
+            objectName: "scheduleNow"
+            y: 6
+            leftPadding: 22
+            rightPadding: 22
+            topPadding: 11
+            bottomPadding: 11
+            onClicked: root.scheduleRequested()
+            contentItem: MvText {
+                text: "Schedule Now"
+                color: "white"
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+            }
+            background: Rectangle {
+                radius: 10
+                color: Pelto.blue
+            }
         }
     }
 }

@@ -32,7 +32,6 @@ Column {
                 color: MvPalette.gray500
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                font.letterSpacing: 0.4
             }
         }
         MvText {

@@ -18,10 +18,14 @@ Item {
         id: column
         x: root.list ? root.list.columnX : 0
         width: root.list ? root.list.columnWidth : 0
-        topPadding: 6
-        spacing: 14
+        // "View More" 34 below the last day, the failure 26 below whatever stands above it (the
+        // header already ends 26 below an empty state).
+        topPadding: viewMore.visible ? 34
+                    : feedError.visible && root.home.contentState === ContentState.List ? 26 : 0
+        spacing: 26
 
         PointerButtonStyle {
+            id: viewMore
             objectName: "viewMore"
             visible: root.home !== null && root.home.showsViewMore
             onClicked: root.home.viewMore()
@@ -43,6 +47,7 @@ Item {
             }
         }
         MvText {
+            id: feedError
             objectName: "feedError"
             // Below the list, or below the empty state of a feed that shows none.
             visible: root.home !== null && root.home.errorText !== ""

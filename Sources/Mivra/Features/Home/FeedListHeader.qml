@@ -15,7 +15,8 @@ Item {
                                       && root.home.emptyKind === MeetingsViewModel.EmptyKind.Search
 
     width: root.list ? root.list.width : 0
-    height: column.height + 28 + 26
+    // 26 more to the rows or the failure below; the spinner stands alone.
+    height: column.height + 28 + (feedStates.loading ? 0 : 26)
 
     Column {
         id: column
@@ -25,19 +26,34 @@ Item {
         spacing: 26
 
         FeedHeader {
+            objectName: "feedHeader"
             width: parent.width
             visible: root.home !== null && root.home.contentState !== ContentState.Loading
             model: root.home
         }
-        MvContentStates {
-            id: feedStates
-            objectName: "feedStates"
+        // The spinner of a first load stands 120 clear above and below, a no-match state 60
+        // more below the header (each on top of the block's own 48).
+        Item {
+            id: statesBox
+            readonly property real above: feedStates.loading ? 72 : feedStates.noMatch ? 60 : 0
+            readonly property real below: feedStates.loading ? 72 : 0
+
+            // Nothing at all for a list, nor for the workspace's own empty state below.
+            visible: feedStates.implicitHeight > 0
             width: parent.width
-            contentState: root.home !== null ? root.home.contentState : ContentState.Loading
-            noMatchIcon: root.searching ? "search" : "calendar-days"
-            noMatchTitle: root.searching ? "No matches" : "No meetings found"
-            noMatchMessage: root.home !== null ? root.home.emptyMessage : ""
-            customEmpty: true
+            height: statesBox.above + feedStates.implicitHeight + statesBox.below
+
+            MvContentStates {
+                id: feedStates
+                objectName: "feedStates"
+                y: statesBox.above
+                width: parent.width
+                contentState: root.home !== null ? root.home.contentState : ContentState.Loading
+                noMatchIcon: root.searching ? "search" : "calendar-days"
+                noMatchTitle: root.searching ? "No matches" : "No meetings found"
+                noMatchMessage: root.home !== null ? root.home.emptyMessage : ""
+                customEmpty: true
+            }
         }
         FeedEmptyState {
             objectName: "feedNoMeetings"

@@ -68,7 +68,6 @@ Item {
             objectName: "rowHeaderBackground"
             width: parent.width
             height: header.height
-            radius: 12
             color: root.expanded || hover.hovered ? MvPalette.gray50 : "transparent"
             HoverHandler {
                 id: hover

@@ -104,11 +104,13 @@ Rectangle {
             onClicked: { root.closeDock(); root.navigator.openTeamSettings(TeamSettingsTab.General) }
         }
         FoldedRailItem {
+            objectName: "foldedLanguage"
             iconName: "globe"
             label: "Transcription language"
             onClicked: { root.closeDock(); root.navigator.openTeamSettings(TeamSettingsTab.General) }
         }
         FoldedRailItem {
+            objectName: "foldedUpcoming"
             iconName: "video"
             label: "Upcoming meetings"
             onClicked: root.closeDock()

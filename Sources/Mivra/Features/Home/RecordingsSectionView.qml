@@ -61,8 +61,12 @@ Column {
                     required property bool last
                     width: rows.width
                     height: 36
+                    // The name and the source give way (elided) before the chip.
                     Row {
+                        id: line
+                        readonly property real texts: line.width - 16 - 2 * line.spacing
                         anchors.verticalCenter: parent.verticalCenter
+                        width: capture.width - chipBox.width - line.spacing
                         spacing: 8
                         Item {
                             width: 16
@@ -76,13 +80,22 @@ Column {
                             }
                         }
                         MvText {
+                            id: captureName
+                            objectName: "captureName"
                             anchors.verticalCenter: parent.verticalCenter
+                            width: Math.max(0, Math.min(implicitWidth, Math.max(line.texts / 2,
+                                                                               line.texts - captureSource.implicitWidth)))
+                            elide: Text.ElideRight
                             text: capture.name
                             color: Pelto.text
                             font.pointSize: 13.5 * 0.75
                         }
                         MvText {
+                            id: captureSource
+                            objectName: "captureSource"
                             anchors.verticalCenter: parent.verticalCenter
+                            width: Math.max(0, Math.min(implicitWidth, line.texts - captureName.width))
+                            elide: Text.ElideRight
                             text: capture.source
                                   + (capture.duration !== "" ? "  \u00B7 " + capture.duration : "")
                             color: Pelto.muted
@@ -90,6 +103,8 @@ Column {
                         }
                     }
                     Rectangle {
+                        id: chipBox
+                        objectName: "captureChip"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         width: chip.implicitWidth + 14

@@ -15,10 +15,13 @@ Column {
 
     spacing: 16
 
+    // As tall as its icon, title and button, centred on one line.
     Item {
+        objectName: "upcomingHeader"
         width: root.width
-        height: 24
+        height: Math.max(headerRow.implicitHeight, addButton.implicitHeight)
         Row {
+            id: headerRow
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
             Lucide {

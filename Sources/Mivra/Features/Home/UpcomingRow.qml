@@ -37,8 +37,9 @@ Item {
         x: 8
         y: 6
         width: root.width - 16
-        implicitHeight: 30
-        height: 30
+        // As tall as the tallest of the bar, the two text lines and the marks.
+        implicitHeight: Math.max(30, texts.implicitHeight, marks.implicitHeight)
+        height: button.implicitHeight
         MouseArea {
             objectName: "upcomingOpen"
             anchors.fill: parent
@@ -49,12 +50,15 @@ Item {
             anchors.fill: parent
             Rectangle {
                 id: bar
+                anchors.verticalCenter: parent.verticalCenter
                 width: 3
                 height: 30
                 radius: 2
                 color: root.platformColor
             }
             Column {
+                id: texts
+                objectName: "upcomingTexts"
                 x: 13
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 13 - marks.width - 4

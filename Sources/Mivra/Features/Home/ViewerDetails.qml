@@ -74,6 +74,7 @@ Column {
     SheetMenu {
         objectName: "addViewer"
         width: root.width
+        fitsText: true
         enabled: !root.form.pickerDisabled
         checks: false
         shownText: root.form.pickerLabel

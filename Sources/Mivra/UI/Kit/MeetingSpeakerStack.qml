@@ -36,7 +36,8 @@ Item {
     // Long lists: avatars without pictures or labels are drawn as one picture, not an item each.
     property bool flat: false
     // A covered avatar's initials keep to what shows of it; off, they stay centred at full size.
-    property bool fitCoveredInitials: true
+    // Only the dense stacks drawn as one picture squeeze them (as that picture does).
+    property bool fitCoveredInitials: root.flat
 
     readonly property bool drawnAsOne: root.flat && !root.bubbleLabels && !root.anyPicture()
 

@@ -14,6 +14,10 @@ PointerButtonStyle {
     property var options: []
     property string current
     property bool checks: true
+    // The box follows its text's own line (padded 11 above and below) instead of a 20-high
+    // content; `wraps` lets the text run over more lines instead of eliding it.
+    property bool fitsText: false
+    property bool wraps: false
 
     signal chosen(string value)
 
@@ -31,13 +35,17 @@ PointerButtonStyle {
         onCloseRequested: popup.close()
     }
 
+    // No ids inside: the content stays a deferred assignment. The text is the first child.
     contentItem: Item {
-        implicitHeight: 20
+        implicitHeight: !root.fitsText && !root.wraps ? 20
+                        : children.length > 0 ? children[0].implicitHeight : 0
         MvText {
+            objectName: "sheetMenuText"
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 22
             text: root.shownText
-            elide: Text.ElideRight
+            elide: root.wraps ? Text.ElideNone : Text.ElideRight
+            wrapMode: root.wraps ? Text.Wrap : Text.NoWrap
             color: root.enabled ? MvPalette.gray900 : MvPalette.gray400
             font.pixelSize: 14
         }
