@@ -223,7 +223,16 @@ void MeetingPanelViewTests::readOnlyPrivacyAndFooterWhileSaving()
     MeetingDetailsPanelModel *model = modelOf(panel);
     QTRY_VERIFY(!model->loading() && !model->busy());
     model->setTab(MeetingDetailsPanelModel::Tab::Settings);
-    QTRY_VERIFY(shown(panel, u"privacyDetails"_s));
+    QQuickItem *details = nullptr;
+    QTRY_VERIFY((details = shown(panel, u"privacyDetails"_s)));
+    // The content has faded in after the load.
+    const auto faded = [](QQuickItem *item) {
+        qreal opacity = 1;
+        for (; item; item = item->parentItem())
+            opacity *= item->opacity();
+        return opacity;
+    };
+    QTRY_COMPARE(faded(details), 1.0);
     QVERIFY(shown(panel, u"privacyLockedNote"_s));
     QVERIFY(!shown(panel, u"visibilityMenu"_s)->isEnabled());
     QVERIFY(model->draft()->viewers()->rowCount() > 0);
