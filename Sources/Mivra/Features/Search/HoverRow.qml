@@ -8,7 +8,7 @@ import Mivra.Kit
 PointerButtonStyle {
     id: root
 
-    default property alias content: holder.data
+    default property list<QtObject> content
     property bool tinted: true
 
     focusRadius: 10
@@ -19,8 +19,8 @@ PointerButtonStyle {
         color: root.tinted && root.hovering ? MvPalette.gray50 : "transparent"
     }
     contentItem: Item {
-        id: holder
-        implicitWidth: holder.childrenRect.width
-        implicitHeight: holder.childrenRect.height
+        data: root.content
+        implicitWidth: childrenRect.width
+        implicitHeight: childrenRect.height
     }
 }
