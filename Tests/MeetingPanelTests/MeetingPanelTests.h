@@ -36,8 +36,13 @@ private slots:
     void saveSendsTheSmallestEdit();
     void clearedSettingsAreClearedOnTheService();
     void failedSaveKeepsTheDraftAndRetries();
+    void seriesCheckboxOnARecurringMeetingsSettings_data();
+    void seriesCheckboxOnARecurringMeetingsSettings();
     void stopAndRestoreWithinFourHours();
     void confirmingAnEventTurnsThePanelIntoItsMeeting();
+    void stopAndRecordFailuresCanBeRetried_data();
+    void stopAndRecordFailuresCanBeRetried();
+    void mergeIntoItselfIsShownNotFollowed();
     void recordingAnEventLocallyHandsOverItsInvitees();
     void recordingLocallyLeavesARunningRecordingAlone();
     void demoEventsOpenTheMeetingsTheyLink();
@@ -48,6 +53,7 @@ private slots:
     void eventVisibilityOfTheWrongShape_data();
     void eventVisibilityOfTheWrongShape();
     void linkRecordingSearchesChoosesAndMerges();
+    void linkRecordingFailuresKeepWhatWasThere();
     void emptiedSearchStopsTheSpinner();
     void aMergeOutlivesItsDialog();
 };
@@ -70,6 +76,7 @@ class MeetingPanelViewTests : public QObject {
 private slots:
     void meetingPanelWideAndNarrow();
     void eventPanelAndScopeQuestion();
+    void readOnlyPrivacyAndFooterWhileSaving();
     void linkRecordingDialog();
     void linkResultsScrollPastTheirHeight();
     void windowOpensThePanelForItsTarget();

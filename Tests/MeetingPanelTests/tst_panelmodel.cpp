@@ -5,14 +5,13 @@
 #include "Await.h"
 #include "CalendarDemo.h"
 #include "ClientIdle.h"
-#include "Features/MeetingPanel/LinkRecordingModel.h"
 #include "Features/MeetingPanel/MeetingDetailsPanelModel.h"
 #include "ListModelChecker.h"
+#include "PanelFixture.h"
 #include "RouteHelpers.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,78 +19,7 @@
 using namespace Qt::StringLiterals;
 using TestSupport::await;
 
-namespace {
-
-// A panel over the demo workspace, signed in as Ana, with the requests it sends recorded.
-struct PanelFixture {
-    WindowFixture window;
-    std::unique_ptr<MeetingDetailsPanelModel> panel;
-    int changedCalls = 0;
-    QStringList requests; // "METHOD path body"
-
-    PanelFixture()
-    {
-        window.service->setObserver([this](const LocalService::Request &request) {
-            if (request.method != "GET" || request.path.contains(u"/team/"))
-                requests << QString::fromLatin1(request.method) + u' ' + request.path +
-                                (request.body.isEmpty() ? QString()
-                                                        : u' ' + QString::fromUtf8(request.body));
-        });
-    }
-    void open(std::optional<QString> uriId, QVariant event = {}, bool signedIn = true)
-    {
-        panel = std::make_unique<MeetingDetailsPanelModel>();
-        panel->setOpeningDelay(0);
-        panel->setApi(window.app->api());
-        if (signedIn)
-            panel->setAuth(window.auth());
-        panel->setTarget(MeetingPanelTarget::make(std::move(uriId), std::move(event),
-                                                  [this] { ++changedCalls; }));
-        panel->start();
-    }
-    bool settled() const { return !panel->isBusy() && !panel->busy(); }
-    QStringList sent(const QString &prefix) const
-    {
-        QStringList found;
-        for (const QString &line : requests)
-            if (line.startsWith(prefix))
-                found << line;
-        return found;
-    }
-    QJsonObject stored(const QString &uriId) const
-    {
-        for (const QJsonValue &v : window.service->state().value(u"reviews"_s).toArray())
-            if (v.toObject().value(u"uriId"_s).toString() == uriId)
-                return v.toObject();
-        return {};
-    }
-    CalendarEvent event(const QString &id)
-    {
-        LocalService::addCalendarDemoEvents(*window.service);
-        for (const QJsonValue &v : window.service->state().value(u"calendarEvents"_s).toArray())
-            if (v.toObject().value(u"id"_s).toString() == id) {
-                QJsonObject json = v.toObject();
-                json.insert(u"user"_s, QJsonObject{{u"id"_s, json.value(u"userId"_s)},
-                                                   {u"firstName"_s, u"Ana"_s},
-                                                   {u"lastName"_s, u"Ortiz"_s}});
-                return CalendarEvent::fromJson(json);
-            }
-        return {};
-    }
-};
-
-const QString kKickoff = u"harbor-pilot-kickoff"_s; // scheduled, tomorrow, not recurring
-
-// The next weekday after tomorrow, as the stand-up's event ids name it.
-QString laterWeekday()
-{
-    QDate day = QDate::currentDate().addDays(2);
-    while (day.dayOfWeek() > 5)
-        day = day.addDays(1);
-    return day.toString(u"yyyyMMdd"_s);
-}
-
-} // namespace
+using namespace PanelTesting;
 
 void MeetingPanelModelTests::opensAMeetingAndFillsTheDraft()
 {
@@ -241,6 +169,41 @@ void MeetingPanelModelTests::failedSaveKeepsTheDraftAndRetries()
     QVERIFY(f.panel->error().isEmpty());
 }
 
+// The series checkbox: a recurring meeting's settings tab only.
+void MeetingPanelModelTests::seriesCheckboxOnARecurringMeetingsSettings_data()
+{
+    QTest::addColumn<QString>("opened"); // a meeting's uri id, or "event:" and an event id
+    QTest::addColumn<bool>("settingsTab");
+    QTest::addColumn<bool>("shown");
+    const QString review = u"cd-review-"_s + nextWeeksThursday();
+    QTest::newRow("single meeting") << kKickoff << true << false;
+    QTest::newRow("recurring meeting, details tab") << review << false << false;
+    QTest::newRow("recurring meeting, settings tab") << review << true << true;
+    QTest::newRow("recurring event without its meeting")
+        << u"event:cd_standup_ana_"_s + laterWeekday() << true << false;
+}
+
+void MeetingPanelModelTests::seriesCheckboxOnARecurringMeetingsSettings()
+{
+    QFETCH(QString, opened);
+    QFETCH(bool, settingsTab);
+    QFETCH(bool, shown);
+    PanelFixture f;
+    if (opened.startsWith(u"event:"_s)) {
+        const CalendarEvent event = f.event(opened.mid(6));
+        QVERIFY(event.isRecurring && !event.reviewUriId);
+        f.open(std::nullopt, QVariant::fromValue(event));
+    } else {
+        LocalService::addCalendarDemoEvents(*f.window.service);
+        f.open(opened);
+    }
+    QTRY_VERIFY(f.settled());
+    QVERIFY(f.panel->error().isEmpty());
+    if (settingsTab)
+        f.panel->setTab(MeetingDetailsPanelModel::Tab::Settings);
+    QCOMPARE(f.panel->showSeriesCheckbox(), shown);
+}
+
 void MeetingPanelModelTests::stopAndRestoreWithinFourHours()
 {
     PanelFixture f;
@@ -298,6 +261,76 @@ void MeetingPanelModelTests::confirmingAnEventTurnsThePanelIntoItsMeeting()
     QVERIFY(f.panel->showSave() == false); // Details tab
     f.panel->setTab(MeetingDetailsPanelModel::Tab::Settings);
     QVERIFY(f.panel->showSave());
+}
+
+// A refused stop or record shows the service's words, leaves the panel as it was and lets the
+// user press again.
+void MeetingPanelModelTests::stopAndRecordFailuresCanBeRetried_data()
+{
+    QTest::addColumn<bool>("stop"); // else: record an event
+    QTest::newRow("stop a meeting") << true;
+    QTest::newRow("record an event") << false;
+}
+
+void MeetingPanelModelTests::stopAndRecordFailuresCanBeRetried()
+{
+    QFETCH(bool, stop);
+    PanelFixture f;
+    const QString route =
+        stop ? u"/team/:teamId/reviews/:uriId/cancel"_s : u"/calendar/events/:eventId/confirm"_s;
+    f.window.service->override("POST", route,
+                               [](const LocalService::Request &, LocalService::Reply &reply) {
+                                   reply.error(500, u"server_error"_s, u"Try that again later"_s);
+                               });
+    if (stop)
+        f.open(kKickoff);
+    else
+        f.open(std::nullopt, QVariant::fromValue(f.event(u"cd_webinar"_s)));
+    QTRY_VERIFY(f.settled());
+    const auto shown = f.panel->shown();
+    const QString badge = f.panel->summary()->badge().text;
+    const auto press = [&] {
+        if (stop)
+            f.panel->pressRecordSwitch();
+        else
+            f.panel->pressEventRecordSwitch();
+    };
+    press();
+    QVERIFY(f.panel->cancelling() || f.panel->confirming());
+    QTRY_VERIFY(f.settled());
+    QVERIFY(!f.panel->cancelling() && !f.panel->confirming());
+    QCOMPARE(f.panel->error(), u"Try that again later"_s);
+    QCOMPARE(f.panel->shown(), shown);
+    QCOMPARE(f.panel->summary()->badge().text, badge);
+    QCOMPARE(f.changedCalls, 0);
+    if (stop)
+        QCOMPARE(f.stored(kKickoff).value(u"status"_s).toString(), u"scheduled"_s);
+
+    // The switch answers again, and a success clears the message.
+    f.window.service->dropOverride("POST", route);
+    press();
+    QTRY_VERIFY(f.settled());
+    QVERIFY(f.panel->error().isEmpty());
+    QCOMPARE(f.changedCalls, 1);
+    QCOMPARE(f.sent(u"POST "_s).size(), 2);
+}
+
+// A meeting whose merge points back at itself cannot be followed: the panel says so.
+void MeetingPanelModelTests::mergeIntoItselfIsShownNotFollowed()
+{
+    PanelFixture f;
+    f.window.service->override(
+        "GET", u"/team/:teamId/reviews/:uriId"_s,
+        [](const LocalService::Request &request, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{{u"status"_s, u"merged"_s},
+                                       {u"canonical_review_uri_id"_s, request.param(u"uriId"_s)}});
+        });
+    f.open(kKickoff);
+    QSignalSpy replaced(f.panel.get(), &MeetingDetailsPanelModel::replaceMeetingRequested);
+    QTRY_VERIFY(f.settled());
+    QCOMPARE(f.panel->error(), u"This meeting was linked to another meeting."_s);
+    QCOMPARE(replaced.size(), 0);
+    QVERIFY(!f.panel->loading());
 }
 
 // "Record locally" on an event hands the recorder its invitees (the call's assistant offers them
@@ -530,107 +563,4 @@ void MeetingPanelModelTests::eventVisibilityOfTheWrongShape()
     QVERIFY(!f.panel->eventSettings()->failed());
     QCOMPARE(f.panel->eventSettings()->visibility(), u"private"_s);
     QCOMPARE(f.panel->eventSettings()->viewerIds(), QStringList{u"u_ben"_s});
-}
-
-void MeetingPanelModelTests::linkRecordingSearchesChoosesAndMerges()
-{
-    PanelFixture f;
-    f.open(u"weekly-product-sync-0303"_s);
-    QTRY_VERIFY(f.settled());
-    QCOMPARE(f.panel->draft()->linkBlockedReason(), QString());
-    LinkRecordingModel link;
-    link.setSearchDelay(50);
-    link.setPanel(f.panel.get());
-    auto checker = TestSupport::checkListModel(link.matches());
-    // A burst of typing sends one search, for the last text.
-    for (const QString &text : {u"W"_s, u"We"_s, u"Weekly"_s})
-        link.setQuery(text);
-    QTRY_VERIFY(link.matches()->rowCount() > 0);
-    QCOMPARE(f.window.requests(u"GET /team/tm_lumen/reviews/search 200"_s), 1);
-    QStringList found;
-    for (const MeetingSearchMatch &m : link.matches()->matches())
-        found << m.reviewUriId;
-    QVERIFY(found.contains(u"weekly-product-sync-0224"_s));
-    QVERIFY(!found.contains(u"weekly-product-sync-0303"_s)); // never the source itself
-    QCOMPARE(found.removeDuplicates(), 0);
-
-    // A meeting not yet processed cannot take the link.
-    link.choose(kKickoff);
-    QTRY_VERIFY(!link.loadingTarget());
-    QCOMPARE(link.message(), u"Available after this meeting finishes processing."_s);
-    QVERIFY(link.hasTarget() && !link.canLink());
-
-    link.choose(u"weekly-product-sync-0224"_s);
-    QTRY_VERIFY(link.canLink());
-    QCOMPARE(link.targetCard().recordingsText, u"1 recording(s)"_s);
-    QSignalSpy merged(&link, &LinkRecordingModel::merged);
-    QSignalSpy dismissed(&link, &LinkRecordingModel::dismissRequested);
-    QSignalSpy replaced(f.panel.get(), &MeetingDetailsPanelModel::replaceMeetingRequested);
-    QSignalSpy closed(f.panel.get(), &MeetingDetailsPanelModel::closeRequested);
-    link.merge();
-    link.merge(); // a second press while it runs sends nothing
-    QTRY_COMPARE(merged.size(), 1);
-    QCOMPARE(merged.first().first().toString(), u"weekly-product-sync-0224"_s);
-    QCOMPARE(dismissed.size(), 1);
-    QCOMPARE(f.sent(u"POST "_s),
-             QStringList{u"POST /team/tm_lumen/reviews/weekly-product-sync-0303/merge "
-                         u"{\"canonical_review_id\":\"weekly-product-sync-0224\"}"_s});
-
-    // The panel closes and asks for the canonical meeting in the source's place.
-    QCOMPARE(replaced.size(), 1);
-    QCOMPARE(replaced.first().first().toString(), u"weekly-product-sync-0224"_s);
-    QCOMPARE(closed.size(), 1);
-}
-
-// Cancel while the merge runs closes the dialog and its model; the merge the service completes
-// still reaches the panel.
-void MeetingPanelModelTests::aMergeOutlivesItsDialog()
-{
-    PanelFixture f;
-    f.window.service->override(
-        "POST", u"/team/:teamId/reviews/:uriId/merge"_s,
-        [](const LocalService::Request &, LocalService::Reply &reply) {
-            reply.after(300, [](LocalService::Reply late) { LocalService::success(late); });
-        });
-    f.open(u"weekly-product-sync-0303"_s);
-    QTRY_VERIFY(f.settled());
-    auto link = std::make_unique<LinkRecordingModel>();
-    link->setPanel(f.panel.get());
-    link->choose(u"weekly-product-sync-0224"_s);
-    QTRY_VERIFY(link->canLink());
-    QSignalSpy replaced(f.panel.get(), &MeetingDetailsPanelModel::replaceMeetingRequested);
-    QSignalSpy closed(f.panel.get(), &MeetingDetailsPanelModel::closeRequested);
-    link->merge();
-    QTRY_COMPARE(f.sent(u"POST "_s).size(), 1);
-    link.reset();
-    QTRY_COMPARE(replaced.size(), 1);
-    QCOMPARE(replaced.first().first().toString(), u"weekly-product-sync-0224"_s);
-    QCOMPARE(closed.size(), 1);
-}
-
-void MeetingPanelModelTests::emptiedSearchStopsTheSpinner()
-{
-    PanelFixture f;
-    f.window.service->override(
-        "GET", u"/team/:teamId/reviews/search"_s,
-        [](const LocalService::Request &, LocalService::Reply &reply) {
-            reply.after(300, [](LocalService::Reply late) {
-                late.envelope(QJsonArray{QJsonObject{{u"id"_s, u"h1"_s},
-                                                     {u"reviewUriId"_s, u"northwind-renewal"_s},
-                                                     {u"reviewTitle"_s, u"Northwind"_s}}});
-            });
-        });
-    f.open(u"weekly-product-sync-0303"_s);
-    QTRY_VERIFY(f.settled());
-    LinkRecordingModel link;
-    link.setSearchDelay(0);
-    link.setPanel(f.panel.get());
-    link.setQuery(u"North"_s);
-    QTRY_VERIFY(link.searching());
-    link.setQuery(u""_s);
-    QVERIFY(!link.searching());
-    // The emptied search's answer arrives and is dropped.
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.window.app->api()->session()), 60000);
-    QVERIFY(!link.searching());
-    QCOMPARE(link.matches()->rowCount(), 0);
 }

@@ -207,6 +207,73 @@ void MeetingPanelViewTests::eventPanelAndScopeQuestion()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// Someone without the right to a meeting's privacy reads it only; a save under way locks the
+// footer until the service answers.
+void MeetingPanelViewTests::readOnlyPrivacyAndFooterWhileSaving()
+{
+    WindowFixture fixture;
+    LocalService::addCalendarDemoEvents(*fixture.service);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+
+    // Dana's private one-to-one, which Ana may see.
+    QQuickItem *panel = openPanel(fixture, qml, MeetingPanelTarget::make(u"cd-oneonone"_s, {}, {}),
+                                  QSize(560, 900));
+    QVERIFY(panel);
+    MeetingDetailsPanelModel *model = modelOf(panel);
+    QTRY_VERIFY(!model->loading() && !model->busy());
+    model->setTab(MeetingDetailsPanelModel::Tab::Settings);
+    QQuickItem *details = nullptr;
+    QTRY_VERIFY((details = shown(panel, u"privacyDetails"_s)));
+    // The content has faded in after the load.
+    const auto faded = [](QQuickItem *item) {
+        qreal opacity = 1;
+        for (; item; item = item->parentItem())
+            opacity *= item->opacity();
+        return opacity;
+    };
+    QTRY_COMPARE(faded(details), 1.0);
+    QVERIFY(shown(panel, u"privacyLockedNote"_s));
+    QVERIFY(!shown(panel, u"visibilityMenu"_s)->isEnabled());
+    QVERIFY(model->draft()->viewers()->rowCount() > 0);
+    QVERIFY(!shown(panel, u"removeViewer"_s));
+    QVERIFY(!shown(panel, u"addViewerMenu"_s));
+    QVERIFY(!shown(panel, u"seriesCheckbox"_s));
+    QVERIFY(QmlHarness::laidOut(panel->window()));
+    QVERIFY(QmlHarness::grab(panel->window(), output(u"meeting-panel-read-only-privacy.png"_s)));
+
+    // A meeting of the weekly design review: the series checkbox, then a save held by the service.
+    std::optional<LocalService::Reply> held;
+    fixture.service->override(
+        "PATCH", u"/team/:teamId/reviews/:uriId"_s,
+        [&](const LocalService::Request &, LocalService::Reply &reply) { held = reply; });
+    const QDate today = QDate::currentDate();
+    const QString review =
+        u"cd-review-"_s + today.addDays(7 + 4 - today.dayOfWeek()).toString(u"yyyyMMdd"_s);
+    panel = openPanel(fixture, qml, MeetingPanelTarget::make(review, {}, {}), QSize(560, 900));
+    QVERIFY(panel);
+    model = modelOf(panel);
+    QTRY_VERIFY(!model->loading() && !model->busy());
+    model->setTab(MeetingDetailsPanelModel::Tab::Settings);
+    QQuickItem *checkbox = nullptr;
+    QTRY_VERIFY((checkbox = shown(panel, u"seriesCheckbox"_s)));
+    QmlHarness::click(checkbox);
+    QVERIFY(model->draft()->applyToSeries());
+    model->draft()->setTitle(u"Design review (new format)"_s);
+    QQuickItem *save = shown(panel, u"savePanel"_s);
+    QmlHarness::click(save);
+    QTRY_VERIFY(held.has_value());
+    QCOMPARE(save->property("title").toString(), u"Saving..."_s);
+    QVERIFY(!save->isEnabled());
+    QVERIFY(!checkbox->isEnabled());
+    QVERIFY(!shown(panel, u"closePanel"_s)->isEnabled());
+    QVERIFY(QmlHarness::grab(panel->window(), output(u"meeting-panel-saving.png"_s)));
+    QSignalSpy closed(model, &MeetingDetailsPanelModel::closeRequested);
+    held->json(QJsonObject{{u"success"_s, true}});
+    QTRY_COMPARE(closed.size(), 1);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 void MeetingPanelViewTests::linkRecordingDialog()
 {
     WindowFixture fixture;

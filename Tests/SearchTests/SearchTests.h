@@ -36,4 +36,5 @@ class SearchViewTests : public QObject {
 private Q_SLOTS:
     void overlayWideAndNarrow();
     void windowShowsTheOverlay();
+    void rowsAreKeyboardButtons();
 };

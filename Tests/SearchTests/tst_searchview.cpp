@@ -5,6 +5,7 @@
 #include "QmlHarness.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -222,5 +223,56 @@ void SearchViewTests::windowShowsTheOverlay()
     // Escape closes the overlay when no menu is open.
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(!fixture.app->chrome()->showSearch());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// The rows are buttons: Tab reaches them, each is named, and Space runs its action. The Ask
+// capsule takes clicks inside its shape only.
+void SearchViewTests::rowsAreKeyboardButtons()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    fixture.app->chrome()->setShowSearch(true);
+    QQuickItem *overlay = qml.loadItem(
+        QUrl(u"qrc:/Mivra/Search/SearchOverlay.qml"_s),
+        fixture.services({"api", "auth", "chrome", "navigator", "askDock"}), QSize(1360, 880));
+    QVERIFY(overlay);
+    QQuickWindow *window = overlay->window();
+    QmlHarness::fillWindow(overlay);
+    SearchOverlayModel *model = modelOf(overlay);
+    QTRY_VERIFY(QmlHarness::find(overlay, u"searchField"_s)->hasActiveFocus());
+    type(window, u"renewal"_s);
+    const auto nameOf = [](QQuickItem *item) {
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(item);
+        return element ? element->text(QAccessible::Name) : QString();
+    };
+    QVERIFY(nameOf(QmlHarness::find(overlay, u"askAction"_s)).contains(u"Ask mivra"_s));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(model->resultsState(), ContentState::List);
+    QVERIFY(QmlHarness::laidOut(window));
+
+    // The Ask capsule's corner is outside its shape: nothing happens there.
+    QQuickItem *ask = QmlHarness::find(overlay, u"facetsAsk"_s);
+    QmlHarness::click(ask, QPointF(2, 2));
+    QVERIFY(fixture.app->chrome()->showSearch());
+
+    const QString first = model->matches().first().id;
+    const QString title = model->results()
+                              ->data(model->results()->index(0), SearchResultsModel::TitleRole)
+                              .toString();
+    QQuickItem *row = QmlHarness::find(overlay, u"resultRow-"_s + first);
+    QVERIFY(row);
+    QCOMPARE(nameOf(row), title);
+    for (int tabs = 0; tabs < 40 && !row->hasActiveFocus(); ++tabs)
+        QTest::keyClick(window, Qt::Key_Tab);
+    QVERIFY(row->hasActiveFocus());
+    QVERIFY(QmlHarness::grab(window, output(u"search-row-focused.png"_s)));
+    QTest::keyClick(window, Qt::Key_Space);
+    QVERIFY(!fixture.app->chrome()->showSearch());
+    QCOMPARE(fixture.app->navigator()->openedMeetingId(),
+             model->results()
+                 ->data(model->results()->index(0), SearchResultsModel::ReviewUriIdRole)
+                 .toString());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

@@ -34,20 +34,46 @@ Column {
             color: MvPalette.gray500
             font.pointSize: 13 * 0.75
         }
-        SheetMenu {
+        // A pull-down's closed look that opens nothing; the preview dims it once, as a whole.
+        Rectangle {
             width: parent.width
-            shownText: field.value
+            height: 42
+            radius: 12
+            color: "white"
+            border.width: 1
+            border.color: MvPalette.gray200
+            MvText {
+                x: 14
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 28 - 22
+                text: field.value
+                elide: Text.ElideRight
+                color: MvPalette.gray900
+                font.pixelSize: 14
+            }
+            Lucide {
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                name: "chevron-down"
+                size: 14
+                color: MvPalette.gray400
+            }
         }
     }
 
     Rectangle {
+        objectName: "recordStrip"
         width: parent.width
-        height: 48
+        // Inset 12 on every side, also when the text wraps.
+        height: Math.max(stripText.implicitHeight, stripSwitch.height) + 24
         radius: 12
         color: Qt.rgba(Pelto.blueSoft.r, Pelto.blueSoft.g, Pelto.blueSoft.b, 0.6)
         MvText {
+            id: stripText
             x: 12
-            width: parent.width - 80
+            // 12 to a flexible space of at least 8, then 12 to the switch.
+            width: parent.width - 24 - stripSwitch.width - 32
             anchors.verticalCenter: parent.verticalCenter
             text: "Turn on recording to change these settings."
             wrapMode: Text.Wrap
@@ -55,6 +81,7 @@ Column {
             font.pointSize: 12.5 * 0.75
         }
         RecordSwitch {
+            id: stripSwitch
             objectName: "eventSettingsSwitch"
             anchors.right: parent.right
             anchors.rightMargin: 12
@@ -162,47 +189,52 @@ Column {
                 Column {
                     visible: root.settings.isPrivate
                     width: parent.width
-                    spacing: 4
-                    MvText {
-                        text: "Also visible to"
-                        color: MvPalette.gray400
-                        font.pointSize: 11.5 * 0.75
-                        font.weight: Font.DemiBold
-                    }
-                    MvText {
-                        visible: root.settings.viewers.count === 0
-                        text: "Nobody else has been added."
-                        color: MvPalette.gray500
-                        font.pointSize: 13 * 0.75
-                    }
-                    Repeater {
-                        model: root.settings.viewers
-                        delegate: Item {
-                            id: viewer
-                            required property string personId
-                            required property string primary
-                            width: eventBox.width
-                            height: 22
-                            MvText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: viewer.primary
-                                color: MvPalette.gray900
-                                font.pointSize: 13 * 0.75
-                            }
-                            PointerButtonStyle {
-                                anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
-                                enabled: !root.settings.saving
-                                onClicked: root.settings.removeViewer(viewer.personId)
-                                contentItem: MvText {
-                                    text: "Remove"
-                                    color: MvPalette.red600
-                                    font.pointSize: 12.5 * 0.75
+                    spacing: 12
+                    Column {
+                        width: parent.width
+                        spacing: 4
+                        MvText {
+                            text: "Also visible to"
+                            color: MvPalette.gray400
+                            font.pointSize: 11.5 * 0.75
+                            font.weight: Font.DemiBold
+                        }
+                        MvText {
+                            visible: root.settings.viewers.count === 0
+                            text: "Nobody else has been added."
+                            color: MvPalette.gray500
+                            font.pointSize: 13 * 0.75
+                        }
+                        Repeater {
+                            model: root.settings.viewers
+                            delegate: Item {
+                                id: viewer
+                                required property string personId
+                                required property string primary
+                                width: eventBox.width
+                                height: 22
+                                MvText {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: viewer.primary
+                                    color: MvPalette.gray900
+                                    font.pointSize: 13 * 0.75
+                                }
+                                PointerButtonStyle {
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    enabled: !root.settings.saving
+                                    onClicked: root.settings.removeViewer(viewer.personId)
+                                    contentItem: MvText {
+                                        text: "Remove"
+                                        color: MvPalette.red600
+                                        font.pointSize: 12.5 * 0.75
+                                    }
                                 }
                             }
                         }
                     }
                     SheetMenu {
+                        objectName: "eventAddViewerMenu"
                         visible: root.settings.selectableMembers.length > 0
                         width: parent.width
                         enabled: !root.settings.saving

@@ -158,7 +158,8 @@ Column {
         Column {
             id: variantTexts
             y: 8
-            width: parent.width - linkButton.width - 12
+            // 12 to a flexible space of at least 12, then 12 to the button.
+            width: parent.width - linkButton.width - 36
             spacing: 4
             PanelFieldLabel {
                 text: "Recording variants"

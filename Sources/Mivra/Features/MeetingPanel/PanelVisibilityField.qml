@@ -52,6 +52,7 @@ Column {
                 onChosen: value => root.panel.draft.visibility = value
             }
             MvText {
+                objectName: "privacyLockedNote"
                 visible: !root.panel.draft.canManagePrivacy
                 width: parent.width
                 text: "Only the people who took part in this meeting can change who can view it."

@@ -10,6 +10,8 @@ HoverRow {
     required property bool selected
 
     tinted: false
+    // The whole rectangle of the row takes clicks, not only a rounded shape.
+    clicksInShape: false
 
     Item {
         width: root.availableWidth
@@ -37,7 +39,8 @@ HoverRow {
             anchors.left: box.right
             anchors.leftMargin: 8
             anchors.right: number.left
-            anchors.rightMargin: 4
+            // 8 to a flexible space of at least 4, and 8 from it to the count.
+            anchors.rightMargin: 20
             anchors.verticalCenter: parent.verticalCenter
             elide: Text.ElideRight
             text: root.title

@@ -85,10 +85,13 @@ Column {
         width: root.width
         topPadding: 8
         bottomPadding: 8
+        // Only the capsule takes clicks.
+        focusRadius: height / 2
+        clicksInShape: true
         onClicked: root.search.askMivra(root.search.submitted)
         background: Rectangle {
             radius: height / 2
-            color: ask.hovering ? MvPalette.blue50 : "transparent"
+            color: "transparent"
             border.width: 1
             border.color: MvPalette.blue200
         }

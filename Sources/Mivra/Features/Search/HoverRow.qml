@@ -3,43 +3,24 @@ import Mivra.Kit
 
 // A clickable row as wide as it is laid out, tinted while the pointer is over it (unless
 // `tinted` is off). Its children are the content, placed inside the padding; `clicked` runs the
-// row's action and `hovering` follows the pointer.
-Item {
+// row's action and `hovering` follows the pointer. It is a button: reached with Tab, named by the
+// words it shows (or its `text`), and only its rounded shape takes clicks.
+PointerButtonStyle {
     id: root
 
-    default property alias content: holder.data
-    property real leftPadding: 0
-    property real rightPadding: 0
-    property real topPadding: 0
-    property real bottomPadding: 0
+    default property list<QtObject> content
     property bool tinted: true
-    readonly property real availableWidth: root.width - root.leftPadding - root.rightPadding
-    readonly property bool hovering: area.containsMouse
 
-    signal clicked()
+    focusRadius: 10
+    clicksInShape: true
 
-    implicitWidth: holder.implicitWidth + root.leftPadding + root.rightPadding
-    implicitHeight: holder.childrenRect.height + root.topPadding + root.bottomPadding
-    opacity: area.pressed ? 0.7 : 1
-    Accessible.role: Accessible.Button
-
-    Rectangle {
-        anchors.fill: parent
-        radius: 10
+    background: Rectangle {
+        radius: root.focusRadius
         color: root.tinted && root.hovering ? MvPalette.gray50 : "transparent"
     }
-    Item {
-        id: holder
-        x: root.leftPadding
-        y: root.topPadding
-        width: root.availableWidth
-        height: holder.childrenRect.height
-    }
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.clicked()
+    contentItem: Item {
+        data: root.content
+        implicitWidth: childrenRect.width
+        implicitHeight: childrenRect.height
     }
 }

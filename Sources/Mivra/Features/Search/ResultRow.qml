@@ -16,6 +16,8 @@ HoverRow {
     required property string accessLevel
 
     objectName: "resultRow-" + root.matchId
+    // Named by its title: the snippet is markup.
+    text: root.title
     leftPadding: 8
     rightPadding: 8
     topPadding: 12
@@ -46,6 +48,8 @@ HoverRow {
             anchors.left: tile.right
             anchors.leftMargin: 12
             anchors.right: parent.right
+            // The flexible space at the row's end keeps the row's spacing from the edge.
+            anchors.rightMargin: 12
             spacing: 4
 
             Row {
@@ -84,10 +88,16 @@ HoverRow {
                 wrapMode: Text.WordWrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                lineHeight: 1.3
+                lineHeightMode: Text.FixedHeight
+                lineHeight: snippetMetrics.height + 4
                 text: root.snippetHtml
                 font.pixelSize: 14
                 color: MvPalette.gray600
+
+                FontMetrics {
+                    id: snippetMetrics
+                    font.pixelSize: 14
+                }
             }
         }
     }

@@ -13,11 +13,12 @@ Item {
 
     implicitHeight: 48
 
-    // The soft outer ring, 4 wide, around a shape 2 larger than the row on every side.
+    // The soft outer ring: a 4-wide stroke centred on a shape of radius 12 that is 2 larger than
+    // the row on every side, so it reaches from the row's outline to 4 outside it.
     Rectangle {
         anchors.fill: parent
-        anchors.margins: -6
-        radius: 16
+        anchors.margins: -4
+        radius: 14
         color: "transparent"
         border.width: 4
         border.color: MvPalette.blue100

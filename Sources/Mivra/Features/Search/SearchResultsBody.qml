@@ -11,10 +11,10 @@ Item {
 
     required property SearchOverlayModel search
 
-    implicitHeight: Math.max(left.implicitHeight, facets.implicitHeight)
+    implicitHeight: Math.max(resultsSide.implicitHeight, facets.implicitHeight)
 
     Column {
-        id: left
+        id: resultsSide
         anchors.left: parent.left
         anchors.right: facets.left
         anchors.rightMargin: 24
@@ -22,7 +22,7 @@ Item {
         Item {
             // Above the rows, so the open sort menu lies over them.
             z: 2
-            width: left.width
+            width: resultsSide.width
             height: sort.implicitHeight + 12
             SortMenu {
                 id: sort
@@ -62,7 +62,7 @@ Item {
         MvText {
             objectName: "searchError"
             visible: root.search.resultsState === ContentState.Error
-            width: left.width
+            width: resultsSide.width
             wrapMode: Text.WordWrap
             leftPadding: 8
             rightPadding: 8
@@ -73,19 +73,19 @@ Item {
             color: Pelto.red
         }
         NoResultsView {
-            width: left.width
+            width: resultsSide.width
             visible: root.search.resultsState === ContentState.Empty
             search: root.search
         }
         Column {
             objectName: "resultList"
             visible: root.search.resultsState === ContentState.List
-            width: left.width
+            width: resultsSide.width
             spacing: 4
             Repeater {
                 model: root.search.results
                 delegate: ResultRow {
-                    width: left.width
+                    width: resultsSide.width
                     search: root.search
                 }
             }
