@@ -992,6 +992,16 @@ Row {
         QTRY_VERIFY(dot->opacity() < 0.95);
         QTRY_VERIFY(halo->scale() > 0.8);
 
+        // Scrolled out of view (a page says so) they hold still at rest, and move when back.
+        find(root, "breathing")->setProperty("inView", false);
+        find(root, "halo")->setProperty("inView", false);
+        QCOMPARE(dot->opacity(), 1.0);
+        QCOMPARE(halo->scale(), 0.7);
+        find(root, "breathing")->setProperty("inView", true);
+        find(root, "halo")->setProperty("inView", true);
+        QTRY_VERIFY(dot->opacity() < 0.95);
+        QTRY_VERIFY(halo->scale() > 0.8);
+
         // They move in steps, not every frame: a window at rest with a live dot stays quiet.
         int dotChanges = 0;
         int haloChanges = 0;

@@ -29,6 +29,15 @@ inline double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// This process's processor time in ms, every thread together (the window's, the renderer's,
+// the network's).
+inline double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // VmRSS of this process (or of process `pid`) in KiB; 0 when it cannot be read.
 inline qint64 residentKiB(qint64 pid = 0)
 {

@@ -43,7 +43,8 @@ private slots:
     void aRefreshTakesWhatArrivedAndKeepsWhatFailed();
     void botRecordingAndProcessingRows_data();
     void botRecordingAndProcessingRows();
-    void confirmAsksTheScopeAndKeepsFailuresPerEvent();
+    void confirmAsksTheScopeAndShowsFailures();
+    void confirmationStaysInFlightUntilTheNewestLoad();
     void needButtonsActInTheModel();
     void markedMomentsShowSavedOnlyWhenTaken();
 };
@@ -54,4 +55,7 @@ private slots:
     void pageWideAndNarrow();
     void failedFirstLoadShowsTheErrorWithRetry();
     void aLongAgendaBuildsOnlyTheRowsInView();
+    void agendaRowClickOpensTheMeetingOrTheDetails();
+    void columnsFollowTheWindowWidth();
+    void skeletonHoldsStillWithReducedMotion();
 };

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 using TestSupport::await;
 
@@ -359,7 +360,7 @@ void TodayModelTests::botRecordingAndProcessingRows()
     }
 }
 
-void TodayModelTests::confirmAsksTheScopeAndKeepsFailuresPerEvent()
+void TodayModelTests::confirmAsksTheScopeAndShowsFailures()
 {
     WindowFixture fixture;
     setCalendar(*fixture.service,
@@ -382,7 +383,7 @@ void TodayModelTests::confirmAsksTheScopeAndKeepsFailuresPerEvent()
         return int(column(model.agenda(), QStringLiteral("eventId")).indexOf(id));
     };
 
-    // A failure stays with its event and in the banner.
+    // A failure shows in the banner.
     model.actions()->requestConfirmation(QStringLiteral("broken"));
     QCOMPARE(model.actions()->confirmingEventId(), QStringLiteral("broken"));
     QVERIFY(model.agenda()
@@ -392,13 +393,9 @@ void TodayModelTests::confirmAsksTheScopeAndKeepsFailuresPerEvent()
     model.actions()->requestConfirmation(QStringLiteral("plain"));
     QTRY_COMPARE(model.actions()->confirmingEventId(), QString());
     QCOMPARE(model.actions()->error(), QStringLiteral("The notetaker is busy then"));
-    QCOMPARE(model.agenda()
-                 ->value(rowOf(QStringLiteral("broken")), QStringLiteral("failure"))
-                 .toString(),
-             QStringLiteral("The notetaker is busy then"));
     QCOMPARE(bodies.size(), 1);
 
-    // Another event succeeds: the banner clears at its start, the failed event keeps its note.
+    // Another event succeeds: the banner clears at its start.
     model.actions()->requestConfirmation(QStringLiteral("plain"));
     QCOMPARE(model.actions()->error(), QString());
     QTRY_COMPARE(model.actions()->confirmingEventId(), QString());
@@ -409,10 +406,6 @@ void TodayModelTests::confirmAsksTheScopeAndKeepsFailuresPerEvent()
                  .toString()
                  .left(13),
              QStringLiteral("Bot joins at "));
-    QCOMPARE(model.agenda()
-                 ->value(rowOf(QStringLiteral("broken")), QStringLiteral("failure"))
-                 .toString(),
-             QStringLiteral("The notetaker is busy then"));
 
     // A recurring event asks first; closing the question sends nothing; the series says so.
     model.actions()->requestConfirmation(QStringLiteral("weekly"));
@@ -433,6 +426,39 @@ void TodayModelTests::confirmAsksTheScopeAndKeepsFailuresPerEvent()
     QCOMPARE(fixture.recorder.title(), QStringLiteral("Event plain"));
     QCOMPARE(fixture.recorder.callUrl(), QStringLiteral("https://meet.example/plain"));
     QVERIFY(fixture.recorder.calls.contains(QStringLiteral("start")));
+}
+
+// A refresh that starts while a confirmation awaits its own (the page's 30-s one) takes over
+// that load; the row keeps "Scheduling..." until the newest load is in, so a second press cannot
+// send the notetaker twice.
+void TodayModelTests::confirmationStaysInFlightUntilTheNewestLoad()
+{
+    WindowFixture fixture;
+    setCalendar(*fixture.service, {anaEvent(QStringLiteral("plain"), 60)});
+    TodayPageModel model;
+    attach(model, fixture);
+    await(model.refresh());
+    bool confirmed = false;
+    bool overtaken = false;
+    fixture.service->setObserver([&](const LocalService::Request &request) {
+        if (request.method == "POST" && request.path.endsWith(QLatin1String("/confirm")))
+            confirmed = true;
+        else if (confirmed && !overtaken && request.path.startsWith(QLatin1String("/calendar"))) {
+            // The confirmation's refresh is on the wire: the timer's starts over it.
+            overtaken = true;
+            QTimer::singleShot(0, &model, [&model] { model.refresh(); });
+        }
+    });
+    bool loadRanWhenCleared = true;
+    connect(model.actions(), &CalendarEventActions::stateChanged, &model, [&] {
+        if (model.actions()->confirmingEventId().isEmpty())
+            loadRanWhenCleared = model.busy();
+    });
+    model.actions()->requestConfirmation(QStringLiteral("plain"));
+    QTRY_COMPARE(model.actions()->confirmingEventId(), QString());
+    QVERIFY(overtaken);
+    QVERIFY(!loadRanWhenCleared);
+    QVERIFY(!model.busy());
 }
 
 // A need's button acts in the model: it sends the notetaker to its event, opens its meeting or

@@ -244,6 +244,7 @@ void TodayRulesTests::needs_data()
     QTest::addColumn<QList<CalendarEvent>>("events");
     QTest::addColumn<QList<Review>>("reviews");
     QTest::addColumn<QString>("email");
+    QTest::addColumn<int>("openItems");     // open action items of this week
     QTest::addColumn<QStringList>("needs"); // id|lead|rest
 
     QTest::newRow("48 h horizon, empty link counts, no link does not")
@@ -254,7 +255,7 @@ void TodayRulesTests::needs_data()
                                     {{QStringLiteral("hangoutLink"), QJsonValue()},
                                      {QStringLiteral("attendees"), QJsonArray{QJsonObject{}}}}),
                                 makeEvent("in49", kNow.addSecs(49 * 3600))}
-        << QList<Review>{} << QString()
+        << QList<Review>{} << QString() << 0
         << QStringList{"record-in47|Event in47| Fri has recording off."};
     QTest::newRow("two at most, today and tomorrow, booked skipped")
         << QList<CalendarEvent>{makeEvent("booked", kNow.addSecs(600), 30,
@@ -263,7 +264,7 @@ void TodayRulesTests::needs_data()
                                           {{QStringLiteral("title"), QStringLiteral("  ")}}),
                                 makeEvent("b", kNow.addDays(1)),
                                 makeEvent("c", kNow.addDays(1).addSecs(60))}
-        << QList<Review>{} << QString()
+        << QList<Review>{} << QString() << 0
         << QStringList{"record-a|Untitled event| today has recording off.",
                        "record-b|Event b| tomorrow has recording off."};
     const QJsonArray generic2{QJsonObject{{QStringLiteral("code"), QStringLiteral("s1")},
@@ -285,14 +286,33 @@ void TodayRulesTests::needs_data()
                          review("outside", "ready", kNow.addDays(-8),
                                 {{QStringLiteral("transcriptSpeakers"), generic1},
                                  {QStringLiteral("createdAt"), isoValue(kNow.addDays(-2))}})}
-        << QString()
+        << QString() << 0
         << QStringList{"speakers|3 speakers| to name across 2 meetings, starting with Meeting new.",
                        "summary-new|Meeting new| summary is ready."};
     QTest::newRow("exactly 24 h is not fresh")
         << QList<CalendarEvent>{}
         << QList<Review>{review("day", "ready", kNow.addSecs(-86400),
                                 {{QStringLiteral("transcriptSpeakers"), generic1}})}
-        << QString() << QStringList{"speakers|1 speaker| to name in Meeting day."};
+        << QString() << 0 << QStringList{"speakers|1 speaker| to name in Meeting day."};
+    QTest::newRow("four at most: a second summary and the action items left out")
+        << QList<CalendarEvent>{makeEvent("a", kNow.addSecs(3600)), makeEvent("b", kNow.addDays(1))}
+        << QList<Review>{review("r1", "ready", kNow.addSecs(-3600),
+                                {{QStringLiteral("transcriptSpeakers"), generic1}}),
+                         review("r2", "ready", kNow.addSecs(-7200))}
+        << QString() << 1
+        << QStringList{"record-a|Event a| today has recording off.",
+                       "record-b|Event b| tomorrow has recording off.",
+                       "speakers|1 speaker| to name in Meeting r1.",
+                       "summary-r1|Meeting r1| summary is ready."};
+    QTest::newRow("only the two newest meetings give summaries; room for the action items")
+        << QList<CalendarEvent>{}
+        << QList<Review>{review("r3", "ready", kNow.addSecs(-3 * 3600)),
+                         review("r1", "ready", kNow.addSecs(-3600)),
+                         review("r2", "ready", kNow.addSecs(-2 * 3600))}
+        << QString() << 1
+        << QStringList{"summary-r1|Meeting r1| summary is ready.",
+                       "summary-r2|Meeting r2| summary is ready.",
+                       "actions-week|1 action item| from this week's meetings are open."};
 }
 
 void TodayRulesTests::needs()
@@ -300,8 +320,16 @@ void TodayRulesTests::needs()
     QFETCH(QList<CalendarEvent>, events);
     QFETCH(QList<Review>, reviews);
     QFETCH(QString, email);
+    QFETCH(int, openItems);
+    QList<ActionItem> items;
+    for (int i = 0; i < openItems; ++i)
+        items << ActionItem::fromJson(
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("item%1").arg(i)},
+                        {QStringLiteral("status"), QStringLiteral("open")},
+                        {QStringLiteral("text"), QStringLiteral("x")},
+                        {QStringLiteral("createdAt"), isoValue(kNow)}});
     QStringList got;
-    for (const Need &need : TodayRules::needs(events, reviews, {}, email, clockAt()))
+    for (const Need &need : TodayRules::needs(events, reviews, items, email, clockAt()))
         got << need.id + u'|' + need.lead + u'|' + need.rest;
     QTEST(got, "needs");
 }

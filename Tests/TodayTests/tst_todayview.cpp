@@ -4,14 +4,18 @@
 #include "BuildPaths.h"
 #include "TodayTests.h"
 
+#include "Contracts/MeetingPanelTarget.h"
 #include "Features/Today/TodayPageModel.h"
 #include "QmlHarness.h"
+#include "UI/Kit/Motion.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
@@ -248,5 +252,121 @@ void TodayViewTests::failedFirstLoadShowsTheErrorWithRetry()
     QTRY_COMPARE(model->contentState(), ContentState::List);
     QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("todayStates")));
     QVERIFY(QmlHarness::find(page, QStringLiteral("todayScroll"))->isVisible());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A click on an agenda row opens its meeting when the service linked one, and otherwise (also
+// when that meeting was deleted) the event's details beside the page; an id no longer listed
+// opens nothing.
+void TodayViewTests::agendaRowClickOpensTheMeetingOrTheDetails()
+{
+    WindowFixture fixture;
+    fixture.service->state().insert(
+        QStringLiteral("calendarEvents"),
+        QJsonArray{anaEvent(QStringLiteral("linked"), QStringLiteral("Linked review"), 45,
+                            {{QStringLiteral("reviewUriId"), QStringLiteral("uri-linked")},
+                             {QStringLiteral("reviewStatus"), QStringLiteral("ready")}}),
+                   anaEvent(QStringLiteral("gone"), QStringLiteral("Deleted review"), 90,
+                            {{QStringLiteral("reviewUriId"), QStringLiteral("uri-gone")},
+                             {QStringLiteral("reviewStatus"), QStringLiteral("deleted")}}),
+                   anaEvent(QStringLiteral("plain"), QStringLiteral("Plain event"), 120)});
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1360, 1000));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    fixture.app->chrome()->setWindowWidth(1360);
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("agendaRow-plain")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QSignalSpy requested(fixture.app->navigator(), &Navigator::meetingRequested);
+    const auto panel = [&] {
+        return fixture.app->chrome()->meetingPanel().value<MeetingPanelTarget>();
+    };
+    const auto clickRow = [&](const QString &id) {
+        QQuickItem *row = QmlHarness::find(page, QStringLiteral("agendaRow-") + id);
+        QmlHarness::click(row, QPointF(40, row->height() / 2));
+    };
+
+    clickRow(QStringLiteral("linked"));
+    QTRY_COMPARE(requested.size(), 1);
+    QCOMPARE(requested.first().first().toString(), QStringLiteral("uri-linked"));
+    QVERIFY(!fixture.app->chrome()->meetingPanel().isValid());
+
+    for (const QString &id : {QStringLiteral("gone"), QStringLiteral("plain")}) {
+        clickRow(id);
+        QTRY_COMPARE(panel().event.value<CalendarEvent>().id, id);
+        QCOMPARE(panel().reviewUriId, std::nullopt);
+    }
+    QCOMPARE(requested.size(), 1);
+
+    fixture.app->chrome()->setMeetingPanel(QVariant());
+    QMetaObject::invokeMethod(page, "openEvent", Q_ARG(QString, QStringLiteral("nope")),
+                              Q_ARG(bool, false));
+    QVERIFY(!fixture.app->chrome()->meetingPanel().isValid());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// Two columns from a window 1100 wide with the sidebar open (the page then 850 wide), one below
+// it; a page squeezed by the Ask dock in a wide window also takes one column.
+void TodayViewTests::columnsFollowTheWindowWidth()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(850, 1400));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    auto *model = qobject_cast<TodayPageModel *>(page->property("todayModel").value<QObject *>());
+    QTRY_VERIFY(!model->loading());
+    struct Case {
+        double window;
+        int page;
+        bool twoColumns;
+    };
+    for (const Case &c : {Case{1100, 850, true}, Case{1099, 849, false}, Case{0, 1360, true},
+                          Case{1280, 660, false}}) {
+        fixture.app->chrome()->setWindowWidth(c.window);
+        page->window()->resize(c.page, 1400);
+        const QString which = QStringLiteral("window %1, page %2").arg(c.window).arg(c.page);
+        QTRY_COMPARE_WITH_TIMEOUT(page->width(), double(c.page), 5000);
+        QCOMPARE(page->property("compact").toBool(), !c.twoColumns);
+        QQuickItem *main = QmlHarness::find(page, QStringLiteral("todayMainColumn"));
+        QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("todaySideColumn")));
+        QQuickItem *side = QmlHarness::find(page, QStringLiteral("todaySideColumn"));
+        QVERIFY2((side->width() == 292.0) == c.twoColumns, qPrintable(which));
+        QVERIFY2((side->mapToScene(QPointF(0, 0)).x() >
+                  main->mapToScene(QPointF(main->width(), 0)).x()) == c.twoColumns,
+                 qPrintable(which));
+    }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A loading skeleton breathes between full and 55 % opacity; with reduced motion it stays at
+// full opacity throughout, and it stops at once when reduced motion comes on.
+void TodayViewTests::skeletonHoldsStillWithReducedMotion()
+{
+    const auto motionBack = qScopeGuard([] { Motion::setReduced(false); });
+    Motion::setReduced(true);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *skeleton = qml.loadItemFromData(
+        "import QtQuick\nimport Mivra.Today\nTodaySkeleton { width: 600; rows: 3 }",
+        QSize(600, 300));
+    QVERIFY2(skeleton, qPrintable(qml.warnings().join(u'\n')));
+    int changes = 0;
+    QObject::connect(skeleton, &QQuickItem::opacityChanged, skeleton, [&] { ++changes; });
+    // Longer than a breath would take to show.
+    QTest::qWait(1500);
+    QCOMPARE(changes, 0);
+    QCOMPARE(skeleton->opacity(), 1.0);
+
+    Motion::setReduced(false);
+    QTRY_VERIFY(skeleton->opacity() < 0.9);
+    Motion::setReduced(true);
+    QCOMPARE(skeleton->opacity(), 1.0);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

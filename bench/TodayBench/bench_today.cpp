@@ -1,14 +1,18 @@
 // The Today page over a service that sends 2,000 events for today (far past the 200 it asks for):
-// the process's resident memory once the page shows them, how long one refresh takes to apply,
-// and the window thread's time while the page rests (no input, between refreshes; the demo's live
-// notetaker meeting keeps its dot stepping), over the application's own centre signed in against
-// the local service.
+// the process's resident memory once the page shows them and how long one refresh takes to
+// apply. Then the page at rest over the demo workspace as a new user sees it (its own calendar
+// back; two meetings processing, the notetaker meetings below the fold, one of them in the
+// call): the processor time of the window thread and of the whole process over ten seconds
+// without input, between refreshes. Over the application's own centre signed in against the
+// local service.
 
 #include "App/App.h"
 #include "BenchCentre.h"
 #include "BenchMeasures.h"
+#include "CalendarDemo.h"
 #include "Features/Today/TodayPageModel.h"
 #include "LocalServiceFixture.h"
+#include "StatusDemo.h"
 #include "WaitFor.h"
 
 #include <QElapsedTimer>
@@ -22,6 +26,8 @@
 #include <QQuickWindow>
 #include <QTextStream>
 #include <QTimer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -108,26 +114,57 @@ int main(int argc, char **argv)
     const double refreshMs = refresh.nsecsElapsed() / 1e6;
     settle(500);
 
+    // The demo workspace as the program's service shows it: its calendar, the notetaker
+    // meetings and those being processed; the page at the top.
+    service->dropOverride("GET", u"/calendar/events"_s);
+    LocalService::addStatusDemoMeetings(*service);
+    LocalService::addCalendarDemoEvents(*service);
+    // A laptop's window: the notetaker meetings lie below its bottom edge.
+    window.resize(1280, 720);
+    bench.app->chrome()->setWindowWidth(1280);
+    page->setSize(window.size());
+    model->refresh();
+    if (!TestSupport::waitFor([&] { return !model->busy(); }, 60000))
+        return 1;
+    settle(1500);
+    const int processing = model->processing()->rowCount();
+    const int liveBots = model->liveBots()->rowCount();
+    // Whether a live notetaker row lies below the window's bottom edge.
+    bool botBelowFold = false;
+    const std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
+        if (item->objectName().startsWith(u"botRow-"_s) &&
+            item->mapToScene(QPointF(0, 0)).y() >= window.height())
+            botBelowFold = true;
+        for (QQuickItem *child : item->childItems())
+            look(child);
+    };
+    look(page);
+
     // At rest: ten seconds without input (the 30 s refresh does not fall in them).
     constexpr int restMs = 10000;
     int frames = 0;
     QObject::connect(&window, &QQuickWindow::afterRendering, &app, [&] { ++frames; });
     const double cpuStart = TestSupport::threadCpuMs();
+    const double processStart = TestSupport::processCpuMs();
     QElapsedTimer rest;
     rest.start();
     settle(restMs);
-    const double share =
-        100.0 * (TestSupport::threadCpuMs() - cpuStart) / (rest.nsecsElapsed() / 1e6);
+    const double wallMs = rest.nsecsElapsed() / 1e6;
+    const double share = 100.0 * (TestSupport::threadCpuMs() - cpuStart) / wallMs;
+    const double processShare = 100.0 * (TestSupport::processCpuMs() - processStart) / wallMs;
 
     const auto mb = [](qint64 kib) { return QString::number(kib / 1024.0, 'f', 1); };
     QTextStream(stdout) << "TodayBench: " << rows << " agenda rows of " << kEvents
                         << " events today: resident " << mb(shown) << " MB (" << mb(shown - before)
                         << " MB for the page), a refresh applied in "
-                        << QString::number(refreshMs, 'f', 0) << " ms, the window thread at rest "
-                        << QString::number(share, 'f', 2) << " % of a core over " << restMs / 1000
-                        << " s at " << frames * 1000 / restMs
-                        << " frames a second, the live notetaker's dot stepping (target < 2 %)"
-                        << Qt::endl;
+                        << QString::number(refreshMs, 'f', 0) << " ms; the demo workspace at rest ("
+                        << processing << " processing, " << liveBots << " notetaker rows"
+                        << (botBelowFold ? ", below the fold" : ", in view") << "): the process at "
+                        << QString::number(processShare, 'f', 2)
+                        << " % of a core (target < 2 %), the window thread at "
+                        << QString::number(share, 'f', 2) << " %, over " << restMs / 1000
+                        << " s at " << QString::number(frames * 1000.0 / restMs, 'f', 1)
+                        << " frames a second" << Qt::endl;
     delete page;
     return 0;
 }

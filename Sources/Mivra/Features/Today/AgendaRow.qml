@@ -3,8 +3,8 @@ import Mivra.Kit
 import Mivra.Today
 
 // One event of the agenda: when, what, whether the notetaker joins or a summary is ready, and
-// its buttons. A click anywhere else on the row opens it. A failed action of this event stays
-// under its title until the next try.
+// its buttons. A click anywhere else on the row opens it. A failed action shows in the page's
+// banner, not here.
 PointerButtonStyle {
     id: root
 
@@ -21,7 +21,9 @@ PointerButtonStyle {
     required property bool notetaker
     required property bool hasMeeting
     required property bool confirming
-    required property string failure
+    // Where the row lies in its card: its hover fill keeps to the card's rounded corners.
+    property bool firstInCard: false
+    property bool lastInCard: false
 
     signal recordWithBot()
     signal recordLocally()
@@ -40,8 +42,11 @@ PointerButtonStyle {
     // the buttons go under the title.
     readonly property bool stacked: root.availableWidth - 72 - 18 - 3 - 18 - 8 - actions.implicitWidth < 200
 
-    background: Rectangle {
+    background: TodayRowFill {
+        objectName: "rowFill"
         color: root.hovering ? TodayStyle.panel : "transparent"
+        firstInCard: root.firstInCard
+        lastInCard: root.lastInCard
     }
     implicitHeight: body.implicitHeight + root.topPadding + root.bottomPadding
 
@@ -141,15 +146,6 @@ PointerButtonStyle {
                     font.pointSize: 12.5 * 0.75
                     font.weight: Font.DemiBold
                 }
-            }
-            MvText {
-                objectName: "agendaFailure"
-                visible: root.failure !== ""
-                width: parent.width
-                text: root.failure
-                color: MvPalette.red600
-                font.pointSize: 12 * 0.75
-                elide: Text.ElideRight
             }
         }
         Row {

@@ -13,6 +13,8 @@ PointerButtonStyle {
     required property string sinceText
     required property bool inCall
     required property string statusWire
+    // False while the row is scrolled out of the page's view: its dot holds still there.
+    property bool inView: true
 
     objectName: "botRow-" + root.reviewId
     leftPadding: 10
@@ -39,6 +41,7 @@ PointerButtonStyle {
             halo: true
             color: root.inCall ? Pelto.red : MvPalette.amber500
             active: root.inCall
+            inView: root.inView
         }
         Column {
             id: texts

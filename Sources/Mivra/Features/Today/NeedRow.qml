@@ -12,7 +12,7 @@ Item {
     required property string icon
     required property string lead
     required property string rest
-    // lead in bold and rest, both escaped (the model's).
+    // lead in semibold and rest, both escaped (the model's).
     required property string html
     required property string actionTitle
 
@@ -35,16 +35,27 @@ Item {
         y: 18
         width: root.width - 43 - 18
         spacing: 10
+        // Rich text, the one format with a semibold run; it knows no line limit, so the text is
+        // cut to three of its lines here.
         MvText {
+            id: sentence
+            objectName: "needSentence"
             width: parent.width
-            textFormat: Text.StyledText
+            height: Math.min(implicitHeight, 3 * oneLine.implicitHeight)
+            clip: true
+            textFormat: Text.RichText
             // Both parts are escaped by the model; only the weight is markup.
             text: root.html
             color: TodayStyle.text
             font.pointSize: 13 * 0.75
             wrapMode: Text.WordWrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
+            MvText {
+                id: oneLine
+                visible: false
+                textFormat: Text.RichText
+                text: "X"
+                font: sentence.font
+            }
         }
         PointerButtonStyle {
             id: button

@@ -10,6 +10,8 @@ PointerButtonStyle {
     required property string title
     required property bool isPrivate
     required property string statusLabel
+    // False while the row is scrolled out of the page's view: its spinner holds still there.
+    property bool inView: true
 
     objectName: "processingRow-" + root.reviewId
     padding: 14
@@ -27,6 +29,7 @@ PointerButtonStyle {
             id: spinner
             anchors.verticalCenter: parent.verticalCenter
             size: 14
+            running: root.inView
         }
         Column {
             id: texts

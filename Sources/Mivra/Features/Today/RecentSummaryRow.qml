@@ -17,6 +17,9 @@ PointerButtonStyle {
     required property int hiddenCount
     required property string hiddenNames
     required property string names
+    // Where the row lies in its card: its hover fill keeps to the card's rounded corners.
+    property bool firstInCard: false
+    property bool lastInCard: false
 
     objectName: "recentRow-" + root.reviewId
     width: parent ? parent.width : implicitWidth
@@ -25,14 +28,11 @@ PointerButtonStyle {
     topPadding: 20
     bottomPadding: 20
 
-    background: Item {
-        // Inside the card's border, not over it.
-        Rectangle {
-            anchors.fill: parent
-            anchors.leftMargin: 1
-            anchors.rightMargin: 1
-            color: root.hovering ? TodayStyle.panel : "transparent"
-        }
+    background: TodayRowFill {
+        objectName: "rowFill"
+        color: root.hovering ? TodayStyle.panel : "transparent"
+        firstInCard: root.firstInCard
+        lastInCard: root.lastInCard
     }
     implicitHeight: body.implicitHeight + root.topPadding + root.bottomPadding
 
@@ -51,6 +51,7 @@ PointerButtonStyle {
             bubbleLabels: true
             // Each avatar's initials centred at 13, also where the next one covers it.
             fitCoveredInitials: false
+            ringOutside: true
             counterColor: TodayStyle.secondary
             counterBorder: TodayStyle.border
             speakers: root.speakers

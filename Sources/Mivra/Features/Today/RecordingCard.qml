@@ -200,6 +200,8 @@ Item {
                     anchors.right: save.left
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
+                    objectName: "markFieldFrame"
+                    // 9 above and below the text: the field itself is not padded vertically.
                     height: noteField.implicitHeight + 18
                     radius: 9
                     color: TodayStyle.panel
@@ -211,6 +213,8 @@ Item {
                         anchors.fill: parent
                         leftPadding: 12
                         rightPadding: 12
+                        topPadding: 0
+                        bottomPadding: 0
                         background: null
                         font.pointSize: 13 * 0.75
                         placeholderText: "What happened? Optional context for this moment"

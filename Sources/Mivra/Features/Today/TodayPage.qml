@@ -23,9 +23,9 @@ Item {
     required property Navigator navigator
     required property WindowChrome chrome
     property alias todayModel: today
-    // One column in a small window, or wherever the page is left too little room beside the Ask
-    // dock for the agenda and the side column together.
-    readonly property bool compact: root.chrome.isCompactWindow || root.width < 900
+    // One column in a small window, or where the Ask dock leaves the page less room than a
+    // window at the compact width gives it beside the open sidebar (1100 - 248 - 2).
+    readonly property bool compact: root.chrome.isCompactWindow || root.width < 850
 
     TodayPageModel {
         id: today
@@ -52,6 +52,10 @@ Item {
         else if (card.status === Loader.Null)
             card.setSource(Qt.resolvedUrl("RecordingCard.qml"),
                            { model: today, recorder: root.recorder })
+    }
+    // Whether a stretch of the scrolled page (from `top`, `height` tall) shows in the view.
+    function shows(top: real, height: real): bool {
+        return top + height > scroller.contentY && top < scroller.contentY + scroller.height
     }
     function openMeeting(reviewId: string) {
         root.navigator.open(today.meeting(reviewId))
@@ -128,7 +132,8 @@ Item {
                     objectName: "todayRecap"
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
-                    width: Math.min(implicitWidth, Math.max(0, header.width - titles.width - 12))
+                    // 16 either side of a flexible gap of at least 12.
+                    width: Math.min(implicitWidth, Math.max(0, header.width - titles.width - 44))
                     text: today.headerRecap
                     elide: Text.ElideRight
                     color: TodayStyle.secondary
@@ -175,8 +180,9 @@ Item {
                             color: MvPalette.red600
                             font.pointSize: 12.5 * 0.75
                             font.weight: Font.Medium
-                            width: Math.min(implicitWidth, page.width - 60)
-                            elide: Text.ElideRight
+                            // A long message wraps; none of it is cut.
+                            width: Math.min(implicitWidth, page.width - 46)
+                            wrapMode: Text.Wrap
                         }
                     }
                 }
@@ -267,7 +273,6 @@ Item {
                                             required property bool notetaker
                                             required property bool hasMeeting
                                             required property bool confirming
-                                            required property string failure
                                             width: agendaList.width
                                             TodayDivider { visible: agendaEntry.index > 0 }
                                             AgendaRow {
@@ -285,7 +290,8 @@ Item {
                                                 notetaker: agendaEntry.notetaker
                                                 hasMeeting: agendaEntry.hasMeeting
                                                 confirming: agendaEntry.confirming
-                                                failure: agendaEntry.failure
+                                                firstInCard: agendaEntry.index === 0
+                                                lastInCard: agendaEntry.index === agendaList.count - 1
                                                 onClicked: root.openEvent(agendaEntry.eventId, agendaEntry.hasMeeting)
                                                 onPrepare: root.openEvent(agendaEntry.eventId, true)
                                                 onRecordWithBot: today.actions.requestConfirmation(agendaEntry.eventId)
@@ -306,6 +312,10 @@ Item {
                         spacing: 14
                         readonly property bool recording: root.recorder !== null && root.recorder.busy
                         readonly property bool hasContent: recording || today.liveBots.count > 0 || today.processing.count > 0
+                        // Where the section's rows start in the scrolled page: a row out of view
+                        // holds its motion still.
+                        readonly property real pageY: page.y + sections.y + mainColumn.y + nowSection.y
+                                                      + nowSurface.y + nowColumn.y
                         TodaySectionLabel {
                             width: parent.width
                             title: "Now"
@@ -314,6 +324,7 @@ Item {
                             id: nowSurface
                             width: parent.width
                             Column {
+                                id: nowColumn
                                 width: parent.width
                                 Item {
                                     objectName: "nowEmpty"
@@ -390,6 +401,7 @@ Item {
                                             sinceText: botEntry.sinceText
                                             inCall: botEntry.inCall
                                             statusWire: botEntry.statusWire
+                                            inView: root.shows(nowSection.pageY + botEntry.y, botEntry.height)
                                             onClicked: root.openMeeting(botEntry.reviewId)
                                         }
                                     }
@@ -419,6 +431,8 @@ Item {
                                                 title: processingEntry.title
                                                 isPrivate: processingEntry.isPrivate
                                                 statusLabel: processingEntry.statusLabel
+                                                inView: root.shows(nowSection.pageY + processingEntry.y,
+                                                                   processingEntry.height)
                                                 onClicked: root.openMeeting(processingEntry.reviewId)
                                             }
                                         }
@@ -487,6 +501,8 @@ Item {
                                             hiddenCount: recentEntry.hiddenCount
                                             hiddenNames: recentEntry.hiddenNames
                                             names: recentEntry.names
+                                            firstInCard: recentEntry.index === 0
+                                            lastInCard: recentEntry.index === today.recent.count - 1
                                             onClicked: root.openMeeting(recentEntry.reviewId)
                                         }
                                     }
@@ -544,10 +560,12 @@ Item {
                             width: parent.width - 12
                             topPadding: 2
                             wrapMode: Text.WordWrap
-                            textFormat: Text.StyledText
-                            // Fixed texts and numbers only.
-                            text: "<span style='color:" + TodayStyle.secondary + "'><b>" + today.weekLeftText + "</b></span>"
-                                  + "<span style='color:" + TodayStyle.muted + "'>" + today.weekRecordedText + "</span>"
+                            // Rich text: the only format that takes a run's colour and a semibold
+                            // weight. Fixed texts and numbers only.
+                            textFormat: Text.RichText
+                            text: "<span style='font-weight:600; color:" + TodayStyle.secondary + "'>"
+                                  + today.weekLeftText + "</span><span style='color:" + TodayStyle.muted
+                                  + "'>" + today.weekRecordedText + "</span>"
                             font.pointSize: 12 * 0.75
                         }
                     }
@@ -632,7 +650,6 @@ Item {
             parent: root
             anchors.fill: parent
             z: 10
-            eventTitle: today.actions.recordScopeTitle
             choices: today.actions.scopeLabels
             onChosen: index => today.actions.chooseScope(index)
             onCancelled: today.actions.dismissScope()

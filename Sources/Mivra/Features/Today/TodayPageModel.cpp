@@ -7,6 +7,8 @@
 #include "Contracts/MeetingPanelTarget.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
+#include <QCoro/QCoroSignal>
+
 using namespace TodayRules;
 
 namespace {
@@ -67,11 +69,15 @@ QCoro::Task<std::optional<T>> attempt(QCoro::Task<T> task, std::exception_ptr &f
     co_return std::nullopt;
 }
 
-// The refresh the event actions await after a request (the page may be gone by then).
+// The refresh the event actions await after a request (the page may be gone by then). A newer
+// load that starts meanwhile (the timer's) takes this one over: the wait lasts until the newest
+// load is in, so the request's row shows its outcome when it stops showing it in flight.
 QCoro::Task<void> refreshOf(QPointer<TodayPageModel> model)
 {
     if (model)
         co_await model->refresh();
+    while (model && model->busy())
+        co_await qCoro(model.data(), &PageModel::busyChanged);
 }
 
 } // namespace
@@ -255,7 +261,6 @@ void TodayPageModel::derive()
         row.notetaker = notetakerPossible(event, now.now);
         row.hasMeeting = event.reviewUriId.has_value();
         row.confirming = m_actions->confirmingEventId() == event.id;
-        row.failure = Kit::rowText(m_actions->failureFor(event.id));
         agendaRows.push_back(std::move(row));
     }
     m_agenda->setRows(std::move(agendaRows));
@@ -271,8 +276,8 @@ void TodayPageModel::derive()
         row.icon = need.icon;
         row.lead = Kit::rowText(need.lead);
         row.rest = Kit::rowText(need.rest);
-        row.html = QStringLiteral("<b>") + row.lead.toHtmlEscaped() + QStringLiteral("</b>") +
-                   row.rest.toHtmlEscaped();
+        row.html = QStringLiteral("<span style=\"font-weight:600\">") + row.lead.toHtmlEscaped() +
+                   QStringLiteral("</span>") + row.rest.toHtmlEscaped();
         row.actionTitle = Kit::rowText(need.actionTitle);
         row.action = need.action;
         row.targetId = need.targetId;

@@ -13,8 +13,8 @@
 // what failed keeps what it showed (and the page says so).
 //
 // The event actions: sending the notetaker to an event (one request at a time; a recurring event
-// asks first for this meeting or the series), recording an event on this computer, and the
-// failure of each event kept beside its row. The recording card's marked moments go to the
+// asks first for this meeting or the series) and recording an event on this computer; the last
+// failure shows in the page's banner. The recording card's marked moments go to the
 // recorder's note queue; the card shows a mark as saved only once the service took it.
 
 #include "Contracts/Navigator.h"
@@ -37,7 +37,7 @@ class TodayPageModel : public ScreenModel {
     // Where "record locally" shows the recorder.
     Q_PROPERTY(Navigator *navigator READ navigator WRITE setNavigator NOTIFY recorderChanged)
     // The event actions (the notetaker with its scope question, recording here), shared with the
-    // calendar; a failure stays with its event's row.
+    // calendar; the last failure is their `error`.
     Q_PROPERTY(CalendarEventActions *actions READ actions CONSTANT)
     // Nothing of this workspace has arrived yet (the sections show their skeletons).
     Q_PROPERTY(bool loading READ loading NOTIFY listsChanged)

@@ -52,7 +52,6 @@ struct AgendaEventRow {
     Q_PROPERTY(bool notetaker MEMBER notetaker)
     Q_PROPERTY(bool hasMeeting MEMBER hasMeeting)
     Q_PROPERTY(bool confirming MEMBER confirming)
-    Q_PROPERTY(QString failure MEMBER failure)
 public:
     QString eventId;
     QString title;
@@ -67,7 +66,6 @@ public:
     bool notetaker = false;
     bool hasMeeting = false;
     bool confirming = false;
-    QString failure;
     const QString &key() const { return eventId; }
     bool operator==(const AgendaEventRow &) const = default;
 };

@@ -2,7 +2,8 @@ import QtQuick
 import Mivra.Today
 
 // The white rounded card around a section's content. It does not clip, so an avatar's hover
-// label near its top edge shows whole; the content keeps inside the rounded shape itself.
+// label near its top edge shows whole; the content keeps inside the rounded shape itself (a
+// hovered row's fill is rounded like the card where it meets a corner: TodayRowFill).
 Item {
     id: root
 

@@ -11,6 +11,9 @@ Item {
     property string pictureUrl
     property color tint: Pelto.blue
     property real ringWidth: 2
+    // The ring's stroke centred on the circle's outline, half of it outside the avatar (the face
+    // keeps its whole size); off, the ring lies inside the circle.
+    property bool ringOutside: false
     property real initialsPixelSize: 13
     // Where the next avatar of a stack starts covering this one (its width: nothing covers it);
     // the initials keep to what shows.
@@ -62,7 +65,9 @@ Item {
         radius: width / 2
     }
     Rectangle {
+        objectName: "avatarRing"
         anchors.fill: parent
+        anchors.margins: root.ringOutside ? -root.ringWidth / 2 : 0
         radius: width / 2
         color: "transparent"
         border.width: root.ringWidth

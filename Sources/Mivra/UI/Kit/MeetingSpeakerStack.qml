@@ -22,6 +22,8 @@ Item {
     property real step: 18
     property int maxShown: 3
     property real ringWidth: 2
+    // Rings (the counter's too) centred on the circles' outlines rather than inside them.
+    property bool ringOutside: false
     property real initialsPixelSize: 13 * root.size / 32
     // The counter as a white bubble like an avatar, or as plain text after the avatars.
     property bool counterAsText: false
@@ -83,6 +85,7 @@ Item {
             width: root.size
             height: root.size
             ringWidth: root.ringWidth
+            ringOutside: root.ringOutside
             initialsPixelSize: root.initialsPixelSize
             // Every avatar but the top one lies partly under the next (or the counter).
             uncovered: root.fitCoveredInitials && bubble.index < root.slots - 1 ? root.step : root.size
@@ -114,8 +117,18 @@ Item {
         height: root.size
         radius: root.size / 2
         color: "white"
-        border.width: 1
+        border.width: root.ringOutside ? 0 : 1
         border.color: root.counterBorder
+
+        Rectangle {
+            visible: root.ringOutside
+            anchors.fill: parent
+            anchors.margins: -0.5
+            radius: width / 2
+            color: "transparent"
+            border.width: 1
+            border.color: root.counterBorder
+        }
 
         MvText {
             anchors.centerIn: parent

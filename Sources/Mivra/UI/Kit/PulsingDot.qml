@@ -13,8 +13,10 @@ Item {
     property color color: "#22C55E"
     property bool active: true
     property bool halo: false
+    // False while a page has the dot scrolled out of view: it holds still there.
+    property bool inView: true
 
-    readonly property bool moving: root.active && root.visible
+    readonly property bool moving: root.active && root.visible && root.inView
     // Steps of the cycle shown so far; the halo's cycle has 10 (1.3 s), the breath's 16 (2 s).
     property int step: 0
     readonly property int steps: root.halo ? 10 : 16
