@@ -302,62 +302,10 @@ Column {
         }
     }
 
-    // Which list shows: the personal topics or the workspace's, over a thin rule.
-    Item {
+    TopicListSwitch {
         objectName: "topicLists"
-        width: listTabs.width
-        height: listTabs.height
-
-        Rectangle {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: 1
-            color: MvPalette.gray200
-        }
-
-        Row {
-            id: listTabs
-            spacing: 24
-
-            Repeater {
-                model: [{
-                        value: "personal",
-                        title: "My topics"
-                    }, {
-                        value: "team",
-                        title: "Workspace topics"
-                    }]
-
-                delegate: PointerButtonStyle {
-                    id: listTab
-
-                    required property var modelData
-                    readonly property bool selected: topics.tab === modelData.value
-
-                    objectName: "topicList-" + modelData.value
-                    focusRadius: 4
-                    bottomPadding: 8
-                    text: modelData.title
-                    Accessible.role: Accessible.PageTab
-                    Accessible.selected: listTab.selected
-                    onClicked: topics.tab = listTab.modelData.value
-                    contentItem: MvText {
-                        text: listTab.modelData.title
-                        color: listTab.selected ? MvPalette.gray900 : MvPalette.gray500
-                        font.pointSize: 13.5 * 0.75
-                        font.weight: listTab.selected ? Font.DemiBold : Font.Medium
-                    }
-
-                    Rectangle {
-                        objectName: "topicListBar"
-                        anchors.bottom: parent.bottom
-                        width: parent.width
-                        height: 2
-                        color: listTab.selected ? MvPalette.blue600 : "transparent"
-                    }
-                }
-            }
-        }
+        selection: topics.tab
+        onSelected: value => topics.tab = value
     }
 
     Column {
