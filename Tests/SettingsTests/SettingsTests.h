@@ -93,6 +93,7 @@ private slots:
     void tokenRowsKeepTheirPlace();
     void teamTabsWideAndNarrow();
     void generalTabForAMember();
+    void membersTabForAMember();
     void unreadTeamListsShowOnlyTheirError();
     void phraseFieldCommitsAsTyped();
     void inviteButtonWaitsForItsRequest();

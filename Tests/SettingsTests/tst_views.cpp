@@ -427,6 +427,78 @@ void SettingsViewTests::generalTabForAMember()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// A member (here one whose role is "Admin", which is not "admin") sees the members table and the
+// header card, but a grey "Invite Member" that opens nothing, no invitations and no remove
+// buttons; the member's own role shows as it came, on the grey badge.
+void SettingsViewTests::membersTabForAMember()
+{
+    WindowFixture fixture;
+    QJsonArray teams = fixture.service->state().value(QStringLiteral("teams")).toArray();
+    QJsonObject lumen = teams.at(0).toObject();
+    QJsonObject roles = lumen.value(QStringLiteral("roles")).toObject();
+    roles.insert(QStringLiteral("u_ana"), QStringLiteral("Admin"));
+    lumen.insert(QStringLiteral("roles"), roles);
+    teams[0] = lumen;
+    fixture.service->state().insert(QStringLiteral("teams"), teams);
+    QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Members);
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QmlHarness::fillWindow(page);
+    for (const QSize size : {QSize(1100, 900), QSize(720, 1000)}) {
+        page->window()->resize(size);
+        QVERIFY(settled(fixture, page->window(), size));
+        QVERIFY(QmlHarness::grab(
+            page->window(),
+            output(QStringLiteral("settings-team-members-member-%1.png").arg(size.width()))));
+        QVERIFY(shown(page, QStringLiteral("membersCard")));
+        for (const char *id : {"u_ana", "u_ben", "u_chen", "u_dana"})
+            QVERIFY2(shown(page, QStringLiteral("member-%1").arg(QLatin1String(id))), id);
+        QVERIFY(!shown(page, QStringLiteral("invitesCard")));
+        QVERIFY(!shown(page, QStringLiteral("removeMember")));
+    }
+    QQuickItem *invite = shown(page, QStringLiteral("inviteMemberButton"));
+    QVERIFY(invite);
+    QVERIFY(!invite->isEnabled());
+    QCOMPARE(
+        invite->property("background").value<QQuickItem *>()->property("color").value<QColor>(),
+        QColor(QStringLiteral("#9CA3AF")));
+    QmlHarness::click(invite);
+    QVERIFY(!shown(page, QStringLiteral("inviteEmailField")));
+    QQuickItem *role =
+        QmlHarness::find(shown(page, QStringLiteral("member-u_ana")), QStringLiteral("memberRole"));
+    QVERIFY(role && role->isVisible());
+    QCOMPARE(role->property("text").toString(), QStringLiteral("Admin"));
+    QCOMPARE(role->property("background").value<QColor>(), QColor(QStringLiteral("#F3F4F6")));
+
+    // A calendar logo's label floats over it while the pointer is on it, one logo at a time.
+    QQuickItem *ben = shown(page, QStringLiteral("member-u_ben"));
+    QQuickItem *google = QmlHarness::find(ben, QStringLiteral("integration-google-calendar"));
+    QQuickItem *microsoft = QmlHarness::find(ben, QStringLiteral("integration-microsoft"));
+    QVERIFY(google && microsoft);
+    const auto tip = [](QQuickItem *logo) {
+        QQuickItem *label = QmlHarness::find(logo, QStringLiteral("integrationTip"));
+        return label && label->isVisible() ? label : nullptr;
+    };
+    const auto centre = [](QQuickItem *logo) {
+        return logo->mapToScene(QPointF(logo->width() / 2, logo->height() / 2)).toPoint();
+    };
+    QTest::mouseMove(page->window(), centre(google));
+    QTRY_VERIFY(tip(google));
+    QVERIFY(tip(google)->mapToScene(QPointF(0, tip(google)->height())).y() <
+            google->mapToScene(QPointF(0, 0)).y());
+    QTest::mouseMove(page->window(), centre(microsoft));
+    QTRY_VERIFY(tip(microsoft));
+    QVERIFY(!tip(google));
+    QTest::mouseMove(page->window(), QPoint(5, 5));
+    QTRY_VERIFY(!tip(microsoft));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // Contacts and topics whose lists could not be read show the failure alone, never "No contacts
 // yet" beside it; nor does an empty state show while the first read is under way.
 void SettingsViewTests::unreadTeamListsShowOnlyTheirError()

@@ -32,11 +32,19 @@ Column {
         }
     }
 
-    MvSpinner {
+    // Loading: the spinner alone, centred, with 80 above and below.
+    Item {
+        objectName: "contactsSpinner"
         visible: contacts.loading
-        x: (root.width - width) / 2
-        size: 20
-        running: contacts.loading
+        width: root.width
+        height: visible ? contactsSpinner.height + 160 : 0
+
+        MvSpinner {
+            id: contactsSpinner
+            anchors.centerIn: parent
+            size: 20
+            running: contacts.loading
+        }
     }
 
     Rectangle {

@@ -36,6 +36,10 @@ Column {
         objectName: "integration-" + mark.logo
         width: 16
         height: 16
+        // Over the next logo of the row, so its tip is not covered.
+        z: markHover.hovered ? 1 : 0
+        Accessible.role: Accessible.Graphic
+        Accessible.name: mark.label
 
         BrandIcon {
             anchors.fill: parent
@@ -49,10 +53,26 @@ Column {
             id: markHover
         }
 
-        MvToolTip {
-            text: mark.label
-            delay: 0
+        // The label floats just above the logo, at full strength whatever the logo's fading; it
+        // takes no pointer, so moving onto it leaves the logo.
+        Rectangle {
+            objectName: "integrationTip"
             visible: markHover.hovered
+            x: (mark.width - width) / 2
+            y: mark.height - 22 - height
+            width: tipText.implicitWidth + 16
+            height: tipText.implicitHeight + 8
+            radius: height / 2
+            color: Qt.rgba(MvPalette.slate900.r, MvPalette.slate900.g, MvPalette.slate900.b, 0.94)
+
+            MvText {
+                id: tipText
+                anchors.centerIn: parent
+                text: mark.label
+                color: "white"
+                font.pixelSize: 11
+                font.weight: Font.Medium
+            }
         }
     }
 
@@ -225,10 +245,9 @@ Column {
             x: 20
             y: 20
             width: parent.width - 40
-            spacing: 12
 
             MvText {
-                bottomPadding: 4
+                bottomPadding: 16
                 text: "Pending Invitations (" + members.invites.count + ")"
                 color: MvPalette.gray900
                 font.pointSize: 15.5 * 0.75
@@ -278,67 +297,78 @@ Column {
 
                     objectName: "invite-" + inviteId
                     width: invitesColumn.width
-                    height: 44
+                    // Lines follow each other with no gap: a rule above all but the first, then
+                    // the line's 12 above and below its content.
+                    height: line.y + line.height
 
                     Rectangle {
+                        id: rule
                         visible: inviteRow.index > 0
                         width: parent.width
-                        height: 1
+                        height: visible ? 1 : 0
                         color: MvPalette.gray100
                     }
 
-                    Lucide {
-                        id: mailIcon
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "mail"
-                        size: 15
-                        color: MvPalette.gray400
-                    }
+                    Item {
+                        id: line
+                        y: rule.height
+                        width: parent.width
+                        height: 24 + Math.max(mailIcon.height, inviteEmailText.implicitHeight,
+                                              sentText.implicitHeight)
 
-                    MvText {
-                        id: inviteEmailText
-                        anchors.left: mailIcon.right
-                        anchors.leftMargin: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth,
-                                        parent.width - mailIcon.width - 12 - sentText.width - 24 - revokeInvite.width - 12)
-                        text: inviteRow.email === "" ? "—" : inviteRow.email
-                        elide: Text.ElideMiddle
-                        color: MvPalette.gray800
-                        font.pixelSize: 14
-                    }
-
-                    MvText {
-                        id: sentText
-                        objectName: "inviteSent"
-                        anchors.left: inviteEmailText.right
-                        anchors.leftMargin: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: inviteRow.sent === "" ? "" : "Invited " + inviteRow.sent
-                        color: MvPalette.gray400
-                        font.pointSize: 12.5 * 0.75
-                    }
-
-                    PointerButtonStyle {
-                        id: revokeInvite
-                        objectName: "revokeInvite"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 24
-                        height: 24
-                        onClicked: members.revokeInvitation(inviteRow.inviteId)
-                        contentItem: Item {
-                            Lucide {
-                                anchors.centerIn: parent
-                                name: "trash-2"
-                                size: 14
-                                color: MvPalette.gray400
-                            }
+                        Lucide {
+                            id: mailIcon
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "mail"
+                            size: 15
+                            color: MvPalette.gray400
                         }
 
-                        MvToolTip {
-                            text: "Revoke invitation"
-                            visible: revokeInvite.hovering
+                        MvText {
+                            id: inviteEmailText
+                            anchors.left: mailIcon.right
+                            anchors.leftMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth,
+                                            parent.width - mailIcon.width - 12 - sentText.width - 24 - revokeInvite.width - 12)
+                            text: inviteRow.email === "" ? "—" : inviteRow.email
+                            elide: Text.ElideMiddle
+                            color: MvPalette.gray800
+                            font.pixelSize: 14
+                        }
+
+                        MvText {
+                            id: sentText
+                            objectName: "inviteSent"
+                            anchors.left: inviteEmailText.right
+                            anchors.leftMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: inviteRow.sent === "" ? "" : "Invited " + inviteRow.sent
+                            color: MvPalette.gray400
+                            font.pointSize: 12.5 * 0.75
+                        }
+
+                        PointerButtonStyle {
+                            id: revokeInvite
+                            objectName: "revokeInvite"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 24
+                            height: 24
+                            onClicked: members.revokeInvitation(inviteRow.inviteId)
+                            contentItem: Item {
+                                Lucide {
+                                    anchors.centerIn: parent
+                                    name: "trash-2"
+                                    size: 14
+                                    color: MvPalette.gray400
+                                }
+                            }
+
+                            MvToolTip {
+                                text: "Revoke invitation"
+                                visible: revokeInvite.hovering
+                            }
                         }
                     }
                 }

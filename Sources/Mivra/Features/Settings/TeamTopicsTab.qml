@@ -95,7 +95,7 @@ Column {
             PeltoInput {
                 id: nameField
                 objectName: "topicNameField"
-                width: Math.min(360, form.width)
+                width: form.width
                 placeholderText: "e.g. CRM"
                 text: topics.name
                 onTextEdited: topics.name = nameField.text
@@ -302,15 +302,8 @@ Column {
         }
     }
 
-    PeltoTabBar {
+    TopicListSwitch {
         objectName: "topicLists"
-        tabs: [{
-                value: "personal",
-                title: "My topics"
-            }, {
-                value: "team",
-                title: "Workspace topics"
-            }]
         selection: topics.tab
         onSelected: value => topics.tab = value
     }

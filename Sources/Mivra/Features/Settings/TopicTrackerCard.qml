@@ -42,63 +42,86 @@ Rectangle {
                 font.weight: Font.DemiBold
             }
 
-            PeltoIconButton {
+            PointerButtonStyle {
                 id: trash
                 objectName: "deleteTracker"
                 visible: card.editable
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                iconName: "trash-2"
+                padding: 6
+                // Its name for assistive tools; the face shows only the icon.
+                text: "Delete topic"
                 onClicked: card.trackers.removeTracker(card.trackerId)
+                contentItem: Lucide {
+                    name: "trash-2"
+                    size: 14
+                    color: MvPalette.gray400
+                }
             }
         }
 
-        Flow {
+        // The phrases in one row that scrolls sideways.
+        Flickable {
+            objectName: "phraseRow"
             visible: card.phrases.length > 0
             width: column.width
-            spacing: 6
+            height: visible ? chips.height : 0
+            contentWidth: chips.width
+            contentHeight: chips.height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentWidth > width
+            clip: true
 
-            Repeater {
-                model: card.phrases
+            Row {
+                id: chips
+                spacing: 6
 
-                delegate: Rectangle {
-                    id: chip
+                Repeater {
+                    model: card.phrases
 
-                    required property trackerPhrase modelData
+                    delegate: Rectangle {
+                        id: chip
 
-                    objectName: "chip-" + modelData.phrase
-                    width: chipRow.width + 16
-                    height: chipRow.height + 8
-                    radius: 8
-                    color: MvPalette.gray50
-                    border.color: MvPalette.gray200
+                        required property trackerPhrase modelData
 
-                    Row {
-                        id: chipRow
-                        x: 8
-                        y: 4
-                        spacing: 4
+                        objectName: "chip-" + modelData.phrase
+                        width: chipRow.width + 16
+                        height: chipRow.height + 8
+                        radius: 8
+                        color: MvPalette.gray50
+                        border.color: MvPalette.gray200
 
-                        MvText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: chip.modelData.phrase
-                            color: MvPalette.gray900
-                            font.pixelSize: 13
-                        }
+                        Row {
+                            id: chipRow
+                            x: 8
+                            y: 4
+                            spacing: 4
 
-                        PeltoIconButton {
-                            id: removePhrase
-                            objectName: "removePhrase"
-                            visible: card.editable
-                            anchors.verticalCenter: parent.verticalCenter
-                            iconName: "x"
-                            size: 12
-                            Accessible.name: "Remove phrase"
-                            onClicked: card.trackers.removePhrase(card.trackerId, chip.modelData.phraseId)
+                            MvText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: chip.modelData.phrase
+                                color: MvPalette.gray900
+                                font.pixelSize: 13
+                            }
 
-                            MvToolTip {
-                                text: "Remove phrase"
-                                visible: removePhrase.hovering
+                            PointerButtonStyle {
+                                id: removePhrase
+                                objectName: "removePhrase"
+                                visible: card.editable
+                                anchors.verticalCenter: parent.verticalCenter
+                                padding: 2
+                                onClicked: card.trackers.removePhrase(card.trackerId, chip.modelData.phraseId)
+                                contentItem: Lucide {
+                                    name: "x"
+                                    size: 12
+                                    color: MvPalette.gray400
+                                }
+
+                                MvToolTip {
+                                    text: "Remove phrase"
+                                    visible: removePhrase.hovering
+                                }
                             }
                         }
                     }

@@ -215,18 +215,13 @@ Item {
                 width: 1
                 height: 44
             }
-            MvContentStates {
+            StatusContentStates {
                 objectName: "statusMessage"
                 width: parent.width
                 contentState: pageModel.contentState
-                loadingText: "Loading logs..."
                 errorText: pageModel.errorText
                 canRetry: !pageModel.loading
-                emptyIcon: "file-text"
-                emptyMessage: pageModel.emptyText
-                // What the filters leave out reads as a line of text, without an icon.
-                noMatchIcon: ""
-                noMatchMessage: "No logs found for the selected filters."
+                emptyText: pageModel.emptyText
                 onRetryRequested: pageModel.retry()
             }
             // Loaded pages the filters keep none of, while the next page loads.
