@@ -160,7 +160,7 @@ Column {
         // The text and a plain text button, on the text's first baseline.
         Item {
             objectName: "notificationNotice"
-            readonly property real baseline: Math.max(noticeText.baselineOffset, noticeButton.baselineOffset)
+            readonly property real firstBaseline: Math.max(noticeText.baselineOffset, noticeButton.baselineOffset)
 
             visible: desktop.notice !== DesktopSettingsModel.NoNotice
             width: parent.width
@@ -168,7 +168,7 @@ Column {
 
             MvText {
                 id: noticeText
-                y: parent.baseline - baselineOffset
+                y: parent.firstBaseline - baselineOffset
                 width: parent.width - noticeButton.width - 10
                 text: desktop.noticeText
                 color: desktop.notice === DesktopSettingsModel.Denied ? Pelto.red : Pelto.amber
@@ -180,13 +180,12 @@ Column {
                 id: noticeButton
                 objectName: "noticeButton"
                 x: parent.width - width
-                y: parent.baseline - baselineOffset
-                baselineOffset: noticeLabel.y + noticeLabel.baselineOffset
+                y: parent.firstBaseline - baselineOffset
+                baselineOffset: contentItem ? contentItem.y + contentItem.baselineOffset : 0
                 text: desktop.noticeButton
                 onClicked: desktop.answerNotice()
 
                 contentItem: MvText {
-                    id: noticeLabel
                     text: noticeButton.text
                     color: Pelto.text
                     font.pixelSize: 13
