@@ -24,6 +24,9 @@ private slots:
     void screenVideoSwitch();
     void assistantPickers_data();
     void assistantPickers();
+    void detectionFollowsTheDetector();
+    void noticeButton_data();
+    void noticeButton();
 };
 
 class TeamGeneralTests : public QObject {

@@ -3,6 +3,7 @@
 #include "AppStandIns.h"
 #include "Features/Settings/DesktopSettingsModel.h"
 #include "Features/Settings/SettingsRules.h"
+#include "Notifications/AppNotifier.h"
 #include "Preferences/UserDefaults.h"
 
 #include <QJsonObject>
@@ -12,6 +13,46 @@
 #include <QTest>
 
 using namespace SettingsRules;
+
+namespace {
+
+// Call detection as the settings see it: a switch and the call on screen; switched off, it
+// forgets the call, as the meeting detector does.
+class StandInDetection : public CallDetection {
+public:
+    bool enabled() const override { return on; }
+    void setEnabled(bool enabled) override
+    {
+        if (enabled == on)
+            return;
+        on = enabled;
+        if (!on)
+            call.reset();
+        emit enabledChanged();
+        emit currentChanged();
+    }
+    std::optional<Call> currentCall() const override { return call; }
+    void see(const Call &seen)
+    {
+        call = seen;
+        emit currentChanged();
+    }
+
+    bool on = true;
+    std::optional<Call> call;
+};
+
+// A notification server that may or may not be running.
+class SwitchableNotifications : public Desktop::NotificationCenter {
+public:
+    bool isAvailable() const override { return running; }
+    QCoro::Task<bool> add(Desktop::NotificationRequest) override { co_return running; }
+    QStringList pendingIds() const override { return {}; }
+    void removePending(const QStringList &) override {}
+    bool running = false;
+};
+
+} // namespace
 
 void SettingsRulesTests::slackDescription_data()
 {
@@ -316,4 +357,90 @@ void SettingsRulesTests::assistantPickers()
     QCOMPARE(model.brainLabel(), QStringLiteral("Cloud"));
     QCOMPARE(model.contextLabel(), QStringLiteral("This meeting only"));
     QCOMPARE(changed.size(), 2);
+}
+
+void SettingsRulesTests::detectionFollowsTheDetector()
+{
+    DesktopSettingsModel::setScreenCheck([] { return true; });
+    const auto reset = qScopeGuard([] { DesktopSettingsModel::setScreenCheck({}); });
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    DesktopPrefs prefs(defaults, nullptr);
+    StandInDetection detector;
+    DesktopSettingsModel model(&prefs, &defaults);
+    model.setDetector(&detector);
+    QCOMPARE(model.statusText(),
+             QStringLiteral("Active — no call detected right now. Scans every 5 seconds."));
+
+    // The line follows the detector as it sees a call.
+    QSignalSpy changed(&model, &DesktopSettingsModel::statusChanged);
+    detector.see({QStringLiteral("Microsoft Teams"), QStringLiteral("Weekly sync")});
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(model.statusText(), QStringLiteral("Detected now: Microsoft Teams — Weekly sync"));
+    QCOMPARE(model.statusColour(), DesktopSettingsModel::DotColour::Green);
+
+    // The switch reaches the detector; off, the call goes and the line says so at once.
+    changed.clear();
+    model.setDetectionEnabled(false);
+    QVERIFY(!detector.enabled());
+    QVERIFY(!model.detectionEnabled());
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(model.statusText(), QStringLiteral("Detection is off."));
+    QCOMPARE(model.statusColour(), DesktopSettingsModel::DotColour::Muted);
+    model.setDetectionEnabled(true);
+    QVERIFY(detector.enabled());
+    QCOMPARE(model.statusText(),
+             QStringLiteral("Active — no call detected right now. Scans every 5 seconds."));
+}
+
+void SettingsRulesTests::noticeButton_data()
+{
+    // The permission last read, whether a server runs when the button is pressed, and the notice
+    // before and after the press.
+    QTest::addColumn<QString>("permission");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("after");
+    using Notice = DesktopSettingsModel::Notice;
+    QTest::newRow("never asked") << "notDetermined" << true << int(Notice::NotRequested)
+                                 << "Enable notifications" << int(Notice::NoNotice);
+    QTest::newRow("server started since")
+        << "denied" << true << int(Notice::Denied) << "Check again" << int(Notice::NoNotice);
+    QTest::newRow("still no server")
+        << "denied" << false << int(Notice::Denied) << "Check again" << int(Notice::Denied);
+}
+
+void SettingsRulesTests::noticeButton()
+{
+    QFETCH(QString, permission);
+    QFETCH(bool, running);
+    QFETCH(int, before);
+    QFETCH(QString, button);
+    QFETCH(int, after);
+    AppNotifier &notifier = AppNotifier::shared();
+    NotificationAuthState &state = NotificationAuthState::shared();
+    Desktop::NotificationCenter *const previousCenter = notifier.center();
+    const QString previousPermission = state.permission();
+    const auto reset = qScopeGuard([&] {
+        notifier.setCenter(previousCenter);
+        state.setPermission(previousPermission);
+    });
+    notifier.setCenter(nullptr);
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    DesktopPrefs prefs(defaults, nullptr);
+    prefs.setEventReminders(true);
+    DesktopSettingsModel model(&prefs, &defaults);
+    state.setPermission(permission);
+    QCOMPARE(int(model.notice()), before);
+    QCOMPARE(model.noticeButton(), button);
+
+    SwitchableNotifications center;
+    center.running = running;
+    notifier.setCenter(&center);
+    QSignalSpy changed(&model, &DesktopSettingsModel::noticeChanged);
+    model.answerNotice();
+    QCOMPARE(int(model.notice()), after);
+    QCOMPARE(changed.isEmpty(), after == before);
 }

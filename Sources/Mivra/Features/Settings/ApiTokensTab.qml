@@ -183,7 +183,7 @@ Column {
                         Column {
                             id: rowTexts
                             x: 14
-                            width: Math.max(0, parent.width - 28 - trailing.width - 16)
+                            width: Math.max(0, parent.width - 28 - trailing.width - 12)
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 2
 

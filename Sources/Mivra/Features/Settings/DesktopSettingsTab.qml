@@ -41,15 +41,15 @@ Column {
             }
         }
 
-        Row {
+        // The dot sits on the first line's baseline, as a glyph beside the text would.
+        Item {
             objectName: "detectionStatus"
             width: parent.width
-            spacing: 7
-            topPadding: 10
-            bottomPadding: 12
+            height: statusText.height + 12
 
             Rectangle {
-                y: 5
+                objectName: "statusDot"
+                y: statusText.baselineOffset - height
                 width: 7
                 height: 7
                 radius: 3.5
@@ -57,11 +57,20 @@ Column {
             }
 
             MvText {
+                id: statusText
+                x: 14
                 width: parent.width - 14
                 text: desktop.statusText
                 color: Pelto.secondary
                 font.pointSize: 12.5 * 0.75
                 wrapMode: Text.Wrap
+                lineHeightMode: Text.FixedHeight
+                lineHeight: statusMetrics.height + 3
+
+                FontMetrics {
+                    id: statusMetrics
+                    font: statusText.font
+                }
             }
         }
 
@@ -148,27 +157,39 @@ Column {
         icon: "activity"
         title: "During meetings"
 
-        Row {
+        // The text and a plain text button, on the text's first baseline.
+        Item {
             objectName: "notificationNotice"
+            readonly property real firstBaseline: Math.max(noticeText.baselineOffset, noticeButton.baselineOffset)
+
             visible: desktop.notice !== DesktopSettingsModel.NoNotice
             width: parent.width
-            spacing: 10
-            bottomPadding: 8
+            height: Math.max(noticeText.y + noticeText.height, noticeButton.y + noticeButton.height) + 8
 
             MvText {
+                id: noticeText
+                y: parent.firstBaseline - baselineOffset
                 width: parent.width - noticeButton.width - 10
-                anchors.verticalCenter: parent.verticalCenter
                 text: desktop.noticeText
                 color: desktop.notice === DesktopSettingsModel.Denied ? Pelto.red : Pelto.amber
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
             }
 
-            MvSecondaryButton {
+            PointerButtonStyle {
                 id: noticeButton
-                anchors.verticalCenter: parent.verticalCenter
-                title: desktop.noticeButton
+                objectName: "noticeButton"
+                x: parent.width - width
+                y: parent.firstBaseline - baselineOffset
+                baselineOffset: contentItem ? contentItem.y + contentItem.baselineOffset : 0
+                text: desktop.noticeButton
                 onClicked: desktop.answerNotice()
+
+                contentItem: MvText {
+                    text: noticeButton.text
+                    color: Pelto.text
+                    font.pixelSize: 13
+                }
             }
         }
 

@@ -24,7 +24,7 @@ Column {
         Row {
             id: texts
             anchors.verticalCenter: parent.verticalCenter
-            width: root.width - button.width - 14
+            width: root.width - button.width - 16
             spacing: 14
 
             // The icon on its tile.

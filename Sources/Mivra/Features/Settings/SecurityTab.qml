@@ -32,7 +32,7 @@ Column {
             description: security.resetLine
 
             Row {
-                spacing: 10
+                spacing: 12
 
                 ConfirmationMark {
                     anchors.verticalCenter: parent.verticalCenter
@@ -47,14 +47,15 @@ Column {
                 }
             }
         }
+    }
 
-        MvText {
-            visible: security.sendError !== ""
-            width: parent.width
-            text: security.sendError
-            color: Pelto.red
-            font.pixelSize: 12
-            wrapMode: Text.Wrap
-        }
+    MvText {
+        objectName: "sendError"
+        visible: security.sendError !== ""
+        width: root.width
+        text: security.sendError
+        color: Pelto.red
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
     }
 }

@@ -43,14 +43,11 @@ Column {
         wrapMode: Text.Wrap
     }
 
-    Item {
-        width: 1
-        height: 10
-    }
-
+    // 10 inset above the content, so with the stack's 4 it sits 14 below the header.
     Column {
         id: body
         x: 1
         width: root.width - 1
+        topPadding: 10
     }
 }

@@ -15,7 +15,7 @@ Column {
     readonly property TeamGeneralModel generalModel: general
 
     width: parent ? parent.width : implicitWidth
-    spacing: 20
+    spacing: 40
 
     TeamGeneralModel {
         id: general
@@ -24,116 +24,122 @@ Column {
         active: true
     }
 
-    SettingsSection {
+    // The status line sits 20 under the section; the blocks are 40 apart.
+    Column {
         width: root.width
-        icon: "sparkles"
-        title: "Meeting preferences"
-        subtitle: "How the mivra notetaker joins and follows up on your team's meetings."
+        spacing: 20
 
-        SettingRow {
-            title: "Workspace name"
-            description: general.isAdmin ? "" : "Only team admins can rename the workspace."
-            divider: true
+        SettingsSection {
+            width: root.width
+            icon: "sparkles"
+            title: "Meeting preferences"
+            subtitle: "How the mivra notetaker joins and follows up on your team's meetings."
 
-            PeltoInput {
-                id: nameField
-                objectName: "workspaceNameField"
-                width: 240
-                enabled: general.isAdmin
-                opacity: general.isAdmin ? 1 : 0.6
-                text: general.teamName
-                onTextEdited: general.teamName = nameField.text
+            SettingRow {
+                title: "Workspace name"
+                description: general.isAdmin ? "" : "Only team admins can rename the workspace."
+                divider: true
+
+                PeltoInput {
+                    id: nameField
+                    objectName: "workspaceNameField"
+                    width: 240
+                    enabled: general.isAdmin
+                    opacity: general.isAdmin ? 1 : 0.6
+                    text: general.teamName
+                    onTextEdited: general.teamName = nameField.text
+                }
+            }
+
+            Item {
+                width: parent.width
+                height: selector.height + 36
+
+                AutoJoinSelector {
+                    id: selector
+                    y: 18
+                    model: general
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: Pelto.borderLight
+            }
+
+            SettingRow {
+                title: "Meeting language"
+                description: general.isAdmin ? "Language mivra uses for meeting transcription and summaries." : "Only team admins can change the meeting language."
+                divider: true
+
+                PillDropdown {
+                    objectName: "languageDropdown"
+                    enabled: general.isAdmin
+                    restOpacity: general.isAdmin ? 1 : 0.6
+                    label: general.languageLabel
+                    options: general.languageOptions
+                    onOptionSelected: value => general.selectLanguage(value)
+                }
+            }
+
+            SettingRow {
+                title: "Default recording mode"
+                description: general.isAdmin ? "Audio-only meetings still get transcripts, summaries and speaker detection, but no video playback." : "Only team admins can change the default recording mode."
+                divider: true
+
+                PillDropdown {
+                    objectName: "recordingDropdown"
+                    enabled: general.isAdmin
+                    restOpacity: general.isAdmin ? 1 : 0.6
+                    label: general.recordingModeLabel
+                    options: general.recordingOptions
+                    onOptionSelected: value => general.selectRecordingMode(value)
+                }
+            }
+
+            SettingRow {
+                title: "Email recap"
+                description: general.isAdmin ? "Send a summary email to the organizer after each meeting." : "Only team admins can change the email recap setting."
+
+                PeltoToggle {
+                    objectName: "emailRecapToggle"
+                    // Dimmed once, as a whole: the switch does not dim itself again.
+                    opacity: general.isAdmin ? 1 : 0.6
+                    disabled: !general.isAdmin
+                    disabledOpacity: 1
+                    isOn: general.emailRecap
+                    onToggled: on => general.emailRecap = on
+                }
             }
         }
 
-        Item {
-            width: parent.width
-            height: selector.height + 36
+        Row {
+            objectName: "saveStatus"
+            height: 20
+            spacing: 8
 
-            AutoJoinSelector {
-                id: selector
-                y: 18
-                model: general
+            MvSpinner {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: general.saving
+                running: general.saving
+                size: 14
             }
-        }
 
-        Rectangle {
-            width: parent.width
-            height: 1
-            color: Pelto.borderLight
-        }
-
-        SettingRow {
-            title: "Meeting language"
-            description: general.isAdmin ? "Language mivra uses for meeting transcription and summaries." : "Only team admins can change the meeting language."
-            divider: true
-
-            PillDropdown {
-                objectName: "languageDropdown"
-                enabled: general.isAdmin
-                restOpacity: general.isAdmin ? 1 : 0.6
-                label: general.languageLabel
-                options: general.languageOptions
-                onOptionSelected: value => general.selectLanguage(value)
+            Lucide {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !general.saving && general.saved
+                name: "circle-check"
+                size: 14
+                color: Pelto.green
             }
-        }
 
-        SettingRow {
-            title: "Default recording mode"
-            description: general.isAdmin ? "Audio-only meetings still get transcripts, summaries and speaker detection, but no video playback." : "Only team admins can change the default recording mode."
-            divider: true
-
-            PillDropdown {
-                objectName: "recordingDropdown"
-                enabled: general.isAdmin
-                restOpacity: general.isAdmin ? 1 : 0.6
-                label: general.recordingModeLabel
-                options: general.recordingOptions
-                onOptionSelected: value => general.selectRecordingMode(value)
+            MvText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: general.saving ? "Saving…" : (general.saved ? "Saved" : "")
+                color: Pelto.secondary
+                font.pointSize: 12.5 * 0.75
             }
-        }
-
-        SettingRow {
-            title: "Email recap"
-            description: general.isAdmin ? "Send a summary email to the organizer after each meeting." : "Only team admins can change the email recap setting."
-
-            PeltoToggle {
-                objectName: "emailRecapToggle"
-                // Dimmed once, as a whole: the switch does not dim itself again.
-                opacity: general.isAdmin ? 1 : 0.6
-                disabled: !general.isAdmin
-                disabledOpacity: 1
-                isOn: general.emailRecap
-                onToggled: on => general.emailRecap = on
-            }
-        }
-    }
-
-    Row {
-        objectName: "saveStatus"
-        height: 20
-        spacing: 8
-
-        MvSpinner {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: general.saving
-            running: general.saving
-            size: 14
-        }
-
-        Lucide {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: !general.saving && general.saved
-            name: "circle-check"
-            size: 14
-            color: Pelto.green
-        }
-
-        MvText {
-            anchors.verticalCenter: parent.verticalCenter
-            text: general.saving ? "Saving…" : (general.saved ? "Saved" : "")
-            color: Pelto.secondary
-            font.pointSize: 12.5 * 0.75
         }
     }
 
