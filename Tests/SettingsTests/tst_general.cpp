@@ -282,14 +282,7 @@ void TeamGeneralTests::nonAdminSendsOnlyTheMemberMode()
 {
     WindowFixture fixture;
     // Ana is an ordinary member of a workspace whose notetaker joins every meeting.
-    QJsonArray teams = fixture.service->state().value(QStringLiteral("teams")).toArray();
-    QJsonObject lumen = teams.at(0).toObject();
-    QJsonObject roles = lumen.value(QStringLiteral("roles")).toObject();
-    roles.insert(QStringLiteral("u_ana"), QStringLiteral("member"));
-    lumen.insert(QStringLiteral("roles"), roles);
-    lumen.insert(QStringLiteral("autoJoin"), true);
-    teams[0] = lumen;
-    fixture.service->state().insert(QStringLiteral("teams"), teams);
+    fixture.setViewerRole(QStringLiteral("member"), {{QStringLiteral("autoJoin"), true}});
     QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
 
     Writes writes;

@@ -371,13 +371,7 @@ void SettingsViewTests::teamTabsWideAndNarrow()
 void SettingsViewTests::generalTabForAMember()
 {
     WindowFixture fixture;
-    QJsonArray teams = fixture.service->state().value(QStringLiteral("teams")).toArray();
-    QJsonObject lumen = teams.at(0).toObject();
-    QJsonObject roles = lumen.value(QStringLiteral("roles")).toObject();
-    roles.insert(QStringLiteral("u_ana"), QStringLiteral("member"));
-    lumen.insert(QStringLiteral("roles"), roles);
-    teams[0] = lumen;
-    fixture.service->state().insert(QStringLiteral("teams"), teams);
+    fixture.setViewerRole(QStringLiteral("member"));
     QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
@@ -433,13 +427,7 @@ void SettingsViewTests::generalTabForAMember()
 void SettingsViewTests::membersTabForAMember()
 {
     WindowFixture fixture;
-    QJsonArray teams = fixture.service->state().value(QStringLiteral("teams")).toArray();
-    QJsonObject lumen = teams.at(0).toObject();
-    QJsonObject roles = lumen.value(QStringLiteral("roles")).toObject();
-    roles.insert(QStringLiteral("u_ana"), QStringLiteral("Admin"));
-    lumen.insert(QStringLiteral("roles"), roles);
-    teams[0] = lumen;
-    fixture.service->state().insert(QStringLiteral("teams"), teams);
+    fixture.setViewerRole(QStringLiteral("Admin"));
     QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));

@@ -15,6 +15,8 @@
 #include "Preferences/UserDefaults.h"
 #include "SignInLink.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +59,20 @@ struct WindowFixture {
     ~WindowFixture() { app.reset(); }
 
     AuthManager *auth() const { return app->auth(); }
+    // Gives the signed-in viewer (Ana) another role in the first workspace, with `fields` over
+    // the workspace's own, as the service keeps them; the session is not read again.
+    void setViewerRole(const QString &role, const QJsonObject &fields = {})
+    {
+        QJsonArray teams = service->state().value(QStringLiteral("teams")).toArray();
+        QJsonObject team = teams.at(0).toObject();
+        QJsonObject roles = team.value(QStringLiteral("roles")).toObject();
+        roles.insert(QStringLiteral("u_ana"), role);
+        team.insert(QStringLiteral("roles"), roles);
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            team.insert(it.key(), it.value());
+        teams[0] = team;
+        service->state().insert(QStringLiteral("teams"), teams);
+    }
     // The services a page takes from the window (`api`, `auth`, `navigator` ...).
     QVariantMap services(std::initializer_list<const char *> names) const
     {
