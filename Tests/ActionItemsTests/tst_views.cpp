@@ -113,6 +113,23 @@ void ActionItemsViewTests::boardWideAndNarrow()
     QCOMPARE(board->ownerFilterLabel(), QStringLiteral("Dana Moss"));
     QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("boardRow-ai_17")));
 
+    // The meetings scroll under a fixed "All", 300 high at most.
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("meetingTrigger")));
+    QTRY_VERIFY((dropdown = QmlHarness::find(page, QStringLiteral("filterDropdown"))));
+    QQuickItem *all = QmlHarness::find(dropdown, QStringLiteral("option-All"));
+    QQuickItem *meetings = QmlHarness::find(dropdown, QStringLiteral("filterOptionList"));
+    QVERIFY(all && all->isVisible() && meetings);
+    QVERIFY(meetings->property("contentHeight").toReal() > meetings->height());
+    QCOMPARE(meetings->height(), 300.0);
+    const QPointF allAt = all->mapToScene(QPointF(0, 0));
+    QVERIFY(all->mapToScene(QPointF(0, all->height())).y() <= meetings->mapToScene({}).y());
+    meetings->setProperty("contentY", meetings->property("contentHeight").toReal() - 300);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QCOMPARE(all->mapToScene(QPointF(0, 0)), allAt);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-meetings.png"))));
+    QmlHarness::click(all);
+    QTRY_COMPARE(board->openFilter(), ActionItemsPageModel::OpenFilter::NoFilter);
+
     // A checkbox completes its item at once.
     QQuickItem *row = nullptr;
     QTRY_VERIFY((row = QmlHarness::find(page, QStringLiteral("boardRow-ai_20"))));
@@ -291,6 +308,18 @@ void ActionItemsViewTests::editorWithEvidence()
                at.y() + tick->height() < fields->mapToScene(QPointF(0, fields->height())).y();
     };
     QTRY_VERIFY(scrolledToEnd());
+    // The split waits for a selection, and says so when pointed at.
+    QQuickItem *split = QmlHarness::find(editor, QStringLiteral("splitButton"));
+    QVERIFY(split && !split->isEnabled());
+    const auto tipShown = [&](const QString &text) {
+        const QList<QObject *> objects = editor->findChildren<QObject *>();
+        return std::any_of(objects.begin(), objects.end(), [&](QObject *o) {
+            return o->inherits("QQuickToolTip") && o->property("opened").toBool() &&
+                   o->property("text").toString() == text;
+        });
+    };
+    QmlHarness::hover(split);
+    QTRY_VERIFY(tipShown(QStringLiteral("Select evidence to move.")));
     QmlHarness::click(tick);
     QCOMPARE(evidence->selectedCount(), 1);
     QVERIFY(QmlHarness::laidOut(page->window()));

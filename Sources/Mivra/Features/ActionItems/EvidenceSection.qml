@@ -170,27 +170,36 @@ Rectangle {
                     onClicked: root.evidence.loadMore()
                 }
             }
-            MvPrimaryButton {
-                id: splitButton
-                objectName: "splitButton"
+            // The hover is the holder's: a disabled button takes no pointer, and its tip says why.
+            Item {
+                id: splitHolder
+                objectName: "splitHolder"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.evidence.splitOffered
-                enabled: root.evidence.disabledReason === ""
-                restOpacity: enabled ? 1 : 0.6
-                topPadding: 5
-                bottomPadding: 5
-                leftPadding: 10
-                rightPadding: 10
-                title: qsTr("Split into new action")
-                onClicked: root.evidence.openConfirmation()
-                MvToolTip {
-                    visible: splitHover.hovered
-                    text: root.evidence.disabledReason !== "" ? root.evidence.disabledReason
-                                                             : qsTr("Move selected evidence into a new action")
+                width: splitButton.implicitWidth
+                height: splitButton.implicitHeight
+                MvPrimaryButton {
+                    id: splitButton
+                    objectName: "splitButton"
+                    anchors.fill: parent
+                    enabled: root.evidence.disabledReason === ""
+                    restOpacity: enabled ? 1 : 0.6
+                    topPadding: 5
+                    bottomPadding: 5
+                    leftPadding: 10
+                    rightPadding: 10
+                    title: qsTr("Split into new action")
+                    onClicked: root.evidence.openConfirmation()
                 }
                 HoverHandler {
                     id: splitHover
+                }
+                MvToolTip {
+                    objectName: "splitTip"
+                    visible: splitHover.hovered
+                    text: root.evidence.disabledReason !== "" ? root.evidence.disabledReason
+                                                             : qsTr("Move selected evidence into a new action")
                 }
             }
         }
