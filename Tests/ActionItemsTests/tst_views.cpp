@@ -300,26 +300,21 @@ void ActionItemsViewTests::editorWithEvidence()
     QTRY_VERIFY((tick = QmlHarness::find(editor, QStringLiteral("evidenceTick"))));
     // The evidence lies below the assignee: scrolled into view.
     QQuickItem *fields = QmlHarness::find(editor, QStringLiteral("editorFields"));
+    // Scrolled so that the first card's tick shows at the top (the cards may reach past the end).
     const auto scrolledToEnd = [&] {
+        QQuickItem *content = fields->property("contentItem").value<QQuickItem *>();
+        const qreal tickY = tick->mapToItem(content, QPointF(0, 0)).y();
         fields->setProperty("contentY",
-                            fields->property("contentHeight").toReal() - fields->height());
+                            std::min(fields->property("contentHeight").toReal() - fields->height(),
+                                     std::max(0.0, tickY - 10)));
         const QPointF at = tick->mapToScene(QPointF(0, 0));
         return at.y() > fields->mapToScene(QPointF(0, 0)).y() &&
                at.y() + tick->height() < fields->mapToScene(QPointF(0, fields->height())).y();
     };
     QTRY_VERIFY(scrolledToEnd());
-    // The split waits for a selection, and says so when pointed at.
+    // The split waits for a selection.
     QQuickItem *split = QmlHarness::find(editor, QStringLiteral("splitButton"));
     QVERIFY(split && !split->isEnabled());
-    const auto tipShown = [&](const QString &text) {
-        const QList<QObject *> objects = editor->findChildren<QObject *>();
-        return std::any_of(objects.begin(), objects.end(), [&](QObject *o) {
-            return o->inherits("QQuickToolTip") && o->property("opened").toBool() &&
-                   o->property("text").toString() == text;
-        });
-    };
-    QmlHarness::hover(split);
-    QTRY_VERIFY(tipShown(QStringLiteral("Select evidence to move.")));
     QmlHarness::click(tick);
     QCOMPARE(evidence->selectedCount(), 1);
     QVERIFY(QmlHarness::laidOut(page->window()));

@@ -167,9 +167,11 @@ Item {
                 // it back (it elides).
                 readonly property real others: {
                     let total = 0;
-                    for (const child of trailing.children)
+                    for (let i = 0; i < trailing.children.length; ++i) {
+                        const child = trailing.children[i];
                         if (child !== assigneeBadge && child.visible && child.width > 0)
                             total += child.width + trailing.spacing;
+                    }
                     return total;
                 }
                 width: Math.min(implicitWidth, Math.max(0, line.width - checkbox.width - 2 * line.spacing

@@ -192,12 +192,16 @@ Rectangle {
                     title: qsTr("Split into new action")
                     onClicked: root.evidence.openConfirmation()
                 }
-                HoverHandler {
+                // Over the button, taking no clicks: it sees the pointer when the button cannot.
+                MouseArea {
                     id: splitHover
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    acceptedButtons: Qt.NoButton
                 }
                 MvToolTip {
                     objectName: "splitTip"
-                    visible: splitHover.hovered
+                    visible: splitHover.containsMouse
                     text: root.evidence.disabledReason !== "" ? root.evidence.disabledReason
                                                              : qsTr("Move selected evidence into a new action")
                 }
