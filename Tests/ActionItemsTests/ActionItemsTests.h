@@ -49,6 +49,8 @@ private slots:
     void aFailedStatusChangeSaysWhy_data();
     void aFailedStatusChangeSaysWhy();
     void editorCreatesAndAssignsMember();
+    void anUnmatchedMemberSendsNothing_data();
+    void anUnmatchedMemberSendsNothing();
     void editorClearsWithNullAndOmittedStaysUnchanged();
     void openingRightAfterSavingShowsTheSavedItem();
     void aClosedCardsListsStayStill();
@@ -67,6 +69,20 @@ private slots:
     void staleSplitReloadsAndAsksForReview();
     void evidenceOfAnItemNoLongerShownIsDropped();
     void aReloadFreesTheHistoryAndMoreButtons();
+    void aTeamSwitchEmptiesAndReloadsTheBoard();
+};
+
+class ActionItemsEvidenceTests : public QObject {
+    Q_OBJECT
+private slots:
+    void pagesAndHistory();
+    void aFailedRequestSaysWhy_data();
+    void aFailedRequestSaysWhy();
+    void splitNeedsTheMeetingsEditRight_data();
+    void splitNeedsTheMeetingsEditRight();
+    void evidenceCards_data();
+    void evidenceCards();
+    void aTimeOpensTheMeetingThere();
 };
 
 class ActionItemsViewTests : public QObject {

@@ -7,5 +7,5 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     return TestSupport::runSuites<ActionItemsRulesTests, ActionItemsModelTests,
-                                  ActionItemsViewTests>(argc, argv);
+                                  ActionItemsEvidenceTests, ActionItemsViewTests>(argc, argv);
 }

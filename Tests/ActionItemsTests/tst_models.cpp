@@ -1078,3 +1078,97 @@ void ActionItemsModelTests::aReloadFreesTheHistoryAndMoreButtons()
     QVERIFY(!evidence->showingHistory());
     QCOMPARE(evidence->page()->items.first().text, QStringLiteral("active"));
 }
+
+// A workspace switch empties the board before the new workspace answers, keeps the filters and
+// the item link, and drops the old workspace's answer when it comes late.
+void ActionItemsModelTests::aTeamSwitchEmptiesAndReloadsTheBoard()
+{
+    WindowFixture f;
+    TestSupport::SessionAnswers answers(f.app->api()->session());
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    QVERIFY(board.items().size() > 1);
+    board.setStatusFilter(QStringLiteral("open"));
+    // From now on each workspace answers with one item of its own, late: tm_lumen's after the
+    // switch, tm_side's after that.
+    f.service->override("GET", QStringLiteral("/team/:teamId/action-items"),
+                        [](const Request &request, Reply &reply) {
+                            const QString teamId = request.param(QStringLiteral("teamId"));
+                            const QJsonArray items{QJsonObject{{"id", "ai_" + teamId},
+                                                               {"text", "Task of " + teamId},
+                                                               {"status", "open"}}};
+                            if (teamId == QLatin1String("tm_lumen"))
+                                reply.after(400, [items](Reply later) { later.envelope(items); });
+                            else
+                                reply.envelope(items);
+                        });
+    board.retry();
+    f.app->navigator()->setActionItemsSelectedItemId(QStringLiteral("ai_tm_side"));
+    // (Once the workspace list holds it.)
+    const auto switched = [&] {
+        f.auth()->selectTeam(QStringLiteral("tm_side"));
+        return f.auth()->activeTeamId() == std::optional<QString>(QStringLiteral("tm_side"));
+    };
+    QTRY_VERIFY(switched());
+    QVERIFY(board.items().isEmpty());
+    QVERIFY(board.loading());
+    // The old workspace's answer neither shows nor takes the link meant for the new one.
+    QTRY_VERIFY_WITH_TIMEOUT(answers.count(QStringLiteral("/team/tm_lumen/action-items")) >= 2,
+                             10000);
+    QCoreApplication::processEvents();
+    QVERIFY2(board.items().isEmpty() || board.items().first().id == QLatin1String("ai_tm_side"),
+             qPrintable(board.items().first().id));
+    if (board.items().isEmpty())
+        QCOMPARE(f.app->navigator()->actionItemsSelectedItemId(), QStringLiteral("ai_tm_side"));
+    QTRY_COMPARE(board.items().size(), 1);
+    QCOMPARE(board.items().first().id, QStringLiteral("ai_tm_side"));
+    QCOMPARE(board.statusFilter(), QStringLiteral("open"));
+    QVERIFY(board.editorOpen());
+    QCOMPARE(board.editor()->itemId(), QStringLiteral("ai_tm_side"));
+    QVERIFY(!board.loading());
+}
+
+void ActionItemsModelTests::anUnmatchedMemberSendsNothing_data()
+{
+    QTest::addColumn<int>("status"); // the contact search's answer: 200 with no match, or refused
+    QTest::newRow("no contact matches") << 200;
+    QTest::newRow("contact search fails") << 503;
+}
+
+// A member who matches no contact is not saved as someone else: the editor says so and sends
+// neither a create nor an edit.
+void ActionItemsModelTests::anUnmatchedMemberSendsNothing()
+{
+    QFETCH(int, status);
+    WindowFixture f;
+    int writes = 0;
+    f.service->setObserver([&](const Request &request) {
+        if ((request.method == "POST" || request.method == "PATCH") &&
+            request.path.contains(QStringLiteral("/action-items")))
+            ++writes;
+    });
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    board.openCreate(QStringLiteral("rv_09"));
+    ActionItemEditorModel *editor = openedEditor(board);
+    QVERIFY(editor);
+    editor->setTitle(QStringLiteral("Book the venue"));
+    editor->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Member);
+    editor->selectMember(QStringLiteral("u_ben"));
+    f.service->override("GET", QStringLiteral("/team/:teamId/contacts/search"),
+                        [status](const Request &, Reply &reply) {
+                            if (status == 200)
+                                reply.envelope(QJsonArray{});
+                            else
+                                reply.error(status, QStringLiteral("down"), QStringLiteral("Down"));
+                        });
+    editor->save();
+    QVERIFY(editor->saving());
+    QTRY_VERIFY(!editor->saving());
+    QCOMPARE(editor->error(),
+             QStringLiteral("Could not resolve a contact for the selected team member"));
+    QCOMPARE(writes, 0);
+    QVERIFY(board.editorOpen());
+}

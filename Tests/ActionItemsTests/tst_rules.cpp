@@ -147,6 +147,18 @@ void ActionItemsRulesTests::optionLists()
 
     QCOMPARE(ownerOptions(items), (QStringList{"Ana", "Chen", "Unknown"}));
     QVERIFY(ownerOptions({}).isEmpty());
+    // Sorted in the user's language: "Ö" follows "Z" in Swedish and goes with "O" in English.
+    const QList<ActionItem> owners{item("z", "open", {{"ownerText", "Zoe"}}),
+                                   item("o", "open", {{"ownerText", QStringLiteral("\u00D6sten")}}),
+                                   item("l", "open", {{"ownerText", "olle"}})};
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    const QStringList swedish = ownerOptions(owners);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QStringList english = ownerOptions(owners);
+    QLocale::setDefault(before);
+    QCOMPARE(swedish, (QStringList{"olle", "Zoe", QStringLiteral("\u00D6sten")}));
+    QCOMPARE(english, (QStringList{"olle", QStringLiteral("\u00D6sten"), "Zoe"}));
     QCOMPARE(statusOptions().size(), 3);
 }
 
@@ -279,15 +291,22 @@ void ActionItemsRulesTests::rowTexts_data()
     QTest::newRow("empty end") << "0:30"
                                << ""
                                << "00:30";
-    // Out-of-range service times show no span at all.
+    // A time before the start reads as the start, a time past 64 bits as the clock's end, and
+    // an end before its start is shown as stored; only a time that is no number hides the span.
     QTest::newRow("negative end") << "99:99:99"
-                                  << "-5" << none;
-    QTest::newRow("negative start") << "-1:00" << none << none;
-    QTest::newRow("huge start") << "1e30" << none << none;
+                                  << "-5"
+                                  << "100:40:39 - 00:00";
+    QTest::newRow("negative start") << "-1:00" << none << "00:00";
+    QTest::newRow("huge start") << "1e30" << none << "2555555555555555:33:20";
     QTest::newRow("huge end") << "0:10"
-                              << "1e300" << none;
+                              << "1e300"
+                              << "00:10 - 2555555555555555:33:20";
+    QTest::newRow("start not finite") << "1e308:00" << none << none;
+    QTest::newRow("end not finite") << "0:10"
+                                    << "1e308:00" << none;
     QTest::newRow("end before start") << "2:00"
-                                      << "1:00" << none;
+                                      << "1:00"
+                                      << "02:00 - 01:00";
     QTest::newRow("end equal to start") << "1:00"
                                         << "1:00"
                                         << "01:00 - 01:00";

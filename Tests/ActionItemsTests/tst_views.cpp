@@ -113,6 +113,23 @@ void ActionItemsViewTests::boardWideAndNarrow()
     QCOMPARE(board->ownerFilterLabel(), QStringLiteral("Dana Moss"));
     QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("boardRow-ai_17")));
 
+    // The meetings scroll under a fixed "All", 300 high at most.
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("meetingTrigger")));
+    QTRY_VERIFY((dropdown = QmlHarness::find(page, QStringLiteral("filterDropdown"))));
+    QQuickItem *all = QmlHarness::find(dropdown, QStringLiteral("option-All"));
+    QQuickItem *meetings = QmlHarness::find(dropdown, QStringLiteral("filterOptionList"));
+    QVERIFY(all && all->isVisible() && meetings);
+    QVERIFY(meetings->property("contentHeight").toReal() > meetings->height());
+    QCOMPARE(meetings->height(), 300.0);
+    const QPointF allAt = all->mapToScene(QPointF(0, 0));
+    QVERIFY(all->mapToScene(QPointF(0, all->height())).y() <= meetings->mapToScene({}).y());
+    meetings->setProperty("contentY", meetings->property("contentHeight").toReal() - 300);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QCOMPARE(all->mapToScene(QPointF(0, 0)), allAt);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-meetings.png"))));
+    QmlHarness::click(all);
+    QTRY_COMPARE(board->openFilter(), ActionItemsPageModel::OpenFilter::NoFilter);
+
     // A checkbox completes its item at once.
     QQuickItem *row = nullptr;
     QTRY_VERIFY((row = QmlHarness::find(page, QStringLiteral("boardRow-ai_20"))));
@@ -283,14 +300,21 @@ void ActionItemsViewTests::editorWithEvidence()
     QTRY_VERIFY((tick = QmlHarness::find(editor, QStringLiteral("evidenceTick"))));
     // The evidence lies below the assignee: scrolled into view.
     QQuickItem *fields = QmlHarness::find(editor, QStringLiteral("editorFields"));
+    // Scrolled so that the first card's tick shows at the top (the cards may reach past the end).
     const auto scrolledToEnd = [&] {
+        QQuickItem *content = fields->property("contentItem").value<QQuickItem *>();
+        const qreal tickY = tick->mapToItem(content, QPointF(0, 0)).y();
         fields->setProperty("contentY",
-                            fields->property("contentHeight").toReal() - fields->height());
+                            std::min(fields->property("contentHeight").toReal() - fields->height(),
+                                     std::max(0.0, tickY - 10)));
         const QPointF at = tick->mapToScene(QPointF(0, 0));
         return at.y() > fields->mapToScene(QPointF(0, 0)).y() &&
                at.y() + tick->height() < fields->mapToScene(QPointF(0, fields->height())).y();
     };
     QTRY_VERIFY(scrolledToEnd());
+    // The split waits for a selection.
+    QQuickItem *split = QmlHarness::find(editor, QStringLiteral("splitButton"));
+    QVERIFY(split && !split->isEnabled());
     QmlHarness::click(tick);
     QCOMPARE(evidence->selectedCount(), 1);
     QVERIFY(QmlHarness::laidOut(page->window()));

@@ -117,9 +117,12 @@ FocusScope {
                 objectName: "editorFields"
                 visible: !root.editor.loading
                 width: parent.width
-                height: visible ? Math.min(fields.implicitHeight, 480,
+                // The column with its 2 of padding on every side, so nothing of its last row
+                // (a results box, a chip's outline) is cut.
+                readonly property real paddedHeight: fields.implicitHeight + 4
+                height: visible ? Math.min(paddedHeight, 480,
                                            Math.max(120, root.maxHeight - 48 - 140)) : 0
-                contentHeight: fields.implicitHeight
+                contentHeight: paddedHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
 

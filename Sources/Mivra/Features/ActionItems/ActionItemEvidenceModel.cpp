@@ -59,11 +59,14 @@ QVariant ActionEvidenceCards::data(const QModelIndex &index, int role) const
     case QuotesRole: {
         QList<EvidenceQuote> quotes;
         if (hasQuotes)
-            for (const ActionEvidenceItem::Quote &q : *e.quotes)
+            for (const ActionEvidenceItem::Quote &q : *e.quotes) {
+                const QString speaker = q.speaker.value_or(u"Speaker"_s);
+                const QString text = q.text.value_or(QString());
                 quotes.append({q.seconds ? Rules::evidenceClock(*q.seconds) : QString(),
                                double(q.seconds.value_or(0)),
-                               q.seconds.has_value() && !uriId.isEmpty(),
-                               q.speaker.value_or(u"Speaker"_s), q.text.value_or(QString())});
+                               q.seconds.has_value() && !uriId.isEmpty(), speaker, text,
+                               speaker.toHtmlEscaped(), text.toHtmlEscaped()});
+            }
         return QVariant::fromValue(quotes);
     }
     case SaidAroundRole:

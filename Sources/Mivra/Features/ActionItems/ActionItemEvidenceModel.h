@@ -25,6 +25,7 @@
 #include <optional>
 
 // A quote of a piece of evidence: who said what, and when (`canOpen`: its recording opens there).
+// The two markups are the speaker and the text escaped for rich text, shown as typed.
 struct EvidenceQuote {
     Q_GADGET
     QML_VALUE_TYPE(evidenceQuote)
@@ -33,12 +34,16 @@ struct EvidenceQuote {
     Q_PROPERTY(bool canOpen MEMBER canOpen)
     Q_PROPERTY(QString speaker MEMBER speaker)
     Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QString speakerMarkup MEMBER speakerMarkup)
+    Q_PROPERTY(QString textMarkup MEMBER textMarkup)
 public:
     QString time;
     double seconds = 0;
     bool canOpen = false;
     QString speaker;
     QString text;
+    QString speakerMarkup;
+    QString textMarkup;
 };
 
 struct EvidenceQuoteListForeign {
@@ -62,7 +67,7 @@ public:
         SelectableRole,
         SelectedRole,
         StateLabelRole,
-        // [{time, seconds, canOpen, speaker, text}] per quote; empty: none.
+        // [{time, seconds, canOpen, speaker, text, and the two escaped}] per quote; empty: none.
         QuotesRole,
         // The "Said around" row: shown, its start and its end part ("– 1:20" or empty).
         SaidAroundRole,

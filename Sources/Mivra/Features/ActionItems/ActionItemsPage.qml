@@ -198,7 +198,7 @@ Item {
             x: pageModel.dropdownX(root.width, at.x)
             y: at.y + 4
             width: 320
-            height: options.height + 12
+            height: allMeetings.height + options.height + 12
             radius: 8
             color: "white"
             border.color: MvPalette.gray200
@@ -209,21 +209,42 @@ Item {
                 blur: 8
                 offsetY: 4
             }
-            ListView {
-                id: options
+            // The meetings scroll under a fixed "All"; the other lists show whole.
+            readonly property bool meetings: pageModel.openFilter === ActionItemsPageModel.MeetingFilter
+            FilterOptionRow {
+                id: allMeetings
+                objectName: panel.meetings ? "option-All" : ""
                 x: 6
                 y: 6
                 width: parent.width - 12
-                height: Math.min(contentHeight, pageModel.openFilter === ActionItemsPageModel.MeetingFilter ? 340 : 100000)
+                visible: panel.meetings
+                height: visible ? implicitHeight : 0
+                label: qsTr("All")
+                isSelected: pageModel.meetingFilter === ""
+                onClicked: pageModel.chooseOption("")
+            }
+            ListView {
+                id: options
+                objectName: "filterOptionList"
+                x: 6
+                y: allMeetings.y + allMeetings.height
+                width: parent.width - 12
+                height: panel.meetings ? Math.min(contentHeight, 300) : contentHeight
                 clip: true
                 spacing: 2
                 boundsBehavior: Flickable.StopAtBounds
                 model: pageModel.filterOptions
+                // In the meetings' list the first row is the fixed "All" above: it takes no room
+                // here but its spacing, the 2 between "All" and the first meeting.
                 delegate: FilterOptionRow {
+                    required property int index
                     required property string key
                     required property string title
                     required property bool current
-                    objectName: "option-" + title
+                    readonly property bool pinnedAbove: panel.meetings && index === 0
+                    objectName: pinnedAbove ? "" : "option-" + title
+                    visible: !pinnedAbove
+                    height: pinnedAbove ? 0 : implicitHeight
                     width: options.width
                     label: title
                     isSelected: current

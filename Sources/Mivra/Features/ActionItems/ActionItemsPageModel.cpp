@@ -316,9 +316,11 @@ void ActionItemsPageModel::clearData()
 QCoro::Task<void> ActionItemsPageModel::loadThenOpenSelected()
 {
     QPointer<ActionItemsPageModel> self(this);
+    const QString team = activeTeamId();
     consumeMeetingLink();
     co_await load();
-    if (self)
+    // A load overtaken by a workspace switch leaves the item link to the new workspace's load.
+    if (self && activeTeamId() == team)
         consumeSelectedItemLink();
 }
 

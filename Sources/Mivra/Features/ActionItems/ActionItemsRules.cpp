@@ -24,10 +24,10 @@ bool nonEmpty(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
-// A stable sort by a localized, case-insensitive comparison of each entry's text.
+// A stable sort by a case-insensitive comparison of each entry's text in the user's language.
 template <typename T, typename Text> void sortByText(QList<T> &list, Text text)
 {
-    QCollator collator(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(list.begin(), list.end(), [&](const T &a, const T &b) {
         return collator.compare(text(a), text(b)) < 0;
@@ -346,15 +346,13 @@ std::optional<QString> timestampLabel(const ActionItem &item)
 {
     if (!nonEmpty(item.tsStart))
         return std::nullopt;
-    // A time the clock cannot show as it is (negative, not finite, past 64 bits), or an end before
-    // its start, makes the whole span unreliable: it shows no times.
-    const auto outOfRange = [](std::optional<double> t) {
-        return t && !(std::isfinite(*t) && *t >= 0 && *t < 9.2e18);
+    // A time that is no number (past the largest double) makes the span unreliable: it shows no
+    // times. The clock shows a negative time as the start and holds one past 64 bits at its end.
+    const auto notFinite = [](const std::optional<QString> &stamp) {
+        const std::optional<double> t = MeetingTime::seconds(stamp);
+        return t && !std::isfinite(*t);
     };
-    const std::optional<double> start = MeetingTime::seconds(item.tsStart);
-    const std::optional<double> end =
-        nonEmpty(item.tsEnd) ? MeetingTime::seconds(item.tsEnd) : std::nullopt;
-    if (outOfRange(start) || outOfRange(end) || (start && end && *end < *start))
+    if (notFinite(item.tsStart) || (nonEmpty(item.tsEnd) && notFinite(item.tsEnd)))
         return std::nullopt;
     QString label = stampText(*item.tsStart);
     if (nonEmpty(item.tsEnd))

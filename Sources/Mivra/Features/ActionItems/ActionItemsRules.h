@@ -145,8 +145,7 @@ QString dismissToggledStatus(const QString &status);
 // ---- Row texts
 
 // "mm:ss" or "h:mm:ss" of the start, " - " and the end when there is one; a stamp that does not
-// read stays as stored; none without a start, and none when a time is out of range (negative,
-// past 64 bits) or the end comes before the start.
+// read stays as stored; none without a start, and none when a time is no finite number.
 std::optional<QString> timestampLabel(const ActionItem &item);
 // The first character of the assignee name (or "Unassigned"), upper-cased.
 QString assigneeInitials(const ActionItem &item);

@@ -12,7 +12,8 @@ Item {
 
     Column {
         id: titles
-        width: root.width - actions.width - 16
+        // 16 on each side of a flexible space of at least 12.
+        width: root.width - actions.width - 44
         spacing: 5
         MvText {
             text: qsTr("Action Items")

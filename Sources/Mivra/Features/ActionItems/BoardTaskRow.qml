@@ -160,9 +160,22 @@ Item {
                 }
             }
             MvBadge {
+                id: assigneeBadge
                 objectName: "assigneeBadge"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, 160)
+                // As wide as the name; only a row that could then not keep 120 for the text holds
+                // it back (it elides).
+                readonly property real others: {
+                    let total = 0;
+                    for (let i = 0; i < trailing.children.length; ++i) {
+                        const child = trailing.children[i];
+                        if (child !== assigneeBadge && child.visible && child.width > 0)
+                            total += child.width + trailing.spacing;
+                    }
+                    return total;
+                }
+                width: Math.min(implicitWidth, Math.max(0, line.width - checkbox.width - 2 * line.spacing
+                                                        - 120 - assigneeBadge.others))
                 text: root.assigneeName
                 accent: root.assigneeAccent
             }

@@ -92,55 +92,69 @@ Rectangle {
                 }
             }
 
-            // The quotes, each opening the recording at its time.
-            Column {
-                id: quoteColumn
+            // The quotes, each opening the recording at its time, with one bar along them.
+            Item {
                 visible: root.quotes.length > 0
                 width: parent.width
-                spacing: 5
-                topPadding: 2
-                Repeater {
-                    model: root.quotes
-                    delegate: Item {
-                        id: quote
-                        required property evidenceQuote modelData
-                        width: quoteColumn.width
-                        height: quoteText.implicitHeight
-                        Rectangle {
-                            width: 2
-                            height: parent.height
-                            radius: 1
-                            color: MvPalette.blue200
-                        }
-                        PointerButtonStyle {
-                            id: quoteTime
-                            objectName: "quoteTime"
-                            x: 10
-                            visible: quote.modelData.canOpen
-                            width: visible ? implicitWidth : 0
-                            contentItem: MvText {
-                                text: quote.modelData.time
-                                color: MvPalette.blue700
-                                font.pointSize: 12 * 0.75
-                                font.weight: Font.Medium
+                height: visible ? quoteColumn.height + 2 : 0
+                Rectangle {
+                    y: 2
+                    width: 2
+                    height: quoteColumn.height
+                    radius: 1
+                    color: MvPalette.blue200
+                }
+                Column {
+                    id: quoteColumn
+                    x: 10
+                    y: 2
+                    width: parent.width - 10
+                    spacing: 5
+                    Repeater {
+                        model: root.quotes
+                        delegate: Item {
+                            id: quote
+                            required property evidenceQuote modelData
+                            width: quoteColumn.width
+                            height: Math.max(quoteText.implicitHeight, quoteTime.visible ? quoteTime.implicitHeight : 0)
+                            PointerButtonStyle {
+                                id: quoteTime
+                                objectName: "quoteTime"
+                                // On the quote's first baseline.
+                                y: quoteText.baselineOffset - quoteTimeText.baselineOffset
+                                visible: quote.modelData.canOpen
+                                width: visible ? implicitWidth : 0
+                                contentItem: MvText {
+                                    id: quoteTimeText
+                                    text: quote.modelData.time
+                                    color: MvPalette.blue700
+                                    font.pointSize: 12 * 0.75
+                                    font.weight: Font.Medium
+                                }
+                                MvToolTip {
+                                    visible: quoteTime.hovering
+                                    text: qsTr("Open the recording here")
+                                }
+                                onClicked: root.evidence.openAt(root.meetingUriId, quote.modelData.seconds)
                             }
-                            MvToolTip {
-                                visible: quoteTime.hovering
-                                text: qsTr("Open the recording here")
+                            // The speaker in medium weight, then the words in quotation marks;
+                            // both escaped, so they show as typed.
+                            TextEdit {
+                                id: quoteText
+                                objectName: "quoteText"
+                                x: quoteTime.visible ? quoteTime.width + 6 : 0
+                                width: parent.width - x
+                                readOnly: true
+                                selectByMouse: true
+                                wrapMode: TextEdit.Wrap
+                                textFormat: TextEdit.RichText
+                                color: MvPalette.gray700
+                                font.pointSize: 12.5 * 0.75
+                                text: "<div style=\"white-space:pre-wrap;line-height:3px;-qt-line-height-type:line-distance\">"
+                                      + "<span style=\"font-weight:500;color:" + MvPalette.gray900 + "\">"
+                                      + quote.modelData.speakerMarkup + ": </span>\u201C"
+                                      + quote.modelData.textMarkup + "\u201D</div>"
                             }
-                            onClicked: root.evidence.openAt(root.meetingUriId, quote.modelData.seconds)
-                        }
-                        TextEdit {
-                            id: quoteText
-                            x: 10 + (quoteTime.visible ? quoteTime.width + 6 : 0)
-                            width: parent.width - x
-                            readOnly: true
-                            selectByMouse: true
-                            wrapMode: TextEdit.Wrap
-                            textFormat: TextEdit.PlainText
-                            color: MvPalette.gray700
-                            font.pointSize: 12.5 * 0.75
-                            text: quote.modelData.speaker + ": \u201C" + quote.modelData.text + "\u201D"
                         }
                     }
                 }
@@ -192,10 +206,25 @@ Rectangle {
                 font.pointSize: 11 * 0.75
             }
 
-            Flow {
-                width: parent.width
-                spacing: 5
+            // One row when it fits, else one chip under the other.
+            Grid {
+                id: chipGrid
+                objectName: "evidenceChips"
+                readonly property real rowWidth: {
+                    let total = 0;
+                    for (let i = 0; i < chipRepeater.count; ++i) {
+                        const chip = chipRepeater.itemAt(i);
+                        if (chip)
+                            total += chip.width;
+                    }
+                    return total + Math.max(0, chipRepeater.count - 1) * 5;
+                }
+                columns: chipGrid.rowWidth <= parent.width ? Math.max(1, chipRepeater.count) : 1
+                columnSpacing: 5
+                rowSpacing: 4
+                verticalItemAlignment: Grid.AlignVCenter
                 Repeater {
+                    id: chipRepeater
                     model: root.chips
                     delegate: Rectangle {
                         id: chip

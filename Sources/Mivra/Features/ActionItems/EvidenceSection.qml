@@ -170,27 +170,40 @@ Rectangle {
                     onClicked: root.evidence.loadMore()
                 }
             }
-            MvPrimaryButton {
-                id: splitButton
-                objectName: "splitButton"
+            // The hover is the holder's: a disabled button takes no pointer, and its tip says why.
+            Item {
+                id: splitHolder
+                objectName: "splitHolder"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.evidence.splitOffered
-                enabled: root.evidence.disabledReason === ""
-                restOpacity: enabled ? 1 : 0.6
-                topPadding: 5
-                bottomPadding: 5
-                leftPadding: 10
-                rightPadding: 10
-                title: qsTr("Split into new action")
-                onClicked: root.evidence.openConfirmation()
+                width: splitButton.implicitWidth
+                height: splitButton.implicitHeight
+                MvPrimaryButton {
+                    id: splitButton
+                    objectName: "splitButton"
+                    anchors.fill: parent
+                    enabled: root.evidence.disabledReason === ""
+                    restOpacity: enabled ? 1 : 0.6
+                    topPadding: 5
+                    bottomPadding: 5
+                    leftPadding: 10
+                    rightPadding: 10
+                    title: qsTr("Split into new action")
+                    onClicked: root.evidence.openConfirmation()
+                }
+                // Over the button, taking no clicks: it sees the pointer when the button cannot.
+                MouseArea {
+                    id: splitHover
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    acceptedButtons: Qt.NoButton
+                }
                 MvToolTip {
-                    visible: splitHover.hovered
+                    objectName: "splitTip"
+                    visible: splitHover.containsMouse
                     text: root.evidence.disabledReason !== "" ? root.evidence.disabledReason
                                                              : qsTr("Move selected evidence into a new action")
-                }
-                HoverHandler {
-                    id: splitHover
                 }
             }
         }
