@@ -356,18 +356,18 @@ void PlaybackModelTests::aCandidateThatPlaysClearsAnEarlierTimeout()
 {
     PlaybackFixture f;
     const QString download = u"/download/:uploadId/file/:fileId"_s;
-    f.server->override("GET", download,
-                       [&f, download](const LocalService::Request &request,
-                                      LocalService::Reply &reply) {
-                           if (request.query.hasQueryItem(u"probe"_s)) {
-                               reply.send(206, "RIFF\0\0\0\0WAVE", "audio/wav",
-                                          {{"Content-Range", "bytes 0-11/1000"}});
-                               return;
-                           }
-                           // The first stream hangs; the service answers faithfully after it.
-                           f.server->dropOverride("GET", download);
-                           reply.after(600000, [](LocalService::Reply) {});
-                       });
+    f.server->override(
+        "GET", download,
+        [&f, download](const LocalService::Request &request, LocalService::Reply &reply) {
+            if (request.query.hasQueryItem(u"probe"_s)) {
+                reply.send(206, "RIFF\0\0\0\0WAVE", "audio/wav",
+                           {{"Content-Range", "bytes 0-11/1000"}});
+                return;
+            }
+            // The first stream hangs; the service answers faithfully after it.
+            f.server->dropOverride("GET", download);
+            reply.after(600000, [](LocalService::Reply) {});
+        });
     // The same file offered twice: the second try is the next candidate.
     f.selection->candidates.append(f.selection->candidates.first());
     MeetingPlaybackModel model;
