@@ -220,7 +220,7 @@ Item {
                 visible: panel.meetings
                 height: visible ? implicitHeight : 0
                 label: qsTr("All")
-                isSelected: pageModel.meetingFilter === ""
+                isSelected: pageModel.meetingFilter.length === 0
                 onClicked: pageModel.chooseOption("")
             }
             ListView {

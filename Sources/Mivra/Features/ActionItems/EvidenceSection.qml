@@ -183,7 +183,7 @@ Rectangle {
                     id: splitButton
                     objectName: "splitButton"
                     anchors.fill: parent
-                    enabled: root.evidence.disabledReason === ""
+                    enabled: root.evidence.disabledReason.length === 0
                     restOpacity: enabled ? 1 : 0.6
                     topPadding: 5
                     bottomPadding: 5

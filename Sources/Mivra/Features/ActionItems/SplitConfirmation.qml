@@ -140,7 +140,7 @@ Rectangle {
             MvPrimaryButton {
                 objectName: "splitCreate"
                 title: root.evidence.submitting ? qsTr("Splitting...") : qsTr("Create new action")
-                enabled: root.evidence.disabledReason === "" && !root.evidence.submitting
+                enabled: root.evidence.disabledReason.length === 0 && !root.evidence.submitting
                 restOpacity: enabled ? 1 : 0.6
                 onClicked: root.evidence.submit()
             }

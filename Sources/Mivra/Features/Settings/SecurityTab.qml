@@ -51,7 +51,7 @@ Column {
 
     MvText {
         objectName: "sendError"
-        visible: security.sendError !== ""
+        visible: security.sendError.length > 0
         width: root.width
         text: security.sendError
         color: Pelto.red

@@ -331,7 +331,7 @@ Column {
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth,
                                             parent.width - mailIcon.width - 12 - sentText.width - 24 - revokeInvite.width - 12)
-                            text: inviteRow.email === "" ? "—" : inviteRow.email
+                            text: inviteRow.email.length === 0 ? "—" : inviteRow.email
                             elide: Text.ElideMiddle
                             color: MvPalette.gray800
                             font.pixelSize: 14
@@ -343,7 +343,7 @@ Column {
                             anchors.left: inviteEmailText.right
                             anchors.leftMargin: 12
                             anchors.verticalCenter: parent.verticalCenter
-                            text: inviteRow.sent === "" ? "" : "Invited " + inviteRow.sent
+                            text: inviteRow.sent.length === 0 ? "" : "Invited " + inviteRow.sent
                             color: MvPalette.gray400
                             font.pointSize: 12.5 * 0.75
                         }
