@@ -121,11 +121,10 @@ Rectangle {
                                 id: quoteTime
                                 objectName: "quoteTime"
                                 // On the quote's first baseline.
-                                y: quoteText.baselineOffset - quoteTimeText.baselineOffset
+                                y: quoteText.baselineOffset - quoteTime.contentItem.baselineOffset
                                 visible: quote.modelData.canOpen
                                 width: visible ? implicitWidth : 0
                                 contentItem: MvText {
-                                    id: quoteTimeText
                                     text: quote.modelData.time
                                     color: MvPalette.blue700
                                     font.pointSize: 12 * 0.75

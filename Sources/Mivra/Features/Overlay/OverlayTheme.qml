@@ -12,6 +12,8 @@ QtObject {
     readonly property color hairline: Qt.rgba(1, 1, 1, 0.12)
     // The opaque fill of menus and popovers.
     readonly property color menu: "#1F2329"
+    // How far a popover's arrow stands out of its box (the popup pads its bottom by it).
+    readonly property real popoverArrow: 7
     readonly property color tint: Qt.rgba(0, 0, 0, 0.42)
     // Stands in for the blur material under the tint (see OverlaySurface).
     readonly property color material: Qt.rgba(0.09, 0.10, 0.12, 0.82)

@@ -58,9 +58,8 @@ Row {
             width: 200
             padding: 0
             topPadding: 4
-            bottomPadding: 4 + peopleBox.arrowHeight
+            bottomPadding: 4 + OverlayTheme.popoverArrow
             background: OverlayPopoverBox {
-                id: peopleBox
                 objectName: "peoplePopover"
                 tip: tagButton.width / 2 - people.x
             }

@@ -111,10 +111,9 @@ Item {
             x: Math.max(4 - root.x - opacityButton.x, (opacityButton.width - slider.width) / 2)
             y: -height
             padding: 10
-            bottomPadding: 10 + sliderBox.arrowHeight
+            bottomPadding: 10 + OverlayTheme.popoverArrow
             closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
             background: OverlayPopoverBox {
-                id: sliderBox
                 objectName: "opacityPopover"
                 tip: slider.arrowX
             }

@@ -9,7 +9,7 @@ Canvas {
 
     property real tip: width / 2
     readonly property real arrowWidth: 12
-    readonly property real arrowHeight: 7
+    readonly property real arrowHeight: OverlayTheme.popoverArrow
 
     onTipChanged: requestPaint()
     onWidthChanged: requestPaint()
