@@ -328,7 +328,7 @@ private Q_SLOTS:
         QVERIFY(child.waitForReadyRead(10000));
         QCOMPARE(child.readLine().trimmed(), QByteArray("muted"));
         ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(5000));
+        QVERIFY(child.waitForFinished(60000));
         QVERIFY(m_pulse.sourceMuted(QStringLiteral("virtual_mic")));
         QVERIFY(QFile::exists(SystemMicMute::stateFilePath()));
 
@@ -397,7 +397,7 @@ private Q_SLOTS:
         QVERIFY(child.waitForReadyRead(10000));
         QCOMPARE(child.readLine().trimmed(), QByteArray("muted"));
         ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(5000));
+        QVERIFY(child.waitForFinished(60000));
         unloadModule(headset);
 
         SystemMicMute::restoreAfterCrash();

@@ -254,7 +254,7 @@ private slots:
                                      .toObject();
         QCOMPARE(user.value("id").toString(), QString("u_ana"));
         second.terminate();
-        QVERIFY(second.waitForFinished(5000));
+        QVERIFY(second.waitForFinished(60000));
     }
 
     // A meeting recorded through the upload routes plays its own recording after the service

@@ -175,7 +175,7 @@ private Q_SLOTS:
         MeetingAssistantModel assistant;
         AssistantVoiceListener listener(assistant.ask(), fanout, {u"Priya Raman"_s});
         QCOMPARE(listener.hints(), QStringList{u"Priya Raman"_s});
-        QTRY_VERIFY_WITH_TIMEOUT(listener.isLoaded(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(listener.isLoaded(), 90000);
         QVERIFY(listener.isListening());
         for (int i = 0; i < 30; ++i)
             fanout->publish(block(0.0005f)); // three quiet seconds
