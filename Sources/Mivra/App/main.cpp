@@ -68,9 +68,12 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("mivra"));
     QApplication::setWindowIcon(Shell::windowIcon());
     Shell::applyLightPalette(app);
-    QTimer::singleShot(3000, &app, &StartHeap::settle);
 
     const bool smokeRun = qEnvironmentVariableIsSet("MIVRA_EXIT_AFTER_FIRST_FRAME");
+    // A smoke run reports the start's heap at its first frame and quits: on a slow machine that
+    // frame may come after the settling, which would report a heap already trimmed.
+    if (!smokeRun)
+        QTimer::singleShot(3000, &app, &StartHeap::settle);
     AppBootstrap bootstrap;
     if (smokeRun)
         bootstrap.setStartupClock(&sinceStart);
