@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 using LocalService::Reply;
 using LocalService::Request;
@@ -81,14 +82,18 @@ ActionItemEditorModel *openedEditor(ActionItemsPageModel &board)
     return editor;
 }
 
-// The status route as the service has it, but refusing `refused` after `delayMs`.
-void refuseStatusOf(WindowFixture &f, const QString &refused, int delayMs)
+// The status route as the service has it, but refusing `refused` after `delayMs`. Each change
+// sent is kept in `sent`, when given.
+void refuseStatusOf(WindowFixture &f, const QString &refused, int delayMs,
+                    std::shared_ptr<QList<QJsonObject>> sent = {})
 {
     LocalService::Server *s = f.service.get();
     s->override("PATCH", QStringLiteral("/team/:teamId/action-items"),
-                [s, refused, delayMs](const Request &request, Reply &reply) {
+                [s, refused, delayMs, sent](const Request &request, Reply &reply) {
                     const QJsonObject change =
                         request.json()[QStringLiteral("items")].toArray().first().toObject();
+                    if (sent)
+                        sent->append(change);
                     const QString id = change.value(QStringLiteral("id")).toString();
                     if (id == refused) {
                         reply.after(delayMs, [](Reply later) {
@@ -283,11 +288,16 @@ void ActionItemsModelTests::anOpenDropdownFollowsTheItems()
 void ActionItemsModelTests::refusedStatusChangeRollsBackOnlyItsItem()
 {
     WindowFixture f;
+    // ai_11 has no place of its own in the list.
+    QJsonObject unplaced = stored(f, QStringLiteral("ai_11"));
+    unplaced.remove(QStringLiteral("sortOrder"));
+    LocalService::put(*f.service, QStringLiteral("actionItems"), unplaced);
     ActionItemsPageModel board;
     attach(board, f);
     QTRY_VERIFY(!board.loading() && board.items().size() == 24);
     // ai_10's change is refused late; ai_11's, made meanwhile, is accepted at once.
-    refuseStatusOf(f, QStringLiteral("ai_10"), 500);
+    auto sent = std::make_shared<QList<QJsonObject>>();
+    refuseStatusOf(f, QStringLiteral("ai_10"), 500, sent);
     QSignalSpy saving(&board, &ActionItemsPageModel::savingCountChanged);
     board.toggleItem(QStringLiteral("ai_10"));
     QCOMPARE(shownStatus(board, QStringLiteral("ai_10")), QStringLiteral("completed"));
@@ -306,6 +316,12 @@ void ActionItemsModelTests::refusedStatusChangeRollsBackOnlyItsItem()
              QStringLiteral("dismissed"));
     QCOMPARE(board.error(), QStringLiteral("The item is locked"));
     QVERIFY(!board.rows()->isBusy(QStringLiteral("ai_10")));
+    // Every change carries a place in the list: the item's own, or 0.
+    QCOMPARE(sent->size(), 2);
+    QCOMPARE(sent->at(0).value(QStringLiteral("id")).toString(), QStringLiteral("ai_10"));
+    QCOMPARE(sent->at(0).value(QStringLiteral("sortOrder")).toInteger(-1), 10);
+    QCOMPARE(sent->at(1).value(QStringLiteral("id")).toString(), QStringLiteral("ai_11"));
+    QCOMPARE(sent->at(1).value(QStringLiteral("sortOrder")).toInteger(-1), 0);
     // The board order follows: the dismissed item sorts after the open ones.
     const QStringList rows = entries(board.rows());
     QVERIFY(rows.indexOf(QStringLiteral("T:ai_11")) > rows.indexOf(QStringLiteral("T:ai_10")));

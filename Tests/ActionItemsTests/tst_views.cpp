@@ -62,6 +62,41 @@ bool easedToTheAssignee(QQuickItem *editor)
                          10000);
 }
 
+// Where the five filter triggers do not stand on one line, left to right 8 apart inside their
+// row, what is wrong; empty when they do.
+QString filtersOffTheirLine(QQuickItem *page)
+{
+    QQuickItem *row = QmlHarness::find(page, QStringLiteral("boardFilters"));
+    if (!row)
+        return QStringLiteral("no filter row");
+    const QRectF bounds(row->mapToScene(QPointF(0, 0)), row->size());
+    QRectF previous;
+    for (const char *name :
+         {"meetingTrigger", "assigneeTrigger", "ownerTrigger", "statusTrigger", "viewTrigger"}) {
+        QQuickItem *trigger = QmlHarness::find(row, QLatin1String(name));
+        if (!trigger || !trigger->isVisible() || trigger->width() <= 0)
+            return QStringLiteral("%1 not shown").arg(QLatin1String(name));
+        const QRectF at(trigger->mapToScene(QPointF(0, 0)), trigger->size());
+        if (at.left() < bounds.left() || at.right() > bounds.right() + 0.5)
+            return QStringLiteral("%1 leaves the row (%2 to %3 in %4 to %5)")
+                .arg(QLatin1String(name))
+                .arg(at.left())
+                .arg(at.right())
+                .arg(bounds.left())
+                .arg(bounds.right());
+        if (!previous.isNull() &&
+            (at.top() != previous.top() || std::abs(at.left() - previous.right() - 8) > 0.5))
+            return QStringLiteral("%1 at (%2, %3), after one ending at (%4, %5)")
+                .arg(QLatin1String(name))
+                .arg(at.left())
+                .arg(at.top())
+                .arg(previous.right())
+                .arg(previous.top());
+        previous = at;
+    }
+    return QString();
+}
+
 } // namespace
 
 void ActionItemsViewTests::boardWideAndNarrow()
@@ -77,6 +112,8 @@ void ActionItemsViewTests::boardWideAndNarrow()
 
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-wide.png"))));
+    // The filters stand on one line, in the widest column as in a narrow one (below).
+    QVERIFY2(filtersOffTheirLine(page).isEmpty(), qPrintable(filtersOffTheirLine(page)));
 
     // The pointer over a dismissed row offers its restore button.
     board->setMeetingFilter(QStringLiteral("rv_09"));
@@ -111,6 +148,8 @@ void ActionItemsViewTests::boardWideAndNarrow()
     QmlHarness::click(dana);
     QTRY_COMPARE(board->openFilter(), ActionItemsPageModel::OpenFilter::NoFilter);
     QCOMPARE(board->ownerFilterLabel(), QStringLiteral("Dana Moss"));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QVERIFY2(filtersOffTheirLine(page).isEmpty(), qPrintable(filtersOffTheirLine(page)));
     QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("boardRow-ai_17")));
 
     // The meetings scroll under a fixed "All", 300 high at most.
@@ -142,6 +181,7 @@ void ActionItemsViewTests::boardWideAndNarrow()
     QTRY_COMPARE(page->width(), 640.0);
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-narrow.png"))));
+    QVERIFY2(filtersOffTheirLine(page).isEmpty(), qPrintable(filtersOffTheirLine(page)));
     board->setBoardView(ActionItemsPageModel::BoardView::AllTasks);
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(
@@ -315,8 +355,29 @@ void ActionItemsViewTests::editorWithEvidence()
     // The split waits for a selection.
     QQuickItem *split = QmlHarness::find(editor, QStringLiteral("splitButton"));
     QVERIFY(split && !split->isEnabled());
+    // Pointed at, the button's tip says why it waits; once it can act, what it does, and the
+    // button itself answers the pointer.
+    QQuickItem *holder = QmlHarness::find(editor, QStringLiteral("splitHolder"));
+    QObject *tip = holder ? holder->findChild<QObject *>(QStringLiteral("splitTip")) : nullptr;
+    QVERIFY(tip);
+    const auto pointAtSplit = [&] {
+        QmlHarness::hover(page, QPointF(4, 4));
+        QTRY_VERIFY(!tip->property("visible").toBool());
+        QmlHarness::hover(holder);
+    };
+    pointAtSplit();
+    QTRY_VERIFY(tip->property("opened").toBool() && tip->property("visible").toBool());
+    QCOMPARE(tip->property("text").toString(), evidence->disabledReason());
+    QVERIFY(!evidence->disabledReason().isEmpty());
     QmlHarness::click(tick);
     QCOMPARE(evidence->selectedCount(), 1);
+    QTRY_VERIFY(scrolledToEnd() && split->isEnabled());
+    pointAtSplit();
+    QTRY_VERIFY(tip->property("opened").toBool() && tip->property("visible").toBool());
+    QCOMPARE(tip->property("text").toString(),
+             QStringLiteral("Move selected evidence into a new action"));
+    QVERIFY(split->property("hovering").toBool());
+    QCOMPARE(page->window()->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-editor.png"))));
     QTRY_VERIFY(scrolledToEnd() &&

@@ -104,9 +104,11 @@ FocusScope {
             Item {
                 visible: root.editor.loading
                 width: parent.width
-                height: visible ? 136 : 0
+                height: visible ? 60 + editorSpinnerArc.height + 60 : 0
                 MvSpinner {
-                    anchors.centerIn: parent
+                    id: editorSpinnerArc
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 60
                     size: 18
                     running: parent.visible
                 }

@@ -106,6 +106,7 @@ Item {
             Item { width: 1; height: 20 }
             BoardFilters {
                 id: filters
+                objectName: "boardFilters"
                 width: head.width
                 board: pageModel
                 onTriggerOpened: trigger => root.openTrigger = trigger
@@ -153,9 +154,11 @@ Item {
                 objectName: "boardSpinner"
                 visible: pageModel.content === ActionItemsPageModel.ShowSpinner
                 width: head.width
-                height: visible ? 176 : 0
+                height: visible ? 80 + boardSpinnerArc.height + 80 : 0
                 MvSpinner {
-                    anchors.centerIn: parent
+                    id: boardSpinnerArc
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 80
                     size: 18
                     running: parent.visible
                 }

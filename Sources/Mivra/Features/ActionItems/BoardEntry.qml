@@ -159,9 +159,11 @@ Item {
                         tint: KitLogic.meetingSpeakerColor(0)
                     }
                 }
+                // The title column ends at least 12 + 12 + 12 before the count: the row's spacing on
+                // both sides of a 12-wide gap.
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: headerRow.width - avatar.width - count.width - 24 - 3 * 12
+                    width: headerRow.width - avatar.width - count.width - 24 - 4 * 12 - countGap.width
                     spacing: 2
                     Row {
                         spacing: 6
@@ -214,6 +216,11 @@ Item {
                         color: MvPalette.slate400
                         font.pointSize: 12.5 * 0.75
                     }
+                }
+                Item {
+                    id: countGap
+                    width: 12
+                    height: 1
                 }
                 MvText {
                     id: count
@@ -322,23 +329,20 @@ Item {
                 objectName: "newTaskButton"
                 y: newTask.above
                 width: parent.width
-                implicitHeight: 20
-                contentItem: Item {
-                    Row {
+                // As high as its label.
+                contentItem: Row {
+                    spacing: 10
+                    Lucide {
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 10
-                        Lucide {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "plus"
-                            size: 16
-                            color: MvPalette.slate400
-                        }
-                        MvText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: qsTr("New Task")
-                            color: MvPalette.slate400
-                            font.pointSize: 13 * 0.75
-                        }
+                        name: "plus"
+                        size: 16
+                        color: MvPalette.slate400
+                    }
+                    MvText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("New Task")
+                        color: MvPalette.slate400
+                        font.pointSize: 13 * 0.75
                     }
                 }
                 onClicked: root.board.openCreate(root.newTaskMeeting)

@@ -192,16 +192,14 @@ Rectangle {
                     title: qsTr("Split into new action")
                     onClicked: root.evidence.openConfirmation()
                 }
-                // Over the button, taking no clicks: it sees the pointer when the button cannot.
-                MouseArea {
+                // Passive: it sees the pointer over a disabled button too, and leaves the enabled
+                // button its own hover (its tint and pointing hand), which an item on top would take.
+                HoverHandler {
                     id: splitHover
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    acceptedButtons: Qt.NoButton
                 }
                 MvToolTip {
                     objectName: "splitTip"
-                    visible: splitHover.containsMouse
+                    visible: splitHover.hovered
                     text: root.evidence.disabledReason !== "" ? root.evidence.disabledReason
                                                              : qsTr("Move selected evidence into a new action")
                 }
