@@ -202,6 +202,27 @@ private slots:
         QCOMPARE(nameInitials(QStringLiteral("ana maria reyes")), QStringLiteral("AM"));
     }
 
+    // A name's words part at any white space, not only the ASCII kind, and at . @ _ -.
+    void nameInitialsPartAtEveryWordBreak_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("space") << u"ana lee"_s << u"AL"_s;
+        QTest::newRow("no-break space") << u"ana\u00A0lee"_s << u"AL"_s;
+        QTest::newRow("em space") << u"ana\u2003lee"_s << u"AL"_s;
+        QTest::newRow("ideographic space") << u"ana\u3000lee"_s << u"AL"_s;
+        QTest::newRow("line separator") << u"ana\u2028lee"_s << u"AL"_s;
+        QTest::newRow("next line") << u"ana\u0085lee"_s << u"AL"_s;
+        QTest::newRow("tab and line break") << u"\tana\r\nlee"_s << u"AL"_s;
+        QTest::newRow("dot, at, underscore, dash") << u"a.b@c_d-e"_s << u"AB"_s;
+        QTest::newRow("joiner is no break") << u"ana\u200Dlee"_s << u"A"_s;
+    }
+    void nameInitialsPartAtEveryWordBreak()
+    {
+        QFETCH(QString, name);
+        QTEST(nameInitials(name), "expected");
+    }
+
     void tokensAreComplete()
     {
         const auto palette = paletteTokens();

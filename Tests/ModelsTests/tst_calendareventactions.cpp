@@ -195,6 +195,27 @@ private slots:
         QVERIFY(f.confirmBodies.isEmpty());
     }
 
+    // Without an active workspace nothing is sent: a single event's request does nothing, and a
+    // recurring one's choice still closes when a button is pressed.
+    void withoutAWorkspaceNothingIsSent()
+    {
+        EventActionsFixture f;
+        const QString id = f.nextStandUp();
+        f.actions.requestConfirmation(id);
+        QCOMPARE(f.actions.recordScopeEventId(), id);
+        f.actions.setAuth(nullptr);
+        QSignalSpy changed(&f.actions, &CalendarEventActions::stateChanged);
+        f.actions.chooseScope(1);
+        QVERIFY(f.actions.recordScopeEventId().isEmpty());
+        QCOMPARE(changed.size(), 1);
+
+        f.actions.requestConfirmation(u"cd_webinar"_s);
+        QVERIFY(f.actions.recordScopeEventId().isEmpty());
+        QVERIFY(!f.actions.isConfirming());
+        QVERIFY(f.actions.error().isEmpty());
+        QVERIFY(f.confirmBodies.isEmpty());
+    }
+
     void recordsOnThisComputer()
     {
         EventActionsFixture f;

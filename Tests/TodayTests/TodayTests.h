@@ -59,3 +59,12 @@ private slots:
     void columnsFollowTheWindowWidth();
     void skeletonHoldsStillWithReducedMotion();
 };
+
+class TodayRowViewTests : public QObject {
+    Q_OBJECT
+private slots:
+    void agendaActionsFollowTheRow_data();
+    void agendaActionsFollowTheRow();
+    void nowSectionFollowsTheRecorderAndOpensItsRows();
+    void scopeQuestionClosesOnEscape();
+};

@@ -6,5 +6,6 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    return TestSupport::runSuites<TodayRulesTests, TodayModelTests, TodayViewTests>(argc, argv);
+    return TestSupport::runSuites<TodayRulesTests, TodayModelTests, TodayViewTests,
+                                  TodayRowViewTests>(argc, argv);
 }

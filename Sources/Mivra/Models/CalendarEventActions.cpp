@@ -61,6 +61,11 @@ void CalendarEventActions::chooseScope(int scope)
     if (id.isEmpty() || scope < 0 || scope >= allMeetingRecurrenceScopes().size())
         return;
     confirm(id, scope);
+    // A choice closes the question even where nothing could be sent (no active workspace).
+    if (m_recordScopeEventId == id) {
+        m_recordScopeEventId.clear();
+        emit stateChanged();
+    }
 }
 
 void CalendarEventActions::dismissScope()

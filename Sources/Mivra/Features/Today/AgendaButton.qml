@@ -15,6 +15,9 @@ PointerButtonStyle {
     topPadding: 6
     bottomPadding: 6
     restOpacity: root.enabled ? 1 : 0.5
+    // Only the pill takes clicks, not its square corners.
+    focusRadius: 8
+    clicksInShape: true
 
     background: Rectangle {
         radius: 8

@@ -38,9 +38,11 @@ PointerButtonStyle {
     // A click target, not a button: the row does not dim while held (its own buttons do).
     opacity: 1
 
-    // Too narrow for the title beside the buttons (the Ask dock open beside a small window):
-    // the buttons go under the title.
-    readonly property bool stacked: root.availableWidth - 72 - 18 - 3 - 18 - 8 - actions.implicitWidth < 200
+    // Too narrow for the title beside the buttons (the Ask dock open beside a small window can
+    // leave the page under 350 wide): the buttons go under the title rather than past the card.
+    readonly property bool stacked: root.availableWidth - 72 - 18 - 3 - 18 - root.actionGap - actions.implicitWidth < 200
+    // The row's spacing either side of a flexible space of at least 8.
+    readonly property real actionGap: 18 + 8 + 18
 
     background: TodayRowFill {
         objectName: "rowFill"
@@ -92,7 +94,7 @@ PointerButtonStyle {
             id: texts
             x: accent.x + accent.width + 18
             y: root.stacked ? 0 : (body.height - texts.implicitHeight) / 2
-            width: Math.max(0, (root.stacked ? body.width : actions.x - 8) - texts.x)
+            width: Math.max(0, (root.stacked ? body.width : actions.x - root.actionGap) - texts.x)
             spacing: 5
             MvText {
                 objectName: "agendaTitle"
@@ -179,6 +181,7 @@ PointerButtonStyle {
                 onClicked: root.recordLocally()
             }
             Lucide {
+                objectName: "agendaChevron"
                 visible: !root.isNext && !root.notetaker
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron-right"

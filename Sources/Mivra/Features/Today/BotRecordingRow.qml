@@ -47,8 +47,9 @@ PointerButtonStyle {
             id: texts
             anchors.left: dot.right
             anchors.leftMargin: 12
+            // The row's 12 either side of a flexible space of at least 8.
             anchors.right: badge.left
-            anchors.rightMargin: 8
+            anchors.rightMargin: 32
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
             Row {

@@ -33,7 +33,8 @@ Item {
         id: column
         x: 43
         y: 18
-        width: root.width - 43 - 18
+        // 10 of the row's spacing beside the flexible space, then the 18 inset.
+        width: root.width - 43 - 10 - 18
         spacing: 10
         // Rich text, the one format with a semibold run; it knows no line limit, so the text is
         // cut to three of its lines here.

@@ -35,8 +35,9 @@ PointerButtonStyle {
             id: texts
             anchors.left: spinner.right
             anchors.leftMargin: 12
+            // The row's 12 either side of a flexible space of at least 8.
             anchors.right: capsule.left
-            anchors.rightMargin: 8
+            anchors.rightMargin: 32
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Row {

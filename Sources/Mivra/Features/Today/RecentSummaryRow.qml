@@ -63,8 +63,9 @@ PointerButtonStyle {
             id: texts
             anchors.left: stack.right
             anchors.leftMargin: 12
+            // The row's 12 either side of a flexible space of at least 8.
             anchors.right: chevron.left
-            anchors.rightMargin: 8
+            anchors.rightMargin: 32
             spacing: 6
             MvText {
                 width: parent.width

@@ -42,8 +42,9 @@ Item {
             Row {
                 id: header
                 anchors.left: parent.left
+                // The row's 12 either side of a flexible space of at least 8.
                 anchors.right: stop.left
-                anchors.rightMargin: 8
+                anchors.rightMargin: 32
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 12
                 PulsingDot {
@@ -91,6 +92,7 @@ Item {
                             }
                         }
                         MvText {
+                            objectName: "pausedLabel"
                             visible: root.paused
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Paused"

@@ -342,6 +342,7 @@ Item {
                                             color: MvPalette.gray300
                                         }
                                         MvText {
+                                            objectName: "nowEmptyText"
                                             text: today.loading ? "Checking recordings and processing." : "Nothing recording or processing."
                                             color: TodayStyle.secondary
                                             font.pointSize: 13 * 0.75
@@ -417,6 +418,7 @@ Item {
                                         required property string statusLabel
                                         width: mainColumn.width
                                         TodayDivider {
+                                            objectName: "processingDivider"
                                             indent: 14
                                             visible: processingEntry.index > 0 || nowSection.recording || today.liveBots.count > 0
                                         }
@@ -593,10 +595,11 @@ Item {
                             objectName: "needsEmpty"
                             visible: today.needs.count === 0 && !today.loading
                             width: parent.width
-                            height: visible ? 54 : 0
+                            height: visible ? emptyNeeds.implicitHeight + 36 : 0
                             Row {
+                                id: emptyNeeds
                                 x: 18
-                                anchors.verticalCenter: parent.verticalCenter
+                                y: 18
                                 spacing: 10
                                 Rectangle {
                                     anchors.verticalCenter: parent.verticalCenter
@@ -653,6 +656,10 @@ Item {
             choices: today.actions.scopeLabels
             onChosen: index => today.actions.chooseScope(index)
             onCancelled: today.actions.dismissScope()
+            // Escape dismisses the question as Cancel does.
+            focus: true
+            Keys.onEscapePressed: today.actions.dismissScope()
+            Component.onCompleted: forceActiveFocus()
         }
     }
 }

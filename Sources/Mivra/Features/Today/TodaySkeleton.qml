@@ -43,7 +43,7 @@ Column {
             }
             Item {
                 width: parent.width
-                height: root.style === TodaySkeleton.Agenda ? 74 : root.style === TodaySkeleton.Summary ? 111 : 100
+                height: root.style === TodaySkeleton.Agenda ? 74 : root.style === TodaySkeleton.Summary ? 107 : 98
 
                 Row {
                     visible: root.style === TodaySkeleton.Agenda
@@ -82,10 +82,12 @@ Column {
                         height: 32
                         Repeater {
                             model: 3
+                            // A 32 face whose 2-wide ring sits on its outline (1 in, 1 out).
                             delegate: Rectangle {
                                 required property int index
-                                x: 14 * index
-                                width: 32; height: 32; radius: 16
+                                x: 14 * index - 1
+                                y: -1
+                                width: 34; height: 34; radius: 17
                                 color: TodayStyle.panel
                                 border.width: 2
                                 border.color: TodayStyle.card

@@ -36,7 +36,10 @@ AvatarStack avatarStack(const QList<StackPerson> &people, const AvatarStackStyle
 
 QString nameInitials(const QString &name)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\s.@_\\-]+"));
+    // Any Unicode white space parts words (a no-break space, a line separator), not only ASCII;
+    // NEL is white space too, though PCRE counts it a control character.
+    static const QRegularExpression separators(QStringLiteral("[\\s\\x{85}.@_\\-]+"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
     const QStringList words = name.split(separators, Qt::SkipEmptyParts);
     QString result;
     if (words.size() >= 2)
