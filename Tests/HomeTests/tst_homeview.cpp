@@ -468,14 +468,12 @@ void HomeViewTests::railKeepsItsGaps()
         const bool marked = marks->isVisible() && marks->width() > 0;
         withMarks += marked ? 1 : 0;
         const qreal end = marked ? left(marks) - 24 : right(content) - 14;
-        QVERIFY2(right(texts) <= end + 0.01,
-                 qPrintable(QStringLiteral("texts end at %1, at most %2")
-                                .arg(right(texts))
-                                .arg(end)));
+        QVERIFY2(
+            right(texts) <= end + 0.01,
+            qPrintable(QStringLiteral("texts end at %1, at most %2").arg(right(texts)).arg(end)));
     }
     QVERIFY(withMarks > 0);
-    QVERIFY(QmlHarness::grab(page->window(),
-                             output(QStringLiteral("home-rail-%1.png").arg(code))));
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-rail-%1.png").arg(code))));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
