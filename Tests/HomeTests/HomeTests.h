@@ -63,6 +63,8 @@ class HomeViewTests : public QObject {
 private slots:
     void pageWideAndNarrow();
     void rowFactsStayClearOfTheActions();
+    void railKeepsItsGaps_data();
+    void railKeepsItsGaps();
     void expandedRowTogglesFromItsHeaderOnly();
     void failedLoadShowsItsErrorBelowTheEmptyState();
     void recordingsRowGivesWayToItsChip();

@@ -132,8 +132,10 @@ void HomeViewTests::pageWideAndNarrow()
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-wide.png"))));
 
-    // Covered avatars keep their initials centred at full size, like the top one.
+    // Covered avatars keep their initials centred at full size, like the top one; the white ring
+    // (the counter's grey one too) lies on each circle's outline, half outside.
     int stacked = 0;
+    int counters = 0;
     const auto *feedRows = QmlHarness::find(page, QStringLiteral("feedList"))
                                ->property("contentItem")
                                .value<QQuickItem *>();
@@ -142,7 +144,17 @@ void HomeViewTests::pageWideAndNarrow()
         named(row, QStringLiteral("speakerBubble"), bubbles);
         if (bubbles.size() >= 2)
             ++stacked;
+        if (QQuickItem *counter = QmlHarness::find(row, QStringLiteral("speakerCounter"));
+            counter && counter->isVisible()) {
+            ++counters;
+            QCOMPARE(counter->property("border").value<QObject *>()->property("width").toReal(),
+                     0.0);
+        }
         for (QQuickItem *bubble : bubbles) {
+            QQuickItem *ring = QmlHarness::find(bubble, QStringLiteral("avatarRing"));
+            QVERIFY(ring);
+            QCOMPARE(ring->width(), bubble->width() + 2);
+            QCOMPARE(ring->mapToItem(bubble, QPointF(0, 0)), QPointF(-1, -1));
             QList<QQuickItem *> initials;
             named(bubble, QStringLiteral("initials"), initials);
             for (QQuickItem *text : initials) {
@@ -155,6 +167,7 @@ void HomeViewTests::pageWideAndNarrow()
         }
     }
     QVERIFY(stacked > 0);
+    QVERIFY(counters > 0);
 
     // A click on a row's body expands it and collapses the one before.
     QQuickItem *row = QmlHarness::find(page, QStringLiteral("feedRow-rv_09"));
@@ -381,6 +394,86 @@ void HomeViewTests::rowFactsStayClearOfTheActions()
         }
         QVERIFY(badges >= 9);
     }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void HomeViewTests::railKeepsItsGaps_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("labelCut");
+    QTest::newRow("short name") << "de"
+                                << "German" << false;
+    QTest::newRow("name too long for both") << "nb"
+                                            << "Norwegian Bokm\u00e5l" << true;
+}
+
+// The rail's rows keep their gaps: the language card's label gives way (elided) to the
+// language's name, 32 apart; the upcoming rows' texts stop 24 before their marks (14 before the
+// end without marks); the preferences card's badges share one centre line.
+void HomeViewTests::railKeepsItsGaps()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, language);
+    QFETCH(bool, labelCut);
+    WindowFixture fixture(false);
+    QJsonObject team = LocalService::find(*fixture.service, QStringLiteral("teams"),
+                                          QStringLiteral("id"), QStringLiteral("tm_lumen"))
+                           .value();
+    team.insert(QStringLiteral("language"), code);
+    LocalService::put(*fixture.service, QStringLiteral("teams"), team);
+    fixture.signInWith(QStringLiteral("demo-token"));
+    fixture.app->navigator()->select(Section::Home);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page = loadHomePage(qml, fixture);
+    QVERIFY(page);
+    MeetingsViewModel *model = homeModel(page);
+    QTRY_COMPARE(model->status(), PageModel::Status::Ready);
+    QTRY_VERIFY(model->upcomingLoaded());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+
+    QQuickItem *card = QmlHarness::find(page, QStringLiteral("transcriptionLanguage"));
+    QQuickItem *label = QmlHarness::find(card, QStringLiteral("languageLabel"));
+    QQuickItem *name = QmlHarness::find(card, QStringLiteral("teamLanguage"));
+    QVERIFY(label && name);
+    QCOMPARE(name->property("text").toString(), language);
+    const auto left = [](const QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).x(); };
+    const auto right = [](const QQuickItem *item) {
+        return item->mapToScene(QPointF(item->width(), 0)).x();
+    };
+    QVERIFY2(right(label) + 32 <= left(name) + 0.01,
+             qPrintable(QStringLiteral("label ends at %1, the name starts at %2")
+                            .arg(right(label))
+                            .arg(left(name))));
+    QCOMPARE(label->property("truncated").toBool(), labelCut);
+    QVERIFY(!name->property("truncated").toBool());
+    QVERIFY(right(name) <= right(card) - 16 + 0.01);
+
+    QQuickItem *check = QmlHarness::find(page, QStringLiteral("preferencesCheck"));
+    QQuickItem *chevron = QmlHarness::find(page, QStringLiteral("preferencesChevron"));
+    QVERIFY(check && chevron);
+    QCOMPARE(check->mapToScene(QPointF(0, check->height() / 2)).y(),
+             chevron->mapToScene(QPointF(0, chevron->height() / 2)).y());
+
+    QList<QQuickItem *> rows;
+    named(QmlHarness::find(page, QStringLiteral("homeRail")), QStringLiteral("upcomingTexts"),
+          rows);
+    QVERIFY(!rows.isEmpty());
+    int withMarks = 0;
+    for (QQuickItem *texts : rows) {
+        QQuickItem *content = texts->parentItem();
+        QQuickItem *marks = QmlHarness::find(content, QStringLiteral("upcomingMarks"));
+        QVERIFY(marks);
+        const bool marked = marks->isVisible() && marks->width() > 0;
+        withMarks += marked ? 1 : 0;
+        const qreal end = marked ? left(marks) - 24 : right(content) - 14;
+        QVERIFY2(
+            right(texts) <= end + 0.01,
+            qPrintable(QStringLiteral("texts end at %1, at most %2").arg(right(texts)).arg(end)));
+    }
+    QVERIFY(withMarks > 0);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-rail-%1.png").arg(code))));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
@@ -657,6 +750,42 @@ void HomeViewTests::windowShowsTheHomePageAndSheet()
     QTRY_VERIFY((sheet = QmlHarness::find(window, QStringLiteral("addLiveMeetingSheet"))));
     QTRY_VERIFY(QmlHarness::find(sheet, QStringLiteral("nameInput"))->hasActiveFocus());
     QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!fixture.app->chrome()->property("showAddLiveMeeting").toBool());
+
+    // While the notetaker request runs, the sheet stays: its close button is disabled like
+    // Cancel, and neither Escape nor a click on the backdrop closes it. Afterwards they do.
+    std::optional<LocalService::Reply> held;
+    fixture.service->override(
+        "POST", QStringLiteral("/team/:teamId/reviews/init"),
+        [&held](const LocalService::Request &, LocalService::Reply &reply) { held = reply; });
+    fixture.app->chrome()->setProperty("showAddLiveMeeting", true);
+    QTRY_VERIFY((sheet = QmlHarness::find(window, QStringLiteral("addLiveMeetingSheet"))));
+    QTRY_VERIFY(QmlHarness::find(sheet, QStringLiteral("nameInput"))->hasActiveFocus());
+    auto *form = qobject_cast<AddLiveMeetingModel *>(sheet->property("form").value<QObject *>());
+    QVERIFY(form);
+    form->setProperty("link", QStringLiteral("https://meet.google.com/abc-defg-hij"));
+    QQuickItem *drawer = QmlHarness::find(window, QStringLiteral("liveMeetingDrawerLayer"))
+                             ->property("item")
+                             .value<QQuickItem *>();
+    QVERIFY(drawer);
+    QTRY_COMPARE(drawer->property("openness").toReal(), 1.0);
+    form->submit();
+    QTRY_VERIFY(held.has_value());
+    QVERIFY(form->submitting());
+    QQuickItem *closeButton = QmlHarness::find(sheet, QStringLiteral("closeSheet"));
+    QVERIFY(!closeButton->isEnabled());
+    QVERIFY(!QmlHarness::find(sheet, QStringLiteral("cancelSheet"))->isEnabled());
+    QmlHarness::click(closeButton);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QQuickItem *backdrop = QmlHarness::find(drawer, QStringLiteral("drawerBackdrop"));
+    QmlHarness::click(backdrop, QPointF(20, backdrop->height() / 2));
+    QVERIFY(drawer->property("appeared").toBool());
+    QVERIFY(fixture.app->chrome()->property("showAddLiveMeeting").toBool());
+    held->error(500, QStringLiteral("internal"), QStringLiteral("Not now"));
+    QTRY_VERIFY(!form->submitting());
+    QVERIFY(closeButton->isEnabled());
+    QmlHarness::click(backdrop, QPointF(20, backdrop->height() / 2));
+    QVERIFY(!drawer->property("appeared").toBool());
     QTRY_VERIFY(!fixture.app->chrome()->property("showAddLiveMeeting").toBool());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

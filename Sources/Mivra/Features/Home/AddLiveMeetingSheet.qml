@@ -8,7 +8,8 @@ import Mivra.Home
 
 // "Add live meeting": paste a meeting link, name it, pick when and how, and send the notetaker.
 // Shown in the window's drawer, which hands in `dismiss`; Cancel, the close button and a success
-// close it. While the request runs neither Cancel nor the primary button can be pressed.
+// close it. While the request runs nothing but its answer closes it (neither Cancel, the close
+// button, Escape nor the backdrop), so its outcome is always seen; nor can it be sent twice.
 Rectangle {
     id: root
 
@@ -19,6 +20,8 @@ Rectangle {
     required property WindowChrome chrome
     property var dismiss: null
     property alias form: form
+    // Read by the drawer: Escape and its backdrop leave it open while this is set.
+    readonly property bool holdsOpen: form.submitting
 
     color: "white"
 
@@ -76,6 +79,8 @@ Rectangle {
                     objectName: "closeSheet"
                     anchors.right: parent.right
                     iconName: "x"
+                    enabled: !form.submitting
+                    restOpacity: enabled ? 1 : 0.6
                     onClicked: root.close()
                 }
             }

@@ -91,6 +91,8 @@ Item {
             MeetingSpeakerStack {
                 y: 1
                 rightAligned: true
+                // The rings lie on the circles' outlines: each face keeps its whole 32.
+                ringOutside: true
                 speakers: root.speakers
                 hiddenCount: root.hiddenSpeakers
                 names: root.speakerNames

@@ -50,40 +50,56 @@ Rectangle {
                                 color: MvPalette.gray400
                             }
                         }
+                        // Icon, 12, the texts, 12, the badges: the subtitle needs the room
+                        // a further free 8 would take from it in this font.
                         Column {
-                            width: parent.width - 32 - 12 - 40 - 12
+                            width: parent.width - 32 - 12 - 12 - badges.width
                             spacing: 4
                             MvText {
+                                width: parent.width
+                                elide: Text.ElideRight
                                 text: "Meeting preferences"
                                 color: MvPalette.gray900
                                 font.pixelSize: 14
                                 font.weight: Font.Medium
                             }
                             MvText {
+                                width: parent.width
+                                elide: Text.ElideRight
                                 text: "Auto-join and recap settings"
                                 color: MvPalette.gray400
                                 font.pixelSize: 13
                             }
                         }
-                        Row {
-                            topPadding: 7
-                            spacing: 8
-                            Rectangle {
-                                width: 18
-                                height: 18
-                                radius: 9
-                                color: MvPalette.gray200
-                                Lucide {
-                                    anchors.centerIn: parent
-                                    name: "check"
-                                    size: 11
-                                    color: MvPalette.gray400
+                        Item {
+                            id: badges
+                            width: badgeRow.width
+                            height: badgeRow.height + 7
+                            Row {
+                                id: badgeRow
+                                y: 7
+                                spacing: 8
+                                Rectangle {
+                                    objectName: "preferencesCheck"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 18
+                                    height: 18
+                                    radius: 9
+                                    color: MvPalette.gray200
+                                    Lucide {
+                                        anchors.centerIn: parent
+                                        name: "check"
+                                        size: 11
+                                        color: MvPalette.gray400
+                                    }
                                 }
-                            }
-                            Lucide {
-                                name: "chevron-right"
-                                size: 14
-                                color: MvPalette.gray300
+                                Lucide {
+                                    objectName: "preferencesChevron"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "chevron-right"
+                                    size: 14
+                                    color: MvPalette.gray300
+                                }
                             }
                         }
                     }
@@ -101,18 +117,33 @@ Rectangle {
                                 color: MvPalette.gray400
                             }
                         }
+                        // Icon, 12, the label, 12, at least 8 free, 12, the language. The label gives
+                        // way first (elided, keeping a word's worth); a name too long even then is
+                        // elided too.
                         MvText {
+                            id: languageLabel
+                            objectName: "languageLabel"
+                            readonly property real room: parent.width - 32 - 12 - 12 - 8 - 12
                             anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 32 - 12 - language.width - 12
+                            width: Math.max(0, languageLabel.room - language.width)
+                            elide: Text.ElideRight
                             text: "Transcription language"
                             color: MvPalette.gray900
                             font.pixelSize: 14
                             font.weight: Font.Medium
                         }
+                        Item {
+                            width: 8
+                            height: 1
+                        }
                         MvText {
                             id: language
                             objectName: "teamLanguage"
                             anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(language.implicitWidth,
+                                            Math.max(0, languageLabel.room - languageLabel.implicitWidth,
+                                                     languageLabel.room - 80))
+                            elide: Text.ElideRight
                             text: root.model.teamLanguageName
                             color: MvPalette.blue600
                             font.pixelSize: 14

@@ -61,7 +61,8 @@ Item {
                 objectName: "upcomingTexts"
                 x: 13
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 13 - marks.width - 4
+                // The bar and 10; then 10, at least 4 free, and 10 before the marks (none without).
+                width: parent.width - 13 - (marks.width > 0 ? 10 + 4 + 10 + marks.width : 10 + 4)
                 spacing: 2
                 Row {
                     spacing: 5
@@ -93,9 +94,10 @@ Item {
             }
             Row {
                 id: marks
+                objectName: "upcomingMarks"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
+                spacing: 10
                 RecurringBadge {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.recurring

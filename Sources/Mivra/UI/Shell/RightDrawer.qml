@@ -58,7 +58,17 @@ Item {
 
     // Escape closes the drawer from wherever its focus is (a popup inside takes it first), so the
     // drawer holds the focus unless its content has taken it.
-    Keys.onEscapePressed: root.dismiss()
+    Keys.onEscapePressed: root.dismissByUser()
+    // Escape and the backdrop close the drawer unless its content holds it open (a `holdsOpen`
+    // property, set while it waits for an answer it must show); the content's own dismiss does.
+    function dismissByUser() {
+        if (!root.heldOpen(contentLoader.item))
+            root.dismiss()
+    }
+    // Any content, with or without the property.
+    function heldOpen(content: var): bool {
+        return content ? content.holdsOpen === true : false
+    }
     function holdsFocus() {
         for (let item = root.Window.activeFocusItem; item; item = item.parent) {
             if (item === root)
@@ -72,7 +82,7 @@ Item {
         anchors.fill: parent
         color: "black"
         opacity: 0.25 * root.openness
-        onClicked: root.dismiss()
+        onClicked: root.dismissByUser()
     }
 
     Item {
