@@ -45,6 +45,7 @@ private slots:
     void refusedWriteFallsBack();
     void accountSwitchDropsTheUnsavedEdit_data();
     void accountSwitchDropsTheUnsavedEdit();
+    void noWorkspaceShowsTheDefaultsAndWritesNothing();
 };
 
 class AccountSettingsTests : public QObject {

@@ -428,3 +428,34 @@ void TeamGeneralTests::accountSwitchDropsTheUnsavedEdit()
         QStringList{R"(/team/tm_lumen/member-settings {"autoJoin":"only-meetings-i-create"})"});
     QCOMPARE(writes.tokens.last(), QStringLiteral("ben-token"));
 }
+
+// Signed in without a workspace: the form shows the defaults, the workspace's controls are
+// locked, and the member's own choice (the one control still open) schedules no write.
+void TeamGeneralTests::noWorkspaceShowsTheDefaultsAndWritesNothing()
+{
+    WindowFixture fixture;
+    fixture.service->state().insert(QStringLiteral("teams"), QJsonArray());
+    QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
+    QVERIFY(fixture.auth()->isSignedIn());
+    QVERIFY(!fixture.auth()->activeTeam());
+    int patches = 0;
+    fixture.service->setObserver(
+        [&](const Request &request) { patches += request.method == "PATCH" ? 1 : 0; });
+    FakeClock clock;
+    TeamGeneralModel model;
+    attach(model, fixture, clock);
+    QCOMPARE(model.current(), TeamGeneralSettings());
+    QCOMPARE(model.languageLabel(), QStringLiteral("English"));
+    QCOMPARE(model.recordingModeLabel(), QStringLiteral("Video + audio"));
+    QCOMPARE(model.selectedOption(), TeamGeneralModel::AutoJoinOption::MeetingsIOrganize);
+    QVERIFY(!model.isAdmin());
+
+    model.selectOption(TeamGeneralModel::AutoJoinOption::OnlyWhenInvited);
+    QVERIFY(!model.saving());
+    clock.advance(TeamGeneralModel::debounceMsecs * 2);
+    QVERIFY(letRequestsRun(fixture));
+    QCOMPARE(patches, 0);
+    QVERIFY(!model.saving());
+    QVERIFY(!model.saved());
+    QCOMPARE(model.saveError(), QString());
+}

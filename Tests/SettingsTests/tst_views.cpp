@@ -5,6 +5,7 @@
 #include "Features/Settings/DesktopSettingsModel.h"
 #include "Features/Settings/TeamGeneralModel.h"
 #include "Features/Settings/TopicTrackersModel.h"
+#include "Notifications/AppNotifier.h"
 #include "QmlHarness.h"
 #include "RoundTrip.h"
 #include "UI/Kit/Logic/Choice.h"
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -213,6 +215,49 @@ void SettingsViewTests::accountTabsWideAndNarrow()
                                        QStringLiteral("manageButton")));
     QTRY_COMPARE(fixture.opened.size(), 1);
     QCOMPARE(fixture.opened.first().path(), QStringLiteral("/dashboard/team/integrations"));
+    // The tokens tab names the service's MCP address and opens the setup guide on the dashboard
+    // (both as the program's own settings name them).
+    Config::setAPIURL(fixture.service->baseUrl().toString());
+    Config::setDashboardURL(fixture.service->baseUrl().toString());
+    const auto restore = qScopeGuard([] {
+        Config::setAPIURL(QString());
+        Config::setDashboardURL(QString());
+    });
+    fixture.app->navigator()->openAccountSettings(AccountSettingsTab::ApiTokens);
+    QTRY_VERIFY(shown(page, QStringLiteral("mcpGuideButton")));
+    const QString mcp =
+        fixture.service->baseUrl().toString(QUrl::StripTrailingSlash) + QStringLiteral("/mcp");
+    QVERIFY2(shown(page, QStringLiteral("sectionSubtitle"))
+                 ->property("text")
+                 .toString()
+                 .endsWith(QStringLiteral(" at %1 with a token as Bearer auth.").arg(mcp)),
+             qPrintable(mcp));
+    QmlHarness::click(shown(page, QStringLiteral("mcpGuideButton")));
+    QTRY_COMPARE(fixture.opened.size(), 2);
+    QCOMPARE(fixture.opened.last().host(), fixture.service->baseUrl().host());
+    QCOMPARE(fixture.opened.last().path(), QStringLiteral("/docs/mcp-server"));
+    // The notifications notice: its button follows the sentence, 10 after its end.
+    NotificationAuthState &permission = NotificationAuthState::shared();
+    const QString previousPermission = permission.permission();
+    const auto restorePermission =
+        qScopeGuard([&] { permission.setPermission(previousPermission); });
+    permission.setPermission(QStringLiteral("denied"));
+    fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Desktop);
+    QTRY_VERIFY(shown(page, QStringLiteral("eventReminders")));
+    QmlHarness::click(shown(page, QStringLiteral("eventReminders")));
+    QTRY_VERIFY(shown(page, QStringLiteral("notificationNotice")));
+    page->window()->resize(QSize(1100, 860));
+    QVERIFY(settled(fixture, page->window(), QSize(1100, 860)));
+    QVERIFY(QmlHarness::grab(page->window(),
+                             output(QStringLiteral("settings-account-desktop-notice.png"))));
+    QQuickItem *notice = shown(page, QStringLiteral("notificationNotice"));
+    QQuickItem *noticeButton = shown(notice, QStringLiteral("noticeButton"));
+    QQuickItem *noticeText = shown(notice, QStringLiteral("noticeText"));
+    QVERIFY(noticeButton && noticeText);
+    QCOMPARE(noticeButton->x(),
+             noticeText->x() + noticeText->property("contentWidth").toReal() + 10);
+    QmlHarness::click(shown(page, QStringLiteral("eventReminders")));
+    QTRY_VERIFY(!shown(page, QStringLiteral("notificationNotice")));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     DesktopSettingsModel::setScreenCheck({});
     DesktopSettingsModel::setScreenVideoCheck({});
@@ -236,6 +281,19 @@ void SettingsViewTests::freshTokenOutlivesTheTab()
     QVERIFY(settled(fixture, page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("settings-token-fresh.png"))));
     QVERIFY(shown(page, QStringLiteral("freshSecret")));
+    // The warning ends inside its panel on a narrow page too.
+    page->window()->resize(QSize(540, 860));
+    QVERIFY(settled(fixture, page->window(), QSize(540, 860)));
+    QVERIFY(
+        QmlHarness::grab(page->window(), output(QStringLiteral("settings-token-fresh-540.png"))));
+    QQuickItem *panel = shown(page, QStringLiteral("freshTokenPanel"));
+    QQuickItem *warning = shown(panel, QStringLiteral("freshTokenWarning"));
+    QVERIFY(warning);
+    const qreal warningEnd =
+        warning->mapToScene(QPointF(warning->property("contentWidth").toReal(), 0)).x();
+    QVERIFY2(warningEnd <= panel->mapToScene(QPointF(panel->width() - 14, 0)).x(),
+             qPrintable(QString::number(warningEnd)));
+    QVERIFY(warning->property("lineCount").toInt() > 1);
     fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Security);
     QTRY_VERIFY(!shown(page, QStringLiteral("freshSecret")));
     fixture.app->navigator()->openAccountSettings(AccountSettingsTab::ApiTokens);
@@ -363,6 +421,16 @@ void SettingsViewTests::teamTabsWideAndNarrow()
                 return;
         }
     }
+    // "Team" here does nothing; "Account" lands on the account page's first tab, not on the one
+    // shown there last.
+    fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Security);
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Contacts);
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("scope-Team")));
+    QCOMPARE(fixture.app->navigator()->route(), SettingsRoute::Team);
+    QCOMPARE(fixture.app->navigator()->teamTab(), TeamSettingsTab::Contacts);
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("scope-Account")));
+    QCOMPARE(fixture.app->navigator()->route(), SettingsRoute::Account);
+    QCOMPARE(fixture.app->navigator()->accountTab(), AccountSettingsTab::Details);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

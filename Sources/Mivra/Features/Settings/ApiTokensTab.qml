@@ -10,6 +10,37 @@ import Mivra.Settings
 Column {
     id: root
 
+    // A token's name over its prefix.
+    component TokenTexts: Column {
+        id: texts
+
+        property string name
+        property string prefix
+
+        spacing: 2
+
+        MvText {
+            objectName: "tokenName"
+            width: texts.width
+            text: texts.name
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: Pelto.text
+            font.pointSize: 13.5 * 0.75
+            font.weight: Font.DemiBold
+        }
+
+        MvText {
+            width: texts.width
+            text: texts.prefix
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: Pelto.secondary
+            font.family: "monospace"
+            font.pixelSize: 12
+        }
+    }
+
     required property ApiTokensModel tokensModel
 
     width: parent ? parent.width : implicitWidth
@@ -78,21 +109,30 @@ Column {
                     width: parent.width - 28
                     spacing: 10
 
-                    Row {
-                        spacing: 6
+                    // The warning wraps inside the panel: its end is what the user must read.
+                    Item {
+                        width: parent.width
+                        height: warning.height
 
                         Lucide {
-                            anchors.verticalCenter: parent.verticalCenter
+                            id: warningIcon
+                            // Centred on the first line.
+                            y: Math.max(0, (warning.contentHeight / Math.max(1, warning.lineCount) - height) / 2)
                             name: "triangle-alert"
                             size: 14
                             color: MvPalette.amber700
                         }
 
                         MvText {
+                            id: warning
+                            objectName: "freshTokenWarning"
+                            x: warningIcon.width + 6
+                            width: parent.width - x
                             text: "Copy your new token \"" + root.tokensModel.freshName + "\" now — you won't be able to see it again."
                             color: MvPalette.amber700
                             font.pixelSize: 13
                             font.weight: Font.Medium
+                            wrapMode: Text.Wrap
                         }
                     }
 
@@ -153,6 +193,26 @@ Column {
                 color: "transparent"
                 border.color: Pelto.borderLight
 
+                // Never seen or pressed: a row's texts and its button, measured for the row height.
+                Item {
+                    z: -1
+                    opacity: 0
+                    enabled: false
+                    Accessible.ignored: true
+
+                    TokenTexts {
+                        id: probeTexts
+                        width: 200
+                        name: "Token"
+                        prefix: "mvr_…"
+                    }
+
+                    MvSecondaryButton {
+                        id: probeButton
+                        title: "Revoke"
+                    }
+                }
+
                 // Only the rows in view exist: an account may hold thousands of tokens.
                 ListView {
                     id: tokenList
@@ -160,7 +220,10 @@ Column {
                     x: 1
                     y: 1
                     width: parent.width - 2
-                    height: Math.min(root.tokensModel.count * 65, 65 * 8)
+                    // Every row is as high (12 above and below the taller of the texts and the
+                    // button, then the rule), so the list's height is known without building rows.
+                    readonly property real rowHeight: 24 + Math.max(probeTexts.height, probeButton.height)
+                    height: Math.min(root.tokensModel.count, 8) * (rowHeight + 1) - 1
                     clip: true
                     interactive: contentHeight > height
                     boundsBehavior: Flickable.StopAtBounds
@@ -178,42 +241,23 @@ Column {
 
                         objectName: "tokenRow-" + tokenId
                         width: tokenList.width
-                        height: 65
+                        height: tokenList.rowHeight + (row.isLast ? 0 : 1)
 
-                        Column {
+                        TokenTexts {
                             id: rowTexts
+                            objectName: "tokenTexts"
                             x: 14
+                            y: (tokenList.rowHeight - height) / 2
                             width: Math.max(0, parent.width - 28 - trailing.width - 12)
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 2
-
-                            MvText {
-                                objectName: "tokenName"
-                                width: parent.width
-                                text: row.name
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                color: Pelto.text
-                                font.pointSize: 13.5 * 0.75
-                                font.weight: Font.DemiBold
-                            }
-
-                            MvText {
-                                width: parent.width
-                                text: row.prefix
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                color: Pelto.secondary
-                                font.family: "monospace"
-                                font.pixelSize: 12
-                            }
+                            name: row.name
+                            prefix: row.prefix
                         }
 
                         Row {
                             id: trailing
                             anchors.right: parent.right
                             anchors.rightMargin: 14
-                            anchors.verticalCenter: parent.verticalCenter
+                            y: (tokenList.rowHeight - height) / 2
                             spacing: 12
 
                             MvText {
@@ -227,6 +271,7 @@ Column {
                             MvSecondaryButton {
                                 id: revoke
                                 objectName: "revokeButton"
+                                anchors.verticalCenter: parent.verticalCenter
                                 title: "Revoke"
                                 tint: MvPalette.red600
                                 onClicked: root.tokensModel.revoke(row.tokenId)

@@ -168,6 +168,7 @@ Column {
 
             MvText {
                 id: noticeText
+                objectName: "noticeText"
                 y: parent.firstBaseline - baselineOffset
                 width: parent.width - noticeButton.width - 10
                 text: desktop.noticeText
@@ -179,7 +180,8 @@ Column {
             PointerButtonStyle {
                 id: noticeButton
                 objectName: "noticeButton"
-                x: parent.width - width
+                // 10 after the sentence's end (its widest line when it wraps).
+                x: noticeText.contentWidth + 10
                 y: parent.firstBaseline - baselineOffset
                 baselineOffset: contentItem ? contentItem.y + contentItem.baselineOffset : 0
                 text: desktop.noticeButton

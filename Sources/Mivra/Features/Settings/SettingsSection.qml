@@ -33,7 +33,8 @@ Column {
     }
 
     MvText {
-        visible: root.subtitle !== ""
+        objectName: "sectionSubtitle"
+        visible: root.subtitle.length > 0
         x: 25
         width: root.width - 25
         text: root.subtitle

@@ -66,7 +66,7 @@ Column {
                     text: details.email
                     elide: Text.ElideRight
                     color: Pelto.secondary
-                    font.pixelSize: 12
+                    font.pointSize: 12.5 * 0.75
                 }
             }
         }
