@@ -70,6 +70,7 @@ class TeamListsTests : public QObject {
     Q_OBJECT
 private slots:
     void membersAndInvitations();
+    void removeRightsFollowTheSession();
     void memberInitials();
     void failedFirstLoadOfMembers();
     void failedRefetchKeepsTheList();
@@ -78,6 +79,8 @@ private slots:
     void changeJustBeforeASwitchStillLoadsTheNewList();
     void cancelledActionIsSilent();
     void contactsSearchAddAndRename();
+    void refusedContactChangeKeepsWhatWasTyped_data();
+    void refusedContactChangeKeepsWhatWasTyped();
     void firstContactWaitsOnTheSpinner();
     void contactSourceBadges();
     void trackersAddAttachAndRemove();
@@ -100,6 +103,7 @@ private slots:
     void unreadTeamListsShowOnlyTheirError();
     void phraseFieldCommitsAsTyped();
     void inviteButtonWaitsForItsRequest();
+    void inviteNoticeGivesWayToTheSpinner();
     void settingsWindowSignedInAndOut();
     void formControlsReportEveryPress_data();
     void formControlsReportEveryPress();

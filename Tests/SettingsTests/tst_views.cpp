@@ -554,16 +554,18 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
     auto *topics =
         qobject_cast<TopicTrackersModel *>(field->property("trackers").value<QObject *>());
     QVERIFY(topics);
-    // The first letter of a name that matches no topic leaves the fields below in place.
+    // A name that matches no topic leaves no room where the suggestions were.
     QTRY_VERIFY(shown(page, QStringLiteral("suggestions")));
     QVERIFY(QmlHarness::laidOut(page->window()));
     const qreal fieldY = field->mapToScene(QPointF(0, 0)).y();
+    const qreal listHeight = shown(page, QStringLiteral("suggestions"))->height();
+    QVERIFY(listHeight > 0);
     QmlHarness::click(shown(page, QStringLiteral("topicNameField")));
     typeInto(page->window(), QStringLiteral("Q"));
     QCOMPARE(topics->name(), QStringLiteral("Q"));
     QVERIFY(!shown(page, QStringLiteral("suggestions")));
     QVERIFY(QmlHarness::laidOut(page->window()));
-    QCOMPARE(field->mapToScene(QPointF(0, 0)).y(), fieldY);
+    QCOMPARE(field->mapToScene(QPointF(0, 0)).y(), fieldY - listHeight - 12);
     QmlHarness::click(field);
     QTRY_VERIFY(field->hasActiveFocus());
     typeInto(page->window(), QStringLiteral("renewal,"));
@@ -623,6 +625,42 @@ void SettingsViewTests::inviteButtonWaitsForItsRequest()
     QmlHarness::click(send);
     QVERIFY(!send->isEnabled());
     QTRY_VERIFY(!shown(page, QStringLiteral("inviteEmailField")) || send->isEnabled());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// The notice of a sent invitation belongs beside the lists: while another workspace's list is
+// on its way, the spinner stands alone.
+void SettingsViewTests::inviteNoticeGivesWayToTheSpinner()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Members);
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 900));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    QTRY_VERIFY(shown(page, QStringLiteral("inviteMemberButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("inviteMemberButton"))->isEnabled());
+    QmlHarness::click(shown(page, QStringLiteral("inviteMemberButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("inviteEmailField")));
+    QmlHarness::click(shown(page, QStringLiteral("inviteEmailField")));
+    typeInto(page->window(), QStringLiteral("jane@example.com"));
+    QmlHarness::click(shown(page, QStringLiteral("sendInviteButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("membersNotice")));
+    QCOMPARE(shown(page, QStringLiteral("membersNotice"))->property("text").toString(),
+             QStringLiteral("Invitation sent to jane@example.com."));
+
+    QList<LocalService::Reply> held;
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId"),
+        [&held](const LocalService::Request &, LocalService::Reply &reply) { held.append(reply); });
+    fixture.auth()->selectTeam(QStringLiteral("tm_side"));
+    QTRY_COMPARE(held.size(), 1);
+    QVERIFY(shown(page, QStringLiteral("membersSpinner")));
+    QVERIFY(!shown(page, QStringLiteral("membersNotice")));
+    QVERIFY(!shown(page, QStringLiteral("membersCard")));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
