@@ -98,6 +98,7 @@ private slots:
     void failedTokenReadShowsOnlyItsError();
     void tokenRowsKeepTheirPlace();
     void teamTabsWideAndNarrow();
+    void contactsFormAndRenameLineUp();
     void generalTabForAMember();
     void membersTabForAMember();
     void unreadTeamListsShowOnlyTheirError();

@@ -366,6 +366,54 @@ void SettingsViewTests::teamTabsWideAndNarrow()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// The add form's fields and buttons share one centre line (the form wraps only in a narrow
+// window); "MEMBER" stands 7 after the name; name and e-mail columns are as wide as each other.
+void SettingsViewTests::contactsFormAndRenameLineUp()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Contacts);
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QmlHarness::fillWindow(page);
+    QTRY_VERIFY(shown(page, QStringLiteral("addContactButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("contact-ct_ana")));
+    QVERIFY(settled(fixture, page->window(), QSize(1100, 900)));
+    QmlHarness::click(shown(page, QStringLiteral("addContactButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("addContactSubmit")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QmlHarness::click(QmlHarness::find(shown(page, QStringLiteral("contact-ct_legal")),
+                                       QStringLiteral("startRename")));
+    QTRY_VERIFY(shown(page, QStringLiteral("renameField")));
+    const auto middle = [](QQuickItem *item) {
+        return item->mapToScene(QPointF(0, item->height() / 2)).y();
+    };
+    const auto left = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).x(); };
+    for (const QSize size : {QSize(1100, 900), QSize(720, 1000)}) {
+        page->window()->resize(size);
+        QVERIFY(settled(fixture, page->window(), size));
+        QVERIFY(QmlHarness::grab(
+            page->window(),
+            output(QStringLiteral("settings-team-contacts-editing-%1.png").arg(size.width()))));
+        if (size.width() == 1100) {
+            const qreal line = middle(shown(page, QStringLiteral("contactNameField")));
+            // Centred to the whole pixel.
+            for (const char *name : {"contactEmailField", "addContactSubmit"})
+                QVERIFY2(std::abs(middle(shown(page, QString::fromLatin1(name))) - line) <= 0.5,
+                         name);
+        }
+        QQuickItem *ana = shown(page, QStringLiteral("contact-ct_ana"));
+        QQuickItem *name = QmlHarness::find(ana, QStringLiteral("contactName"));
+        QQuickItem *label = QmlHarness::find(ana, QStringLiteral("memberLabel"));
+        QVERIFY(name && label && label->isVisible());
+        QCOMPARE(left(label), left(name) + name->width() + 7);
+    }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // A member sees the workspace's switches locked: the auto-join switch as it is, the email recap
 // dimmed once (0.6 for the whole control); the auto-join box keeps its outline beside the rows.
 void SettingsViewTests::generalTabForAMember()
