@@ -71,6 +71,7 @@ class TeamListsTests : public QObject {
     Q_OBJECT
 private slots:
     void membersAndInvitations();
+    void removeRightsFollowTheSession();
     void memberInitials();
     void failedFirstLoadOfMembers();
     void failedRefetchKeepsTheList();
@@ -79,6 +80,8 @@ private slots:
     void changeJustBeforeASwitchStillLoadsTheNewList();
     void cancelledActionIsSilent();
     void contactsSearchAddAndRename();
+    void refusedContactChangeKeepsWhatWasTyped_data();
+    void refusedContactChangeKeepsWhatWasTyped();
     void firstContactWaitsOnTheSpinner();
     void contactSourceBadges();
     void trackersAddAttachAndRemove();
@@ -96,11 +99,13 @@ private slots:
     void failedTokenReadShowsOnlyItsError();
     void tokenRowsKeepTheirPlace();
     void teamTabsWideAndNarrow();
+    void contactsFormAndRenameLineUp();
     void generalTabForAMember();
     void membersTabForAMember();
     void unreadTeamListsShowOnlyTheirError();
     void phraseFieldCommitsAsTyped();
     void inviteButtonWaitsForItsRequest();
+    void inviteNoticeGivesWayToTheSpinner();
     void settingsWindowSignedInAndOut();
     void formControlsReportEveryPress_data();
     void formControlsReportEveryPress();

@@ -200,6 +200,27 @@ void TeamListsTests::membersAndInvitations()
     QCOMPARE(model.error(), QString());
 }
 
+// Who may remove whom follows the session as it is read again, not the list as it was loaded.
+void TeamListsTests::removeRightsFollowTheSession()
+{
+    WindowFixture fixture;
+    TeamMembersModel model;
+    attach(model, fixture);
+    QTRY_VERIFY(!model.loading());
+    const auto rights = [&model] { return model.members()->column(QStringLiteral("canRemove")); };
+    QCOMPARE(rights(), (QStringList{"false", "true", "true", "true"}));
+
+    fixture.setViewerRole(QStringLiteral("member"));
+    QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
+    QVERIFY(!model.isAdmin());
+    QCOMPARE(rights(), (QStringList{"false", "false", "false", "false"}));
+
+    fixture.setViewerRole(QStringLiteral("admin"));
+    QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
+    QVERIFY(model.isAdmin());
+    QCOMPARE(rights(), (QStringList{"false", "true", "true", "true"}));
+}
+
 // A member row's avatar takes the first and last name's first characters, whole ones, else the
 // e-mail's, else "?".
 void TeamListsTests::memberInitials()
@@ -425,6 +446,49 @@ void TeamListsTests::contactsSearchAddAndRename()
     QTRY_COMPARE(model.editingId(), QString());
     QVERIFY(
         model.visible()->column(QStringLiteral("name")).contains(QStringLiteral("Thomas Becker")));
+}
+
+void TeamListsTests::refusedContactChangeKeepsWhatWasTyped_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::newRow("add") << QByteArray("POST");
+    QTest::newRow("rename") << QByteArray("PATCH");
+}
+
+// A refused add or rename says why, reads nothing again, and leaves what was typed in place:
+// the form stays open (no "added"), the row stays in rename mode with its text.
+void TeamListsTests::refusedContactChangeKeepsWhatWasTyped()
+{
+    QFETCH(QByteArray, method);
+    WindowFixture fixture;
+    TeamContactsModel model;
+    attach(model, fixture);
+    QTRY_VERIFY(!model.loading());
+    fixture.service->override(method,
+                              QStringLiteral("/team/:teamId/contacts") +
+                                  (method == "PATCH" ? QStringLiteral("/:contactId") : QString()),
+                              [](const Request &, Reply &reply) {
+                                  reply.error(422, QStringLiteral("invalid"),
+                                              QStringLiteral("Name is taken"));
+                              });
+    Sent reads;
+    reads.watch(*fixture.service, "GET");
+    QSignalSpy added(&model, &TeamContactsModel::contactAdded);
+    if (method == "POST") {
+        model.addContact(QStringLiteral("Nia Holt"), QStringLiteral("nia@lumenlabs.example"));
+    } else {
+        model.startRename(QStringLiteral("ct_tom"));
+        model.setEditedName(QStringLiteral("Tom B"));
+        model.commitRename();
+    }
+    QVERIFY(model.actionBusy());
+    QTRY_VERIFY(!model.actionBusy());
+    QCOMPARE(model.error(), QStringLiteral("Name is taken"));
+    QCOMPARE(reads.lines, QStringList());
+    QCOMPARE(model.totalCount(), 8);
+    QCOMPARE(added.size(), 0);
+    QCOMPARE(model.editingId(), method == "PATCH" ? QStringLiteral("ct_tom") : QString());
+    QCOMPARE(model.editedName(), method == "PATCH" ? QStringLiteral("Tom B") : QString());
 }
 
 // The first contact added: the empty list gives way to the spinner until the reload brings it.

@@ -434,6 +434,54 @@ void SettingsViewTests::teamTabsWideAndNarrow()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// The add form's fields and buttons share one centre line (the form wraps only in a narrow
+// window); "MEMBER" stands 7 after the name; name and e-mail columns are as wide as each other.
+void SettingsViewTests::contactsFormAndRenameLineUp()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Contacts);
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QmlHarness::fillWindow(page);
+    QTRY_VERIFY(shown(page, QStringLiteral("addContactButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("contact-ct_ana")));
+    QVERIFY(settled(fixture, page->window(), QSize(1100, 900)));
+    QmlHarness::click(shown(page, QStringLiteral("addContactButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("addContactSubmit")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QmlHarness::click(QmlHarness::find(shown(page, QStringLiteral("contact-ct_legal")),
+                                       QStringLiteral("startRename")));
+    QTRY_VERIFY(shown(page, QStringLiteral("renameField")));
+    const auto middle = [](QQuickItem *item) {
+        return item->mapToScene(QPointF(0, item->height() / 2)).y();
+    };
+    const auto left = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).x(); };
+    for (const QSize size : {QSize(1100, 900), QSize(720, 1000)}) {
+        page->window()->resize(size);
+        QVERIFY(settled(fixture, page->window(), size));
+        QVERIFY(QmlHarness::grab(
+            page->window(),
+            output(QStringLiteral("settings-team-contacts-editing-%1.png").arg(size.width()))));
+        if (size.width() == 1100) {
+            const qreal line = middle(shown(page, QStringLiteral("contactNameField")));
+            // Centred to the whole pixel.
+            for (const char *name : {"contactEmailField", "addContactSubmit"})
+                QVERIFY2(std::abs(middle(shown(page, QString::fromLatin1(name))) - line) <= 0.5,
+                         name);
+        }
+        QQuickItem *ana = shown(page, QStringLiteral("contact-ct_ana"));
+        QQuickItem *name = QmlHarness::find(ana, QStringLiteral("contactName"));
+        QQuickItem *label = QmlHarness::find(ana, QStringLiteral("memberLabel"));
+        QVERIFY(name && label && label->isVisible());
+        QCOMPARE(left(label), left(name) + name->width() + 7);
+    }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // A member sees the workspace's switches locked: the auto-join switch as it is, the email recap
 // dimmed once (0.6 for the whole control); the auto-join box keeps its outline beside the rows.
 void SettingsViewTests::generalTabForAMember()
@@ -622,16 +670,18 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
     auto *topics =
         qobject_cast<TopicTrackersModel *>(field->property("trackers").value<QObject *>());
     QVERIFY(topics);
-    // The first letter of a name that matches no topic leaves the fields below in place.
+    // A name that matches no topic leaves no room where the suggestions were.
     QTRY_VERIFY(shown(page, QStringLiteral("suggestions")));
     QVERIFY(QmlHarness::laidOut(page->window()));
     const qreal fieldY = field->mapToScene(QPointF(0, 0)).y();
+    const qreal listHeight = shown(page, QStringLiteral("suggestions"))->height();
+    QVERIFY(listHeight > 0);
     QmlHarness::click(shown(page, QStringLiteral("topicNameField")));
     typeInto(page->window(), QStringLiteral("Q"));
     QCOMPARE(topics->name(), QStringLiteral("Q"));
     QVERIFY(!shown(page, QStringLiteral("suggestions")));
     QVERIFY(QmlHarness::laidOut(page->window()));
-    QCOMPARE(field->mapToScene(QPointF(0, 0)).y(), fieldY);
+    QCOMPARE(field->mapToScene(QPointF(0, 0)).y(), fieldY - listHeight - 12);
     QmlHarness::click(field);
     QTRY_VERIFY(field->hasActiveFocus());
     typeInto(page->window(), QStringLiteral("renewal,"));
@@ -691,6 +741,42 @@ void SettingsViewTests::inviteButtonWaitsForItsRequest()
     QmlHarness::click(send);
     QVERIFY(!send->isEnabled());
     QTRY_VERIFY(!shown(page, QStringLiteral("inviteEmailField")) || send->isEnabled());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// The notice of a sent invitation belongs beside the lists: while another workspace's list is
+// on its way, the spinner stands alone.
+void SettingsViewTests::inviteNoticeGivesWayToTheSpinner()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Members);
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 900));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    QTRY_VERIFY(shown(page, QStringLiteral("inviteMemberButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("inviteMemberButton"))->isEnabled());
+    QmlHarness::click(shown(page, QStringLiteral("inviteMemberButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("inviteEmailField")));
+    QmlHarness::click(shown(page, QStringLiteral("inviteEmailField")));
+    typeInto(page->window(), QStringLiteral("jane@example.com"));
+    QmlHarness::click(shown(page, QStringLiteral("sendInviteButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("membersNotice")));
+    QCOMPARE(shown(page, QStringLiteral("membersNotice"))->property("text").toString(),
+             QStringLiteral("Invitation sent to jane@example.com."));
+
+    QList<LocalService::Reply> held;
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId"),
+        [&held](const LocalService::Request &, LocalService::Reply &reply) { held.append(reply); });
+    fixture.auth()->selectTeam(QStringLiteral("tm_side"));
+    QTRY_COMPARE(held.size(), 1);
+    QVERIFY(shown(page, QStringLiteral("membersSpinner")));
+    QVERIFY(!shown(page, QStringLiteral("membersNotice")));
+    QVERIFY(!shown(page, QStringLiteral("membersCard")));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

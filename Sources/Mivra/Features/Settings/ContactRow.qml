@@ -20,7 +20,9 @@ Column {
     required property int index
 
     readonly property bool editing: row.contactsModel !== null && row.contactsModel.editingId === row.contactId
-    readonly property real nameWidth: Math.max(180, (row.width - 84 - 56 - 36) * 0.55)
+    // Name and e-mail share what the fixed columns leave, half each (at least 180 and 160); the
+    // tab's header row splits the same way.
+    readonly property real nameWidth: Math.max(180, (row.width - 84 - 56 - 36) / 2)
     readonly property real emailWidth: Math.max(160, row.width - 84 - 56 - 36 - row.nameWidth)
 
     objectName: "contact-" + contactId
@@ -77,34 +79,51 @@ Column {
                 visible: row.editing
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(220, row.nameWidth - 42)
+                leftPadding: 8
+                rightPadding: 8
+                topPadding: 5
+                bottomPadding: 5
                 placeholderText: "Contact name"
                 font.pointSize: 13.5 * 0.75
                 text: row.contactsModel ? row.contactsModel.editedName : ""
                 onTextEdited: row.contactsModel.editedName = renameField.text
                 onAccepted: row.contactsModel.commitRename()
                 Keys.onEscapePressed: row.contactsModel.cancelRename()
+                background: Rectangle {
+                    radius: 6
+                    color: "white"
+                    border.color: renameField.activeFocus ? MvPalette.blue500 : MvPalette.gray300
+                }
             }
 
-            MvText {
+            // The name, and 7 after it the member label.
+            Row {
                 visible: !row.editing
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, row.nameWidth - 42 - (memberLabel.visible ? memberLabel.width + 7 : 0))
-                text: row.name
-                elide: Text.ElideRight
-                color: MvPalette.gray900
-                font.pixelSize: 14
-                font.weight: Font.Medium
-            }
+                spacing: 7
 
-            MvText {
-                id: memberLabel
-                visible: !row.editing && row.isMember
-                anchors.verticalCenter: parent.verticalCenter
-                text: "MEMBER"
-                color: MvPalette.blue600
-                font.pixelSize: 10
-                font.weight: Font.Medium
-                font.letterSpacing: 0.8
+                MvText {
+                    objectName: "contactName"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, row.nameWidth - 42 - (memberLabel.visible ? memberLabel.width + 7 : 0))
+                    text: row.name
+                    elide: Text.ElideRight
+                    color: MvPalette.gray900
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                }
+
+                MvText {
+                    id: memberLabel
+                    objectName: "memberLabel"
+                    visible: row.isMember
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "MEMBER"
+                    color: MvPalette.blue600
+                    font.pixelSize: 10
+                    font.weight: Font.Medium
+                    font.letterSpacing: 0.8
+                }
             }
         }
 

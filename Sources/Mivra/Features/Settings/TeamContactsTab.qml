@@ -119,43 +119,74 @@ Column {
         }
     }
 
+    // The add form: one row, each part centred on the row's height (wrapping only where the
+    // window is too narrow for it).
     Flow {
+        id: addForm
+        objectName: "addContactForm"
+        readonly property real cellHeight: Math.max(newName.height, newEmail.height, addSubmit.height,
+                                                    cancelAdd.height)
         visible: !contacts.loading && root.showAddField
         width: root.width
         spacing: 10
 
-        PeltoInput {
-            id: newName
-            objectName: "contactNameField"
-            width: 240
-            placeholderText: "Full name"
-        }
+        Item {
+            width: newName.width
+            height: addForm.cellHeight
 
-        PeltoInput {
-            id: newEmail
-            objectName: "contactEmailField"
-            width: 280
-            placeholderText: "jane@company.com (optional)"
-        }
-
-        MvPrimaryButton {
-            objectName: "addContactSubmit"
-            title: contacts.actionBusy ? "Adding…" : "Add contact"
-            enabled: !contacts.actionBusy
-            onClicked: contacts.addContact(newName.text, newEmail.text)
-        }
-
-        PointerButtonStyle {
-            topPadding: 8
-            onClicked: {
-                root.showAddField = false;
-                newName.text = "";
-                newEmail.text = "";
+            PeltoInput {
+                id: newName
+                objectName: "contactNameField"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(240, root.width)
+                placeholderText: "Full name"
             }
-            contentItem: MvText {
-                text: "Cancel"
-                color: MvPalette.gray500
-                font.pixelSize: 13
+        }
+
+        Item {
+            width: newEmail.width
+            height: addForm.cellHeight
+
+            PeltoInput {
+                id: newEmail
+                objectName: "contactEmailField"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(280, root.width)
+                placeholderText: "jane@company.com (optional)"
+            }
+        }
+
+        Item {
+            width: addSubmit.width
+            height: addForm.cellHeight
+
+            MvPrimaryButton {
+                id: addSubmit
+                objectName: "addContactSubmit"
+                anchors.verticalCenter: parent.verticalCenter
+                title: contacts.actionBusy ? "Adding…" : "Add contact"
+                enabled: !contacts.actionBusy
+                onClicked: contacts.addContact(newName.text, newEmail.text)
+            }
+        }
+
+        Item {
+            width: cancelAdd.width
+            height: addForm.cellHeight
+
+            PointerButtonStyle {
+                id: cancelAdd
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: {
+                    root.showAddField = false;
+                    newName.text = "";
+                    newEmail.text = "";
+                }
+                contentItem: MvText {
+                    text: "Cancel"
+                    color: MvPalette.gray500
+                    font.pixelSize: 13
+                }
             }
         }
     }
@@ -209,13 +240,13 @@ Column {
                     bottomPadding: 10
 
                     MvText {
-                        width: Math.max(180, (card.width - 84 - 56 - 36) * 0.55)
+                        width: Math.max(180, (card.width - 84 - 56 - 36) / 2)
                         text: "Name"
                         color: MvPalette.gray500
                         font.pixelSize: 13
                     }
                     MvText {
-                        width: Math.max(160, card.width - 84 - 56 - 36 - Math.max(180, (card.width - 84 - 56 - 36) * 0.55))
+                        width: Math.max(160, card.width - 84 - 56 - 36 - Math.max(180, (card.width - 84 - 56 - 36) / 2))
                         text: "Email"
                         color: MvPalette.gray500
                         font.pixelSize: 13

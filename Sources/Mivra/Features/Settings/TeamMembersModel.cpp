@@ -12,6 +12,37 @@ TeamMembersModel::TeamMembersModel(QObject *parent)
     : ScreenModel(parent), m_members(new RowList<MemberRow>(this)),
       m_invites(new RowList<InviteRow>(this))
 {
+    connect(this, &ScreenModel::teamChanged, this, &TeamMembersModel::updateRemoveRights);
+    connect(this, &ScreenModel::dependenciesChanged, this, &TeamMembersModel::followUser);
+}
+
+void TeamMembersModel::followUser()
+{
+    if (auth() == m_userSource)
+        return;
+    if (m_userSource)
+        disconnect(m_userSource, &AuthManager::userChanged, this,
+                   &TeamMembersModel::updateRemoveRights);
+    m_userSource = auth();
+    if (m_userSource)
+        connect(m_userSource, &AuthManager::userChanged, this,
+                &TeamMembersModel::updateRemoveRights);
+    updateRemoveRights();
+}
+
+bool TeamMembersModel::mayRemove(const QString &userId) const
+{
+    // Without the viewer's own record, an admin may remove every line.
+    const QString me = auth() && auth()->user() ? auth()->user()->id : QString();
+    return isAdmin() && userId != me;
+}
+
+void TeamMembersModel::updateRemoveRights()
+{
+    QList<MemberRow> rows = m_members->rows();
+    for (MemberRow &row : rows)
+        row.canRemove = mayRemove(row.userId);
+    m_members->setRows(std::move(rows));
 }
 
 bool TeamMembersModel::isAdmin() const
@@ -48,8 +79,6 @@ void TeamMembersModel::finishAction(const QString &teamId, const std::exception_
 
 void TeamMembersModel::show(const TeamDetail &detail)
 {
-    const bool admin = isAdmin();
-    const QString me = auth() && auth()->user() ? auth()->user()->id : QString();
     QList<MemberRow> rows;
     for (const TeamMemberUser &user : detail.users) {
         const QString name = user.displayName();
@@ -72,7 +101,7 @@ void TeamMembersModel::show(const TeamDetail &detail)
             user.member && user.member->createdAt
                 ? Kit::abbreviatedDate(user.member->createdAt->date().toLocalTime().date(), true)
                 : QStringLiteral("—");
-        row.canRemove = admin && user.id != me;
+        row.canRemove = mayRemove(user.id);
         rows.append(std::move(row));
     }
     m_members->setRows(std::move(rows));

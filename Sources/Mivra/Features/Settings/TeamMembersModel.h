@@ -53,6 +53,11 @@ protected:
 private:
     QCoro::Task<void> fetch(QString teamId);
     void show(const TeamDetail &detail);
+    // Who may be removed follows the session (the viewer's role, the viewer's own record), not
+    // only the list as it was read.
+    void updateRemoveRights();
+    bool mayRemove(const QString &userId) const;
+    void followUser();
     void fail(const std::exception_ptr &failure);
     // Ends an action: its failure shows only in the workspace it was made in.
     void finishAction(const QString &teamId, const std::exception_ptr &failure);
@@ -64,4 +69,5 @@ private:
     QString m_error;
     QString m_notice;
     quint64 m_generation = 0;
+    QPointer<AuthManager> m_userSource;
 };

@@ -84,6 +84,7 @@ Column {
     }
 
     Item {
+        objectName: "membersSpinner"
         visible: members.loading
         width: root.width
         height: visible ? spinner.height + 160 : 0
@@ -223,9 +224,11 @@ Column {
         }
     }
 
+    // Beside the lists only: while a workspace's list is on its way the spinner stands alone.
+    // Beside the lists only: while a workspace's list is on its way the spinner stands alone.
     MvText {
         objectName: "membersNotice"
-        visible: members.notice !== ""
+        visible: !members.loading && members.notice.length > 0
         text: members.notice
         color: Pelto.green
         font.pixelSize: 13
@@ -477,17 +480,20 @@ Column {
 
                             objectName: "member-" + userId
                             width: table.width
-                            height: 56
+                            // The rule above all but the first, then the row's 12 above and below
+                            // its 32-high content.
+                            height: memberRule.height + 56
 
                             Rectangle {
+                                id: memberRule
                                 visible: memberRow.index > 0
                                 width: parent.width
-                                height: 1
+                                height: visible ? 1 : 0
                                 color: MvPalette.gray100
                             }
 
                             Row {
-                                anchors.verticalCenter: parent.verticalCenter
+                                y: memberRule.height + (56 - height) / 2
                                 spacing: columns.gap
 
                                 Row {
@@ -519,7 +525,7 @@ Column {
                                     objectName: "memberEmail"
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: columns.flexible
-                                    text: memberRow.email === "" ? "—" : memberRow.email
+                                    text: memberRow.email.length === 0 ? "—" : memberRow.email
                                     elide: Text.ElideMiddle
                                     maximumLineCount: 1
                                     color: MvPalette.gray600

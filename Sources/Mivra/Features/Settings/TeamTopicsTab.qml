@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls.Basic
 import Mivra.Auth
 import Mivra.Models
 import Mivra.Kit
@@ -92,63 +93,66 @@ Column {
                 font.weight: Font.Medium
             }
 
-            PeltoInput {
-                id: nameField
-                objectName: "topicNameField"
+            // A plain field: the same white box with its grey outline, focused or not.
+            Rectangle {
                 width: form.width
-                placeholderText: "e.g. CRM"
-                text: topics.name
-                onTextEdited: topics.name = nameField.text
+                height: 40
+                radius: 12
+                color: "white"
+                border.color: MvPalette.gray200
+
+                TextField {
+                    id: nameField
+                    objectName: "topicNameField"
+                    x: 14
+                    width: parent.width - 28
+                    height: parent.height
+                    leftPadding: 0
+                    rightPadding: 0
+                    verticalAlignment: TextInput.AlignVCenter
+                    font.pixelSize: 14
+                    placeholderText: "e.g. CRM"
+                    background: null
+                    selectByMouse: true
+                    text: topics.name
+                    onTextEdited: topics.name = nameField.text
+                }
             }
 
-            // Existing topics to pick, one under the other. While the name field is being typed
-            // in, the list keeps the room it had, so a letter that leaves fewer (or no) matches
-            // does not pull the fields below up under the pointer.
-            Item {
-                id: suggestionsArea
-                property real keptHeight: 0
-                readonly property bool typing: nameField.activeFocus
+            // Existing topics to pick, one under the other; no room is taken when none match.
+            Column {
+                id: suggestionList
+                objectName: "suggestions"
+                visible: topics.suggestions.count > 0
                 width: form.width
-                height: Math.max(topics.suggestions.count > 0 ? suggestionList.height : 0,
-                                 typing ? keptHeight : 0)
-                visible: height > 0
-                onHeightChanged: if (typing) keptHeight = Math.max(keptHeight, height)
-                onTypingChanged: keptHeight = typing ? height : 0
+                spacing: 6
 
-                Column {
-                    id: suggestionList
-                    objectName: "suggestions"
-                    visible: topics.suggestions.count > 0
-                    width: parent.width
-                    spacing: 6
+                Repeater {
+                    model: topics.suggestions
 
-                    Repeater {
-                        model: topics.suggestions
+                    delegate: PointerButtonStyle {
+                        id: suggestion
 
-                        delegate: PointerButtonStyle {
-                            id: suggestion
+                        required property string trackerId
+                        required property string name
 
-                            required property string trackerId
-                            required property string name
-
-                            objectName: "pick-" + trackerId
-                            width: Math.min(implicitWidth, suggestionList.width)
-                            leftPadding: 10
-                            rightPadding: 10
-                            topPadding: 4
-                            bottomPadding: 4
-                            onClicked: topics.pick(suggestion.trackerId)
-                            background: Rectangle {
-                                radius: 8
-                                color: suggestion.hovering ? MvPalette.gray100 : MvPalette.gray50
-                                border.color: MvPalette.gray200
-                            }
-                            contentItem: MvText {
-                                text: suggestion.name
-                                elide: Text.ElideRight
-                                color: MvPalette.gray700
-                                font.pixelSize: 13
-                            }
+                        objectName: "pick-" + trackerId
+                        width: Math.min(implicitWidth, suggestionList.width)
+                        leftPadding: 10
+                        rightPadding: 10
+                        topPadding: 4
+                        bottomPadding: 4
+                        onClicked: topics.pick(suggestion.trackerId)
+                        background: Rectangle {
+                            radius: 8
+                            color: MvPalette.gray50
+                            border.color: MvPalette.gray200
+                        }
+                        contentItem: MvText {
+                            text: suggestion.name
+                            elide: Text.ElideRight
+                            color: MvPalette.gray700
+                            font.pixelSize: 13
                         }
                     }
                 }
@@ -219,8 +223,8 @@ Column {
                                     id: removePending
                                     objectName: "removePending"
                                     anchors.verticalCenter: parent.verticalCenter
-                                    width: 14
-                                    height: 14
+                                    width: 11
+                                    height: 11
                                     Accessible.name: "Remove " + pending.modelData
                                     onClicked: topics.removePendingPhrase(pending.modelData)
                                     contentItem: Item {
@@ -293,7 +297,8 @@ Column {
                     objectName: "addTopicButton"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    title: topics.saving ? "Adding…" : "Add topic"
+                    title: "Add topic"
+                    // Also off while the topic is being saved.
                     enabled: topics.canAdd
                     restOpacity: enabled ? 1 : 0.5
                     onClicked: topics.addTopic()

@@ -8,9 +8,13 @@ Item {
     implicitWidth: 12
     implicitHeight: 12
 
+    // The ring's path is the frame's circle; its 2-wide stroke is centred on it, so the canvas
+    // reaches 1 past the frame on every side.
     Canvas {
         id: ring
-        anchors.fill: parent
+        anchors.centerIn: parent
+        width: root.width + 2
+        height: root.height + 2
         onPaint: {
             const ctx = ring.getContext("2d");
             ctx.reset();
@@ -18,7 +22,7 @@ Item {
             ctx.lineWidth = 2;
             ctx.lineCap = "round";
             ctx.beginPath();
-            ctx.arc(width / 2, height / 2, width / 2 - 1, Math.PI / 2, 2 * Math.PI);
+            ctx.arc(width / 2, height / 2, root.width / 2, Math.PI / 2, 2 * Math.PI);
             ctx.stroke();
         }
         RotationAnimation on rotation {
