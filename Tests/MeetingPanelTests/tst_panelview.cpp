@@ -180,6 +180,14 @@ void MeetingPanelViewTests::eventPanelAndScopeQuestion()
     QVERIFY(!shown(panel, u"savePanel"_s));
     QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel.png"_s)));
+    // The switch and the pills take clicks in their capsule, not in its bounding corners.
+    for (const QString &name : {u"recordSwitch"_s, u"startPill"_s}) {
+        QQuickItem *capsule = shown(panel, name);
+        QVERIFY2(capsule, qPrintable(name));
+        QVERIFY(capsule->contains(QPointF(capsule->width() / 2, capsule->height() / 2)));
+        QVERIFY(capsule->contains(QPointF(capsule->height() / 2, 1)));
+        QVERIFY2(!capsule->contains(QPointF(1, 1)), qPrintable(name));
+    }
     model->setTab(MeetingDetailsPanelModel::Tab::Settings);
     QTRY_VERIFY(shown(panel, u"eventVisibilityField"_s));
     QVERIFY(!shown(panel, u"savePanel"_s)); // an event alone has only Close
