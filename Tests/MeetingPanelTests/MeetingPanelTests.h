@@ -31,6 +31,7 @@ class MeetingPanelModelTests : public QObject {
     Q_OBJECT
 private slots:
     void opensAMeetingAndFillsTheDraft();
+    void teamMembersThatCannotBeLoadedAreDoneWithout();
     void noWorkspaceLeavesNoSpinner();
     void saveSendsTheSmallestEdit_data();
     void saveSendsTheSmallestEdit();

@@ -48,6 +48,25 @@ void MeetingPanelModelTests::opensAMeetingAndFillsTheDraft()
     QVERIFY(!f.panel->canSave());
 }
 
+// Without the team's member list the meeting still shows, with no message and no one to add.
+void MeetingPanelModelTests::teamMembersThatCannotBeLoadedAreDoneWithout()
+{
+    PanelFixture f;
+    f.window.service->override("GET", u"/team/:teamId"_s,
+                               [](const LocalService::Request &, LocalService::Reply &reply) {
+                                   reply.error(500, u"server_error"_s, u"Members are away"_s);
+                               });
+    f.open(kKickoff);
+    QTRY_VERIFY(f.settled());
+    QTRY_COMPARE(f.window.requests(u"GET /team/tm_lumen 500"_s), 1);
+    QTRY_VERIFY(!f.panel->loading());
+    QCOMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Meeting);
+    QVERIFY(f.panel->error().isEmpty());
+    QVERIFY(f.panel->members().isEmpty());
+    QVERIFY(f.panel->draft()->selectableMembers().isEmpty());
+    QCOMPARE(f.panel->draft()->title(), u"Harbor Freight pilot kickoff"_s);
+}
+
 void MeetingPanelModelTests::noWorkspaceLeavesNoSpinner()
 {
     PanelFixture f;

@@ -136,10 +136,16 @@ void MeetingPanelViewTests::meetingPanelWideAndNarrow()
         QVERIFY(panel);
         MeetingDetailsPanelModel *model = modelOf(panel);
         QVERIFY(model);
+        // While loading only the spinner shows; then the two cross-fade in the same place.
         QTRY_VERIFY(shown(panel, u"panelSpinner"_s));
+        QVERIFY(!shown(panel, u"panelBody"_s));
         QTRY_VERIFY(!model->loading() && !model->busy());
-        QVERIFY(QmlHarness::laidOut(panel->window()));
         QVERIFY(shown(panel, u"notesRow"_s));
+        QCOMPARE(shown(panel, u"panelBody"_s)->y(),
+                 QmlHarness::find(panel, u"panelSpinner"_s)->y());
+        QTRY_VERIFY(!shown(panel, u"panelSpinner"_s));
+        QTRY_COMPARE(QmlHarness::find(panel, u"panelBody"_s)->opacity(), 1.0);
+        QVERIFY(QmlHarness::laidOut(panel->window()));
         QVERIFY(QmlHarness::grab(panel->window(), output(u"meeting-panel-%1.png"_s.arg(name))));
         model->setTab(MeetingDetailsPanelModel::Tab::Settings);
         QTRY_VERIFY(shown(panel, u"savePanel"_s));
@@ -174,6 +180,14 @@ void MeetingPanelViewTests::eventPanelAndScopeQuestion()
     QVERIFY(!shown(panel, u"savePanel"_s));
     QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel.png"_s)));
+    // The switch and the pills take clicks in their capsule, not in its bounding corners.
+    for (const QString &name : {u"recordSwitch"_s, u"startPill"_s}) {
+        QQuickItem *capsule = shown(panel, name);
+        QVERIFY2(capsule, qPrintable(name));
+        QVERIFY(capsule->contains(QPointF(capsule->width() / 2, capsule->height() / 2)));
+        QVERIFY(capsule->contains(QPointF(capsule->height() / 2, 1)));
+        QVERIFY2(!capsule->contains(QPointF(1, 1)), qPrintable(name));
+    }
     model->setTab(MeetingDetailsPanelModel::Tab::Settings);
     QTRY_VERIFY(shown(panel, u"eventVisibilityField"_s));
     QVERIFY(!shown(panel, u"savePanel"_s)); // an event alone has only Close

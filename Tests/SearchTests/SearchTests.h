@@ -12,6 +12,8 @@ private Q_SLOTS:
     void facets();
     void kindLine_data();
     void kindLine();
+    void tileAndTitle_data();
+    void tileAndTitle();
     void rememberSearch_data();
     void rememberSearch();
 };

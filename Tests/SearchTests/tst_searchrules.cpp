@@ -217,6 +217,36 @@ void SearchRulesTests::kindLine()
     QCOMPARE(SearchRules::kindLine(m), line);
 }
 
+void SearchRulesTests::tileAndTitle_data()
+{
+    // A null title is a match without one.
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no title") << QString() << u"U"_s << u"Untitled meeting"_s;
+    QTest::newRow("empty") << u""_s << QString() << u"Untitled meeting"_s;
+    QTest::newRow("plain") << u"weekly sync"_s << u"W"_s << u"weekly sync"_s;
+    // A whole character, never part of one.
+    const QString flag = u"\U0001F1E9\U0001F1EA"_s;
+    QTest::newRow("flag") << flag + u" launch"_s << flag << flag + u" launch"_s;
+    const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s;
+    QTest::newRow("joined emoji") << family + u"day"_s << family << family + u"day"_s;
+    const QString thumb = u"\U0001F44D\U0001F3FD"_s;
+    QTest::newRow("skin tone") << thumb + u"ok"_s << thumb << thumb + u"ok"_s;
+    QTest::newRow("decomposed accent") << u"e\u0301te"_s << u"E\u0301"_s << u"e\u0301te"_s;
+}
+
+void SearchRulesTests::tileAndTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, letter);
+    QFETCH(QString, shown);
+    const MeetingSearchMatch m =
+        hit(u"1"_s, u"m"_s, title.isNull() ? std::nullopt : std::optional<QString>(title));
+    QCOMPARE(SearchRules::avatarLetter(m), letter);
+    QCOMPARE(SearchRules::displayTitle(m), shown);
+}
+
 void SearchRulesTests::rememberSearch_data()
 {
     QTest::addColumn<QStringList>("recent");

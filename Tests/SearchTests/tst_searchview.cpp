@@ -150,7 +150,8 @@ void SearchViewTests::overlayWideAndNarrow()
                 late.envelope(QJsonArray{
                     QJsonObject{{u"id"_s, u"late"_s},
                                 {u"kind"_s, u"summary"_s},
-                                {u"snippet"_s, u"<script>x</script> a <mark>pilot</mark> run"_s},
+                                {u"snippet"_s, u"<script>x</script> a <mark>pilot</mark> run "_s +
+                                                   u"that goes on and on "_s.repeated(30)},
                                 {u"review_uri_id"_s, u"pilot-review"_s},
                                 {u"review_title"_s, u"Pilot review"_s},
                                 {u"accessLevel"_s, u"private"_s},
@@ -167,6 +168,15 @@ void SearchViewTests::overlayWideAndNarrow()
     QTRY_COMPARE(model->resultsState(), ContentState::List);
     QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"search-private.png"_s)));
+    // A long snippet stops after its second line, its highlight kept.
+    QQuickItem *longRow = nullptr;
+    QTRY_VERIFY((longRow = QmlHarness::find(overlay, u"resultRow-late"_s)));
+    QQuickItem *longSnippet = QmlHarness::find(longRow, u"snippet"_s);
+    const qreal line = longSnippet->property("lineHeight").toReal();
+    QVERIFY(longSnippet->implicitHeight() > 3 * line);
+    QVERIFY2(longSnippet->height() <= 2 * line, qPrintable(QString::number(longSnippet->height())));
+    QVERIFY(longSnippet->height() > line);
+    QVERIFY(longSnippet->property("text").toString().contains(u"background-color:#FEF9C3"_s));
 
     // A click on a hit opens its meeting and closes the overlay.
     row = QmlHarness::find(overlay, u"resultRow-"_s + model->results()

@@ -28,6 +28,8 @@ Rectangle {
     property alias panel: panelModel
     // The "link to another meeting" dialog is open.
     property bool showLinkRecording: false
+    // Loading fades only once the panel has started: it opens straight on its spinner.
+    property bool fades: false
 
     color: "white"
 
@@ -53,7 +55,10 @@ Rectangle {
         onOpenMeetingRequested: uriId => root.navigator.openMeetingId(uriId)
         onReplaceMeetingRequested: uriId => root.replaceMeetingRequested(uriId)
         onStartRecordingRequested: root.startRecordingRequested()
-        Component.onCompleted: panelModel.start()
+        Component.onCompleted: {
+            panelModel.start()
+            root.fades = true
+        }
     }
 
     Column {
@@ -97,64 +102,84 @@ Rectangle {
                 bottomPadding: 24
                 spacing: 22
 
-                // The spinner and what replaces it fade in as loading starts and ends.
-                readonly property bool loading: panelModel.loading
-                onLoadingChanged: contentFade.restart()
-                NumberAnimation {
-                    id: contentFade
-                    target: content
-                    property: "opacity"
-                    from: 0
-                    to: 1
-                    duration: 180
-                    easing.type: Easing.InOutQuad
-                }
-
+                // The spinner and what replaces it cross-fade in the same place as loading starts
+                // and ends: each shows at once and stays until it has faded out. While loading the
+                // spinner takes at least 240.
                 Item {
-                    objectName: "panelSpinner"
-                    visible: panelModel.loading
+                    id: stage
                     width: parent.width
-                    height: 240
-                    MvSpinner {
-                        anchors.centerIn: parent
-                        size: 22
-                        running: parent.visible
+                    height: Math.max(panelModel.loading ? 240 : 0, body.visible ? body.height : 0)
+
+                    Item {
+                        objectName: "panelSpinner"
+                        opacity: panelModel.loading ? 1 : 0
+                        visible: panelModel.loading || opacity > 0
+                        Behavior on opacity {
+                            enabled: root.fades
+                            NumberAnimation {
+                                duration: 180
+                                easing.type: Easing.InOutQuad
+                            }
+                        }
+                        width: parent.width
+                        height: 240
+                        MvSpinner {
+                            anchors.centerIn: parent
+                            size: 22
+                            running: parent.visible
+                        }
                     }
-                }
-                Rectangle {
-                    objectName: "panelError"
-                    visible: !panelModel.loading && panelModel.error !== ""
-                    width: parent.width
-                    height: errorText.implicitHeight + 24
-                    radius: 10
-                    color: MvPalette.red50
-                    border.width: 1
-                    border.color: MvPalette.red200
-                    MvText {
-                        id: errorText
-                        x: 12
-                        y: 12
-                        width: parent.width - 24
-                        text: panelModel.error
-                        wrapMode: Text.Wrap
-                        color: MvPalette.red700
-                        font.pointSize: 13 * 0.75
-                    }
-                }
-                Repeater {
-                    model: !panelModel.loading && panelModel.tab === MeetingDetailsPanelModel.Details ? 1 : 0
-                    delegate: PanelDetailsTab {
-                        width: content.width
-                        panel: panelModel
-                        linkOpener: root.linkOpener
-                    }
-                }
-                Repeater {
-                    model: !panelModel.loading && panelModel.tab === MeetingDetailsPanelModel.Settings ? 1 : 0
-                    delegate: PanelSettingsTab {
-                        width: content.width
-                        panel: panelModel
-                        onLinkRecordingClicked: root.showLinkRecording = true
+                    Column {
+                        id: body
+                        objectName: "panelBody"
+                        opacity: panelModel.loading ? 0 : 1
+                        visible: !panelModel.loading || opacity > 0
+                        Behavior on opacity {
+                            enabled: root.fades
+                            NumberAnimation {
+                                duration: 180
+                                easing.type: Easing.InOutQuad
+                            }
+                        }
+                        width: parent.width
+                        spacing: 22
+
+                        Rectangle {
+                            objectName: "panelError"
+                            visible: panelModel.error.length > 0
+                            width: parent.width
+                            height: errorText.implicitHeight + 24
+                            radius: 10
+                            color: MvPalette.red50
+                            border.width: 1
+                            border.color: MvPalette.red200
+                            MvText {
+                                id: errorText
+                                x: 12
+                                y: 12
+                                width: parent.width - 24
+                                text: panelModel.error
+                                wrapMode: Text.Wrap
+                                color: MvPalette.red700
+                                font.pointSize: 13 * 0.75
+                            }
+                        }
+                        Repeater {
+                            model: body.visible && panelModel.tab === MeetingDetailsPanelModel.Details ? 1 : 0
+                            delegate: PanelDetailsTab {
+                                width: body.width
+                                panel: panelModel
+                                linkOpener: root.linkOpener
+                            }
+                        }
+                        Repeater {
+                            model: body.visible && panelModel.tab === MeetingDetailsPanelModel.Settings ? 1 : 0
+                            delegate: PanelSettingsTab {
+                                width: body.width
+                                panel: panelModel
+                                onLinkRecordingClicked: root.showLinkRecording = true
+                            }
+                        }
                     }
                 }
             }

@@ -19,7 +19,8 @@ Item {
     Column {
         id: texts
         anchors.verticalCenter: parent.verticalCenter
-        width: root.width - control.width - 24
+        // 16 to a flexible space of at least 8, then 16 to the control.
+        width: root.width - control.width - 40
         spacing: 2
         MvText {
             text: root.row.title
@@ -58,6 +59,8 @@ Item {
             visible: root.kind !== PanelActionRow.Switch
             enabled: root.row.enabled
             height: 28
+            focusRadius: height / 2
+            clicksInShape: true
             leftPadding: 14
             rightPadding: 14
             onClicked: root.pressed()

@@ -90,13 +90,17 @@ Column {
             text: "Meeting date"
         }
         Rectangle {
+            objectName: "dateCard"
             width: parent.width
-            height: 44
+            // 11 above and below the taller of the date line and the recurring capsule.
+            height: Math.max(dateRow.implicitHeight,
+                             recurring.visible ? recurring.implicitHeight : 0) + 22
             radius: 12
             color: "white"
             border.width: 1
             border.color: MvPalette.gray200
             Row {
+                id: dateRow
                 x: 14
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 9
@@ -115,6 +119,7 @@ Column {
                 }
             }
             RecurringBadge {
+                id: recurring
                 capsule: true
                 anchors.right: parent.right
                 anchors.rightMargin: 14

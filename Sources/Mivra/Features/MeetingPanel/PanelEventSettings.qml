@@ -37,12 +37,14 @@ Column {
         // A pull-down's closed look that opens nothing; the preview dims it once, as a whole.
         Rectangle {
             width: parent.width
-            height: 42
+            // Inset 11 above and below its line, as the live pull-downs.
+            height: previewValue.implicitHeight + 22
             radius: 12
             color: "white"
             border.width: 1
             border.color: MvPalette.gray200
             MvText {
+                id: previewValue
                 x: 14
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 28 - 22
@@ -152,6 +154,7 @@ Column {
                 spacing: 12
                 SheetMenu {
                     objectName: "eventVisibilityMenu"
+                    fitsText: true
                     width: parent.width
                     enabled: root.settings.loaded && !root.settings.saving
                     shownText: root.settings.visibilityLabel
@@ -235,6 +238,7 @@ Column {
                     }
                     SheetMenu {
                         objectName: "eventAddViewerMenu"
+                        fitsText: true
                         visible: root.settings.selectableMembers.length > 0
                         width: parent.width
                         enabled: !root.settings.saving

@@ -16,7 +16,8 @@ Item {
         id: texts
         x: 24
         y: 20
-        width: root.width - 48 - 36
+        // At least 12 + 8 + 12 clear of the close control, so a long title never runs up to it.
+        width: root.width - 48 - 30 - 32
         spacing: 4
 
         MvText {
@@ -32,35 +33,37 @@ Item {
         }
         MvText {
             objectName: "panelMeta"
-            visible: text !== ""
+            visible: text.length > 0
             width: parent.width
             text: root.panel.summary.headerMeta
             elide: Text.ElideRight
             color: MvPalette.gray500
             font.pointSize: 12.5 * 0.75
         }
+        // 4 more than the stack's own spacing: the badges sit 8 below the line above them.
         Item {
-            width: 1
-            height: 4
-            visible: badges.visible
-        }
-        Row {
-            id: badges
-            spacing: 6
+            width: badges.width
+            height: badges.height + 4
             visible: root.panel.shown !== MeetingDetailsPanelModel.Nothing
 
-            StatusBadge {
-                objectName: "panelStatus"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.panel.summary.badge.text !== ""
-                text: root.panel.summary.badge.text
-                textColor: root.panel.summary.badge.color
-                background: root.panel.summary.badge.background
-            }
-            RecurringBadge {
-                capsule: true
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.panel.summary.isRecurring
+            Row {
+                id: badges
+                y: 4
+                spacing: 6
+
+                StatusBadge {
+                    objectName: "panelStatus"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.panel.summary.badge.text.length > 0
+                    text: root.panel.summary.badge.text
+                    textColor: root.panel.summary.badge.color
+                    background: root.panel.summary.badge.background
+                }
+                RecurringBadge {
+                    capsule: true
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.panel.summary.isRecurring
+                }
             }
         }
     }

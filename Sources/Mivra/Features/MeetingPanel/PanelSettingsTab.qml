@@ -26,14 +26,15 @@ Column {
     Rectangle {
         visible: root.panel.unavailable
         width: parent.width
-        height: 44
+        height: unavailable.implicitHeight + 24
         radius: 10
         color: MvPalette.red50
         border.width: 1
         border.color: MvPalette.red200
         MvText {
+            id: unavailable
             x: 12
-            anchors.verticalCenter: parent.verticalCenter
+            y: 12
             text: "Meeting settings are unavailable."
             color: MvPalette.red700
             font.pointSize: 13 * 0.75
@@ -48,8 +49,10 @@ Column {
             text: "Title"
         }
         Rectangle {
+            objectName: "titleBox"
             width: parent.width
-            height: 44
+            // Inset 11 above and below its line, as the pull-downs under it.
+            height: titleInput.implicitHeight + 22
             radius: 12
             color: "white"
             border.width: titleInput.activeFocus ? 1.5 : 1
@@ -92,6 +95,7 @@ Column {
         }
         SheetMenu {
             objectName: "recordingMenu"
+            fitsText: true
             width: parent.width
             enabled: !root.panel.draft.recordingLocked
             shownText: root.panel.draft.recordingLabel
@@ -113,6 +117,7 @@ Column {
         }
         SheetMenu {
             objectName: "languageMenu"
+            fitsText: true
             width: parent.width
             enabled: !root.panel.draft.languageLocked
             shownText: root.panel.draft.languageLabel
@@ -134,6 +139,7 @@ Column {
         }
         SheetMenu {
             objectName: "styleMenu"
+            fitsText: true
             width: parent.width
             enabled: !root.panel.draft.styleLocked
             shownText: root.panel.draft.styleLabel

@@ -44,6 +44,7 @@ Column {
 
             SheetMenu {
                 objectName: "visibilityMenu"
+                fitsText: true
                 width: parent.width
                 enabled: !root.locked
                 shownText: root.panel.draft.visibilityLabel
@@ -129,6 +130,7 @@ Column {
                 }
                 SheetMenu {
                     objectName: "addViewerMenu"
+                    fitsText: true
                     visible: root.panel.draft.canManagePrivacy && root.panel.draft.selectableMembers.length > 0
                     width: parent.width
                     enabled: !root.panel.editLocked

@@ -10,6 +10,8 @@ PointerButtonStyle {
 
     implicitWidth: 44
     implicitHeight: 24
+    focusRadius: height / 2
+    clicksInShape: true
     restOpacity: root.enabled ? 1 : 0.55
     Accessible.name: root.isOn ? "Recording on" : "Recording off"
 

@@ -80,14 +80,16 @@ HoverRow {
                     color: MvPalette.gray400
                 }
             }
-            // Rich text over escaped input: the service's text cannot add markup.
+            // Rich text over escaped input: the service's text cannot add markup. Rich text
+            // takes no line limit or elision, so two lines' height is shown and the rest clipped;
+            // the highlight stays as laid out.
             Text {
                 objectName: "snippet"
                 width: texts.width
+                height: Math.min(implicitHeight, 2 * lineHeight)
+                clip: true
                 textFormat: Text.RichText
                 wrapMode: Text.WordWrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
                 lineHeightMode: Text.FixedHeight
                 lineHeight: snippetMetrics.height + 4
                 text: root.snippetHtml

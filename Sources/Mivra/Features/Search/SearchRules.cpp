@@ -1,5 +1,7 @@
 #include "SearchRules.h"
 
+#include "Look/Colors.h"
+
 #include "Transcript/MeetingTime.h"
 
 #include <QCollator>
@@ -111,12 +113,8 @@ QString avatarLetter(const MeetingSearchMatch &match)
 {
     if (!match.reviewTitle)
         return u"U"_s;
-    // A whole character, so a title starting with an emoji keeps its surrogate pair.
-    const QString &title = *match.reviewTitle;
-    if (title.isEmpty())
-        return {};
-    const qsizetype length = title.at(0).isHighSurrogate() && title.size() > 1 ? 2 : 1;
-    return title.left(length).toUpper();
+    // A whole character: a flag, a joined or toned emoji or an accented letter stays whole.
+    return Look::firstGrapheme(*match.reviewTitle).toUpper();
 }
 
 QList<MeetingSearchMatch> visibleMatches(const QList<MeetingSearchMatch> &matches,
