@@ -69,6 +69,7 @@ private slots:
     void aWaitingRecordButtonKeepsItsClick();
     void aNarrowWeekOpensFromMonday();
     void theControlsAnswerTheirTaps();
+    void aLongErrorWrapsInItsRow();
     void recurringBadgeIsOneNamedElement_data();
     void recurringBadgeIsOneNamedElement();
     void platformIconSizes_data();

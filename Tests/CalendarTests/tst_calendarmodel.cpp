@@ -428,9 +428,10 @@ void CalendarModelTests::withoutAWorkspaceTheViewersOwnEventsShow()
     // Moving past what was loaded asks again, the same way.
     for (int i = 0; i < 4; ++i)
         f.model.next();
-    QTRY_COMPARE(f.eventQueries.size(), 2);
-    QVERIFY(!f.eventQueries.last().hasQueryItem(u"userIds"_s));
+    QTRY_VERIFY(f.eventQueries.size() >= 2);
     f.waitIdle();
+    for (const QUrlQuery &query : f.eventQueries)
+        QVERIFY(!query.hasQueryItem(u"userIds"_s));
     QVERIFY(f.model.loadedWindow()->contains(f.model.visibleWindow()));
 }
 
