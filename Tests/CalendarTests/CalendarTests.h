@@ -50,6 +50,7 @@ private slots:
     void theTeamCardShowsTwelveMembers();
     void aDeletedMeetingOpensWithoutItsSummary_data();
     void aDeletedMeetingOpensWithoutItsSummary();
+    void withoutAWorkspaceTheViewersOwnEventsShow();
     void movesBeforeTheTeamAnswersWaitForIt();
     void aWorkspaceSwitchMidLoadDropsTheOldAnswer();
     void aFailedReloadKeepsTheEvents();
@@ -67,12 +68,14 @@ private slots:
     void everyModeWideAndNarrow();
     void aWaitingRecordButtonKeepsItsClick();
     void aNarrowWeekOpensFromMonday();
+    void theControlsAnswerTheirTaps();
+    void aLongErrorWrapsInItsRow();
     void recurringBadgeIsOneNamedElement_data();
     void recurringBadgeIsOneNamedElement();
     void platformIconSizes_data();
     void platformIconSizes();
     void theBannerNamesItsAction_data();
     void theBannerNamesItsAction();
-    void memberInitialsShowBesideTheNextDisc_data();
-    void memberInitialsShowBesideTheNextDisc();
+    void coveredMemberDiscsKeepTheirInitials_data();
+    void coveredMemberDiscsKeepTheirInitials();
 };

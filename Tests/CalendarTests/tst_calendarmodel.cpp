@@ -378,6 +378,63 @@ void CalendarModelTests::teamsTheViewerIsNotIn()
     QCOMPARE(f.model.selectedUserIds(), left);
 }
 
+void CalendarModelTests::withoutAWorkspaceTheViewersOwnEventsShow()
+{
+    ModelFixture f(false);
+    // Ana leaves every workspace; the service then answers for her own calendar alone.
+    QJsonArray teams = f.window.service->state().value(u"teams"_s).toArray();
+    for (QJsonValueRef value : teams) {
+        QJsonObject team = value.toObject();
+        QJsonArray members = team.value(u"memberIds"_s).toArray();
+        for (qsizetype i = members.size() - 1; i >= 0; --i) {
+            if (members.at(i).toString() == u"u_ana"_s)
+                members.removeAt(i);
+        }
+        team.insert(u"memberIds"_s, members);
+        value = team;
+    }
+    f.window.service->state().insert(u"teams"_s, teams);
+    const QDateTime start = f.now.addSecs(3600);
+    f.window.service->override(
+        "GET", u"/calendar/events"_s,
+        [start](const LocalService::Request &request, LocalService::Reply &reply) {
+            if (request.query.hasQueryItem(u"userIds"_s)) {
+                reply.envelope(QJsonArray());
+                return;
+            }
+            reply.envelope(QJsonArray{QJsonObject{
+                {u"id"_s, u"own_review"_s},
+                {u"title"_s, u"Own review"_s},
+                {u"start"_s, start.toUTC().toString(Qt::ISODate)},
+                {u"end"_s, start.addSecs(1800).toUTC().toString(Qt::ISODate)},
+                {u"user"_s, QJsonObject{{u"id"_s, u"u_ana"_s}, {u"firstName"_s, u"Ana"_s}}}}});
+        });
+    f.window.signInWith(u"demo-token"_s);
+    QTRY_VERIFY(!f.window.auth()->activeTeamId());
+    const int teamAsks = int(f.window.service->requestLog().filter(u"GET /team/"_s).size());
+
+    f.model.setActive(true);
+    f.waitIdle();
+    // No members and nobody chosen; the events are asked for without ids: the viewer's own.
+    QCOMPARE(f.eventQueries.size(), 1);
+    QVERIFY(!f.eventQueries.last().hasQueryItem(u"userIds"_s));
+    QCOMPARE(int(f.window.service->requestLog().filter(u"GET /team/"_s).size()), teamAsks);
+    QVERIFY(f.model.selectedUserIds().isEmpty());
+    QCOMPARE(f.model.members()->rowCount(), 0);
+    QCOMPARE(f.dayIds(start.date()), QStringList{u"own_review"_s});
+    QVERIFY(!f.model.loading());
+    QVERIFY(f.model.error().isEmpty());
+
+    // Moving past what was loaded asks again, the same way.
+    for (int i = 0; i < 4; ++i)
+        f.model.next();
+    QTRY_VERIFY(f.eventQueries.size() >= 2);
+    f.waitIdle();
+    for (const QUrlQuery &query : f.eventQueries)
+        QVERIFY(!query.hasQueryItem(u"userIds"_s));
+    QVERIFY(f.model.loadedWindow()->contains(f.model.visibleWindow()));
+}
+
 void CalendarModelTests::movesBeforeTheTeamAnswersWaitForIt()
 {
     ModelFixture f(false);

@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 using TestSupport::QmlHarness;
 using namespace Qt::StringLiterals;
@@ -82,6 +83,14 @@ void CalendarViewTests::everyModeWideAndNarrow()
     // Week: seven columns; a free day says so.
     grabMode(CalendarPageModel::Mode::Week, u"calendar-week-wide.png"_s, u"weekView"_s);
     QCOMPARE(shownItems(page, u"weekColumn"_s).size(), 7);
+    // A wide board shows the whole week: seven equal columns, Sunday's ending at its edge.
+    {
+        QQuickItem *board = QmlHarness::find(page, u"weekView"_s);
+        const QList<QQuickItem *> columns = shownItems(page, u"weekColumn"_s);
+        QCOMPARE(board->property("contentWidth").toReal(), board->width());
+        QCOMPARE(columns.last()->x() + columns.last()->width(), board->width());
+        QCOMPARE(columns.first()->width(), columns.last()->width());
+    }
     QVERIFY(!shownItems(page, u"weekCard"_s).isEmpty());
     QVERIFY(QmlHarness::find(page, u"calendarRail"_s)->isVisible());
     QVERIFY(QmlHarness::find(page, u"filter_microsoft"_s));
@@ -93,12 +102,22 @@ void CalendarViewTests::everyModeWideAndNarrow()
     const QList<QQuickItem *> monthCells = shownItems(page, u"monthCell"_s);
     const int cells = int(monthCells.size());
     QVERIFY(cells == 28 || cells == 35 || cells == 42);
-    // A cell is at least 126 high and as high as what it shows; a week's cells line up.
-    for (int i = 0; i < cells; ++i) {
-        QQuickItem *cell = monthCells[i];
-        QVERIFY(cell->height() >= 126);
-        QVERIFY(cell->height() >= cell->property("contentHeight").toReal());
-        QCOMPARE(cell->height(), monthCells[i - i % 7]->height());
+    // A cell is as high as what it shows, and at least 126; a week is as high as its fullest
+    // day, and a shorter day sits in the middle of it.
+    for (int week = 0; week < cells; week += 7) {
+        qreal rowHeight = 0;
+        for (int i = week; i < week + 7; ++i)
+            rowHeight = qMax(rowHeight, monthCells[i]->parentItem()->height());
+        qreal tallest = 0;
+        for (int i = week; i < week + 7; ++i) {
+            QQuickItem *cell = monthCells[i];
+            QQuickItem *row = cell->parentItem();
+            QCOMPARE(cell->height(), qMax(126.0, cell->property("contentHeight").toReal()));
+            QCOMPARE(row->height(), rowHeight);
+            QVERIFY(qAbs(cell->y() + cell->height() / 2 - row->height() / 2) <= 0.5);
+            tallest = qMax(tallest, cell->height());
+        }
+        QCOMPARE(tallest, rowHeight);
     }
     // "+N more" under every day with more than three meetings, and nowhere else.
     int crowded = 0;
@@ -126,9 +145,9 @@ void CalendarViewTests::everyModeWideAndNarrow()
     QmlHarness::click(QmlHarness::find(page, u"startRecording"_s));
     QCOMPARE(startAsked.size(), 1);
 
-    // Narrow: the rail leaves the page.
+    // Narrow: the rail leaves the page (a 1000-wide window, less its sidebar).
     fixture.app->chrome()->setWindowWidth(1000);
-    page->window()->resize(1000, 760);
+    page->window()->resize(752, 760);
     QTRY_VERIFY(!QmlHarness::find(page, u"calendarRail"_s)->isVisible());
     grabMode(CalendarPageModel::Mode::Day, u"calendar-day-narrow.png"_s, u"dayView"_s);
     grabMode(CalendarPageModel::Mode::Week, u"calendar-week-narrow.png"_s, u"weekView"_s);
@@ -249,7 +268,7 @@ void CalendarViewTests::aNarrowWeekOpensFromMonday()
     qml.engine().addImportPath(u"qrc:/"_s);
     QQuickItem *page = qml.loadItem(
         QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1000, 760));
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(752, 760));
     QVERIFY(page);
     auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
     model->setClock([wednesday] { return wednesday; });
@@ -401,49 +420,183 @@ void CalendarViewTests::theBannerNamesItsAction()
     QCOMPARE(QmlHarness::find(banner, u"manageCalendars"_s)->property("title").toString(), title);
 }
 
-void CalendarViewTests::memberInitialsShowBesideTheNextDisc_data()
+void CalendarViewTests::coveredMemberDiscsKeepTheirInitials_data()
 {
     QTest::addColumn<qreal>("diameter");
     QTest::addColumn<QString>("initials");
-    // The month chip's, the week card's and the day row's stacks, with wide pairs of letters.
-    for (const qreal diameter : {12.0, 14.0, 18.0})
+    // Wide pairs of letters, on discs whose pictures have whole widths (so that the two stacks
+    // below are drawn alike, pixel for pixel).
+    for (const qreal diameter : {10.0, 20.0, 30.0})
         for (const QString &initials : {u"AO"_s, u"DM"_s, u"CW"_s})
             QTest::addRow("%g %s", diameter, qPrintable(initials)) << diameter << initials;
 }
 
-// A disc the next one overlaps still shows both of its initials (shrunk a little at most), not
-// its first letter alone.
-void CalendarViewTests::memberInitialsShowBesideTheNextDisc()
+// Discs `diameter` wide overlap by 0.3 of one; a disc the next one covers keeps its initials
+// centred at full size (what shows of it is drawn as when it stands alone).
+void CalendarViewTests::coveredMemberDiscsKeepTheirInitials()
 {
     QFETCH(qreal, diameter);
     QFETCH(QString, initials);
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *stack = qml.loadItemFromData(
-        u"import QtQuick\nimport Mivra.Calendar\nCalendarMemberStack {\n"
-        "    diameter: %1\n    memberCount: 3\n    members: ["
-        "{id: 'a', name: 'A', initials: '%2', pictureUrl: '', color: '#2E5BFF'},"
-        "{id: 'b', name: 'B', initials: 'BC', pictureUrl: '', color: '#10B981'},"
-        "{id: 'c', name: 'C', initials: 'EF', pictureUrl: '', color: '#8B5CF6'}]\n}\n"_s
-            .arg(diameter)
-            .arg(initials)
+    QQuickItem *root = qml.loadItemFromData(
+        u"import QtQuick\nimport Mivra.Calendar\nRectangle {\n    width: 120; height: 100; color: "
+        u"'black'\n"
+        "    CalendarMemberStack {\n        objectName: 'alone'\n        x: 10; y: 10\n"
+        "        diameter: %1\n        memberCount: 1\n    }\n"
+        "    CalendarMemberStack {\n        objectName: 'covered'\n        x: 10; y: 50\n"
+        "        diameter: %1\n        memberCount: 3\n    }\n}\n"_s.arg(diameter)
             .toUtf8(),
-        QSize(200, 60));
-    QVERIFY2(stack, qPrintable(qml.warnings().join(u'\n')));
-    const qreal size = stack->property("size").toReal();
+        QSize(120, 100));
+    const Kit::StackAvatar first{u"a"_s, u"A"_s, initials, {}, QColor(u"#2E5BFF"_s)};
+    if (root) {
+        QmlHarness::find(root, u"alone"_s)
+            ->setProperty("members", QVariant::fromValue(QList<Kit::StackAvatar>{first}));
+        QmlHarness::find(root, u"covered"_s)
+            ->setProperty("members", QVariant::fromValue(QList<Kit::StackAvatar>{
+                                         first,
+                                         {u"b"_s, u"B"_s, u"BC"_s, {}, QColor(u"#10B981"_s)},
+                                         {u"c"_s, u"C"_s, u"EF"_s, {}, QColor(u"#8B5CF6"_s)}}));
+    }
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    QQuickItem *stack = QmlHarness::find(root, u"covered"_s);
     const qreal step = stack->property("step").toReal();
-    const qreal ring = stack->property("ringWidth").toReal();
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(int(stack->property("initialsPixelSize").toReal()));
-    font.setWeight(QFont::Bold);
-    const QFontMetricsF metrics(font);
-    const Kit::InitialsFit fit =
-        Kit::fitInitials(metrics.horizontalAdvance(initials),
-                         metrics.horizontalAdvance(initials.left(1)), size, step, ring);
-    QVERIFY2(!fit.firstOnly, qPrintable(u"scale %1"_s.arg(fit.scale)));
-    // The coloured disc is `diameter` wide inside its ring; neighbours overlap by 0.3 of it.
-    QCOMPARE(size - 2 * ring, diameter);
-    QCOMPARE(size - step, 0.3 * diameter);
-    QCOMPARE(stack->implicitWidth(), 2 * step + size);
+    QCOMPARE(stack->property("size").toReal(), diameter);
+    QCOMPARE(diameter - step, 0.3 * diameter);
+    QCOMPARE(stack->implicitWidth(), 2 * step + diameter);
+    QCOMPARE(stack->implicitHeight(), diameter);
+
+    QVERIFY(QmlHarness::laidOut(root->window()));
+    const QImage image = root->window()->grabWindow();
+    const qreal ratio = image.devicePixelRatio();
+    // The part of the first disc left of the next one's ring.
+    const int width = int(std::floor((step - 1) * ratio));
+    const int height = int(std::ceil(diameter * ratio));
+    const QImage alone = image.copy(int(10 * ratio), int(10 * ratio), width, height);
+    const QImage covered = image.copy(int(10 * ratio), int(50 * ratio), width, height);
+    QCOMPARE(covered, alone);
+    // The white ring is centred on the outline: the picture reaches half of it past the discs.
+    QQuickItem *discs = stack->childItems().first();
+    QCOMPARE(discs->x(), -0.5);
+    QCOMPARE(discs->width(), stack->implicitWidth() + 1);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// The header's mode picker, a team chip and a filter chip do what a tap on them asks, and only
+// where the control is drawn.
+void CalendarViewTests::theControlsAnswerTheirTaps()
+{
+    WindowFixture fixture;
+    const QDateTime morning(QDate::currentDate(), QTime(8, 30));
+    LocalService::addCalendarDemoEvents(*fixture.service, morning);
+    fixture.app->chrome()->setWindowWidth(1400);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *page = qml.loadItem(
+        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1400, 900));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
+    model->setClock([morning] { return morning; });
+    QTRY_VERIFY(model->hasEvents());
+    QTRY_VERIFY(!model->busy());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+
+    // The picker's segments are month, week and day, in this order.
+    QCOMPARE(model->mode(), CalendarPageModel::Mode::Week);
+    QmlHarness::click(QmlHarness::find(page, u"modeDAY"_s));
+    QCOMPARE(model->mode(), CalendarPageModel::Mode::Day);
+    QmlHarness::click(QmlHarness::find(page, u"modeMONTH"_s));
+    QCOMPARE(model->mode(), CalendarPageModel::Mode::Month);
+    QmlHarness::click(QmlHarness::find(page, u"modeWEEK"_s));
+    QCOMPARE(model->mode(), CalendarPageModel::Mode::Week);
+    QmlHarness::click(QmlHarness::find(page, u"modeWEEK"_s));
+    QCOMPARE(model->mode(), CalendarPageModel::Mode::Week);
+    QTRY_VERIFY(!model->busy());
+
+    // A team chip's corner is outside its disc; its middle switches the member on, with a ring
+    // centred on the avatar's outline and a dot a point past its corner.
+    QQuickItem *ben = QmlHarness::find(page, u"member_u_ben"_s);
+    QVERIFY(ben && !ben->property("selected").toBool());
+    QmlHarness::click(ben, QPointF(1, 1));
+    QVERIFY(!model->selectedUserIds().contains(u"u_ben"_s));
+    QmlHarness::click(ben);
+    QCOMPARE(model->selectedUserIds(), (QSet<QString>{u"u_ana"_s, u"u_ben"_s}));
+    QTRY_VERIFY(!model->busy());
+    QTRY_VERIFY(ben->property("selected").toBool());
+    QmlHarness::hover(QmlHarness::find(page, u"calendarTitle"_s)); // at rest, not enlarged
+    QTRY_VERIFY(!ben->property("hovering").toBool());
+    QQuickItem *ring = QmlHarness::find(ben, u"chipRing"_s);
+    QQuickItem *dot = QmlHarness::find(ben, u"chipDot"_s);
+    const QPointF centre = ring->mapToItem(ben, QPointF(ring->width() / 2, ring->height() / 2));
+    QCOMPARE(centre, QPointF(ben->width() / 2, ben->height() / 2));
+    QCOMPARE(ring->width(), 36.0 + 2.0); // 2 wide, from 17 to 19 off the centre
+    const QPointF dotCentre = dot->mapToItem(ben, QPointF(dot->width() / 2, dot->height() / 2));
+    QCOMPARE(dotCentre, centre + QPointF(18 + 1 - 5, 18 + 1 - 5));
+
+    // A filter chip hides its option; hidden, it greys and darkens under the pointer, while a
+    // shown one keeps its fill.
+    const QList<QQuickItem *> filters = shownItems(page, u"filter_unscheduled"_s);
+    QCOMPARE(filters.size(), 1);
+    QQuickItem *chip = filters.first();
+    const auto fill = [chip] {
+        return chip->property("background")
+            .value<QQuickItem *>()
+            ->property("color")
+            .value<QColor>();
+    };
+    QmlHarness::hover(chip);
+    QTRY_VERIFY(chip->property("hovering").toBool());
+    const QColor shownFill = fill();
+    QmlHarness::click(chip);
+    QVERIFY(model->hasActiveFilters());
+    QTRY_VERIFY(!chip->property("active").toBool());
+    const QColor hiddenHovered = fill();
+    QVERIFY(hiddenHovered != shownFill);
+    QmlHarness::hover(QmlHarness::find(page, u"calendarTitle"_s));
+    QTRY_VERIFY(!chip->property("hovering").toBool());
+    QVERIFY(fill() != hiddenHovered);
+    QmlHarness::hover(chip);
+    QTRY_COMPARE(fill(), hiddenHovered);
+    QmlHarness::click(chip);
+    QVERIFY(!model->hasActiveFilters());
+    QTRY_COMPARE(fill(), shownFill);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A message longer than the pane wraps inside the red row rather than running out of it.
+void CalendarViewTests::aLongErrorWrapsInItsRow()
+{
+    WindowFixture fixture;
+    fixture.app->chrome()->setWindowWidth(1000);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *page = qml.loadItem(
+        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1000, 760));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
+    QTRY_VERIFY(!model->busy());
+    const QString message = u"The calendar service could not be reached "_s.repeated(6).trimmed();
+    fixture.service->override("GET", u"/calendar/events"_s,
+                              [message](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(500, u"server_error"_s, message);
+                              });
+    for (int i = 0; i < 4; ++i)
+        model->next();
+    QTRY_COMPARE(model->error(), message);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QQuickItem *row = QmlHarness::find(page, u"errorRow"_s);
+    QQuickItem *text = QmlHarness::find(row, u"errorText"_s);
+    QVERIFY(row->isVisible());
+    const QRectF box = text->mapRectToItem(
+        row, QRectF(0, 0, text->property("contentWidth").toReal(), text->height()));
+    QVERIFY2(box.right() <= row->width() - 12,
+             qPrintable(u"%1 in %2"_s.arg(box.right()).arg(row->width())));
+    QVERIFY(box.top() >= 0 && box.bottom() <= row->height());
+    QVERIFY(text->property("lineCount").toInt() >= 2);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"calendar-error-narrow.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

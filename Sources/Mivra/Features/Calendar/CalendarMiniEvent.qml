@@ -39,17 +39,37 @@ PointerButtonStyle {
                 color: root.accent
             }
         }
+        // The title takes what it needs, up to what the mark, the lock and the trailing marks
+        // leave; the lock follows it.
         MvText {
+            id: title
             anchors.left: lead.right
             anchors.leftMargin: 4
-            anchors.right: tail.left
-            anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(title.implicitWidth,
+                                        (tail.width > 0 ? tail.x - 4 : parent.width) - title.x
+                                        - (privacy.width > 0 ? privacy.width + 4 : 0)))
             text: root.entry.title
             elide: Text.ElideRight
             color: MvPalette.gray700
             font.pointSize: 10.5 * 0.75
             font.weight: Font.DemiBold
+        }
+        // Only a private meeting has the badge (a month shows many chips).
+        Row {
+            id: privacy
+            anchors.left: title.right
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            Repeater {
+                model: root.entry.isPrivate ? 1 : 0
+                delegate: MeetingPrivacyBadge {
+                    objectName: "chipPrivacy"
+                    anchors.verticalCenter: privacy.verticalCenter
+                    accessLevel: root.entry.accessLevel
+                    compact: true
+                }
+            }
         }
         Row {
             id: tail
@@ -57,15 +77,6 @@ PointerButtonStyle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
 
-            // Only a private meeting has the badge (a month shows many chips).
-            Repeater {
-                model: root.entry.isPrivate ? 1 : 0
-                delegate: MeetingPrivacyBadge {
-                    anchors.verticalCenter: tail.verticalCenter
-                    accessLevel: root.entry.accessLevel
-                    compact: true
-                }
-            }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.entry.recordingOn

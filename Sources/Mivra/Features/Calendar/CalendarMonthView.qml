@@ -78,9 +78,9 @@ Item {
                 function measureRows() {
                     const heights = [];
                     for (let i = 0; i < cells.count; ++i) {
-                        const cell = cells.itemAt(i);
+                        const slot = cells.itemAt(i);
                         const row = Math.floor(i / 7);
-                        const own = cell ? cell.contentHeight : 126;
+                        const own = slot ? slot.cellHeight : 126;
                         heights[row] = Math.max(heights[row] === undefined ? 126 : heights[row], own);
                     }
                     grid.rowHeights = heights;
@@ -90,8 +90,10 @@ Item {
                     id: cells
                     model: root.page.monthDays
                     onCountChanged: grid.measureRows()
-                    delegate: Rectangle {
-                        id: cell
+                    // The day's place in its week: the row's height, with the rules; the day
+                    // itself keeps its own height, centred in the row.
+                    delegate: Item {
+                        id: slot
                         required property date date
                         required property int dayNumber
                         required property bool inMonth
@@ -103,93 +105,102 @@ Item {
                         required property string moreText
                         required property int index
 
-                        objectName: "monthCell"
-                        // What the day shows needs this much; its row may be taller.
-                        readonly property real contentHeight: cellColumn.implicitHeight + 16
-                        onContentHeightChanged: grid.measureRows()
+                        readonly property real cellHeight: Math.max(126, cell.contentHeight)
+                        onCellHeightChanged: grid.measureRows()
                         width: grid.width / 7
-                        height: grid.rowHeight(Math.floor(cell.index / 7))
-                        color: cell.selected ? Qt.rgba(0.937, 0.965, 1, 0.78)
-                                             : cell.isToday ? Qt.rgba(0.937, 0.965, 1, 0.34)
-                                                            : "white"
+                        height: grid.rowHeight(Math.floor(slot.index / 7))
 
-                        TapHandler {
-                            onTapped: root.page.selectDay(cell.date)
-                        }
-                        Column {
-                            id: cellColumn
-                            x: 8
-                            y: 8
-                            width: parent.width - 16
-                            spacing: 8
+                        Rectangle {
+                            id: cell
+                            objectName: "monthCell"
+                            // What the day shows needs this much.
+                            readonly property real contentHeight: cellColumn.implicitHeight + 16
+                            width: parent.width
+                            height: slot.cellHeight
+                            anchors.verticalCenter: parent.verticalCenter
+                            color: slot.selected ? Qt.rgba(0.937, 0.965, 1, 0.78)
+                                                 : slot.isToday ? Qt.rgba(0.937, 0.965, 1, 0.34)
+                                                                : "white"
 
-                            Item {
-                                width: parent.width
-                                height: 28
-
-                                Rectangle {
-                                    width: 28
-                                    height: 28
-                                    radius: 14
-                                    color: cell.selected ? Pelto.blue
-                                                         : cell.isToday ? MvPalette.blue600
-                                                                        : "transparent"
-                                    MvText {
-                                        anchors.centerIn: parent
-                                        text: cell.dayNumber
-                                        color: cell.isToday || cell.selected
-                                               ? "white"
-                                               : cell.inMonth ? MvPalette.gray900 : MvPalette.gray300
-                                        font.pointSize: 12.5 * 0.75
-                                        font.weight: Font.Bold
-                                    }
-                                }
-                                Rectangle {
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    visible: cell.entryCount > 0
-                                    width: 6
-                                    height: 6
-                                    radius: 3
-                                    color: cell.hasRecording ? Pelto.blue : MvPalette.gray300
-                                }
+                            TapHandler {
+                                onTapped: root.page.selectDay(slot.date)
                             }
                             Column {
-                                id: chips
-                                width: parent.width
-                                spacing: 4
+                                id: cellColumn
+                                x: 8
+                                y: 8
+                                width: parent.width - 16
+                                spacing: 8
 
-                                Repeater {
-                                    model: cell.entries
-                                    delegate: CalendarMiniEvent {
-                                        required property calendarEntry modelData
-                                        objectName: "monthChip"
-                                        width: chips.width
-                                        entry: modelData
-                                        onClicked: root.page.openEvent(modelData.id)
-                                    }
-                                }
-                                // Only a crowded day has the link (a month shows many days).
-                                Repeater {
-                                    model: cell.moreText !== "" ? 1 : 0
-                                    delegate: PointerButtonStyle {
-                                        objectName: "moreLink"
-                                        leftPadding: 2
-                                        rightPadding: 2
-                                        contentItem: MvText {
-                                            text: cell.moreText
-                                            color: MvPalette.gray400
-                                            font.pointSize: 10.5 * 0.75
+                                Item {
+                                    width: parent.width
+                                    height: 28
+
+                                    Rectangle {
+                                        width: 28
+                                        height: 28
+                                        radius: 14
+                                        color: slot.selected ? Pelto.blue
+                                                             : slot.isToday ? MvPalette.blue600
+                                                                            : "transparent"
+                                        MvText {
+                                            anchors.centerIn: parent
+                                            text: slot.dayNumber
+                                            color: slot.isToday || slot.selected
+                                                   ? "white"
+                                                   : slot.inMonth ? MvPalette.gray900
+                                                                  : MvPalette.gray300
+                                            font.pointSize: 12.5 * 0.75
                                             font.weight: Font.Bold
                                         }
-                                        onClicked: root.page.openDay(cell.date)
+                                    }
+                                    Rectangle {
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        visible: slot.entryCount > 0
+                                        width: 6
+                                        height: 6
+                                        radius: 3
+                                        color: slot.hasRecording ? Pelto.blue : MvPalette.gray300
+                                    }
+                                }
+                                Column {
+                                    id: chips
+                                    width: parent.width
+                                    spacing: 4
+
+                                    Repeater {
+                                        model: slot.entries
+                                        delegate: CalendarMiniEvent {
+                                            required property calendarEntry modelData
+                                            objectName: "monthChip"
+                                            width: chips.width
+                                            entry: modelData
+                                            onClicked: root.page.openEvent(modelData.id)
+                                        }
+                                    }
+                                    // Only a crowded day has the link (a month shows many days).
+                                    Repeater {
+                                        model: slot.moreText.length > 0 ? 1 : 0
+                                        delegate: PointerButtonStyle {
+                                            objectName: "moreLink"
+                                            leftPadding: 2
+                                            rightPadding: 2
+                                            contentItem: MvText {
+                                                text: slot.moreText
+                                                color: MvPalette.gray400
+                                                font.pointSize: 10.5 * 0.75
+                                                font.weight: Font.Bold
+                                            }
+                                            onClicked: root.page.openDay(slot.date)
+                                        }
                                     }
                                 }
                             }
                         }
                         Rectangle {
                             anchors.right: parent.right
-                            visible: cell.index % 7 !== 6
+                            visible: slot.index % 7 !== 6
                             width: 1
                             height: parent.height
                             color: MvPalette.gray100
@@ -197,7 +208,7 @@ Item {
                         // Between weeks only: the card's outline closes the last one.
                         Rectangle {
                             anchors.bottom: parent.bottom
-                            visible: Math.floor(cell.index / 7) < Math.floor((cells.count - 1) / 7)
+                            visible: Math.floor(slot.index / 7) < Math.floor((cells.count - 1) / 7)
                             width: parent.width
                             height: 1
                             color: MvPalette.gray200

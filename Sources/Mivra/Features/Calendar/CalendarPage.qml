@@ -222,7 +222,7 @@ Rectangle {
                 id: errorRow
                 objectName: "errorRow"
                 readonly property string message: root.page.error
-                visible: errorRow.message !== ""
+                visible: errorRow.message.length > 0
                 width: Math.min(pane.width, errorLine.implicitWidth + 24)
                 height: errorLine.implicitHeight + 18
                 radius: 10
@@ -239,8 +239,12 @@ Rectangle {
                         size: 14
                         color: MvPalette.red600
                     }
+                    // A long message wraps inside the row.
                     MvText {
+                        objectName: "errorText"
                         anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, pane.width - 46)
+                        wrapMode: Text.Wrap
                         text: errorRow.message
                         color: MvPalette.red600
                         font.pointSize: 12.5 * 0.75
@@ -269,8 +273,7 @@ Rectangle {
         Flickable {
             anchors.fill: parent
             anchors.leftMargin: 1
-            // The last row scrolls clear of the Ask launcher floating in the window's corner.
-            contentHeight: railColumn.y + railColumn.height + 84
+            contentHeight: railColumn.y + railColumn.height + 20
             clip: true
             boundsBehavior: Flickable.StopAtBounds
 

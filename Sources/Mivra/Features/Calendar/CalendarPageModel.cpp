@@ -225,6 +225,12 @@ void CalendarPageModel::clearData()
     emit actionStateChanged();
 }
 
+bool CalendarPageModel::canLoad() const
+{
+    // The events are asked for with the session, with or without a workspace.
+    return api() && auth() && auth()->isSignedIn();
+}
+
 std::optional<QString> CalendarPageModel::viewerId() const
 {
     if (!auth() || !auth()->user())
@@ -236,20 +242,23 @@ QCoro::Task<void> CalendarPageModel::load()
 {
     QPointer<CalendarPageModel> self(this);
     const QString team = activeTeamId();
-    if (!api() || team.isEmpty())
+    if (!canLoad())
         co_return;
     const Token token = beginLoad();
     // Until the members are known no event load goes out: it would ask for nobody. The events
     // follow the team, for whatever period is shown by then.
     const quint64 teamLoad = ++m_teamLoad;
-    m_teamPending = true;
-    emit viewChanged();
-    // The members and who is shown first; a failed team load leaves the team empty.
+    // The members and who is shown first; a failed team load leaves the team empty. Without a
+    // workspace there are no members and the viewer's own calendar is shown.
     QList<TeamMemberUser> users;
-    try {
-        const TeamDetail detail = co_await api()->account().getTeamDetail(team);
-        users = detail.users;
-    } catch (...) {
+    if (!team.isEmpty()) {
+        m_teamPending = true;
+        emit viewChanged();
+        try {
+            const TeamDetail detail = co_await api()->account().getTeamDetail(team);
+            users = detail.users;
+        } catch (...) {
+        }
     }
     if (!self || teamLoad != m_teamLoad || team != activeTeamId() || teamId() != team)
         co_return;
@@ -284,7 +293,7 @@ QCoro::Task<void> CalendarPageModel::loadEvents(bool showLoader)
 {
     QPointer<CalendarPageModel> self(this);
     const QString team = activeTeamId();
-    if (!api() || team.isEmpty() || m_teamPending)
+    if (!canLoad() || m_teamPending)
         co_return;
     QStringList userIds;
     for (const TeamMemberUser &u : m_team) {
@@ -340,7 +349,7 @@ void CalendarPageModel::reloadIfOutsideLoadedWindow()
 {
     if (m_loadedWindow && m_loadedWindow->contains(visibleWindow()))
         return;
-    if (!isActive() || teamId().isEmpty())
+    if (!isActive() || !canLoad())
         return;
     startLoadEvents();
 }

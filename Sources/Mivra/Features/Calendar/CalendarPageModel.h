@@ -173,6 +173,7 @@ private:
     CalendarEntryView entryView(const CalendarEventIndex::Entry &entry, const QDateTime &now,
                                 QDateTime &validUntil) const;
     QColor colorForMemberId(const QString &id) const;
+    bool canLoad() const;
     std::optional<QString> viewerId() const;
     void setError(const QString &text);
     CalendarRules::DisplayMode ruleMode() const;

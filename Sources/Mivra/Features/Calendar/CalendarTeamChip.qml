@@ -38,22 +38,27 @@ PointerButtonStyle {
             initialsWeight: Font.Bold
             opacity: root.selected ? 1 : 0.55
         }
+        // The ring and the dot's outline are centred on their circles' edges.
         Rectangle {
+            objectName: "chipRing"
+            readonly property real line: root.selected ? 2 : 1
             anchors.centerIn: parent
-            width: 36
-            height: 36
-            radius: 18
+            width: 36 + line
+            height: 36 + line
+            radius: width / 2
             color: "transparent"
-            border.width: root.selected ? 2 : 1
+            border.width: line
             border.color: root.selected ? root.tint : MvPalette.gray200
         }
+        // The 10-wide dot sits a point past the avatar's bottom-right corner.
         Rectangle {
+            objectName: "chipDot"
             visible: root.selected
-            x: parent.width - 9
-            y: parent.height - 9
-            width: 10
-            height: 10
-            radius: 5
+            x: parent.width / 2 + 18 + 1 - 5 - 6
+            y: parent.height / 2 + 18 + 1 - 5 - 6
+            width: 12
+            height: 12
+            radius: 6
             color: root.tint
             border.width: 2
             border.color: "white"

@@ -44,7 +44,8 @@ PointerButtonStyle {
             MvText {
                 id: title
                 objectName: "weekCardTitle"
-                x: 19
+                // After the 13 mark or the 7 dot, 6 apart.
+                x: root.entry.hasApp ? 19 : 13
                 width: parent.width - x - marks.width - 6
                 text: root.entry.title
                 // A word longer than a narrow column breaks inside the card, not over its edge.

@@ -13,12 +13,15 @@ Flickable {
 
     required property CalendarPageModel page
 
-    // Below this a card (the column less its 10 margins) leaves its title too little room beside
-    // its marks, and the title and time break into single letters.
-    readonly property real minimumColumnWidth: 160
+    // The seven columns share the board's width. Below 120 a card (the column less its 10
+    // margins) leaves its title too little room beside its marks, and the title and time break
+    // into single letters: such a board scrolls sideways through columns of 160 instead.
+    readonly property real minimumColumnWidth: 120
+    readonly property real scrollingColumnWidth: 160
     readonly property real spacing: 10
-    readonly property real columnWidth: Math.max(root.minimumColumnWidth,
-                                                 (root.width - 6 * root.spacing) / 7)
+    readonly property real sharedColumnWidth: (root.width - 6 * root.spacing) / 7
+    readonly property real columnWidth: root.sharedColumnWidth >= root.minimumColumnWidth
+                                        ? root.sharedColumnWidth : root.scrollingColumnWidth
 
     contentWidth: days.width
     contentHeight: height
@@ -106,12 +109,13 @@ Flickable {
                     Rectangle {
                         id: head
                         width: parent.width
-                        height: 86
+                        height: 12 + headColumn.implicitHeight + 13
                         // Square when tinted: the corner covers round its top off.
                         radius: column.isToday ? 0 : 12
                         color: column.isToday ? Qt.rgba(0.937, 0.965, 1, 0.55) : "white"
 
                         Column {
+                            id: headColumn
                             anchors.horizontalCenter: parent.horizontalCenter
                             y: 12
                             spacing: 7

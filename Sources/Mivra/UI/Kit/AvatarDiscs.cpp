@@ -53,6 +53,22 @@ void AvatarDiscs::setInitialsPixelSize(int size)
     changed();
 }
 
+void AvatarDiscs::setRingOutside(bool outside)
+{
+    if (outside == m_ringOutside)
+        return;
+    m_ringOutside = outside;
+    changed();
+}
+
+void AvatarDiscs::setFitCoveredInitials(bool fit)
+{
+    if (fit == m_fitCoveredInitials)
+        return;
+    m_fitCoveredInitials = fit;
+    changed();
+}
+
 void AvatarDiscs::changed()
 {
     redraw();
@@ -81,13 +97,14 @@ QImage AvatarDiscs::picture(QSize pixels, qreal ratio) const
     font.setWeight(QFont::Bold);
     painter.setFont(font);
     const qreal ring = std::max<qreal>(0, m_ringWidth);
+    const qreal margin = m_ringOutside ? ring / 2 : 0;
     for (qsizetype i = 0; i < m_people.size(); ++i) {
-        const QRectF disc(qreal(i) * m_step, 0, m_size, m_size);
+        const QRectF disc(margin + qreal(i) * m_step, margin, m_size, m_size);
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_people[i].color);
         painter.drawEllipse(disc);
         painter.setPen(Qt::white);
-        const bool covered = i + 1 < m_people.size() || m_lastCovered;
+        const bool covered = m_fitCoveredInitials && (i + 1 < m_people.size() || m_lastCovered);
         const QString &initials = m_people[i].initials;
         const QString first = Look::firstGrapheme(initials);
         const QFontMetricsF metrics(font);
@@ -98,12 +115,13 @@ QImage AvatarDiscs::picture(QSize pixels, qreal ratio) const
         fitted.setPixelSize(std::max(1, int(std::round(m_initialsPixelSize * fit.scale))));
         painter.setFont(fitted);
         const qreal centre = disc.left() + fit.centerX;
-        painter.drawText(QRectF(centre - m_size, 0, 2 * m_size, m_size), Qt::AlignCenter,
+        painter.drawText(QRectF(centre - m_size, disc.top(), 2 * m_size, m_size), Qt::AlignCenter,
                          fit.firstOnly ? first : initials);
         if (ring > 0) {
             painter.setPen(QPen(Qt::white, ring));
             painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(disc.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
+            const qreal inset = m_ringOutside ? 0 : ring / 2;
+            painter.drawEllipse(disc.adjusted(inset, inset, -inset, -inset));
         }
     }
     return image;

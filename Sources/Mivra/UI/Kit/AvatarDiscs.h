@@ -24,6 +24,12 @@ class AvatarDiscs : public PictureItem {
         int initialsPixelSize READ initialsPixelSize WRITE setInitialsPixelSize NOTIFY lookChanged)
     // Something drawn after the last disc covers it too (a "+N" bubble).
     Q_PROPERTY(bool lastCovered READ lastCovered WRITE setLastCovered NOTIFY lookChanged)
+    // Rings centred on the discs' outlines: the picture then has a margin of half a ring around
+    // the discs (the item is that much larger on every side).
+    Q_PROPERTY(bool ringOutside READ ringOutside WRITE setRingOutside NOTIFY lookChanged)
+    // A covered disc's initials keep to what shows of it; off, they stay centred at full size.
+    Q_PROPERTY(bool fitCoveredInitials READ fitCoveredInitials WRITE setFitCoveredInitials NOTIFY
+                   lookChanged)
 public:
     explicit AvatarDiscs(QQuickItem *parent = nullptr);
 
@@ -39,6 +45,10 @@ public:
     void setInitialsPixelSize(int size);
     bool lastCovered() const { return m_lastCovered; }
     void setLastCovered(bool covered);
+    bool ringOutside() const { return m_ringOutside; }
+    void setRingOutside(bool outside);
+    bool fitCoveredInitials() const { return m_fitCoveredInitials; }
+    void setFitCoveredInitials(bool fit);
 
 Q_SIGNALS:
     void lookChanged();
@@ -55,4 +65,6 @@ private:
     qreal m_ringWidth = 2;
     int m_initialsPixelSize = 13;
     bool m_lastCovered = false;
+    bool m_ringOutside = false;
+    bool m_fitCoveredInitials = true;
 };

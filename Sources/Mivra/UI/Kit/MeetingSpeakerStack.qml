@@ -38,7 +38,7 @@ Item {
     // Long lists: avatars without pictures or labels are drawn as one picture, not an item each.
     property bool flat: false
     // A covered avatar's initials keep to what shows of it; off, they stay centred at full size.
-    // Only the dense stacks drawn as one picture squeeze them (as that picture does).
+    // By default only the dense stacks drawn as one picture squeeze them.
     property bool fitCoveredInitials: root.flat
 
     readonly property bool drawnAsOne: root.flat && !root.bubbleLabels && !root.anyPicture()
@@ -62,14 +62,20 @@ Item {
     implicitHeight: root.size
 
     AvatarDiscs {
+        id: discs
+        // An outside ring reaches half its width past the discs.
+        readonly property real margin: root.ringOutside ? root.ringWidth / 2 : 0
         visible: root.drawnAsOne
-        x: root.lead
-        width: root.speakers.length > 0 ? root.visibleWidth : 0
-        height: root.size
+        x: root.lead - discs.margin
+        y: -discs.margin
+        width: root.speakers.length > 0 ? root.visibleWidth + 2 * discs.margin : 0
+        height: root.size + 2 * discs.margin
         people: root.drawnAsOne ? root.speakers : []
         size: root.size
         step: root.step
         ringWidth: root.ringWidth
+        ringOutside: root.ringOutside
+        fitCoveredInitials: root.fitCoveredInitials
         initialsPixelSize: root.initialsPixelSize
         lastCovered: root.slots > root.speakers.length
     }
