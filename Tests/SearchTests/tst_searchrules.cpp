@@ -224,7 +224,7 @@ void SearchRulesTests::tileAndTitle_data()
     QTest::addColumn<QString>("letter");
     QTest::addColumn<QString>("shown");
     QTest::newRow("no title") << QString() << u"U"_s << u"Untitled meeting"_s;
-    QTest::newRow("empty") << u""_s << QString() << u"Untitled meeting"_s;
+    QTest::newRow("empty") << u""_s << u"U"_s << u"Untitled meeting"_s;
     QTest::newRow("plain") << u"weekly sync"_s << u"W"_s << u"weekly sync"_s;
     // A whole character, never part of one.
     const QString flag = u"\U0001F1E9\U0001F1EA"_s;

@@ -273,7 +273,8 @@ Rectangle {
         Flickable {
             anchors.fill: parent
             anchors.leftMargin: 1
-            contentHeight: railColumn.y + railColumn.height + 20
+            // The last row scrolls clear of the Ask launcher floating in the window's corner.
+            contentHeight: railColumn.y + railColumn.height + 84
             clip: true
             boundsBehavior: Flickable.StopAtBounds
 

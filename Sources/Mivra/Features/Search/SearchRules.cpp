@@ -111,10 +111,9 @@ QString displayTitle(const MeetingSearchMatch &match)
 
 QString avatarLetter(const MeetingSearchMatch &match)
 {
-    if (!match.reviewTitle)
-        return u"U"_s;
-    // A whole character: a flag, a joined or toned emoji or an accented letter stays whole.
-    return Look::firstGrapheme(*match.reviewTitle).toUpper();
+    // The shown title's first whole character: a flag, a joined or toned emoji or an accented
+    // letter stays whole; an empty title shows as "Untitled meeting", so its tile is "U".
+    return Look::firstGrapheme(displayTitle(match)).toUpper();
 }
 
 QList<MeetingSearchMatch> visibleMatches(const QList<MeetingSearchMatch> &matches,
