@@ -360,20 +360,25 @@ void ActionItemsViewTests::editorWithEvidence()
     QQuickItem *holder = QmlHarness::find(editor, QStringLiteral("splitHolder"));
     QObject *tip = holder ? holder->findChild<QObject *>(QStringLiteral("splitTip")) : nullptr;
     QVERIFY(tip);
-    const auto pointAtSplit = [&] {
+    const auto pointAway = [&] {
         QmlHarness::hover(page, QPointF(4, 4));
         QTRY_VERIFY(!tip->property("visible").toBool());
-        QmlHarness::hover(holder);
     };
-    pointAtSplit();
-    QTRY_VERIFY(tip->property("opened").toBool() && tip->property("visible").toBool());
+    // Pointed at again while the tip waits: the editor's layout may still move the button from
+    // under the pointer as the evidence settles.
+    const auto tipShown = [&] {
+        QmlHarness::hover(holder);
+        return tip->property("opened").toBool() && tip->property("visible").toBool();
+    };
+    pointAway();
+    QTRY_VERIFY(tipShown());
     QCOMPARE(tip->property("text").toString(), evidence->disabledReason());
     QVERIFY(!evidence->disabledReason().isEmpty());
     QmlHarness::click(tick);
     QCOMPARE(evidence->selectedCount(), 1);
     QTRY_VERIFY(scrolledToEnd() && split->isEnabled());
-    pointAtSplit();
-    QTRY_VERIFY(tip->property("opened").toBool() && tip->property("visible").toBool());
+    pointAway();
+    QTRY_VERIFY(tipShown());
     QCOMPARE(tip->property("text").toString(),
              QStringLiteral("Move selected evidence into a new action"));
     QVERIFY(split->property("hovering").toBool());

@@ -773,7 +773,8 @@ void SettingsViewTests::inviteNoticeGivesWayToTheSpinner()
         "GET", QStringLiteral("/team/:teamId"),
         [&held](const LocalService::Request &, LocalService::Reply &reply) { held.append(reply); });
     fixture.auth()->selectTeam(QStringLiteral("tm_side"));
-    QTRY_COMPARE(held.size(), 1);
+    // The new workspace's members are held back (the session may ask for it more than once).
+    QTRY_VERIFY(!held.isEmpty());
     QVERIFY(shown(page, QStringLiteral("membersSpinner")));
     QVERIFY(!shown(page, QStringLiteral("membersNotice")));
     QVERIFY(!shown(page, QStringLiteral("membersCard")));

@@ -328,8 +328,7 @@ Item {
                 id: newTaskButton
                 objectName: "newTaskButton"
                 y: newTask.above
-                width: parent.width
-                // As high as its label.
+                // As wide and as high as its label: the row beside it takes no click.
                 contentItem: Row {
                     spacing: 10
                     Lucide {
