@@ -5,7 +5,7 @@ import QtQuick
 // fades out every 1.3 s while `active`; inactive, the halo rests at 0.7 of its size and 60 %.
 // Neither moves while the dot is hidden.
 //
-// It moves in steps, eight a second, rather than every frame: a page at rest that shows a live
+// It moves in steps, about eight a second, rather than every frame: a page at rest that shows a live
 // dot then costs next to nothing also where the CPU draws the window.
 Item {
     id: root
@@ -34,7 +34,8 @@ Item {
     onMovingChanged: root.step = 0
 
     Timer {
-        interval: 125
+        // The halo's ten steps make its 1.3 s; the breath's sixteen its 2 s.
+        interval: root.halo ? 130 : 125
         repeat: true
         running: root.moving
         onTriggered: root.step = (root.step + 1) % root.steps
