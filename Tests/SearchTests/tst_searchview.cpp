@@ -174,8 +174,14 @@ void SearchViewTests::overlayWideAndNarrow()
     QQuickItem *longSnippet = QmlHarness::find(longRow, u"snippet"_s);
     const qreal line = longSnippet->property("lineHeight").toReal();
     QVERIFY(longSnippet->implicitHeight() > 3 * line);
-    QVERIFY2(longSnippet->height() <= 2 * line, qPrintable(QString::number(longSnippet->height())));
-    QVERIFY(longSnippet->height() > line);
+    // What the laid-out text stands beyond its lines (the last line's descent) is kept.
+    const auto overhang = [line](QQuickItem *text) {
+        return std::max(0.0, text->property("contentHeight").toReal() -
+                                 text->property("lineCount").toInt() * line);
+    };
+    QVERIFY2(longSnippet->height() <= 2 * line + overhang(longSnippet) + 0.5,
+             qPrintable(QString::number(longSnippet->height())));
+    QVERIFY(longSnippet->height() >= 2 * line);
     QVERIFY(longSnippet->property("text").toString().contains(u"background-color:#FEF9C3"_s));
 
     // A click on a hit opens its meeting and closes the overlay.
@@ -184,6 +190,10 @@ void SearchViewTests::overlayWideAndNarrow()
                                                                  SearchResultsModel::MatchIdRole)
                                                           .toString());
     QVERIFY(row);
+    // A snippet of two lines or fewer shows whole: no letter of its last line is cut.
+    QQuickItem *shortSnippet = QmlHarness::find(row, u"snippet"_s);
+    QVERIFY(shortSnippet->property("lineCount").toInt() <= 2);
+    QCOMPARE(shortSnippet->height(), shortSnippet->property("contentHeight").toReal());
     const QString uriId =
         model->results()
             ->data(model->results()->index(0), SearchResultsModel::ReviewUriIdRole)

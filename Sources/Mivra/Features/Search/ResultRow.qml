@@ -82,11 +82,13 @@ HoverRow {
             }
             // Rich text over escaped input: the service's text cannot add markup. Rich text
             // takes no line limit or elision, so two lines' height is shown and the rest clipped;
-            // the highlight stays as laid out.
+            // the highlight stays as laid out. The laid-out text stands a little taller than its
+            // lines (the last line's descent): that part is kept, so no letter is cut.
             Text {
                 objectName: "snippet"
                 width: texts.width
-                height: Math.min(implicitHeight, 2 * lineHeight)
+                height: Math.min(contentHeight,
+                                 2 * lineHeight + Math.max(0, contentHeight - lineCount * lineHeight))
                 clip: true
                 textFormat: Text.RichText
                 wrapMode: Text.WordWrap
