@@ -47,6 +47,8 @@ private slots:
     void confirmationStaysInFlightUntilTheNewestLoad();
     void needButtonsActInTheModel();
     void markedMomentsShowSavedOnlyWhenTaken();
+    void markLineGoesWithItsRecording_data();
+    void markLineGoesWithItsRecording();
 };
 
 class TodayViewTests : public QObject {
@@ -65,6 +67,10 @@ class TodayRowViewTests : public QObject {
 private slots:
     void agendaActionsFollowTheRow_data();
     void agendaActionsFollowTheRow();
+    void needButtonTakesClicksInItsShape_data();
+    void needButtonTakesClicksInItsShape();
     void nowSectionFollowsTheRecorderAndOpensItsRows();
     void scopeQuestionClosesOnEscape();
+    void markEditorLetsGoOfTheKeyboard_data();
+    void markEditorLetsGoOfTheKeyboard();
 };

@@ -570,3 +570,43 @@ void TodayModelTests::markedMomentsShowSavedOnlyWhenTaken()
     fixture.recorder.setTitles(QStringLiteral("Weekly sync"), QStringLiteral("  "));
     QCOMPARE(model.recordingTitle(), QStringLiteral("Weekly sync"));
 }
+
+// The line under "Mark moment" belongs to its recording: once the recording ends, a saved or
+// still-saving mark no longer shows, and the next recording's card starts without it (a late
+// answer for the old mark changes nothing).
+void TodayModelTests::markLineGoesWithItsRecording_data()
+{
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<Recorder::Phase>("ending");
+    QTest::newRow("saved, then idle") << true << Recorder::Phase::Idle;
+    QTest::newRow("saving, then idle") << false << Recorder::Phase::Idle;
+    QTest::newRow("saved, then failed") << true << Recorder::Phase::Failed;
+}
+
+void TodayModelTests::markLineGoesWithItsRecording()
+{
+    QFETCH(bool, taken);
+    QFETCH(Recorder::Phase, ending);
+    WindowFixture fixture;
+    TodayPageModel model;
+    attach(model, fixture);
+    fixture.recorder.setPhase(Recorder::Phase::Recording);
+    model.markMoment();
+    model.setNoteText(QStringLiteral("decision"));
+    model.saveMark();
+    const QString noteId = fixture.recorder.pendingNotes.first().first;
+    if (taken)
+        fixture.recorder.confirmNote(noteId);
+    QVERIFY(!model.markMessage().isEmpty());
+
+    fixture.recorder.setPhase(ending);
+    QCOMPARE(model.markState(), TodayPageModel::MarkState::None);
+    QCOMPARE(model.markMessage(), QString());
+
+    fixture.recorder.setPhase(Recorder::Phase::Starting);
+    fixture.recorder.setPhase(Recorder::Phase::Recording);
+    if (!taken)
+        fixture.recorder.confirmNote(noteId);
+    QCOMPARE(model.markState(), TodayPageModel::MarkState::None);
+    QCOMPARE(model.markMessage(), QString());
+}

@@ -1,6 +1,6 @@
-// The Today page's rows offscreen: an agenda row's buttons for each kind of event, the Now
-// section with a stand-in recorder in each phase and its rows opening their meetings, and the
-// recording scope question dismissed by key.
+// The Today page's rows offscreen: an agenda row's buttons for each kind of event, a need's
+// button, the Now section with a stand-in recorder in each phase and its rows opening their
+// meetings, and the recording scope question and the mark editor handled by key.
 
 #include "TodayTests.h"
 
@@ -183,6 +183,41 @@ void TodayRowViewTests::agendaActionsFollowTheRow()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// A need's button, chip or link, takes clicks only inside its rounded shape: its square corner
+// does nothing.
+void TodayRowViewTests::needButtonTakesClicksInItsShape_data()
+{
+    QTest::addColumn<QString>("tone");
+    QTest::newRow("chip") << u"NeedTone.Warn"_s;
+    QTest::newRow("link") << u"NeedTone.Info"_s;
+}
+
+void TodayRowViewTests::needButtonTakesClicksInItsShape()
+{
+    QFETCH(QString, tone);
+    const QByteArray source =
+        QStringLiteral("import QtQuick\nimport Mivra.Today\nItem { width: 400; height: 140\n"
+                       "NeedRow { needId: \"n\"; tone: %1; icon: \"mic\"; lead: \"Ana\";"
+                       " rest: \" waits\"; html: \"<b>Ana</b> waits\"; actionTitle: \"Record\" }"
+                       "}")
+            .arg(tone)
+            .toUtf8();
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *root = qml.loadItemFromData(source, QSize(400, 140));
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    QQuickItem *row = QmlHarness::find(root, u"need-n"_s);
+    QQuickItem *button = QmlHarness::find(row, u"needButton"_s);
+    QVERIFY(QmlHarness::laidOut(root->window()));
+    QSignalSpy acted(row, SIGNAL(acted()));
+    QmlHarness::click(button, QPointF(0.5, 0.5));
+    QCOMPARE(acted.size(), 0);
+    QmlHarness::click(button);
+    QCOMPARE(acted.size(), 1);
+    QCOMPARE(button->property("focusRadius").toReal(), 8.0); // the ring follows the shape
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // The Now section: the empty line while loading and after, at most four processing rows with
 // dividers between them, the recording card through the recorder's phases and pause, and each
 // row opening what it shows.
@@ -275,6 +310,67 @@ void TodayRowViewTests::nowSectionFollowsTheRecorderAndOpensItsRows()
     fixture.recorder.setPhase(Recorder::Phase::Idle);
     QTRY_VERIFY(!QmlHarness::find(page, u"recordingCard"_s) ||
                 !QmlHarness::find(page, u"recordingCard"_s)->isVisible());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// The mark editor on the recording card: Return and Save send the mark, Escape and the close
+// button send nothing, and however it closes the remark field lets go of the keyboard, so what is
+// typed afterwards does not land in the next mark's remark.
+void TodayRowViewTests::markEditorLetsGoOfTheKeyboard_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<bool>("sends");
+    QTest::newRow("Return") << u"return"_s << true;
+    QTest::newRow("Save") << u"saveMark"_s << true;
+    QTest::newRow("Escape") << u"escape"_s << false;
+    QTest::newRow("close button") << u"discardMark"_s << false;
+}
+
+void TodayRowViewTests::markEditorLetsGoOfTheKeyboard()
+{
+    QFETCH(QString, closing);
+    QFETCH(bool, sends);
+    WindowFixture fixture;
+    fixture.recorder.setPhase(Recorder::Phase::Recording);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1360, 1200));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    auto *model = qobject_cast<TodayPageModel *>(page->property("todayModel").value<QObject *>());
+    QTRY_VERIFY(shown(page, u"markButton"_s));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+
+    QmlHarness::click(QmlHarness::find(page, u"markButton"_s));
+    QQuickItem *field = QmlHarness::find(page, u"markField"_s);
+    QTRY_VERIFY(field->hasActiveFocus());
+    const auto type = [&](const char *keys) {
+        for (const char *key = keys; *key; ++key)
+            QTest::keyClick(page->window(), *key);
+    };
+    type("abc");
+    QCOMPARE(model->noteText(), u"abc"_s);
+    QTRY_COMPARE(QmlHarness::find(page, u"markEditor"_s)->opacity(), 1.0);
+
+    if (closing == u"return"_s)
+        QTest::keyClick(page->window(), Qt::Key_Return);
+    else if (closing == u"escape"_s)
+        QTest::keyClick(page->window(), Qt::Key_Escape);
+    else
+        QmlHarness::click(QmlHarness::find(page, closing));
+    QCOMPARE(model->pendingMark(), QString());
+    QCOMPARE(fixture.recorder.pendingNotes.size(), sends ? 1 : 0);
+    if (sends)
+        QCOMPARE(fixture.recorder.pendingNotes.first().second, u"1:05 \u2014 abc"_s);
+
+    QVERIFY(!field->hasActiveFocus());
+    type("zz");
+    QCOMPARE(model->noteText(), QString());
+    QmlHarness::click(QmlHarness::find(page, u"markButton"_s));
+    QTRY_VERIFY(field->hasActiveFocus());
+    QCOMPARE(field->property("text").toString(), QString());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -66,6 +66,9 @@ Item {
             rightPadding: chip ? 10 : 2
             topPadding: 5
             bottomPadding: 5
+            // Only the rounded shape takes clicks, and the focus ring follows it.
+            focusRadius: 8
+            clicksInShape: true
             onClicked: root.acted()
             background: Rectangle {
                 radius: 8

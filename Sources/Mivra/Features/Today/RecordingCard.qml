@@ -155,7 +155,14 @@ Item {
             Behavior on shown {
                 NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
             }
-            onOpenChanged: if (editor.open) editor.mark = root.model.pendingMark
+            // However it closes, the remark field lets go of the keyboard: a hidden field would
+            // still take the keys and carry them into the next mark's remark.
+            onOpenChanged: {
+                if (editor.open)
+                    editor.mark = root.model.pendingMark
+                else
+                    noteField.focus = false
+            }
             Component.onCompleted: editor.mark = root.model.pendingMark
             visible: editor.shown > 0
             width: parent.width

@@ -123,9 +123,14 @@ void TodayPageModel::setRecorder(Recorder *recorder)
                 &TodayPageModel::recordingChanged);
         connect(m_recorder, &Recorder::noteSent, this, &TodayPageModel::noteSent);
         connect(m_recorder, &Recorder::phaseChanged, this, [this] {
-            // The card goes with the recording; a mark still open goes with it, unsaved.
-            if (m_recorder && !m_recorder->isBusy() && !m_pendingMark.isEmpty())
-                dismissMark();
+            // The card goes with the recording; a mark still open goes with it, unsaved, and
+            // the last mark's line too, so the next recording's card starts without it.
+            if (!m_recorder || m_recorder->isBusy())
+                return;
+            m_markState = MarkState::None;
+            m_lastMark.clear();
+            m_markNoteId.clear();
+            dismissMark();
         });
     }
     emit recorderChanged();
