@@ -187,9 +187,9 @@ Column {
             title: members.actionBusy ? "Sending…" : "Send invite"
             // One invitation at a time: the button waits for the one on its way.
             enabled: !members.actionBusy
+            // The model trims the address and refuses a blank one.
             onClicked: {
-                const email = inviteEmail.text.trim();
-                if (email !== "" && members.submitInvite(email))
+                if (members.submitInvite(inviteEmail.text))
                     sentWatch.pending = true;
             }
         }
