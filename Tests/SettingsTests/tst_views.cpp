@@ -467,13 +467,10 @@ void SettingsViewTests::contactsFormAndRenameLineUp()
         QVERIFY(QmlHarness::grab(
             page->window(),
             output(QStringLiteral("settings-team-contacts-editing-%1.png").arg(size.width()))));
-        if (size.width() == 1100) {
-            const qreal line = middle(shown(page, QStringLiteral("contactNameField")));
-            // Centred to the whole pixel.
-            for (const char *name : {"contactEmailField", "addContactSubmit"})
-                QVERIFY2(std::abs(middle(shown(page, QString::fromLatin1(name))) - line) <= 0.5,
-                         name);
-        }
+        // One row at both widths (the fields narrow rather than wrap), centred to the pixel.
+        const qreal line = middle(shown(page, QStringLiteral("contactNameField")));
+        for (const char *name : {"contactEmailField", "addContactSubmit"})
+            QVERIFY2(std::abs(middle(shown(page, QString::fromLatin1(name))) - line) <= 0.5, name);
         QQuickItem *ana = shown(page, QStringLiteral("contact-ct_ana"));
         QQuickItem *name = QmlHarness::find(ana, QStringLiteral("contactName"));
         QQuickItem *label = QmlHarness::find(ana, QStringLiteral("memberLabel"));
