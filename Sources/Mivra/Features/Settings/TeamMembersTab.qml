@@ -361,7 +361,9 @@ Column {
                             onClicked: members.revokeInvitation(inviteRow.inviteId)
                             contentItem: Item {
                                 Lucide {
-                                    anchors.centerIn: parent
+                                    // Flush with the trailing edge; the button keeps a 24-pt hit area.
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
                                     name: "trash-2"
                                     size: 14
                                     color: MvPalette.gray400
@@ -602,7 +604,9 @@ Column {
                                         onClicked: members.remove(memberRow.userId)
                                         contentItem: Item {
                                             Lucide {
-                                                anchors.centerIn: parent
+                                                // Flush with the trailing edge; the button keeps a 24-pt hit area.
+                                                anchors.right: parent.right
+                                                anchors.verticalCenter: parent.verticalCenter
                                                 name: "trash-2"
                                                 size: 14
                                                 color: MvPalette.gray400
