@@ -104,6 +104,7 @@ private slots:
     void membersTabForAMember();
     void unreadTeamListsShowOnlyTheirError();
     void phraseFieldCommitsAsTyped();
+    void cardPhraseFieldAddsOnReturn();
     void inviteButtonWaitsForItsRequest();
     void inviteNoticeGivesWayToTheSpinner();
     void settingsWindowSignedInAndOut();

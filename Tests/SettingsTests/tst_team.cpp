@@ -181,6 +181,9 @@ void TeamListsTests::membersAndInvitations()
     // A second press while the invitation goes out sends nothing.
     Sent sent;
     sent.watch(*fixture.service, "PUT");
+    // An address of blanks is refused here, not only by the view.
+    QVERIFY(!model.submitInvite(QStringLiteral(" \t ")));
+    QVERIFY(!model.actionBusy());
     QVERIFY(model.submitInvite(QStringLiteral("new.hire@lumenlabs.example")));
     QVERIFY(!model.submitInvite(QStringLiteral("new.hire@lumenlabs.example")));
     QTRY_VERIFY(!model.actionBusy());

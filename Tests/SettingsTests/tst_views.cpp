@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -466,13 +467,10 @@ void SettingsViewTests::contactsFormAndRenameLineUp()
         QVERIFY(QmlHarness::grab(
             page->window(),
             output(QStringLiteral("settings-team-contacts-editing-%1.png").arg(size.width()))));
-        if (size.width() == 1100) {
-            const qreal line = middle(shown(page, QStringLiteral("contactNameField")));
-            // Centred to the whole pixel.
-            for (const char *name : {"contactEmailField", "addContactSubmit"})
-                QVERIFY2(std::abs(middle(shown(page, QString::fromLatin1(name))) - line) <= 0.5,
-                         name);
-        }
+        // One row at both widths (the fields narrow rather than wrap), centred to the pixel.
+        const qreal line = middle(shown(page, QStringLiteral("contactNameField")));
+        for (const char *name : {"contactEmailField", "addContactSubmit"})
+            QVERIFY2(std::abs(middle(shown(page, QString::fromLatin1(name))) - line) <= 0.5, name);
         QQuickItem *ana = shown(page, QStringLiteral("contact-ct_ana"));
         QQuickItem *name = QmlHarness::find(ana, QStringLiteral("contactName"));
         QQuickItem *label = QmlHarness::find(ana, QStringLiteral("memberLabel"));
@@ -718,6 +716,55 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// Return in a topic's "Add phrase" field adds the text as one phrase and empties the field;
+// blanks send nothing. The field's text sits on the card's padding, with no frame of its own.
+void SettingsViewTests::cardPhraseFieldAddsOnReturn()
+{
+    WindowFixture fixture;
+    QStringList added;
+    fixture.service->setObserver([&added](const LocalService::Request &request) {
+        if (request.method == "POST" && request.path.endsWith(QStringLiteral("/phrases")))
+            added << QString::fromUtf8(request.body);
+    });
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Topics);
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 900));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    QTRY_VERIFY(shown(page, QStringLiteral("addPhraseField")));
+    QQuickItem *field = shown(page, QStringLiteral("addPhraseField"));
+    QQuickItem *card = field->parentItem();
+    while (card && !card->objectName().startsWith(QStringLiteral("tracker-")))
+        card = card->parentItem();
+    QVERIFY(card);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QCOMPARE(field->property("topPadding").toReal(), 0.0);
+    QCOMPARE(field->property("bottomPadding").toReal(), 0.0);
+    QCOMPARE(field->mapToItem(card, QPointF(0, field->height())).y(), card->height() - 16);
+
+    QmlHarness::click(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    typeInto(page->window(), QStringLiteral("net, 30 \"days\""));
+    QTest::keyClick(page->window(), Qt::Key_Return);
+    QCOMPARE(field->property("text").toString(), QString());
+    QTRY_COMPARE(added.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(added.first().toUtf8())
+                 .object()
+                 .value(QStringLiteral("phrase"))
+                 .toString(),
+             QStringLiteral("net, 30 \"days\""));
+
+    typeInto(page->window(), QStringLiteral("   "));
+    QTest::keyClick(page->window(), Qt::Key_Return);
+    QCOMPARE(field->property("text").toString(), QString());
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(added.size(), 1);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // "Send invite" is disabled while its invitation is on its way, and takes clicks again after.
 void SettingsViewTests::inviteButtonWaitsForItsRequest()
 {
@@ -735,12 +782,42 @@ void SettingsViewTests::inviteButtonWaitsForItsRequest()
     QmlHarness::click(shown(page, QStringLiteral("inviteMemberButton")));
     QTRY_VERIFY(shown(page, QStringLiteral("inviteEmailField")));
     QmlHarness::click(shown(page, QStringLiteral("inviteEmailField")));
-    typeInto(page->window(), QStringLiteral("jane@example.com"));
+    QQuickItem *field = shown(page, QStringLiteral("inviteEmailField"));
     QQuickItem *send = shown(page, QStringLiteral("sendInviteButton"));
     QVERIFY(send && send->isEnabled());
+    const auto invites = [&fixture] {
+        return fixture.service->requestLog().filter(QStringLiteral("/invite")).size();
+    };
+
+    // Only blanks: the press sends nothing and the row stays as it is.
+    typeInto(page->window(), QStringLiteral("   "));
+    QmlHarness::click(send);
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(invites(), 0);
+    QVERIFY(send->isEnabled());
+    QCOMPARE(shown(page, QStringLiteral("inviteEmailField")), field);
+
+    // Refused by the service: the row stays open with the typed address, beside the reason.
+    field->setProperty("text", QString());
+    QmlHarness::click(field);
+    typeInto(page->window(), QStringLiteral("jane.example.com"));
     QmlHarness::click(send);
     QVERIFY(!send->isEnabled());
-    QTRY_VERIFY(!shown(page, QStringLiteral("inviteEmailField")) || send->isEnabled());
+    QTRY_VERIFY(send->isEnabled());
+    QCOMPARE(invites(), 1);
+    QCOMPARE(shown(page, QStringLiteral("inviteEmailField")), field);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("jane.example.com"));
+    QTRY_VERIFY(shown(page, QStringLiteral("membersError")));
+
+    // Sent: the row closes and the next opening starts empty.
+    field->setProperty("text", QString());
+    QmlHarness::click(field);
+    typeInto(page->window(), QStringLiteral("jane@example.com"));
+    QmlHarness::click(send);
+    QVERIFY(!send->isEnabled());
+    QTRY_VERIFY(!shown(page, QStringLiteral("inviteEmailField")));
+    QCOMPARE(invites(), 2);
+    QCOMPARE(field->property("text").toString(), QString());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -119,14 +119,16 @@ Column {
         }
     }
 
-    // The add form: one row, each part centred on the row's height (wrapping only where the
-    // window is too narrow for it).
+    // The add form: one row, each part centred on the row's height. On a narrow page the fields
+    // share what the buttons leave (each at most 240 and 280); only below a usable width does the
+    // row wrap.
     Flow {
         id: addForm
         objectName: "addContactForm"
         readonly property real cellHeight: Math.max(newName.height, newEmail.height, addSubmit.height,
                                                     cancelAdd.height)
         visible: !contacts.loading && root.showAddField
+        readonly property real fieldRoom: root.width - addSubmit.width - cancelAdd.width - 3 * spacing
         width: root.width
         spacing: 10
 
@@ -138,7 +140,7 @@ Column {
                 id: newName
                 objectName: "contactNameField"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(240, root.width)
+                width: Math.min(240, Math.max(120, addForm.fieldRoom * 240 / 520))
                 placeholderText: "Full name"
             }
         }
@@ -151,7 +153,7 @@ Column {
                 id: newEmail
                 objectName: "contactEmailField"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(280, root.width)
+                width: Math.min(280, Math.max(140, addForm.fieldRoom * 280 / 520))
                 placeholderText: "jane@company.com (optional)"
             }
         }

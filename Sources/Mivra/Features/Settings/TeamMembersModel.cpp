@@ -153,9 +153,10 @@ QCoro::Task<void> TeamMembersModel::fetch(QString teamId)
 
 bool TeamMembersModel::submitInvite(const QString &email)
 {
-    if (m_busy || activeTeamId().isEmpty())
+    const QString address = email.trimmed();
+    if (address.isEmpty() || m_busy || activeTeamId().isEmpty())
         return false;
-    invite(email.trimmed());
+    invite(address);
     return true;
 }
 

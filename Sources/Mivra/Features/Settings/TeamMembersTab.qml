@@ -187,9 +187,9 @@ Column {
             title: members.actionBusy ? "Sending…" : "Send invite"
             // One invitation at a time: the button waits for the one on its way.
             enabled: !members.actionBusy
+            // The model trims the address and refuses a blank one.
             onClicked: {
-                const email = inviteEmail.text.trim();
-                if (email !== "" && members.submitInvite(email))
+                if (members.submitInvite(inviteEmail.text))
                     sentWatch.pending = true;
             }
         }
@@ -361,7 +361,9 @@ Column {
                             onClicked: members.revokeInvitation(inviteRow.inviteId)
                             contentItem: Item {
                                 Lucide {
-                                    anchors.centerIn: parent
+                                    // Flush with the trailing edge; the button keeps a 24-pt hit area.
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
                                     name: "trash-2"
                                     size: 14
                                     color: MvPalette.gray400
@@ -602,7 +604,9 @@ Column {
                                         onClicked: members.remove(memberRow.userId)
                                         contentItem: Item {
                                             Lucide {
-                                                anchors.centerIn: parent
+                                                // Flush with the trailing edge; the button keeps a 24-pt hit area.
+                                                anchors.right: parent.right
+                                                anchors.verticalCenter: parent.verticalCenter
                                                 name: "trash-2"
                                                 size: 14
                                                 color: MvPalette.gray400

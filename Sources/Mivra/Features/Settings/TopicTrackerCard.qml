@@ -134,7 +134,7 @@ Rectangle {
             objectName: "addPhraseField"
             visible: card.editable
             width: column.width
-            leftPadding: 0
+            padding: 0
             placeholderText: "Add phrase"
             font.pixelSize: 13
             background: null
