@@ -31,23 +31,19 @@ Item {
     HoverHandler {
         id: rowHover
     }
-    // The padded band around the content is highlighted but takes no clicks.
-    Item {
+    // The padded band around the content is highlighted but takes no clicks: only the content is
+    // the button.
+    PointerButtonStyle {
         id: button
+        objectName: "upcomingOpen"
         x: 8
         y: 6
         width: root.width - 16
-        // As tall as the tallest of the bar, the two text lines and the marks.
-        implicitHeight: Math.max(30, texts.implicitHeight, marks.implicitHeight)
-        height: button.implicitHeight
-        MouseArea {
-            objectName: "upcomingOpen"
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.openRequested()
-        }
-        Item {
-            anchors.fill: parent
+        focusRadius: 8
+        onClicked: root.openRequested()
+        contentItem: Item {
+            // As tall as the tallest of the bar, the two text lines and the marks.
+            implicitHeight: Math.max(30, texts.implicitHeight, marks.implicitHeight)
             Rectangle {
                 id: bar
                 anchors.verticalCenter: parent.verticalCenter
