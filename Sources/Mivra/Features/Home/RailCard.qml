@@ -31,8 +31,13 @@ PointerButtonStyle {
             border.color: Qt.rgba(0, 0, 0, 0.04)
         }
     }
-    contentItem: Row {
+    // Made here, not in the deferred `contentItem`, so that the content can be aliased.
+    readonly property Item face: Row {
         id: row
         spacing: 12
     }
+    contentItem: root.face
+    // Named by the words it shows (read from the face itself: through `contentItem` the name
+    // would be read while the face is being placed).
+    Accessible.name: root.faceWords(root.face)
 }

@@ -41,7 +41,8 @@ Item {
         width: root.width - 16
         focusRadius: 8
         onClicked: root.openRequested()
-        contentItem: Item {
+        // Made here, not in the deferred `contentItem`, so that the texts can be measured.
+        readonly property Item face: Item {
             // As tall as the tallest of the bar, the two text lines and the marks.
             implicitHeight: Math.max(30, texts.implicitHeight, marks.implicitHeight)
             Rectangle {
@@ -117,5 +118,8 @@ Item {
                 }
             }
         }
+        contentItem: button.face
+        // Named from the face itself, not through `contentItem` while it is being placed.
+        Accessible.name: button.faceWords(button.face)
     }
 }
