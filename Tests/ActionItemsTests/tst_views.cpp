@@ -97,6 +97,17 @@ QString filtersOffTheirLine(QQuickItem *page)
     return QString();
 }
 
+// Every shown item under `item` named `name`.
+void shownNamed(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
+{
+    if (!item->isVisible())
+        return;
+    if (item->objectName() == name)
+        found << item;
+    for (QQuickItem *child : item->childItems())
+        shownNamed(child, name, found);
+}
+
 } // namespace
 
 void ActionItemsViewTests::boardWideAndNarrow()
@@ -112,6 +123,31 @@ void ActionItemsViewTests::boardWideAndNarrow()
 
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-wide.png"))));
+    // Each group's avatars, its fallback avatar (shown where no speaker is listed; these groups
+    // all list some) and its counter keep their whole 32 across: the white ring (the counter's
+    // grey one too) lies on the circle's outline, half outside.
+    QList<QQuickItem *> bubbles;
+    QList<QQuickItem *> counters;
+    shownNamed(page, QStringLiteral("speakerBubble"), bubbles);
+    QVERIFY(!bubbles.isEmpty());
+    bubbles << QmlHarness::find(page, QStringLiteral("fallbackAvatar"));
+    QVERIFY(bubbles.last());
+    shownNamed(page, QStringLiteral("speakerCounter"), counters);
+    QVERIFY(!counters.isEmpty());
+    for (QQuickItem *bubble : std::as_const(bubbles)) {
+        QQuickItem *ring = QmlHarness::find(bubble, QStringLiteral("avatarRing"));
+        QVERIFY(ring);
+        QCOMPARE(bubble->width(), 32.0);
+        QCOMPARE(ring->width(), 34.0);
+        QCOMPARE(ring->mapToItem(bubble, QPointF(0, 0)), QPointF(-1, -1));
+    }
+    for (QQuickItem *counter : std::as_const(counters)) {
+        QCOMPARE(counter->property("border").value<QObject *>()->property("width").toReal(), 0.0);
+        QQuickItem *ring = QmlHarness::find(counter, QStringLiteral("counterRing"));
+        QVERIFY(ring && ring->isVisible());
+        QCOMPARE(ring->width(), 33.0);
+        QCOMPARE(ring->mapToItem(counter, QPointF(0, 0)), QPointF(-0.5, -0.5));
+    }
     // The filters stand on one line, in the widest column as in a narrow one (below).
     QVERIFY2(filtersOffTheirLine(page).isEmpty(), qPrintable(filtersOffTheirLine(page)));
 

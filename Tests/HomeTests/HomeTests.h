@@ -62,6 +62,8 @@ class HomeViewTests : public QObject {
     Q_OBJECT
 private slots:
     void pageWideAndNarrow();
+    void railEntriesAreButtons_data();
+    void railEntriesAreButtons();
     void rowFactsStayClearOfTheActions();
     void railKeepsItsGaps_data();
     void railKeepsItsGaps();

@@ -7,6 +7,7 @@
 #include "Features/Home/MeetingsViewModel.h"
 #include "QmlHarness.h"
 #include "RouteHelpers.h"
+#include "UnnamedButtons.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
@@ -21,6 +22,7 @@
 #include <QTest>
 
 using TestSupport::QmlHarness;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -329,6 +331,70 @@ void HomeViewTests::pageWideAndNarrow()
     QCOMPARE(QmlHarness::find(page, QStringLiteral("feedList"))->property("count").toInt(), 0);
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-empty.png"))));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void HomeViewTests::railEntriesAreButtons_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<QString>("opens");
+    QTest::newRow("preferences card")
+        << u"meetingPreferences"_s << u"Meeting preferences Auto-join and recap settings"_s
+        << u"settings"_s;
+    QTest::newRow("language card")
+        << u"transcriptionLanguage"_s << u"Transcription language English"_s << u"settings"_s;
+    QTest::newRow("event row") << u"upcoming-event-ev_northwind_qbr"_s << QString() << u"panel"_s;
+    QTest::newRow("meeting row") << u"upcoming-review-rv_11"_s << QString() << u"meeting"_s;
+}
+
+// The rail's cards and upcoming rows are buttons: read out by name, reached with Tab (showing the
+// focus ring), run with Space, dimmed while pressed.
+void HomeViewTests::railEntriesAreButtons()
+{
+    QFETCH(QString, holder);
+    QFETCH(QString, spoken);
+    QFETCH(QString, opens);
+    WindowFixture fixture;
+    fixture.app->navigator()->select(Section::Home);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page = loadHomePage(qml, fixture);
+    QVERIFY(page);
+    MeetingsViewModel *model = homeModel(page);
+    QTRY_VERIFY(model->upcomingLoaded());
+    QQuickItem *entry = nullptr;
+    QTRY_VERIFY((entry = QmlHarness::find(page, holder)));
+    QQuickItem *button = entry->inherits("QQuickAbstractButton")
+                             ? entry
+                             : QmlHarness::find(entry, QStringLiteral("upcomingOpen"));
+    QVERIFY(button && button->inherits("QQuickAbstractButton"));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    if (spoken.isEmpty())
+        QVERIFY2(TestSupport::accessibleName(button).startsWith(
+                     entry->property("title").toString() + u' '),
+                 qPrintable(TestSupport::accessibleName(button)));
+    else
+        QCOMPARE(TestSupport::accessibleName(button), spoken);
+    QCOMPARE(QmlHarness::pressedOpacity(button, false), 0.7);
+
+    // Tab walks the page's controls in turn until it reaches this one.
+    QQuickWindow *window = page->window();
+    window->requestActivate();
+    for (int presses = 0; presses < 400 && !button->hasActiveFocus(); ++presses)
+        QTest::keyClick(window, Qt::Key_Tab);
+    QVERIFY(button->hasActiveFocus());
+    QVERIFY(button->property("visualFocus").toBool());
+    QTest::keyClick(window, Qt::Key_Space);
+    Navigator *navigator = fixture.app->navigator();
+    if (opens == u"settings") {
+        QCOMPARE(navigator->route(), SettingsRoute::Team);
+        QCOMPARE(navigator->teamTab(), TeamSettingsTab::General);
+    } else if (opens == u"panel") {
+        QVERIFY(fixture.app->chrome()->meetingPanel().isValid());
+    } else {
+        QTRY_COMPARE(navigator->openedMeetingId(), u"rv_11"_s);
+    }
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -144,6 +144,7 @@ Item {
                         visible: avatar.stacked
                         anchors.verticalCenter: parent.verticalCenter
                         size: 32
+                        ringOutside: true
                         speakers: avatar.stacked ? root.speakers : []
                         hiddenCount: root.hiddenSpeakers
                         names: root.speakerNames
@@ -153,6 +154,7 @@ Item {
                         visible: !avatar.stacked
                         width: 32
                         height: 32
+                        ringOutside: true
                         name: root.avatarLabel
                         initials: KitLogic.nameInitials(root.avatarLabel)
                         pictureUrl: avatar.stacked ? "" : root.avatarUrl

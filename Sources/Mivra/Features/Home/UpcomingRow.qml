@@ -31,23 +31,20 @@ Item {
     HoverHandler {
         id: rowHover
     }
-    // The padded band around the content is highlighted but takes no clicks.
-    Item {
+    // The padded band around the content is highlighted but takes no clicks: only the content is
+    // the button.
+    PointerButtonStyle {
         id: button
+        objectName: "upcomingOpen"
         x: 8
         y: 6
         width: root.width - 16
-        // As tall as the tallest of the bar, the two text lines and the marks.
-        implicitHeight: Math.max(30, texts.implicitHeight, marks.implicitHeight)
-        height: button.implicitHeight
-        MouseArea {
-            objectName: "upcomingOpen"
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.openRequested()
-        }
-        Item {
-            anchors.fill: parent
+        focusRadius: 8
+        onClicked: root.openRequested()
+        // Made here, not in the deferred `contentItem`, so that the texts can be measured.
+        readonly property Item face: Item {
+            // As tall as the tallest of the bar, the two text lines and the marks.
+            implicitHeight: Math.max(30, texts.implicitHeight, marks.implicitHeight)
             Rectangle {
                 id: bar
                 anchors.verticalCenter: parent.verticalCenter
@@ -121,5 +118,8 @@ Item {
                 }
             }
         }
+        contentItem: button.face
+        // Named from the face itself, not through `contentItem` while it is being placed.
+        Accessible.name: button.faceWords(button.face)
     }
 }

@@ -127,6 +127,7 @@ Item {
         border.color: root.counterBorder
 
         Rectangle {
+            objectName: "counterRing"
             visible: root.ringOutside
             anchors.fill: parent
             anchors.margins: -0.5
