@@ -106,6 +106,20 @@ void verifyHairline(QQuickItem *page, const QImage &grab)
 
 } // namespace
 
+// The team settings page opened on `tab`, filling its window of `size`.
+static QQuickItem *teamPage(WindowFixture &fixture, QmlHarness &qml, TeamSettingsTab::Value tab,
+                            QSize size)
+{
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openTeamSettings(tab);
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), size);
+    if (page)
+        QmlHarness::fillWindow(page);
+    return page;
+}
+
 void SettingsViewTests::accountTabsWideAndNarrow()
 {
     WindowFixture fixture;
@@ -397,13 +411,8 @@ void SettingsViewTests::teamTabsWideAndNarrow()
 {
     WindowFixture fixture;
     QmlHarness qml;
-    qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::General);
-    QQuickItem *page =
-        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
-                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 860));
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::General, QSize(1100, 860));
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
-    QmlHarness::fillWindow(page);
     const QList<QPair<TeamSettingsTab::Value, QString>> tabs{
         {TeamSettingsTab::General, QStringLiteral("general")},
         {TeamSettingsTab::Members, QStringLiteral("members")},
@@ -441,13 +450,8 @@ void SettingsViewTests::contactsFormAndRenameLineUp()
 {
     WindowFixture fixture;
     QmlHarness qml;
-    qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Contacts);
-    QQuickItem *page =
-        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
-                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 900));
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Contacts, QSize(1100, 900));
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
-    QmlHarness::fillWindow(page);
     QTRY_VERIFY(shown(page, QStringLiteral("addContactButton")));
     QTRY_VERIFY(shown(page, QStringLiteral("contact-ct_ana")));
     QVERIFY(settled(fixture, page->window(), QSize(1100, 900)));
@@ -488,13 +492,8 @@ void SettingsViewTests::generalTabForAMember()
     fixture.setViewerRole(QStringLiteral("member"));
     QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
     QmlHarness qml;
-    qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::General);
-    QQuickItem *page =
-        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
-                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 1000));
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::General, QSize(1100, 1000));
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
-    QmlHarness::fillWindow(page);
     for (const QSize size : {QSize(1100, 1000), QSize(720, 1100)}) {
         page->window()->resize(size);
         QVERIFY(settled(fixture, page->window(), size));
@@ -544,13 +543,8 @@ void SettingsViewTests::membersTabForAMember()
     fixture.setViewerRole(QStringLiteral("Admin"));
     QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
     QmlHarness qml;
-    qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Members);
-    QQuickItem *page =
-        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
-                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 900));
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Members, QSize(1100, 900));
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
-    QmlHarness::fillWindow(page);
     for (const QSize size : {QSize(1100, 900), QSize(720, 1000)}) {
         page->window()->resize(size);
         QVERIFY(settled(fixture, page->window(), size));
@@ -616,13 +610,8 @@ void SettingsViewTests::unreadTeamListsShowOnlyTheirError()
                                               QStringLiteral("Try again soon"));
                               });
     QmlHarness qml;
-    qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Contacts);
-    QQuickItem *page =
-        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
-                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 860));
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Contacts, QSize(1100, 860));
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
-    QmlHarness::fillWindow(page);
     QTRY_COMPARE(held.size(), 1);
     QVERIFY(!shown(page, QStringLiteral("contactsEmpty")));
     held.first().error(503, QStringLiteral("unavailable"), QStringLiteral("Try again soon"));
@@ -655,13 +644,8 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
 {
     WindowFixture fixture;
     QmlHarness qml;
-    qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Topics);
-    QQuickItem *page =
-        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
-                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 900));
-    QVERIFY(page);
-    QmlHarness::fillWindow(page);
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Topics, QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
     QTRY_VERIFY(shown(page, QStringLiteral("phraseField")));
     QQuickItem *field = shown(page, QStringLiteral("phraseField"));
     QVERIFY(field);
@@ -727,13 +711,8 @@ void SettingsViewTests::cardPhraseFieldAddsOnReturn()
             added << QString::fromUtf8(request.body);
     });
     QmlHarness qml;
-    qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Topics);
-    QQuickItem *page =
-        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
-                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 900));
-    QVERIFY(page);
-    QmlHarness::fillWindow(page);
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Topics, QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
     QTRY_VERIFY(shown(page, QStringLiteral("addPhraseField")));
     QQuickItem *field = shown(page, QStringLiteral("addPhraseField"));
     QQuickItem *card = field->parentItem();
@@ -770,13 +749,8 @@ void SettingsViewTests::inviteButtonWaitsForItsRequest()
 {
     WindowFixture fixture;
     QmlHarness qml;
-    qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Members);
-    QQuickItem *page =
-        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
-                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 900));
-    QVERIFY(page);
-    QmlHarness::fillWindow(page);
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Members, QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
     QTRY_VERIFY(shown(page, QStringLiteral("inviteMemberButton")));
     QTRY_VERIFY(shown(page, QStringLiteral("inviteMemberButton"))->isEnabled());
     QmlHarness::click(shown(page, QStringLiteral("inviteMemberButton")));
@@ -827,13 +801,8 @@ void SettingsViewTests::inviteNoticeGivesWayToTheSpinner()
 {
     WindowFixture fixture;
     QmlHarness qml;
-    qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Members);
-    QQuickItem *page =
-        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
-                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 900));
-    QVERIFY(page);
-    QmlHarness::fillWindow(page);
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Members, QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
     QTRY_VERIFY(shown(page, QStringLiteral("inviteMemberButton")));
     QTRY_VERIFY(shown(page, QStringLiteral("inviteMemberButton"))->isEnabled());
     QmlHarness::click(shown(page, QStringLiteral("inviteMemberButton")));
