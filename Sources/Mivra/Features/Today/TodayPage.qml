@@ -563,11 +563,11 @@ Item {
                             topPadding: 2
                             wrapMode: Text.WordWrap
                             // Rich text: the only format that takes a run's colour and a semibold
-                            // weight. Fixed texts and numbers only.
+                            // weight; the runs come escaped.
                             textFormat: Text.RichText
                             text: "<span style='font-weight:600; color:" + TodayStyle.secondary + "'>"
-                                  + today.weekLeftText + "</span><span style='color:" + TodayStyle.muted
-                                  + "'>" + today.weekRecordedText + "</span>"
+                                  + today.weekLeftMarkup + "</span><span style='color:" + TodayStyle.muted
+                                  + "'>" + today.weekRecordedMarkup + "</span>"
                             font.pointSize: 12 * 0.75
                         }
                     }

@@ -50,8 +50,9 @@ class TodayPageModel : public ScreenModel {
     Q_PROPERTY(TypedListModel *recent READ recent CONSTANT)
     Q_PROPERTY(QString dateLine READ dateLine NOTIFY listsChanged)
     Q_PROPERTY(QString headerRecap READ headerRecap NOTIFY listsChanged)
-    Q_PROPERTY(QString weekLeftText READ weekLeftText NOTIFY listsChanged)
-    Q_PROPERTY(QString weekRecordedText READ weekRecordedText NOTIFY listsChanged)
+    // The week sentence's two runs, escaped for the rich text that draws them.
+    Q_PROPERTY(QString weekLeftMarkup READ weekLeftMarkup NOTIFY listsChanged)
+    Q_PROPERTY(QString weekRecordedMarkup READ weekRecordedMarkup NOTIFY listsChanged)
     // The recording card: its title, the open mark's time ("12:34"; empty: editor closed), the
     // remark typed for it, and the saving state of the last mark.
     Q_PROPERTY(QString recordingTitle READ recordingTitle NOTIFY recordingChanged)
@@ -81,8 +82,8 @@ public:
     RowList<RecentMeetingRow> *recent() const { return m_recent; }
     QString dateLine() const;
     QString headerRecap() const { return m_headerRecap; }
-    QString weekLeftText() const { return m_weekLeft; }
-    QString weekRecordedText() const { return m_weekRecorded; }
+    QString weekLeftMarkup() const { return m_weekLeft.toHtmlEscaped(); }
+    QString weekRecordedMarkup() const { return m_weekRecorded.toHtmlEscaped(); }
     QString recordingTitle() const;
     QString pendingMark() const { return m_pendingMark; }
     QString noteText() const { return m_noteText; }
