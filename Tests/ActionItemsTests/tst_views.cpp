@@ -400,9 +400,11 @@ void ActionItemsViewTests::editorWithEvidence()
         QmlHarness::hover(page, QPointF(4, 4));
         QTRY_VERIFY(!tip->property("visible").toBool());
     };
-    // Pointed at again while the tip waits: the editor's layout may still move the button from
-    // under the pointer as the evidence settles.
+    // Pointed at again while the tip waits: the editor's layout may still move the cards and the
+    // button (below them) as the fields above settle, so the view is scrolled again each time.
     const auto tipShown = [&] {
+        if (!scrolledToEnd())
+            return false;
         QmlHarness::hover(holder);
         return tip->property("opened").toBool() && tip->property("visible").toBool();
     };

@@ -24,6 +24,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using TestSupport::QmlHarness;
@@ -80,6 +81,17 @@ void waitPrepared(MeetingAssistantModel &assistant)
     QTRY_VERIFY_WITH_TIMEOUT(assistant.preparation() == Preparation::Ready ||
                                  assistant.preparation() == Preparation::Failed,
                              15000);
+}
+
+// Started, with the session's own loop held once it runs: the test steps the checks itself and
+// counts their failures, which a step of the loop would add to.
+void startStepped(MeetingAssistantModel &assistant, LiveTranscriptModel *transcript)
+{
+    start(assistant, OverlayTabsFixture::meeting, transcript);
+    waitPrepared(assistant);
+    auto *loop = assistant.findChild<QTimer *>(u"assistantLoop"_s, Qt::FindDirectChildrenOnly);
+    QVERIFY(loop);
+    loop->stop();
 }
 
 void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
@@ -299,9 +311,7 @@ void OverlayAssistantTabTests::legendHidesAndBringsBackAKind()
     auto live = assistantTabFixture->session(u"in_call"_s);
     QTRY_COMPARE(live->transcription()->segmentCount(), 4);
     MeetingAssistantModel assistant;
-    start(assistant, OverlayTabsFixture::meeting, live->transcription());
-    assistant.stop(); // the test steps it itself
-    start(assistant, OverlayTabsFixture::meeting, live->transcription());
+    startStepped(assistant, live->transcription());
     OverlayAssistantModel tab;
     tab.setAssistant(&assistant);
     const auto checker = TestSupport::checkListModel(&tab);
@@ -795,10 +805,12 @@ void OverlayAssistantTabTests::failuresShowAtTheTab()
     assistantTabFixture->say(OverlayTabsFixture::budgetCall());
     auto live = assistantTabFixture->session(u"in_call"_s);
     QTRY_COMPARE(live->transcription()->segmentCount(), 4);
+    // The test's own clock (made before the assistant that reads it): each later step comes once
+    // the trigger's interval has passed.
+    QDateTime now = QDateTime::currentDateTimeUtc();
     MeetingAssistantModel assistant;
-    start(assistant, OverlayTabsFixture::meeting, live->transcription());
-    assistant.stop(); // the test steps it itself
-    start(assistant, OverlayTabsFixture::meeting, live->transcription());
+    assistant.setNow([&now] { return now; });
+    startStepped(assistant, live->transcription());
     MeetingOverlayState state(*assistantTabFixture->defaults);
     state.setTab(MeetingOverlayState::Tab::Assistant);
     OverlayContentModel content(&state, assistantTabFixture->api.get(),
@@ -851,8 +863,10 @@ void OverlayAssistantTabTests::failuresShowAtTheTab()
     QTRY_VERIFY(!copyRow->isVisible());
 
     // Three failures in a row pause it; the message stays.
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
+        now = now.addSecs(30);
         TestSupport::await(assistant.checks()->step());
+    }
     QTRY_VERIFY_WITH_TIMEOUT(paused->isVisible(), 30000);
     QVERIFY(error->isVisible());
     QVERIFY(QmlHarness::grab(view->window(),

@@ -26,6 +26,8 @@ MeetingAssistantModel::MeetingAssistantModel(QObject *parent)
       m_checks(new AssistantChecks(m_call, *m_tuning, *m_feed, *m_briefing, *m_notes, this)),
       m_ask(new AssistantAskModel(m_call, *m_feed, *m_briefing, *m_notes, this))
 {
+    m_loop.setParent(this);
+    m_loop.setObjectName(QStringLiteral("assistantLoop"));
     m_loop.setSingleShot(false);
     connect(&m_loop, &QTimer::timeout, this, [this] {
         if (m_ask->hearsThroughTranscript())
