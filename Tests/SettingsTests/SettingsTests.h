@@ -100,6 +100,10 @@ private slots:
     void tokenRowsKeepTheirPlace();
     void teamTabsWideAndNarrow();
     void contactsFormAndRenameLineUp();
+    void contactFormCloses_data();
+    void contactFormCloses();
+    void renameFieldKeys_data();
+    void renameFieldKeys();
     void generalTabForAMember();
     void membersTabForAMember();
     void unreadTeamListsShowOnlyTheirError();

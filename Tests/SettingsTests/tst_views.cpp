@@ -480,7 +480,147 @@ void SettingsViewTests::contactsFormAndRenameLineUp()
         QQuickItem *label = QmlHarness::find(ana, QStringLiteral("memberLabel"));
         QVERIFY(name && label && label->isVisible());
         QCOMPARE(left(label), left(name) + name->width() + 7);
+
+        // The row's icon buttons are the icons themselves, 14 square: the pencil and, while
+        // renaming, "x" end flush with the row, "check" stands 8 before "x".
+        QQuickItem *legal = shown(page, QStringLiteral("contact-ct_legal"));
+        QQuickItem *pencil = shown(ana, QStringLiteral("startRename"));
+        QQuickItem *save = shown(legal, QStringLiteral("saveRename"));
+        QQuickItem *cancel = shown(legal, QStringLiteral("cancelRename"));
+        QVERIFY(pencil && save && cancel);
+        const qreal rowEnd = left(ana) + ana->width();
+        for (QQuickItem *button : {pencil, save, cancel}) {
+            QCOMPARE(button->size(), QSizeF(14, 14));
+            QVERIFY2(!button->property("background").value<QQuickItem *>(),
+                     qPrintable(button->objectName()));
+        }
+        QCOMPARE(left(pencil) + 14, rowEnd);
+        QCOMPARE(left(cancel) + 14, rowEnd);
+        QCOMPARE(left(save) + 14 + 8, left(cancel));
+        QCOMPARE(middle(save), middle(shown(legal, QStringLiteral("renameField"))));
     }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// The add form closed by "Add Contact" keeps what was typed for the next opening; "Cancel"
+// empties it; Return in a field submits nothing. None of them sends a request.
+void SettingsViewTests::contactFormCloses_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("stillOpen");
+    QTest::addColumn<bool>("textsKept");
+    QTest::addRow("Add Contact") << QStringLiteral("addContactButton") << false << true;
+    QTest::addRow("Cancel") << QStringLiteral("cancelAddContact") << false << false;
+    QTest::addRow("Return in a field") << QStringLiteral("return") << true << true;
+}
+
+void SettingsViewTests::contactFormCloses()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, stillOpen);
+    QFETCH(bool, textsKept);
+    WindowFixture fixture;
+    QStringList posted;
+    fixture.service->setObserver([&posted](const LocalService::Request &request) {
+        if (request.method == "POST")
+            posted << request.path;
+    });
+    QmlHarness qml;
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Contacts, QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QTRY_VERIFY(shown(page, QStringLiteral("contact-ct_ana")));
+    QVERIFY(settled(fixture, page->window(), QSize(1100, 900)));
+    QmlHarness::click(shown(page, QStringLiteral("addContactButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("contactNameField")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QQuickItem *name = shown(page, QStringLiteral("contactNameField"));
+    QQuickItem *email = shown(page, QStringLiteral("contactEmailField"));
+    QmlHarness::click(name);
+    typeInto(page->window(), QStringLiteral("Nia Holt"));
+    QmlHarness::click(email);
+    typeInto(page->window(), QStringLiteral("nia@example.com"));
+
+    if (how == u"return")
+        QTest::keyClick(page->window(), Qt::Key_Return);
+    else
+        QmlHarness::click(shown(page, how));
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(bool(shown(page, QStringLiteral("addContactForm"))), stillOpen);
+    if (!stillOpen) {
+        QmlHarness::click(shown(page, QStringLiteral("addContactButton")));
+        QTRY_VERIFY(shown(page, QStringLiteral("addContactForm")));
+    }
+    QCOMPARE(name->property("text").toString(), textsKept ? QStringLiteral("Nia Holt") : QString());
+    QCOMPARE(email->property("text").toString(),
+             textsKept ? QStringLiteral("nia@example.com") : QString());
+    QCOMPARE(posted, QStringList());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// In the rename field Return saves the name trimmed of its blanks and ends renaming; blanks
+// save nothing and stay; Escape ends renaming without a request, and the page stays.
+void SettingsViewTests::renameFieldKeys_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<bool>("stillEditing");
+    QTest::addColumn<QString>("nameShown");
+    QTest::addRow("Return saves") << QStringLiteral("  Legal desk ") << int(Qt::Key_Return)
+                                  << QStringLiteral(R"({"name":"Legal desk"})") << false
+                                  << QStringLiteral("Legal desk");
+    QTest::addRow("Return on blanks")
+        << QStringLiteral("   ") << int(Qt::Key_Return) << QString() << true << QString();
+    QTest::addRow("Escape cancels") << QStringLiteral("Legal desk") << int(Qt::Key_Escape)
+                                    << QString() << false << QStringLiteral("Legal team");
+}
+
+void SettingsViewTests::renameFieldKeys()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, sent);
+    QFETCH(bool, stillEditing);
+    QFETCH(QString, nameShown);
+    WindowFixture fixture;
+    QStringList patched;
+    fixture.service->setObserver([&patched](const LocalService::Request &request) {
+        if (request.method == "PATCH")
+            patched << QString::fromUtf8(request.body);
+    });
+    QmlHarness qml;
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Contacts, QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QTRY_VERIFY(shown(page, QStringLiteral("contact-ct_legal")));
+    QVERIFY(settled(fixture, page->window(), QSize(1100, 900)));
+    const auto row = [page] { return shown(page, QStringLiteral("contact-ct_legal")); };
+    QmlHarness::click(QmlHarness::find(row(), QStringLiteral("startRename")));
+    QTRY_VERIFY(shown(row(), QStringLiteral("renameField")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QQuickItem *field = shown(row(), QStringLiteral("renameField"));
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Legal team"));
+    QVERIFY(!field->hasActiveFocus());
+    QmlHarness::click(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    QTest::keyClick(page->window(), Qt::Key_A, Qt::ControlModifier);
+    typeInto(page->window(), typed);
+    QCOMPARE(shown(row(), QStringLiteral("saveRename"))->isEnabled(), !typed.trimmed().isEmpty());
+
+    QTest::keyClick(page->window(), Qt::Key(key));
+    if (sent.isEmpty()) {
+        QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+        QCOMPARE(patched, QStringList());
+    } else {
+        QTRY_COMPARE(patched, QStringList{sent});
+    }
+    QTRY_COMPARE(bool(shown(row(), QStringLiteral("renameField"))), stillEditing);
+    if (stillEditing)
+        QCOMPARE(field->property("text").toString(), typed);
+    else
+        QTRY_COMPARE(shown(row(), QStringLiteral("contactName"))->property("text").toString(),
+                     nameShown);
+    QCOMPARE(fixture.app->navigator()->route(), SettingsRoute::Team);
+    QCOMPARE(fixture.app->navigator()->teamTab(), TeamSettingsTab::Contacts);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -27,21 +27,21 @@ Column {
 
     objectName: "contact-" + contactId
 
-    // An icon button of the row: the icon at 14 in its tint, its tooltip on hover, and the tip
-    // as its accessible name.
-    component ContactIconButton: PeltoIconButton {
+    // An icon button of the row: the 14-pt icon alone, no face of its own, clickable over its
+    // square; its tooltip shows on hover and names it.
+    component ContactIconButton: PointerButtonStyle {
         id: iconButton
+        property string iconName
         property string tip
         property color tint: MvPalette.gray400
-        size: 14
-        Accessible.name: iconButton.tip
-        contentItem: Item {
-            Lucide {
-                anchors.centerIn: parent
-                name: iconButton.iconName
-                size: iconButton.size
-                color: iconButton.tint
-            }
+        width: 14
+        height: 14
+        focusRadius: 3
+        restOpacity: iconButton.enabled ? 1 : 0.5
+        contentItem: Lucide {
+            name: iconButton.iconName
+            size: 14
+            color: iconButton.tint
         }
         MvToolTip {
             text: iconButton.tip

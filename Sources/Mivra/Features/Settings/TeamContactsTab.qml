@@ -178,6 +178,7 @@ Column {
 
             PointerButtonStyle {
                 id: cancelAdd
+                objectName: "cancelAddContact"
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: {
                     root.showAddField = false;
