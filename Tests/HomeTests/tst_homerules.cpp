@@ -433,6 +433,10 @@ void HomeRulesTests::localeTexts_data()
                                      << "en"
                                      << "English"
                                      << "Mon 14:05";
+    QTest::newRow("inner capital lowered") << "en_US"
+                                           << "nqo"
+                                           << "N\u2019ko"
+                                           << "Mon 2:05 PM";
     QTest::newRow("no such language") << "en_US"
                                       << "zz"
                                       << ""

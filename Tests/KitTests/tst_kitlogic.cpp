@@ -468,6 +468,17 @@ private slots:
         QTest::addRow("C time") << "C"
                                 << "time"
                                 << "14:05";
+        // A language's name is capitalised word by word: the first letter of each word upper
+        // case, the rest lower case, in the locale's own casing.
+        QTest::addRow("zu language zu") << "zu"
+                                        << "language zu"
+                                        << "Isizulu";
+        QTest::addRow("en_US language nqo") << "en_US"
+                                            << "language nqo"
+                                            << "N\u2019ko";
+        QTest::addRow("tr_TR language ig") << "tr_TR"
+                                           << "language ig"
+                                           << "\u0130bo Dili";
     }
     void localeTexts()
     {

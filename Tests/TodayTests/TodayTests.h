@@ -59,6 +59,8 @@ private slots:
     void aLongAgendaBuildsOnlyTheRowsInView();
     void agendaRowClickOpensTheMeetingOrTheDetails();
     void columnsFollowTheWindowWidth();
+    void agendaSkeletonBarsFitTheCard_data();
+    void agendaSkeletonBarsFitTheCard();
     void skeletonHoldsStillWithReducedMotion();
 };
 

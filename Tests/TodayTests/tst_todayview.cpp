@@ -345,6 +345,65 @@ void TodayViewTests::columnsFollowTheWindowWidth()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// Every bar of a loading agenda row keeps 8 clear of the row's right-hand bar, however narrow
+// the card (with the Ask dock open the page can be under 350 wide); a wide card gives the bars
+// their full widths.
+void TodayViewTests::agendaSkeletonBarsFitTheCard_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide") << 700;
+    QTest::newRow("just wide enough") << 483;
+    QTest::newRow("narrow") << 400;
+    QTest::newRow("beside the Ask dock") << 330;
+}
+
+void TodayViewTests::agendaSkeletonBarsFitTheCard()
+{
+    QFETCH(int, width);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *skeleton = qml.loadItemFromData(
+        QStringLiteral("import QtQuick\nimport Mivra.Today\nTodaySkeleton { width: %1; rows: 3 }")
+            .arg(width)
+            .toUtf8(),
+        QSize(width, 300));
+    QVERIFY2(skeleton, qPrintable(qml.warnings().join(u'\n')));
+    QVERIFY(QmlHarness::laidOut(skeleton->window()));
+
+    const std::function<void(QQuickItem *, const QString &, QList<QQuickItem *> &)> collect =
+        [&](QQuickItem *item, const QString &name, QList<QQuickItem *> &found) {
+            if (item->objectName() == name && item->isVisible())
+                found << item;
+            for (QQuickItem *child : item->childItems())
+                collect(child, name, found);
+        };
+    QList<QQuickItem *> actions, titles, lines;
+    collect(skeleton, QStringLiteral("agendaActionBar"), actions);
+    collect(skeleton, QStringLiteral("agendaTitleBar"), titles);
+    collect(skeleton, QStringLiteral("agendaLineBar"), lines);
+    QCOMPARE(actions.size(), 3);
+    QCOMPARE(titles.size(), 3);
+    QCOMPARE(lines.size(), 3);
+    const auto left = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).x(); };
+    for (int row = 0; row < 3; ++row) {
+        const QString which = QStringLiteral("row %1").arg(row);
+        QCOMPARE(actions[row]->width(), 96.0);
+        QCOMPARE(left(actions[row]) + 96, width - 22.0);
+        for (QQuickItem *bar : {titles[row], lines[row]}) {
+            QVERIFY2(bar->width() >= 0, qPrintable(which));
+            QVERIFY2(left(bar) + bar->width() <= left(actions[row]) - 8, qPrintable(which));
+        }
+    }
+    if (width >= 483) {
+        QCOMPARE(titles[0]->width(), 240.0);
+        QCOMPARE(titles[1]->width(), 180.0);
+        QCOMPARE(lines[0]->width(), 200.0);
+    }
+    QVERIFY(QmlHarness::grab(skeleton->window(),
+                             output(QStringLiteral("today-skeleton-%1.png").arg(width))));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // A loading skeleton breathes between full and 55 % opacity; with reduced motion it stays at
 // full opacity throughout, and it stops at once when reduced motion comes on.
 void TodayViewTests::skeletonHoldsStillWithReducedMotion()

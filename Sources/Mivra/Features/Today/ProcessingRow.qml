@@ -28,7 +28,6 @@ PointerButtonStyle {
         MvSpinner {
             id: spinner
             anchors.verticalCenter: parent.verticalCenter
-            size: 14
             running: root.inView
         }
         Column {

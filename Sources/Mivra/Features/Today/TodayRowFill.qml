@@ -9,16 +9,17 @@ Item {
     property bool firstInCard: false
     property bool lastInCard: false
 
-    // The card's own rounding (14) less its 1-pt border.
-    readonly property real cornerRadius: 13
+    // The card's drawn border and its rounding less that border.
+    readonly property real inset: 0.5
+    readonly property real cornerRadius: 14 - root.inset
 
     clip: root.color.a > 0
     Rectangle {
         visible: root.color.a > 0
-        x: 1
-        width: parent.width - 2
-        y: root.firstInCard ? 1 : -root.cornerRadius
-        height: parent.height - y + (root.lastInCard ? -1 : root.cornerRadius)
+        x: root.inset
+        width: parent.width - 2 * root.inset
+        y: root.firstInCard ? root.inset : -root.cornerRadius
+        height: parent.height - y + (root.lastInCard ? -root.inset : root.cornerRadius)
         radius: root.cornerRadius
         color: root.color
     }

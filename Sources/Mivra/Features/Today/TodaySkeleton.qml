@@ -13,6 +13,9 @@ Column {
     property int rows: 3
 
     width: parent ? parent.width : implicitWidth
+    // What an agenda row leaves its text bars: 22 + 64 + 14 + 3 + 14 before them, at least 8
+    // before the 96 bar and 22 after it.
+    readonly property real agendaTextWidth: Math.max(0, root.width - 243)
 
     // Still while the desktop asks for reduced motion.
     SequentialAnimation on opacity {
@@ -26,7 +29,7 @@ Column {
     component Bar: Rectangle {
         property real maxWidth: 100
         property real available: 1000
-        width: Math.min(maxWidth, available)
+        width: Math.max(0, Math.min(maxWidth, available))
         color: TodayStyle.panel
     }
 
@@ -61,11 +64,12 @@ Column {
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 8
-                        Bar { objectName: "agendaTitleBar"; maxWidth: entry.index === 1 ? 180 : 240; height: 13; radius: 5 }
-                        Bar { maxWidth: 200; height: 10; radius: 5 }
+                        Bar { objectName: "agendaTitleBar"; maxWidth: entry.index === 1 ? 180 : 240; height: 13; radius: 5; available: root.agendaTextWidth }
+                        Bar { objectName: "agendaLineBar"; maxWidth: 200; height: 10; radius: 5; available: root.agendaTextWidth }
                     }
                 }
                 Bar {
+                    objectName: "agendaActionBar"
                     visible: root.style === TodaySkeleton.Agenda
                     anchors.right: parent.right
                     anchors.rightMargin: 22

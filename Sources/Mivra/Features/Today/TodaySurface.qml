@@ -21,13 +21,14 @@ Item {
         width: parent.width
         height: parent.height
     }
-    // The border over the content: a hovered row's fill stops inside it.
+    // The border over the content, a hairline: the inner half of a 1-wide line on the outline, as
+    // a card clipped to its shape shows it. A hovered row's fill stops inside it.
     Rectangle {
         objectName: "surfaceBorder"
         anchors.fill: parent
         radius: 14
         color: "transparent"
-        border.width: 1
+        border.width: 0.5
         border.color: TodayStyle.border
     }
 }

@@ -109,10 +109,28 @@ QString languageName(const QString &code, const QLocale &locale)
     if (name.isEmpty() || name.compare(code, Qt::CaseInsensitive) == 0 ||
         name.compare(QString::fromLatin1(codeName), Qt::CaseInsensitive) == 0)
         name = QLocale::languageToString(language.language());
-    QStringList words = name.split(u' ', Qt::SkipEmptyParts);
-    for (QString &word : words)
-        word = locale.toUpper(word.left(1)) + word.mid(1);
-    return words.join(u' ');
+    // Word by word: the first letter upper case, the rest lower case ("isiZulu" → "Isizulu"),
+    // cased by the user's locale; a word runs between white space.
+    QString capitalised;
+    capitalised.reserve(name.size());
+    qsizetype at = 0;
+    while (at < name.size()) {
+        qsizetype end = at;
+        while (end < name.size() && !name.at(end).isSpace())
+            ++end;
+        if (end == at) {
+            capitalised += name.at(at++);
+            continue;
+        }
+        // The first letter whole, also where it takes two UTF-16 units.
+        const qsizetype first =
+            end - at > 1 && name.at(at).isHighSurrogate() && name.at(at + 1).isLowSurrogate() ? 2
+                                                                                              : 1;
+        capitalised += locale.toUpper(name.mid(at, first));
+        capitalised += locale.toLower(name.mid(at + first, end - at - first));
+        at = end;
+    }
+    return capitalised;
 }
 
 } // namespace Kit

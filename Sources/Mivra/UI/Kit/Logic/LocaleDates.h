@@ -31,7 +31,8 @@ QString weekdayDateTime(const QDateTime &at, bool withYear, const QLocale &local
 QString dateTimeFromSkeleton(const QDateTime &at, const QString &skeleton,
                              const QLocale &locale = QLocale());
 // A language (an ISO code such as "fr" or "pt-BR") named in the locale's language, each word
-// capitalised ("French", "Französisch"); empty for a code that names no language.
+// capitalised and the rest lower case ("French", "Französisch", "Isizulu"); empty for a code that
+// names no language.
 QString languageName(const QString &code, const QLocale &locale = QLocale());
 
 } // namespace Kit
