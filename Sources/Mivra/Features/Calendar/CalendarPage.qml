@@ -73,6 +73,7 @@ Rectangle {
 
                 Column {
                     id: titles
+                    objectName: "calendarTitles"
                     y: header.stacked ? 0 : (header.height - titles.implicitHeight) / 2
                     spacing: 4
 
@@ -113,6 +114,7 @@ Rectangle {
                 }
                 Row {
                     id: tools
+                    objectName: "calendarTools"
                     x: header.stacked ? 0 : header.width - tools.implicitWidth
                     y: header.stacked ? titles.implicitHeight + 12
                                       : (header.height - tools.implicitHeight) / 2

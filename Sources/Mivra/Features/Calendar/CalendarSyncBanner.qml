@@ -79,6 +79,7 @@ Item {
     }
     Column {
         id: texts
+        objectName: "bannerTexts"
         x: tile.x + tile.width + 14
         y: 18
         width: root.width - x - side.width - 18 - 16
@@ -91,6 +92,7 @@ Item {
             font.weight: Font.DemiBold
         }
         MvText {
+            objectName: "bannerDescription"
             width: parent.width
             wrapMode: Text.Wrap
             text: "Connect Google Calendar or Outlook so mivra can detect meeting links, schedule bots, and keep this view current across your team."
@@ -112,6 +114,7 @@ Item {
     }
     Column {
         id: side
+        objectName: "bannerSide"
         anchors.right: parent.right
         anchors.rightMargin: 18
         y: 18

@@ -152,6 +152,7 @@ Flickable {
                         color: MvPalette.gray200
                     }
                     Rectangle {
+                        objectName: "weekBody"
                         anchors.top: rule.bottom
                         anchors.bottom: parent.bottom
                         width: parent.width
@@ -179,6 +180,7 @@ Flickable {
                         // Only the cards in view are built.
                         ListView {
                             id: cards
+                            objectName: "weekCards"
                             anchors.fill: parent
                             anchors.margins: 10
                             visible: column.entryCount > 0
