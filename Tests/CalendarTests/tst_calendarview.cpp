@@ -655,7 +655,8 @@ void CalendarViewTests::weekColumnsKeepTheirRoundedFrame()
         for (const QPointF corner : {QPointF(0.5, 0.5), QPointF(w - 0.5, 0.5),
                                      QPointF(0.5, h - 0.5), QPointF(w - 0.5, h - 0.5)}) {
             const QPointF at = column->mapToScene(corner) * ratio;
-            const QColor colour = picture.pixelColor(at.toPoint());
+            const QColor colour =
+                picture.pixelColor(int(std::floor(at.x())), int(std::floor(at.y())));
             QVERIFY2(colour != QColor(Qt::white),
                      qPrintable(u"white outside the outline at %1,%2 of %3"_s.arg(corner.x())
                                     .arg(corner.y())
