@@ -669,7 +669,6 @@ void CalendarViewTests::weekColumnsKeepTheirRoundedFrame()
         const QRectF bodyBox = body->mapRectToItem(column, QRectF(0, 0, body->width(), h));
         QCOMPARE(cards->mapRectToItem(column, QRectF(0, 0, cards->width(), cards->height())),
                  bodyBox.intersected(QRectF(0, 0, w, h)));
-        overflowing |= cards->property("contentHeight").toReal() + 20 > cards->height();
         const auto cardBoxes = [&] {
             QList<QRectF> boxes;
             for (QQuickItem *card : shownItems(cards, u"weekCard"_s))
@@ -685,7 +684,18 @@ void CalendarViewTests::weekColumnsKeepTheirRoundedFrame()
             QCOMPARE(box.left(), 10.0);
             QCOMPARE(box.right(), cards->width() - 10);
         }
+        if (cards->property("contentHeight").toReal() + 20 <= cards->height())
+            continue;
+        overflowing = true;
+        // Scrolled as far as it goes (the list sizes the cards it has not built by those it has,
+        // so its end settles once the last ones are built).
         QMetaObject::invokeMethod(cards, "positionViewAtEnd");
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(QmlHarness::laidOut(page->window()));
+            cards->setProperty("contentY", cards->property("originY").toReal() +
+                                               cards->property("contentHeight").toReal() + 10 -
+                                               cards->height());
+        }
         QVERIFY(QmlHarness::laidOut(page->window()));
         boxes = cardBoxes();
         QCOMPARE(boxes.last().bottom(), cards->height() - 10);
@@ -729,6 +739,8 @@ void CalendarViewTests::theBannerAndHeaderKeepTheirGaps()
     const QSize size(int(std::ceil(needed + spare)) + 68, 760);
     page->window()->resize(size);
     QVERIFY(QmlHarness::laidOutAt(page->window(), size));
+    QTRY_COMPARE(page->width(), qreal(size.width()));
+    QVERIFY(QmlHarness::laidOut(page->window()));
 
     const QRectF titlesBox = titles->mapRectToScene(QRectF(0, 0, titles->implicitWidth(), 1));
     const QRectF toolsBox = tools->mapRectToScene(QRectF(0, 0, tools->implicitWidth(), 1));

@@ -82,7 +82,8 @@ Item {
         objectName: "bannerTexts"
         x: tile.x + tile.width + 14
         y: 18
-        width: root.width - x - side.width - 18 - 16
+        // Before the button: a gap of 14, a flexible space of at least 16, and 14 again.
+        width: root.width - x - side.width - 18 - 44
         spacing: 9
 
         MvText {
@@ -98,7 +99,13 @@ Item {
             text: "Connect Google Calendar or Outlook so mivra can detect meeting links, schedule bots, and keep this view current across your team."
             color: MvPalette.gray600
             font.pointSize: 13.5 * 0.75
-            lineHeight: 1.15
+            lineHeightMode: Text.FixedHeight
+            lineHeight: descriptionMetrics.height + 3
+
+            FontMetrics {
+                id: descriptionMetrics
+                font.pointSize: 13.5 * 0.75
+            }
         }
         Row {
             spacing: 10
