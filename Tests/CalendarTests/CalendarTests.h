@@ -70,6 +70,9 @@ private slots:
     void aNarrowWeekOpensFromMonday();
     void theControlsAnswerTheirTaps();
     void aLongErrorWrapsInItsRow();
+    void weekColumnsKeepTheirRoundedFrame();
+    void theBannerAndHeaderKeepTheirGaps_data();
+    void theBannerAndHeaderKeepTheirGaps();
     void recurringBadgeIsOneNamedElement_data();
     void recurringBadgeIsOneNamedElement();
     void platformIconSizes_data();

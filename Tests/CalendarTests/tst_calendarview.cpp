@@ -546,6 +546,9 @@ void CalendarViewTests::theControlsAnswerTheirTaps()
             ->property("color")
             .value<QColor>();
     };
+    // Only the capsule takes the click: its square corner is outside it.
+    QmlHarness::click(chip, QPointF(1, 1));
+    QVERIFY(!model->hasActiveFilters());
     QmlHarness::hover(chip);
     QTRY_VERIFY(chip->property("hovering").toBool());
     const QColor shownFill = fill();
@@ -562,6 +565,22 @@ void CalendarViewTests::theControlsAnswerTheirTaps()
     QmlHarness::click(chip);
     QVERIFY(!model->hasActiveFilters());
     QTRY_COMPARE(fill(), shownFill);
+
+    // An agenda row's "Join" capsule opens the link from its middle, not from its corner.
+    QList<QUrl> opened;
+    model->setUrlOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    model->setMode(CalendarPageModel::Mode::Day);
+    QTRY_VERIFY(!model->busy());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    const QList<QQuickItem *> joins = shownItems(page, u"joinButton"_s);
+    QVERIFY(!joins.isEmpty());
+    QmlHarness::click(joins.first(), QPointF(1, 1));
+    QVERIFY(opened.isEmpty());
+    QmlHarness::click(joins.first());
+    QCOMPARE(opened.size(), 1);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
@@ -598,5 +617,149 @@ void CalendarViewTests::aLongErrorWrapsInItsRow()
     QVERIFY(box.top() >= 0 && box.bottom() <= row->height());
     QVERIFY(text->property("lineCount").toInt() >= 2);
     QVERIFY(QmlHarness::grab(page->window(), output(u"calendar-error-narrow.png"_s)));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// Every column is rounded at all four corners (nothing white shows outside its outline), and its
+// cards scroll through the whole body: the list is not cut short of the column's edges, while the
+// cards sit 10 inside them at either end of the scroll.
+void CalendarViewTests::weekColumnsKeepTheirRoundedFrame()
+{
+    WindowFixture fixture;
+    const QDateTime morning(QDate::currentDate(), QTime(8, 30));
+    LocalService::addCalendarDemoEvents(*fixture.service, morning);
+    fixture.app->chrome()->setWindowWidth(1400);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    // Short enough that a busy day's cards overflow their column.
+    QQuickItem *page = qml.loadItem(
+        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1400, 620));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
+    model->setClock([morning] { return morning; });
+    QTRY_VERIFY(model->hasEvents());
+    model->selectAllMembers();
+    QTRY_VERIFY(!model->busy());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+
+    const QImage picture = page->window()->grabWindow();
+    const qreal ratio = picture.devicePixelRatio();
+    const QList<QQuickItem *> columns = shownItems(page, u"weekColumn"_s);
+    QCOMPARE(columns.size(), 7);
+    bool overflowing = false;
+    for (QQuickItem *column : columns) {
+        const qreal w = column->width();
+        const qreal h = column->height();
+        for (const QPointF corner : {QPointF(0.5, 0.5), QPointF(w - 0.5, 0.5),
+                                     QPointF(0.5, h - 0.5), QPointF(w - 0.5, h - 0.5)}) {
+            const QPointF at = column->mapToScene(corner) * ratio;
+            const QColor colour =
+                picture.pixelColor(int(std::floor(at.x())), int(std::floor(at.y())));
+            QVERIFY2(colour != QColor(Qt::white),
+                     qPrintable(u"white outside the outline at %1,%2 of %3"_s.arg(corner.x())
+                                    .arg(corner.y())
+                                    .arg(column->property("weekday").toString())));
+        }
+        QQuickItem *body = QmlHarness::find(column, u"weekBody"_s);
+        auto *cards = qobject_cast<QQuickItem *>(QmlHarness::find(column, u"weekCards"_s));
+        if (!cards || !cards->isVisible())
+            continue;
+        const QRectF bodyBox = body->mapRectToItem(column, QRectF(0, 0, body->width(), h));
+        QCOMPARE(cards->mapRectToItem(column, QRectF(0, 0, cards->width(), cards->height())),
+                 bodyBox.intersected(QRectF(0, 0, w, h)));
+        const auto cardBoxes = [&] {
+            QList<QRectF> boxes;
+            for (QQuickItem *card : shownItems(cards, u"weekCard"_s))
+                boxes << card->mapRectToItem(cards, QRectF(0, 0, card->width(), card->height()));
+            std::sort(boxes.begin(), boxes.end(),
+                      [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
+            return boxes;
+        };
+        QList<QRectF> boxes = cardBoxes();
+        QVERIFY(!boxes.isEmpty());
+        QCOMPARE(boxes.first().top(), 10.0);
+        for (const QRectF &box : boxes) {
+            QCOMPARE(box.left(), 10.0);
+            QCOMPARE(box.right(), cards->width() - 10);
+        }
+        if (cards->property("contentHeight").toReal() + 20 <= cards->height())
+            continue;
+        overflowing = true;
+        // Scrolled as far as it goes (the list sizes the cards it has not built by those it has,
+        // so its end settles once the last ones are built).
+        QMetaObject::invokeMethod(cards, "positionViewAtEnd");
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(QmlHarness::laidOut(page->window()));
+            cards->setProperty("contentY", cards->property("originY").toReal() +
+                                               cards->property("contentHeight").toReal() + 10 -
+                                               cards->height());
+        }
+        QVERIFY(QmlHarness::laidOut(page->window()));
+        boxes = cardBoxes();
+        QCOMPARE(boxes.last().bottom(), cards->height() - 10);
+    }
+    QVERIFY(overflowing);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"calendar-week-short.png"_s)));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// The banner's text column leaves at least 44 before its button (a gap of 14, a flexible space of
+// at least 16, and 14 again), and so does the header between its titles and its tools: short of
+// that, the tools go under the title.
+void CalendarViewTests::theBannerAndHeaderKeepTheirGaps_data()
+{
+    QTest::addColumn<qreal>("spare"); // the pane's width beyond the titles and the tools
+    QTest::addColumn<bool>("stacked");
+    QTest::newRow("a gap under 44") << 30.0 << true;
+    QTest::newRow("a gap of 44") << 44.0 << false;
+    QTest::newRow("a wide gap") << 200.0 << false;
+}
+
+void CalendarViewTests::theBannerAndHeaderKeepTheirGaps()
+{
+    QFETCH(qreal, spare);
+    QFETCH(bool, stacked);
+    WindowFixture fixture;
+    fixture.app->chrome()->setWindowWidth(1000); // no rail: the pane is the page less 68
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *page = qml.loadItem(
+        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1000, 760));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
+    QTRY_VERIFY(!model->busy());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QQuickItem *titles = QmlHarness::find(page, u"calendarTitles"_s);
+    QQuickItem *tools = QmlHarness::find(page, u"calendarTools"_s);
+    const qreal needed = titles->implicitWidth() + tools->implicitWidth();
+    const QSize size(int(std::ceil(needed + spare)) + 68, 760);
+    page->window()->resize(size);
+    QVERIFY(QmlHarness::laidOutAt(page->window(), size));
+    QTRY_COMPARE(page->width(), qreal(size.width()));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+
+    const QRectF titlesBox = titles->mapRectToScene(QRectF(0, 0, titles->implicitWidth(), 1));
+    const QRectF toolsBox = tools->mapRectToScene(QRectF(0, 0, tools->implicitWidth(), 1));
+    if (stacked) {
+        QVERIFY(toolsBox.top() >= titles->mapToScene(QPointF(0, titles->height())).y());
+    } else {
+        QCOMPARE(toolsBox.top() < titles->mapToScene(QPointF(0, titles->height())).y(), true);
+        QVERIFY2(toolsBox.left() - titlesBox.right() >= 44,
+                 qPrintable(QString::number(toolsBox.left() - titlesBox.right())));
+    }
+
+    // The banner's description fills its column up to 44 before the button, with 3 between lines.
+    QQuickItem *texts = QmlHarness::find(page, u"bannerTexts"_s);
+    QQuickItem *side = QmlHarness::find(page, u"bannerSide"_s);
+    QCOMPARE(side->x() - (texts->x() + texts->width()), 44.0);
+    QQuickItem *description = QmlHarness::find(page, u"bannerDescription"_s);
+    const int lines = description->property("lineCount").toInt();
+    QVERIFY(lines >= 2);
+    const QFontMetricsF metrics(description->property("font").value<QFont>());
+    QCOMPARE(description->height(), lines * (metrics.height() + 3));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

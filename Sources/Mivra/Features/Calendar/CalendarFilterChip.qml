@@ -11,6 +11,9 @@ PointerButtonStyle {
     property color tint: Pelto.blue
     property bool active: true
 
+    // Only the capsule takes the click and the hover, not its square corners.
+    clicksInShape: true
+    focusRadius: height / 2
     leftPadding: 9
     rightPadding: 9
     topPadding: 6

@@ -65,14 +65,16 @@ Rectangle {
             }
             Item {
                 id: header
-                // Too narrow for both: the tools go below the title.
-                readonly property bool stacked: titles.implicitWidth + tools.implicitWidth + 16 > pane.width
+                // Too narrow for both with 44 between them (14 either side of a flexible space of
+                // at least 16): the tools go below the title.
+                readonly property bool stacked: titles.implicitWidth + tools.implicitWidth + 44 > pane.width
                 width: pane.width
                 height: header.stacked ? titles.implicitHeight + 12 + tools.implicitHeight
                                        : Math.max(titles.implicitHeight, tools.implicitHeight)
 
                 Column {
                     id: titles
+                    objectName: "calendarTitles"
                     y: header.stacked ? 0 : (header.height - titles.implicitHeight) / 2
                     spacing: 4
 
@@ -113,6 +115,7 @@ Rectangle {
                 }
                 Row {
                     id: tools
+                    objectName: "calendarTools"
                     x: header.stacked ? 0 : header.width - tools.implicitWidth
                     y: header.stacked ? titles.implicitHeight + 12
                                       : (header.height - tools.implicitHeight) / 2

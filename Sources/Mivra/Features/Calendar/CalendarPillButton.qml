@@ -9,6 +9,9 @@ PointerButtonStyle {
     property string iconName
     property color tint: MvPalette.gray700
 
+    // Only the capsule takes the click and the hover, not its square corners.
+    clicksInShape: true
+    focusRadius: height / 2
     leftPadding: 10
     rightPadding: 10
     topPadding: 7

@@ -79,9 +79,11 @@ Item {
     }
     Column {
         id: texts
+        objectName: "bannerTexts"
         x: tile.x + tile.width + 14
         y: 18
-        width: root.width - x - side.width - 18 - 16
+        // Before the button: a gap of 14, a flexible space of at least 16, and 14 again.
+        width: root.width - x - side.width - 18 - 44
         spacing: 9
 
         MvText {
@@ -91,12 +93,19 @@ Item {
             font.weight: Font.DemiBold
         }
         MvText {
+            objectName: "bannerDescription"
             width: parent.width
             wrapMode: Text.Wrap
             text: "Connect Google Calendar or Outlook so mivra can detect meeting links, schedule bots, and keep this view current across your team."
             color: MvPalette.gray600
             font.pointSize: 13.5 * 0.75
-            lineHeight: 1.15
+            lineHeightMode: Text.FixedHeight
+            lineHeight: descriptionMetrics.height + 3
+
+            FontMetrics {
+                id: descriptionMetrics
+                font.pointSize: 13.5 * 0.75
+            }
         }
         Row {
             spacing: 10
@@ -112,6 +121,7 @@ Item {
     }
     Column {
         id: side
+        objectName: "bannerSide"
         anchors.right: parent.right
         anchors.rightMargin: 18
         y: 18

@@ -97,23 +97,29 @@ Flickable {
                     offsetY: 4
                     strength: column.selected ? 0.06 : 0.03
                 }
+                // The header and the body each round their own outer corners: a square fill
+                // would show at the column's corners outside its outline (a clip cuts square).
                 Rectangle {
                     anchors.fill: parent
                     radius: 12
                     color: "white"
-                    clip: true
 
                     TapHandler {
                         onTapped: root.page.selectDay(column.date)
                     }
-                    Rectangle {
+                    Item {
                         id: head
                         width: parent.width
                         height: 12 + headColumn.implicitHeight + 13
-                        // Square when tinted: the corner covers round its top off.
-                        radius: column.isToday ? 0 : 12
-                        color: column.isToday ? Qt.rgba(0.937, 0.965, 1, 0.55) : "white"
+                        clip: true
 
+                        // Rounded at the top only: its lower corners fall below the clip.
+                        Rectangle {
+                            width: parent.width
+                            height: parent.height + 12
+                            radius: 12
+                            color: column.isToday ? Qt.rgba(0.937, 0.965, 1, 0.55) : "white"
+                        }
                         Column {
                             id: headColumn
                             anchors.horizontalCenter: parent.horizontalCenter
@@ -151,12 +157,21 @@ Flickable {
                         height: 1
                         color: MvPalette.gray200
                     }
-                    Rectangle {
+                    Item {
+                        objectName: "weekBody"
                         anchors.top: rule.bottom
                         anchors.bottom: parent.bottom
                         width: parent.width
-                        color: column.isToday ? Qt.rgba(0.937, 0.965, 1, 0.16) : "white"
+                        clip: true
 
+                        // Rounded at the bottom only: its upper corners sit above the clip.
+                        Rectangle {
+                            y: -12
+                            width: parent.width
+                            height: parent.height + 12
+                            radius: 12
+                            color: column.isToday ? Qt.rgba(0.937, 0.965, 1, 0.16) : "white"
+                        }
                         Column {
                             anchors.centerIn: parent
                             visible: column.entryCount === 0
@@ -176,53 +191,28 @@ Flickable {
                                 font.letterSpacing: 0.8
                             }
                         }
+                        // The list spans the whole body and keeps its 10 inset inside, so a card
+                        // scrolls out at the column's edge and the cards' shadows are not cut.
                         // Only the cards in view are built.
                         ListView {
                             id: cards
+                            objectName: "weekCards"
                             anchors.fill: parent
-                            anchors.margins: 10
+                            topMargin: 10
+                            bottomMargin: 10
                             visible: column.entryCount > 0
                             spacing: 8
-                            clip: true
                             boundsBehavior: Flickable.StopAtBounds
                             cacheBuffer: 0
                             model: column.entries
                             delegate: CalendarWeekEventCard {
                                 required property calendarEntry modelData
                                 objectName: "weekCard"
-                                width: cards.width
+                                x: 10
+                                width: cards.width - 20
                                 entry: modelData
                                 onClicked: root.page.openEvent(modelData.id)
                             }
-                        }
-                    }
-                }
-                // Today's tinted header and body are rounded off with the column (a clip only
-                // cuts square); the other columns are white like the card under them.
-                Repeater {
-                    model: column.isToday ? 1 : 0
-                    delegate: Item {
-                        width: column.width
-                        height: column.height
-
-                        CalendarCornerCover {
-                            color: Pelto.canvas
-                        }
-                        CalendarCornerCover {
-                            anchors.right: parent.right
-                            rotation: 90
-                            color: Pelto.canvas
-                        }
-                        CalendarCornerCover {
-                            anchors.right: parent.right
-                            anchors.bottom: parent.bottom
-                            rotation: 180
-                            color: Pelto.canvas
-                        }
-                        CalendarCornerCover {
-                            anchors.bottom: parent.bottom
-                            rotation: 270
-                            color: Pelto.canvas
                         }
                     }
                 }
