@@ -96,8 +96,10 @@ Column {
             border.color: MvPalette.blue200
         }
         contentItem: Item {
-            implicitHeight: 20
+            implicitHeight: askLabel.implicitHeight
             Row {
+                id: askLabel
+                objectName: "facetsAskLabel"
                 anchors.centerIn: parent
                 spacing: 8
                 Lucide {
