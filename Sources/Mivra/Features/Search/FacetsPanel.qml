@@ -96,9 +96,9 @@ Column {
             border.color: MvPalette.blue200
         }
         contentItem: Item {
-            implicitHeight: askLabel.implicitHeight
+            // The label's own height: the capsule's padding is all that stands above and below.
+            implicitHeight: children[0].implicitHeight
             Row {
-                id: askLabel
                 objectName: "facetsAskLabel"
                 anchors.centerIn: parent
                 spacing: 8
