@@ -338,6 +338,13 @@ void ActionItemsViewTests::aLongMeetingTitleEndsAtItsShownNeighbours()
         }
     QCOMPARE(neighbours, int(linked) + int(isPrivate));
     QCOMPARE(used, row->width());
+    // New Task is as wide as its label: the empty row beside it takes no click.
+    QQuickItem *newTask = QmlHarness::find(page, QStringLiteral("newTaskButton"));
+    QVERIFY(newTask && newTask->isVisible());
+    const auto *label = newTask->property("contentItem").value<QQuickItem *>();
+    QVERIFY(label);
+    QCOMPARE(newTask->width(), label->implicitWidth() + newTask->property("leftPadding").toReal() +
+                                   newTask->property("rightPadding").toReal());
     QVERIFY(QmlHarness::grab(
         page->window(),
         output(QStringLiteral("actionitems-long-title-%1.png")
