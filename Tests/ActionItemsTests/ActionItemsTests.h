@@ -91,6 +91,8 @@ private slots:
     void boardWideAndNarrow();
     void headerStaysAboveTheRows_data();
     void headerStaysAboveTheRows();
+    void aLongMeetingTitleEndsAtItsShownNeighbours_data();
+    void aLongMeetingTitleEndsAtItsShownNeighbours();
     void aHugeTextIsCutInItsRow();
     void markupInATextShowsAsTyped();
     void editorWithEvidence();

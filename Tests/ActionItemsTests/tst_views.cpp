@@ -288,6 +288,70 @@ void ActionItemsViewTests::headerStaysAboveTheRows()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// A meeting title too long for its card is cut where its shown neighbours begin: the privacy
+// badge (private meetings only) and the link (meetings with a public id) each take their width
+// and the row's 6 before them; a hidden one takes nothing.
+void ActionItemsViewTests::aLongMeetingTitleEndsAtItsShownNeighbours_data()
+{
+    QTest::addColumn<QString>("review");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<bool>("isPrivate");
+    QTest::newRow("link only") << QStringLiteral("rv_09") << true << false;
+    QTest::newRow("neither") << QStringLiteral("rv_09") << false << false;
+    QTest::newRow("badge and link") << QStringLiteral("rv_10") << true << true;
+    QTest::newRow("badge only") << QStringLiteral("rv_10") << false << true;
+}
+
+void ActionItemsViewTests::aLongMeetingTitleEndsAtItsShownNeighbours()
+{
+    QFETCH(QString, review);
+    QFETCH(bool, linked);
+    QFETCH(bool, isPrivate);
+    WindowFixture fixture;
+    QJsonObject meeting = *LocalService::find(*fixture.service, QStringLiteral("reviews"),
+                                              QStringLiteral("id"), review);
+    meeting.insert(QStringLiteral("title"),
+                   QStringLiteral("Planning with the whole product, design, engineering, sales "
+                                  "and support leadership for the coming two quarters"));
+    if (!linked)
+        meeting.remove(QStringLiteral("uriId"));
+    LocalService::put(*fixture.service, QStringLiteral("reviews"), meeting);
+    QmlHarness qml;
+    QQuickItem *page = loadPage(qml, fixture, QSize(640, 760));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    ActionItemsPageModel *board = boardOf(page);
+    QTRY_VERIFY(!board->loading() && board->items().size() > 0);
+    board->setMeetingFilter(review);
+    QQuickItem *title = nullptr;
+    QTRY_VERIFY((title = QmlHarness::find(page, QStringLiteral("groupTitle"))) &&
+                title->property("text").toString().startsWith(QStringLiteral("Planning")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QVERIFY(title->property("truncated").toBool());
+
+    QQuickItem *row = title->parentItem();
+    qreal used = title->width();
+    int neighbours = 0;
+    for (QQuickItem *next : row->childItems())
+        if (next != title && next->isVisible()) {
+            used += 6 + next->width();
+            ++neighbours;
+        }
+    QCOMPARE(neighbours, int(linked) + int(isPrivate));
+    QCOMPARE(used, row->width());
+    // New Task is as wide as its label: the empty row beside it takes no click.
+    QQuickItem *newTask = QmlHarness::find(page, QStringLiteral("newTaskButton"));
+    QVERIFY(newTask && newTask->isVisible());
+    const auto *label = newTask->property("contentItem").value<QQuickItem *>();
+    QVERIFY(label);
+    QCOMPARE(newTask->width(), label->implicitWidth() + newTask->property("leftPadding").toReal() +
+                                   newTask->property("rightPadding").toReal());
+    QVERIFY(QmlHarness::grab(
+        page->window(),
+        output(QStringLiteral("actionitems-long-title-%1.png")
+                   .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')))));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // A row shows the start of a huge text (laying out a megabyte would hold the window for a
 // minute); the editor has it whole.
 void ActionItemsViewTests::aHugeTextIsCutInItsRow()

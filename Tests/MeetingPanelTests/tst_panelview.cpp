@@ -8,6 +8,8 @@
 #include "RouteHelpers.h"
 #include "WindowFixture.h"
 
+#include <QFont>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -121,6 +123,28 @@ QVariant eventNamed(WindowFixture &fixture, const QString &prefix)
     return {};
 }
 
+// Where the shown avatar `avatar` differs from a bold-initialled gray100 disc without an outline;
+// empty when it does not.
+QString notAPlainDisc(QQuickItem *avatar)
+{
+    QQuickItem *initials = QmlHarness::find(avatar, u"avatarInitials"_s);
+    if (!initials || !initials->isVisible())
+        return u"no initials shown"_s;
+    if (initials->property("font").value<QFont>().weight() != QFont::Bold)
+        return u"initials not bold"_s;
+    if (QQuickItem *outline = QmlHarness::find(avatar, u"avatarOutline"_s);
+        outline && outline->isVisible())
+        return u"outlined"_s;
+    // Left of the initials, inside the circle.
+    const QImage shot = avatar->window()->grabWindow();
+    const QPointF at = avatar->mapToScene(QPointF(3, avatar->height() / 2)) *
+                       avatar->window()->effectiveDevicePixelRatio();
+    const QColor fill = shot.pixelColor(at.toPoint());
+    if (fill != QColor(0xF3, 0xF4, 0xF6))
+        return u"filled %1"_s.arg(fill.name());
+    return {};
+}
+
 } // namespace
 
 void MeetingPanelViewTests::meetingPanelWideAndNarrow()
@@ -180,6 +204,10 @@ void MeetingPanelViewTests::eventPanelAndScopeQuestion()
     QVERIFY(!shown(panel, u"savePanel"_s));
     QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel.png"_s)));
+    // An attendee without a picture shows bold initials on a plain light disc.
+    QQuickItem *avatar = shown(panel, u"attendeeAvatar"_s);
+    QVERIFY(avatar);
+    QVERIFY2(notAPlainDisc(avatar).isEmpty(), qPrintable(notAPlainDisc(avatar)));
     // The switch and the pills take clicks in their capsule, not in its bounding corners.
     for (const QString &name : {u"recordSwitch"_s, u"startPill"_s}) {
         QQuickItem *capsule = shown(panel, name);

@@ -93,6 +93,12 @@ void SearchViewTests::overlayWideAndNarrow()
     QTRY_COMPARE(model->hoveredRow(), first);
     QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"search-wide.png"_s)));
+    // The facets' Ask capsule is its label's height and 8 above and below it.
+    QQuickItem *ask = QmlHarness::find(overlay, u"facetsAsk"_s);
+    QQuickItem *askLabel = ask ? QmlHarness::find(ask, u"facetsAskLabel"_s) : nullptr;
+    QVERIFY(askLabel && askLabel->isVisible());
+    QCOMPARE(ask->height(), askLabel->height() + 16);
+    QCOMPARE(askLabel->mapToItem(ask, QPointF(0, 0)).y(), 8.0);
 
     // The sort menu opens over the rows and closes on a choice; Escape closes it first.
     QmlHarness::click(QmlHarness::find(overlay, u"sortTrigger"_s));

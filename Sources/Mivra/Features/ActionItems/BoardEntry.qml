@@ -173,7 +173,10 @@ Item {
                         MvText {
                             objectName: "groupTitle"
                             anchors.verticalCenter: parent.verticalCenter
-                            width: Math.min(implicitWidth, parent.width - privacy.width - link.width - 12)
+                            // A hidden badge or link takes neither its width nor the row's spacing.
+                            width: Math.min(implicitWidth, parent.width
+                                            - (privacy.visible ? privacy.width + parent.spacing : 0)
+                                            - (link.visible ? link.width + parent.spacing : 0))
                             text: root.title
                             elide: Text.ElideRight
                             maximumLineCount: 1

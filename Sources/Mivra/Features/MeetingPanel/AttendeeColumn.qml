@@ -28,9 +28,13 @@ Column {
             width: root.width
             spacing: 8
             CircleAvatar {
+                objectName: "attendeeAvatar"
                 anchors.verticalCenter: parent.verticalCenter
                 size: 22
                 initials: person.initials
+                tileColor: MvPalette.gray100
+                initialsWeight: Font.Bold
+                outlined: false
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter

@@ -96,8 +96,10 @@ Column {
             border.color: MvPalette.blue200
         }
         contentItem: Item {
-            implicitHeight: 20
+            // The label's own height: the capsule's padding is all that stands above and below.
+            implicitHeight: children[0].implicitHeight
             Row {
+                objectName: "facetsAskLabel"
                 anchors.centerIn: parent
                 spacing: 8
                 Lucide {
