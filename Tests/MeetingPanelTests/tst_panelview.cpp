@@ -123,9 +123,9 @@ QVariant eventNamed(WindowFixture &fixture, const QString &prefix)
     return {};
 }
 
-// Where the shown avatar `avatar` differs from a bold-initialled gray100 disc without an outline;
+// Where the shown avatar `avatar` differs from a bold-initialled gray100 disc in its thin ring;
 // empty when it does not.
-QString notAPlainDisc(QQuickItem *avatar)
+QString notTheInitialsDisc(QQuickItem *avatar)
 {
     QQuickItem *initials = QmlHarness::find(avatar, u"avatarInitials"_s);
     if (!initials || !initials->isVisible())
@@ -133,8 +133,8 @@ QString notAPlainDisc(QQuickItem *avatar)
     if (initials->property("font").value<QFont>().weight() != QFont::Bold)
         return u"initials not bold"_s;
     if (QQuickItem *outline = QmlHarness::find(avatar, u"avatarOutline"_s);
-        outline && outline->isVisible())
-        return u"outlined"_s;
+        !outline || !outline->isVisible())
+        return u"no ring"_s;
     // Left of the initials, inside the circle.
     const QImage shot = avatar->window()->grabWindow();
     const QPointF at = avatar->mapToScene(QPointF(3, avatar->height() / 2)) *
@@ -207,7 +207,7 @@ void MeetingPanelViewTests::eventPanelAndScopeQuestion()
     // An attendee without a picture shows bold initials on a plain light disc.
     QQuickItem *avatar = shown(panel, u"attendeeAvatar"_s);
     QVERIFY(avatar);
-    QVERIFY2(notAPlainDisc(avatar).isEmpty(), qPrintable(notAPlainDisc(avatar)));
+    QVERIFY2(notTheInitialsDisc(avatar).isEmpty(), qPrintable(notTheInitialsDisc(avatar)));
     // The switch and the pills take clicks in their capsule, not in its bounding corners.
     for (const QString &name : {u"recordSwitch"_s, u"startPill"_s}) {
         QQuickItem *capsule = shown(panel, name);

@@ -99,6 +99,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.recurring
                     compact: true
+                    capsule: true
                 }
                 Rectangle {
                     objectName: "upcomingDot"

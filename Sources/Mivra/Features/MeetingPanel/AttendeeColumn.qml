@@ -34,7 +34,6 @@ Column {
                 initials: person.initials
                 tileColor: MvPalette.gray100
                 initialsWeight: Font.Bold
-                outlined: false
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter

@@ -13,8 +13,6 @@ Item {
     // The initials tile's fill and the initials' weight (the calendar's people use their own).
     property color tileColor: Pelto.hover
     property int initialsWeight: Font.DemiBold
-    // The 1-pt ring around the avatar; a plain disc goes without.
-    property bool outlined: true
 
     readonly property bool hasPicture: /^[A-Za-z][A-Za-z0-9+.-]*:\/\/./.test(root.pictureUrl)
     readonly property bool showingPicture: picture.hasImage && root.hasPicture
@@ -53,7 +51,6 @@ Item {
 
     Rectangle {
         objectName: "avatarOutline"
-        visible: root.outlined
         anchors.fill: parent
         radius: root.cornerRadius
         color: "transparent"
