@@ -89,6 +89,8 @@ private slots:
     void failedAddKeepsTheForm();
     void phraseEntry_data();
     void phraseEntry();
+    void suggestionsShowTheFirstEight_data();
+    void suggestionsShowTheFirstEight();
 };
 
 class SettingsViewTests : public QObject {
@@ -109,6 +111,7 @@ private slots:
     void unreadTeamListsShowOnlyTheirError();
     void phraseFieldCommitsAsTyped();
     void cardPhraseFieldAddsOnReturn();
+    void longTopicNameWrapsBeforeTrash();
     void inviteButtonWaitsForItsRequest();
     void inviteNoticeGivesWayToTheSpinner();
     void settingsWindowSignedInAndOut();

@@ -647,24 +647,31 @@ void TeamListsTests::phraseEntry_data()
     QTest::addColumn<QStringList>("edits");
     QTest::addColumn<QString>("paste");
     QTest::addColumn<bool>("submit");
+    QTest::addColumn<QString>("remove"); // a chip's "x" pressed last, as the chip spells it
     QTest::addColumn<QStringList>("phrases");
     QTest::addColumn<QString>("draft");
-    QTest::newRow("comma commits")
-        << QStringList{"crm", "crm,"} << QString() << false << QStringList{"crm"} << "";
-    QTest::newRow("open quote waits")
-        << QStringList{"\"net, 30"} << QString() << false << QStringList{} << "\"net, 30";
-    QTest::newRow("closing quote commits")
-        << QStringList{"\"net, 30\""} << QString() << false << QStringList{"net, 30"} << "";
+    QTest::newRow("comma commits") << QStringList{"crm", "crm,"} << QString() << false << QString()
+                                   << QStringList{"crm"} << "";
+    QTest::newRow("open quote waits") << QStringList{"\"net, 30"} << QString() << false << QString()
+                                      << QStringList{} << "\"net, 30";
+    QTest::newRow("closing quote commits") << QStringList{"\"net, 30\""} << QString() << false
+                                           << QString() << QStringList{"net, 30"} << "";
     QTest::newRow("curly quotes") << QStringList{"\u201Eone, two\u201D"} << QString() << false
-                                  << QStringList{"one, two"} << "";
+                                  << QString() << QStringList{"one, two"} << "";
     QTest::newRow("paste commits all") << QStringList{} << "alpha, beta, gamma" << false
-                                       << QStringList{"alpha", "beta", "gamma"} << "";
+                                       << QString() << QStringList{"alpha", "beta", "gamma"} << "";
     QTest::newRow("return commits the rest")
-        << QStringList{"churn"} << QString() << true << QStringList{"churn"} << "";
+        << QStringList{"churn"} << QString() << true << QString() << QStringList{"churn"} << "";
     QTest::newRow("return on empty adds nothing")
-        << QStringList{} << QString() << true << QStringList{} << "";
-    QTest::newRow("case repeat adds no chip")
-        << QStringList{"Price,", "price,"} << QString() << false << QStringList{"Price"} << "";
+        << QStringList{} << QString() << true << QString() << QStringList{} << "";
+    QTest::newRow("case repeat adds no chip") << QStringList{"Price,", "price,"} << QString()
+                                              << false << QString() << QStringList{"Price"} << "";
+    QTest::newRow("x removes in any letter case")
+        << QStringList{"Price, churn,"} << QString() << false << QStringLiteral("PRICE")
+        << QStringList{"churn"} << "";
+    QTest::newRow("x keeps the phrase being typed")
+        << QStringList{"churn, upsell"} << QString() << false << QStringLiteral("churn")
+        << QStringList{} << "upsell";
 }
 
 void TeamListsTests::phraseEntry()
@@ -672,6 +679,7 @@ void TeamListsTests::phraseEntry()
     QFETCH(QStringList, edits);
     QFETCH(QString, paste);
     QFETCH(bool, submit);
+    QFETCH(QString, remove);
     QFETCH(QStringList, phrases);
     QFETCH(QString, draft);
     TopicTrackersModel model;
@@ -681,6 +689,8 @@ void TeamListsTests::phraseEntry()
         model.phrasePasted(paste);
     if (submit)
         model.phraseSubmitted();
+    if (!remove.isEmpty())
+        model.removePendingPhrase(remove);
     QCOMPARE(model.phrases(), phrases);
     QCOMPARE(model.phraseDraft(), draft);
 }
@@ -709,4 +719,52 @@ void TeamListsTests::contactSourceBadges()
                                         {"c_empty", ContactSource::Other},
                                         {"c_manual", ContactSource::Manual},
                                         {"c_cal", ContactSource::Other}}));
+}
+
+void TeamListsTests::suggestionsShowTheFirstEight_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("forWorkspace");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("no name: the scope's first 8")
+        << QString() << true << QStringList{"Plan 0", "Plan 1", "Plan 2", "Plan 3",
+                                            "Plan 4", "Plan 5", "Plan 6", "Roadmap"};
+    QTest::newRow("9 matches: the first 8")
+        << QStringLiteral(" PLAN ") << true << QStringList{"Plan 0", "Plan 1", "Plan 2", "Plan 3",
+                                                           "Plan 4", "Plan 5", "Plan 6", "Plan 7"};
+    QTest::newRow("narrowed by substring")
+        << QStringLiteral("ap") << true << QStringList{"Roadmap"};
+    QTest::newRow("own topics only") << QString() << false << QStringList{"Mine"};
+}
+
+// The add form suggests at most 8 existing topics of the chosen scope, in list order.
+void TeamListsTests::suggestionsShowTheFirstEight()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, forWorkspace);
+    QFETCH(QStringList, shown);
+    WindowFixture fixture;
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/topic-trackers"), [](const Request &, Reply &reply) {
+            QJsonArray trackers;
+            const auto add = [&trackers](const QString &id, const QString &name,
+                                         const QString &scope) {
+                trackers.append(QJsonObject{
+                    {"id", id}, {"name", name}, {"scope", scope}, {"phrases", QJsonArray()}});
+            };
+            for (int i = 0; i < 7; ++i)
+                add(QStringLiteral("tt_%1").arg(i), QStringLiteral("Plan %1").arg(i),
+                    QStringLiteral("team"));
+            add(QStringLiteral("tt_road"), QStringLiteral("Roadmap"), QStringLiteral("team"));
+            add(QStringLiteral("tt_7"), QStringLiteral("Plan 7"), QStringLiteral("team"));
+            add(QStringLiteral("tt_8"), QStringLiteral("Plan 8"), QStringLiteral("team"));
+            add(QStringLiteral("tt_mine"), QStringLiteral("Mine"), QStringLiteral("personal"));
+            reply.envelope(trackers);
+        });
+    TopicTrackersModel model;
+    attach(model, fixture);
+    QTRY_COMPARE(model.trackers().size(), 11);
+    model.setForWorkspace(forWorkspace);
+    model.setName(name);
+    QCOMPARE(model.suggestions()->column(QStringLiteral("name")), shown);
 }

@@ -804,6 +804,12 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
     QVERIFY(!shown(page, QStringLiteral("suggestions")));
     QVERIFY(QmlHarness::laidOut(page->window()));
     QCOMPARE(field->mapToScene(QPointF(0, 0)).y(), fieldY - listHeight - 12);
+    // The scope switch is labelled in front, as a labelled switch is drawn.
+    QQuickItem *scopeLabel = shown(page, QStringLiteral("topicScopeLabel"));
+    QQuickItem *scopeSwitch = shown(page, QStringLiteral("topicScopeSwitch"));
+    QVERIFY(scopeLabel && scopeSwitch);
+    QVERIFY(scopeLabel->mapToScene(QPointF(scopeLabel->width(), 0)).x() <
+            scopeSwitch->mapToScene(QPointF(0, 0)).x());
     QmlHarness::click(field);
     QTRY_VERIFY(field->hasActiveFocus());
     typeInto(page->window(), QStringLiteral("renewal,"));
@@ -837,6 +843,10 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
     QCOMPARE(topics->phrases().size(), 5);
     QCOMPARE(field->property("text").toString(), QStringLiteral("sea"));
     QCOMPARE(topics->phraseDraft(), QStringLiteral("sea"));
+    // A chip's "x" takes that phrase alone off the list.
+    QmlHarness::click(QmlHarness::find(shown(page, QStringLiteral("pending-churn")),
+                                       QStringLiteral("removePending")));
+    QCOMPARE(topics->phrases(), (QStringList{"renewal", "net, 30", "upsell", "seats"}));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
@@ -863,6 +873,8 @@ void SettingsViewTests::cardPhraseFieldAddsOnReturn()
     QCOMPARE(field->property("topPadding").toReal(), 0.0);
     QCOMPARE(field->property("bottomPadding").toReal(), 0.0);
     QCOMPARE(field->mapToItem(card, QPointF(0, field->height())).y(), card->height() - 16);
+    // Its text starts where the card's name and chips start.
+    QCOMPARE(field->mapToItem(card, QPointF(field->property("leftPadding").toReal(), 0)).x(), 16.0);
 
     QmlHarness::click(field);
     QTRY_VERIFY(field->hasActiveFocus());
@@ -881,6 +893,43 @@ void SettingsViewTests::cardPhraseFieldAddsOnReturn()
     QCOMPARE(field->property("text").toString(), QString());
     QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
     QCOMPARE(added.size(), 1);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A topic name too long for its row wraps before the trash button and inside the card.
+void SettingsViewTests::longTopicNameWrapsBeforeTrash()
+{
+    WindowFixture fixture;
+    fixture.service->override("GET", QStringLiteral("/team/:teamId/topic-trackers"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.envelope(QJsonArray{QJsonObject{
+                                      {"id", "tt_long"},
+                                      {"name", QStringLiteral("Renewals ").repeated(16).trimmed()},
+                                      {"scope", "personal"},
+                                      {"phrases", QJsonArray()}}});
+                              });
+    QmlHarness qml;
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Topics, QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QTRY_VERIFY(shown(page, QStringLiteral("tracker-tt_long")));
+    QQuickItem *card = shown(page, QStringLiteral("tracker-tt_long"));
+    QQuickItem *title = shown(card, QStringLiteral("trackerName"));
+    QQuickItem *trash = shown(card, QStringLiteral("deleteTracker"));
+    QVERIFY(title && trash);
+    for (const QSize size : {QSize(1100, 900), QSize(720, 1000)}) {
+        page->window()->resize(size);
+        QVERIFY(settled(fixture, page->window(), size));
+        QVERIFY(title->property("lineCount").toInt() > 1);
+        const qreal right =
+            title->mapToItem(card, QPointF(title->property("contentWidth").toReal(), 0)).x();
+        QVERIFY2(right <= trash->mapToItem(card, QPointF(0, 0)).x(),
+                 qPrintable(QString::number(right)));
+        QVERIFY(right <= card->width() - 16);
+        // The card grows with the name: its bottom stays 16 under the header.
+        QVERIFY(title->mapToItem(card, QPointF(0, title->height())).y() <= card->height() - 16);
+    }
+    QVERIFY(
+        QmlHarness::grab(page->window(), output(QStringLiteral("settings-team-topic-long.png"))));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

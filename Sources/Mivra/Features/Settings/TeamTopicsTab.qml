@@ -273,15 +273,9 @@ Column {
                     objectName: "topicScope"
                     visible: topics.isAdmin
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 6
+                    spacing: 8
 
-                    MvSwitch {
-                        id: scopeToggle
-                        anchors.verticalCenter: parent.verticalCenter
-                        isOn: topics.forWorkspace
-                        onFlipped: on => topics.forWorkspace = on
-                    }
-
+                    // A labelled switch: its label in front, the switch after it.
                     MvText {
                         objectName: "topicScopeLabel"
                         anchors.verticalCenter: parent.verticalCenter
@@ -289,6 +283,14 @@ Column {
                         color: Pelto.text
                         font.pixelSize: 13
                         font.weight: Font.Medium
+                    }
+
+                    MvSwitch {
+                        id: scopeToggle
+                        objectName: "topicScopeSwitch"
+                        anchors.verticalCenter: parent.verticalCenter
+                        isOn: topics.forWorkspace
+                        onFlipped: on => topics.forWorkspace = on
                     }
                 }
 

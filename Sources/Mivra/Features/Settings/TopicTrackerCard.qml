@@ -35,7 +35,11 @@ Rectangle {
 
             MvText {
                 id: title
+                objectName: "trackerName"
+                // A long name wraps before the trash button rather than running under it.
+                width: parent.width - (trash.visible ? trash.width + 8 : 0)
                 anchors.verticalCenter: parent.verticalCenter
+                wrapMode: Text.Wrap
                 text: card.name
                 color: MvPalette.gray900
                 font.pointSize: 14.5 * 0.75
@@ -135,6 +139,8 @@ Rectangle {
             visible: card.editable
             width: column.width
             padding: 0
+            // The style adds 4 on the left of its own; the text lines up with the card's name.
+            leftPadding: 0
             placeholderText: "Add phrase"
             font.pixelSize: 13
             background: null
