@@ -835,6 +835,7 @@ void CalendarViewTests::theBannerAndHeaderKeepTheirGaps_data()
     QTest::newRow("a gap under 44") << 30.0 << true;
     QTest::newRow("a gap of 44") << 44.0 << false;
     QTest::newRow("a wide gap") << 200.0 << false;
+    QTest::newRow("past the widest column") << 700.0 << false;
 }
 
 void CalendarViewTests::theBannerAndHeaderKeepTheirGaps()
@@ -872,7 +873,15 @@ void CalendarViewTests::theBannerAndHeaderKeepTheirGaps()
                  qPrintable(QString::number(toolsBox.left() - titlesBox.right())));
     }
 
-    // The banner's description fills its column up to 44 before the button, with 3 between lines.
+    // The column with its 34 insets is at most 1040 wide, centred in the page.
+    QQuickItem *banner = QmlHarness::find(page, u"calendarBanner"_s);
+    const qreal block = qMin(1040.0, page->width());
+    const QRectF bannerBox = banner->mapRectToItem(page, QRectF(0, 0, banner->width(), 1));
+    QCOMPARE(bannerBox.left(), (page->width() - block) / 2 + 34);
+    QCOMPARE(bannerBox.width(), block - 68);
+
+    // The banner's description fills its column up to 44 before the button, with 3 between its
+    // lines (not under the last one) and the pills 9 below it.
     QQuickItem *texts = QmlHarness::find(page, u"bannerTexts"_s);
     QQuickItem *side = QmlHarness::find(page, u"bannerSide"_s);
     QCOMPARE(side->x() - (texts->x() + texts->width()), 44.0);
@@ -880,6 +889,8 @@ void CalendarViewTests::theBannerAndHeaderKeepTheirGaps()
     const int lines = description->property("lineCount").toInt();
     QVERIFY(lines >= 2);
     const QFontMetricsF metrics(description->property("font").value<QFont>());
-    QCOMPARE(description->height(), lines * (metrics.height() + 3));
+    QCOMPARE(description->height(), lines * (metrics.height() + 3) - 3);
+    QQuickItem *pills = QmlHarness::find(page, u"bannerPills"_s);
+    QCOMPARE(pills->y() - (description->y() + description->height()), 9.0);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
