@@ -65,8 +65,9 @@ PointerButtonStyle {
                 // icon padded 5 either side). Only where that would leave the title under about
                 // four letters a line (a private series meeting in the narrowest columns) do they
                 // close up and the series mark go bare.
-                readonly property real fullWidth: (privacy.count > 0 ? privacy.itemAt(0).implicitWidth + 6 : 0)
-                                                  + (root.entry.recurring ? 21 + 6 : 0) + 6
+                readonly property real fullWidth:
+                    (privacy.count > 0 ? privacy.itemAt(0).implicitWidth + 6 : 0)
+                    + (root.entry.recurring ? 21 + 6 : 0) + 6
                 readonly property bool tight: title.x + 32 + 6 + marks.fullWidth > parent.width
                 anchors.right: parent.right
                 spacing: marks.tight ? 3 : 6
