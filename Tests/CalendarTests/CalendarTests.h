@@ -71,6 +71,9 @@ private slots:
     void theControlsAnswerTheirTaps();
     void aLongErrorWrapsInItsRow();
     void weekColumnsKeepTheirRoundedFrame();
+    void aWeekCardKeepsItsMarks_data();
+    void aWeekCardKeepsItsMarks();
+    void aClickOnTheWeekBoard();
     void theBannerAndHeaderKeepTheirGaps_data();
     void theBannerAndHeaderKeepTheirGaps();
     void recurringBadgeIsOneNamedElement_data();

@@ -3,6 +3,7 @@
 
 #include "Await.h"
 #include "CalendarDemo.h"
+#include "Features/Calendar/CalendarLists.h"
 #include "Features/Calendar/CalendarPageModel.h"
 #include "QmlHarness.h"
 #include "UI/Kit/Logic/AvatarStack.h"
@@ -705,6 +706,125 @@ void CalendarViewTests::weekColumnsKeepTheirRoundedFrame()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+void CalendarViewTests::aWeekCardKeepsItsMarks_data()
+{
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<bool>("isPrivate");
+    QTest::addColumn<bool>("recurring");
+    QTest::addColumn<bool>("tight"); // marks 3 apart, the series mark without its capsule
+    QTest::newRow("a series card of a 130 column") << 110.0 << false << true << false;
+    QTest::newRow("a private card of a 130 column") << 110.0 << true << false << false;
+    QTest::newRow("a wide private series card") << 200.0 << true << true << false;
+    // Both capsules would leave the title no room at all.
+    QTest::newRow("a private series card of a 120 column") << 100.0 << true << true << true;
+}
+
+// A card's marks stand 6 apart with the series mark on its violet capsule, as long as the title
+// keeps some room beside them; the first row is as tall as its tallest part, the title or the
+// marks, and the time row starts 7 below it.
+void CalendarViewTests::aWeekCardKeepsItsMarks()
+{
+    QFETCH(qreal, width);
+    QFETCH(bool, isPrivate);
+    QFETCH(bool, recurring);
+    QFETCH(bool, tight);
+    CalendarEntryView entry;
+    entry.id = u"e1"_s;
+    entry.title = u"Sync"_s;
+    entry.timeRange = u"9:00 AM – 9:15 AM"_s;
+    entry.accent = QColor(u"#2563EB"_s);
+    entry.hasApp = true;
+    entry.iconName = u"brand:google-meet"_s;
+    entry.recurring = recurring;
+    entry.accessLevel = isPrivate ? u"private"_s : u"team"_s;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *card = qml.loadItem(QUrl(u"qrc:/Mivra/Calendar/CalendarWeekEventCard.qml"_s),
+                                    {{u"entry"_s, QVariant::fromValue(entry)}}, QSize(240, 120));
+    QVERIFY2(card, qPrintable(qml.warnings().join(u'\n')));
+    card->setWidth(width);
+    QVERIFY(QmlHarness::laidOut(card->window()));
+
+    QQuickItem *head = QmlHarness::find(card, u"weekCardHead"_s);
+    QQuickItem *title = QmlHarness::find(card, u"weekCardTitle"_s);
+    QQuickItem *marks = QmlHarness::find(card, u"weekCardMarks"_s);
+    QQuickItem *timeRow = QmlHarness::find(card, u"weekCardTimeRow"_s);
+    QVERIFY(head && title && marks && timeRow);
+    QCOMPARE(marks->property("spacing").toReal(), tight ? 3.0 : 6.0);
+    const QList<QQuickItem *> series = shownItems(card, u"weekCardSeries"_s);
+    QCOMPARE(series.size(), recurring ? 1 : 0);
+    if (recurring)
+        QCOMPARE(series.first()->property("capsule").toBool(), !tight);
+    QVERIFY2(title->width() > 0 && title->x() + title->width() <= marks->x(),
+             qPrintable(u"title %1 wide, marks at %2"_s.arg(title->width()).arg(marks->x())));
+    QVERIFY2(marks->y() + marks->height() <= head->height(),
+             qPrintable(u"marks end at %1 in a row of %2"_s.arg(marks->y() + marks->height())
+                            .arg(head->height())));
+    QCOMPARE(head->height(), qMax(title->height(), marks->height()));
+    QCOMPARE(timeRow->y() - (head->y() + head->height()), 7.0);
+}
+
+// A click on a column's header or below its last card makes that day the selected one; a card
+// opens its meeting and leaves the selected day as it was.
+void CalendarViewTests::aClickOnTheWeekBoard()
+{
+    WindowFixture fixture;
+    const QDateTime morning(QDate::currentDate(), QTime(8, 30));
+    LocalService::addCalendarDemoEvents(*fixture.service, morning);
+    fixture.app->chrome()->setWindowWidth(1400);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *page = qml.loadItem(
+        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1400, 900));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
+    model->setClock([morning] { return morning; });
+    model->setMode(CalendarPageModel::Mode::Week);
+    QTRY_VERIFY(model->hasEvents());
+    model->selectAllMembers();
+    QTRY_VERIFY(!model->busy());
+    QTRY_VERIFY(QmlHarness::find(page, u"weekView"_s));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+
+    const QList<QQuickItem *> columns = shownItems(page, u"weekColumn"_s);
+    QCOMPARE(columns.size(), 7);
+    const auto dayOf = [](QQuickItem *column) { return column->property("date").toDate(); };
+    // Columns other than the selected one, with cards and room below the last of them.
+    QList<QQuickItem *> roomy;
+    for (QQuickItem *column : columns) {
+        QQuickItem *cards = QmlHarness::find(column, u"weekCards"_s);
+        if (dayOf(column) != model->selectedDay() && cards->isVisible() &&
+            cards->property("contentHeight").toReal() + 60 < cards->height())
+            roomy << column;
+    }
+    QVERIFY(roomy.size() >= 3);
+
+    QSignalSpy panels(fixture.app->chrome(), &WindowChrome::meetingPanelChanged);
+    // The header.
+    QmlHarness::click(roomy[0], QPointF(roomy[0]->width() / 2, 20));
+    QCOMPARE(model->selectedDay(), dayOf(roomy[0]));
+    QCOMPARE(model->currentDay(), dayOf(roomy[0]));
+    // The empty space under the last card.
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QQuickItem *cards = QmlHarness::find(roomy[1], u"weekCards"_s);
+    const QPointF below = cards->mapToItem(
+        roomy[1], QPointF(cards->width() / 2, cards->property("contentHeight").toReal() + 40));
+    QmlHarness::click(roomy[1], below);
+    QCOMPARE(model->selectedDay(), dayOf(roomy[1]));
+    QCOMPARE(panels.count(), 0);
+    // A card of another day.
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    const QList<QQuickItem *> cardsOfThird = shownItems(roomy[2], u"weekCard"_s);
+    QVERIFY(!cardsOfThird.isEmpty());
+    QmlHarness::click(cardsOfThird.first());
+    QCOMPARE(panels.count(), 1);
+    QVERIFY(!fixture.app->chrome()->meetingPanelId().isEmpty());
+    QCOMPARE(model->selectedDay(), dayOf(roomy[1]));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // The banner's text column leaves at least 44 before its button (a gap of 14, a flexible space of
 // at least 16, and 14 again), and so does the header between its titles and its tools: short of
 // that, the tools go under the title.
@@ -715,6 +835,7 @@ void CalendarViewTests::theBannerAndHeaderKeepTheirGaps_data()
     QTest::newRow("a gap under 44") << 30.0 << true;
     QTest::newRow("a gap of 44") << 44.0 << false;
     QTest::newRow("a wide gap") << 200.0 << false;
+    QTest::newRow("past the widest column") << 700.0 << false;
 }
 
 void CalendarViewTests::theBannerAndHeaderKeepTheirGaps()
@@ -752,7 +873,15 @@ void CalendarViewTests::theBannerAndHeaderKeepTheirGaps()
                  qPrintable(QString::number(toolsBox.left() - titlesBox.right())));
     }
 
-    // The banner's description fills its column up to 44 before the button, with 3 between lines.
+    // The column with its 34 insets is at most 1040 wide, centred in the page.
+    QQuickItem *banner = QmlHarness::find(page, u"calendarBanner"_s);
+    const qreal block = qMin(1040.0, page->width());
+    const QRectF bannerBox = banner->mapRectToItem(page, QRectF(0, 0, banner->width(), 1));
+    QCOMPARE(bannerBox.left(), (page->width() - block) / 2 + 34);
+    QCOMPARE(bannerBox.width(), block - 68);
+
+    // The banner's description fills its column up to 44 before the button, with 3 between its
+    // lines (not under the last one) and the pills 9 below it.
     QQuickItem *texts = QmlHarness::find(page, u"bannerTexts"_s);
     QQuickItem *side = QmlHarness::find(page, u"bannerSide"_s);
     QCOMPARE(side->x() - (texts->x() + texts->width()), 44.0);
@@ -760,6 +889,8 @@ void CalendarViewTests::theBannerAndHeaderKeepTheirGaps()
     const int lines = description->property("lineCount").toInt();
     QVERIFY(lines >= 2);
     const QFontMetricsF metrics(description->property("font").value<QFont>());
-    QCOMPARE(description->height(), lines * (metrics.height() + 3));
+    QCOMPARE(description->height(), lines * (metrics.height() + 3) - 3);
+    QQuickItem *pills = QmlHarness::find(page, u"bannerPills"_s);
+    QCOMPARE(pills->y() - (description->y() + description->height()), 9.0);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

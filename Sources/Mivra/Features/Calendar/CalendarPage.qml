@@ -52,14 +52,16 @@ Rectangle {
 
         Column {
             id: pane
-            x: Math.max(34, (main.width - width) / 2)
+            // The column with its 34 insets is at most 1040 wide, centred in the main area.
+            x: Math.max(0, (main.width - 1040) / 2) + 34
             y: 28
-            width: Math.min(1040, main.width - 68)
+            width: Math.min(1040, main.width) - 68
             height: main.height - 56
             spacing: 22
 
             CalendarSyncBanner {
                 id: banner
+                objectName: "calendarBanner"
                 width: pane.width
                 page: root.page
             }

@@ -99,6 +99,9 @@ Item {
             text: "Connect Google Calendar or Outlook so mivra can detect meeting links, schedule bots, and keep this view current across your team."
             color: MvPalette.gray600
             font.pointSize: 13.5 * 0.75
+            // 3 between lines: a fixed line height adds it under every line, the last one
+            // included, so the text ends 3 short of that.
+            height: implicitHeight - 3
             lineHeightMode: Text.FixedHeight
             lineHeight: descriptionMetrics.height + 3
 
@@ -108,6 +111,7 @@ Item {
             }
         }
         Row {
+            objectName: "bannerPills"
             spacing: 10
             CalendarHeaderPlatformPill {
                 label: "Google Calendar"

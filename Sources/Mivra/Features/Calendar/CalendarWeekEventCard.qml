@@ -23,8 +23,10 @@ PointerButtonStyle {
         spacing: 7
 
         Item {
+            objectName: "weekCardHead"
             width: parent.width
-            height: Math.max(title.implicitHeight, 13)
+            // Top-aligned: as tall as the title, the mark or the marks' capsules.
+            height: Math.max(title.implicitHeight, 13, marks.height)
 
             CalendarPlatformIcon {
                 id: mark
@@ -59,14 +61,20 @@ PointerButtonStyle {
             Row {
                 id: marks
                 objectName: "weekCardMarks"
-                // Every card shows its marks; a narrow one draws them closer and the series mark
-                // without its capsule, leaving the title room.
-                readonly property bool narrow: root.width < 120
+                // Every card shows its marks, 6 apart with the series mark on its capsule (an 11
+                // icon padded 5 either side). Only where that would leave the title under about
+                // four letters a line (a private series meeting in the narrowest columns) do they
+                // close up and the series mark go bare.
+                readonly property real fullWidth:
+                    (privacy.count > 0 ? privacy.itemAt(0).implicitWidth + 6 : 0)
+                    + (root.entry.recurring ? 21 + 6 : 0) + 6
+                readonly property bool tight: title.x + 32 + 6 + marks.fullWidth > parent.width
                 anchors.right: parent.right
-                spacing: marks.narrow ? 3 : 6
+                spacing: marks.tight ? 3 : 6
 
                 // Only a private meeting has the badge (a week shows many cards).
                 Repeater {
+                    id: privacy
                     model: root.entry.isPrivate ? 1 : 0
                     delegate: MeetingPrivacyBadge {
                         accessLevel: root.entry.accessLevel
@@ -77,7 +85,8 @@ PointerButtonStyle {
                 Repeater {
                     model: root.entry.recurring ? 1 : 0
                     delegate: RecurringBadge {
-                        capsule: !marks.narrow
+                        objectName: "weekCardSeries"
+                        capsule: !marks.tight
                         compact: true
                     }
                 }
@@ -97,6 +106,7 @@ PointerButtonStyle {
         // The time keeps its whole range; the members sit beside it when both fit, else below.
         Item {
             id: timeRow
+            objectName: "weekCardTimeRow"
             readonly property bool membersShown: root.entry.memberCount > 0
             readonly property bool besides: time.implicitWidth + 6 + stack.width <= width
             width: parent.width

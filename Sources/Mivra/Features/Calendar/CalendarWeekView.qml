@@ -213,6 +213,11 @@ Flickable {
                                 entry: modelData
                                 onClicked: root.page.openEvent(modelData.id)
                             }
+                            // The list takes presses to scroll, so the column below never sees a
+                            // tap beside or under its cards: pick the day here too.
+                            TapHandler {
+                                onTapped: root.page.selectDay(column.date)
+                            }
                         }
                     }
                 }
