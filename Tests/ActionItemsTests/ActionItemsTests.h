@@ -45,6 +45,8 @@ private slots:
     void aCancelledFirstLoadEndsTheSpinner();
     void aFailedFirstLoadNeverReadsAsNoItems();
     void anOpenDropdownFollowsTheItems();
+    void aStatusChangeRenamesTheMeetingOption();
+    void anItemLinkToNoLoadedItemIsDropped();
     void refusedStatusChangeRollsBackOnlyItsItem();
     void aFailedStatusChangeSaysWhy_data();
     void aFailedStatusChangeSaysWhy();
@@ -101,4 +103,6 @@ private slots:
     void contactResultsScrollPastFour();
     void unsavedEditWithRetry();
     void menusAndSheetsTakeEscapeFirst();
+    void boardButtonsSayWhatTheyDo();
+    void backdropsCloseWhatLiesOverTheBoard();
 };

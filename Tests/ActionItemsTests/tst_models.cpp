@@ -274,15 +274,68 @@ void ActionItemsModelTests::anOpenDropdownFollowsTheItems()
     ActionItemsPageModel board;
     auto checker = TestSupport::checkListModel(board.filterOptions());
     attach(board, f);
+    // The meetings' "All" stands fixed above their list, not in it.
     board.toggleFilter(ActionItemsPageModel::OpenFilter::MeetingFilter);
-    QCOMPARE(board.filterOptions()->count(), 1);
+    QCOMPARE(board.filterOptions()->count(), 0);
     QTRY_VERIFY(!board.loading());
     QCOMPARE(board.openFilter(), ActionItemsPageModel::OpenFilter::MeetingFilter);
     QStringList titles;
     for (const ActionItemChoices::Choice &choice : board.filterOptions()->choices())
         titles << choice.title;
-    QCOMPARE(titles.first(), QStringLiteral("All"));
+    QVERIFY(!titles.contains(QStringLiteral("All")));
     QVERIFY2(titles.contains(QStringLiteral("Support triage")), qPrintable(titles.join(u',')));
+}
+
+// A meeting's option takes its title from the meeting's first item in the board order: a status
+// change that puts another item first renames it, in the trigger and in an open dropdown.
+void ActionItemsModelTests::aStatusChangeRenamesTheMeetingOption()
+{
+    WindowFixture f;
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading() && board.items().size() == 24);
+    // Support triage's first item names only its meeting's id.
+    board.applyRefresh(ActionItem::fromJson(stored(f, QStringLiteral("ai_13"))));
+    board.setMeetingFilter(QStringLiteral("rv_08"));
+    QCOMPARE(board.meetingFilterLabel(), QStringLiteral("Untitled meeting"));
+    board.toggleFilter(ActionItemsPageModel::OpenFilter::MeetingFilter);
+    const auto listed = [&board](const QString &title) {
+        for (const ActionItemChoices::Choice &choice : board.filterOptions()->choices())
+            if (choice.key == QStringLiteral("rv_08"))
+                return choice.title == title;
+        return false;
+    };
+    QVERIFY(listed(QStringLiteral("Untitled meeting")));
+
+    // Completed, it goes after the meeting's open items, which carry the title.
+    board.toggleItem(QStringLiteral("ai_13"));
+    QCOMPARE(shownStatus(board, QStringLiteral("ai_13")), QStringLiteral("completed"));
+    QCOMPARE(board.meetingFilterLabel(), QStringLiteral("Support triage"));
+    QVERIFY(listed(QStringLiteral("Support triage")));
+    // Reopened, it comes first again; refused, the reopening goes back, and so do the names.
+    QTRY_COMPARE(board.savingCount(), 0);
+    refuseStatusOf(f, QStringLiteral("ai_13"), 0);
+    board.toggleItem(QStringLiteral("ai_13"));
+    QCOMPARE(board.meetingFilterLabel(), QStringLiteral("Untitled meeting"));
+    QTRY_COMPARE(board.savingCount(), 0);
+    QCOMPARE(shownStatus(board, QStringLiteral("ai_13")), QStringLiteral("completed"));
+    QCOMPARE(board.meetingFilterLabel(), QStringLiteral("Support triage"));
+    QVERIFY(listed(QStringLiteral("Support triage")));
+}
+
+// An item link to an item the board does not hold opens nothing and says nothing; the link is
+// used up all the same.
+void ActionItemsModelTests::anItemLinkToNoLoadedItemIsDropped()
+{
+    WindowFixture f;
+    Navigator *nav = f.app->navigator();
+    nav->openActionItems(QString(), QStringLiteral("ai_gone"));
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading() && board.items().size() == 24);
+    QCOMPARE(nav->actionItemsSelectedItemId(), QString());
+    QVERIFY(!board.editorOpen());
+    QCOMPARE(board.error(), QString());
 }
 
 void ActionItemsModelTests::refusedStatusChangeRollsBackOnlyItsItem()
@@ -301,7 +354,6 @@ void ActionItemsModelTests::refusedStatusChangeRollsBackOnlyItsItem()
     QSignalSpy saving(&board, &ActionItemsPageModel::savingCountChanged);
     board.toggleItem(QStringLiteral("ai_10"));
     QCOMPARE(shownStatus(board, QStringLiteral("ai_10")), QStringLiteral("completed"));
-    QVERIFY(board.rows()->isBusy(QStringLiteral("ai_10")));
     QCOMPARE(board.savingCount(), 1);
     // The checkboxes wait while a change runs; the dismiss button does not.
     board.toggleItem(QStringLiteral("ai_11"));
@@ -315,7 +367,6 @@ void ActionItemsModelTests::refusedStatusChangeRollsBackOnlyItsItem()
     QCOMPARE(stored(f, QStringLiteral("ai_11")).value(QStringLiteral("status")).toString(),
              QStringLiteral("dismissed"));
     QCOMPARE(board.error(), QStringLiteral("The item is locked"));
-    QVERIFY(!board.rows()->isBusy(QStringLiteral("ai_10")));
     // Every change carries a place in the list: the item's own, or 0.
     QCOMPARE(sent->size(), 2);
     QCOMPARE(sent->at(0).value(QStringLiteral("id")).toString(), QStringLiteral("ai_10"));

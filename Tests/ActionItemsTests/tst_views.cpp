@@ -5,6 +5,7 @@
 #include "QmlHarness.h"
 #include "RouteHelpers.h"
 #include "UI/Kit/Logic/TextHelpers.h"
+#include "UnnamedButtons.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
@@ -108,6 +109,33 @@ void shownNamed(QQuickItem *item, const QString &name, QList<QQuickItem *> &foun
         shownNamed(child, name, found);
 }
 
+// How far above the board's end its last card ends, scrolled to the end (-1: no card found).
+qreal gapBelowTheLastCard(QQuickItem *page)
+{
+    QQuickItem *list = QmlHarness::find(page, QStringLiteral("boardList"));
+    const auto real = [list](const char *name) { return list->property(name).toReal(); };
+    // The rows are laid out as they come into view: scrolled to the end until it holds still.
+    for (int i = 0; i < 30; ++i) {
+        const qreal end =
+            real("originY") + real("contentHeight") + real("bottomMargin") - list->height();
+        if (i > 0 && real("contentY") == end)
+            break;
+        list->setProperty("contentY", end);
+        QmlHarness::laidOut(page->window());
+    }
+    auto *content = list->property("contentItem").value<QQuickItem *>();
+    QQuickItem *last = nullptr;
+    for (QQuickItem *child : content->childItems())
+        if (child->isVisible() && QmlHarness::find(child, QStringLiteral("cardSlice")) &&
+            (!last || child->y() > last->y()))
+            last = child;
+    if (!last)
+        return -1;
+    QQuickItem *slice = QmlHarness::find(last, QStringLiteral("cardSlice"));
+    return list->mapToScene(QPointF(0, list->height())).y() -
+           slice->mapToScene(QPointF(0, slice->height())).y();
+}
+
 } // namespace
 
 void ActionItemsViewTests::boardWideAndNarrow()
@@ -197,7 +225,8 @@ void ActionItemsViewTests::boardWideAndNarrow()
     QVERIFY(meetings->property("contentHeight").toReal() > meetings->height());
     QCOMPARE(meetings->height(), 300.0);
     const QPointF allAt = all->mapToScene(QPointF(0, 0));
-    QVERIFY(all->mapToScene(QPointF(0, all->height())).y() <= meetings->mapToScene({}).y());
+    // The list's first row, and the edge it scrolls under, stand 2 below "All".
+    QCOMPARE(meetings->mapToScene({}).y(), all->mapToScene(QPointF(0, all->height())).y() + 2);
     meetings->setProperty("contentY", meetings->property("contentHeight").toReal() - 300);
     QVERIFY(QmlHarness::laidOut(page->window()));
     QCOMPARE(all->mapToScene(QPointF(0, 0)), allAt);
@@ -217,11 +246,14 @@ void ActionItemsViewTests::boardWideAndNarrow()
     QTRY_COMPARE(page->width(), 640.0);
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-narrow.png"))));
+    // The board ends 32 below its last card, in both views.
+    QCOMPARE(gapBelowTheLastCard(page), 32.0);
     QVERIFY2(filtersOffTheirLine(page).isEmpty(), qPrintable(filtersOffTheirLine(page)));
     board->setBoardView(ActionItemsPageModel::BoardView::AllTasks);
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(
         QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-narrow-flat.png"))));
+    QCOMPARE(gapBelowTheLastCard(page), 32.0);
     board->setStatusFilter(QStringLiteral("open"));
     board->setOwnerFilter(QStringLiteral("Nobody"));
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("boardEmpty"))->isVisible());
@@ -760,5 +792,99 @@ void ActionItemsViewTests::menusAndSheetsTakeEscapeFirst()
     QVERIFY(board->editorOpen());
     QTest::keyClick(page->window(), Qt::Key_Escape);
     QTRY_VERIFY(!board->editorOpen());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// What assistive tools read for the board's buttons: a row's words as they show (not the markup
+// they are laid out with), each icon button what it does. The card's link opens its meeting, its
+// icon 6 after the title.
+void ActionItemsViewTests::boardButtonsSayWhatTheyDo()
+{
+    WindowFixture fixture;
+    QJsonObject typed = *LocalService::find(*fixture.service, QStringLiteral("actionItems"),
+                                            QStringLiteral("id"), QStringLiteral("ai_18"));
+    typed.insert(QStringLiteral("text"), QStringLiteral("Size <b>Q2</b> & the rest"));
+    LocalService::put(*fixture.service, QStringLiteral("actionItems"), typed);
+    QmlHarness qml;
+    QQuickItem *page = loadPage(qml, fixture, QSize(1100, 860));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    ActionItemsPageModel *board = boardOf(page);
+    QTRY_VERIFY(!board->loading() && board->items().size() > 0);
+    board->setMeetingFilter(QStringLiteral("rv_09"));
+    QQuickItem *dismissed = nullptr;
+    QQuickItem *open = nullptr;
+    QTRY_VERIFY((dismissed = QmlHarness::find(page, QStringLiteral("boardRow-ai_17"))) &&
+                (open = QmlHarness::find(page, QStringLiteral("boardRow-ai_18"))));
+    const auto nameOf = [](QQuickItem *row, const char *part) {
+        QQuickItem *button = QmlHarness::find(row, QLatin1String(part));
+        return button ? TestSupport::accessibleName(button).simplified() : QStringLiteral("none");
+    };
+    QCOMPARE(nameOf(dismissed, "rowText"),
+             QStringLiteral("Draft a second notes layout for comparison 04:10 - 04:40"));
+    QCOMPARE(nameOf(open, "rowText"), QStringLiteral("Size <b>Q2</b> & the rest 12:05"));
+    QmlHarness::hover(QmlHarness::find(dismissed, QStringLiteral("rowText")));
+    QTRY_VERIFY(QmlHarness::find(dismissed, QStringLiteral("rowDismiss")));
+    QCOMPARE(nameOf(dismissed, "rowDismiss"), QStringLiteral("Revert dismissed item"));
+    QQuickItem *group = QmlHarness::find(page, QStringLiteral("boardGroup-rv_09"));
+    QVERIFY(group);
+    QCOMPARE(nameOf(dismissed, "rowCheckbox"), QStringLiteral("Mark task completed"));
+    QCOMPARE(nameOf(group, "openMeeting"), QStringLiteral("Open source meeting"));
+    QCOMPARE(nameOf(group, "collapseGroup"), QStringLiteral("Collapse"));
+    QStringList unnamed = TestSupport::unnamedButtons(page);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
+    QmlHarness::hover(QmlHarness::find(open, QStringLiteral("rowText")));
+    QTRY_VERIFY(QmlHarness::find(open, QStringLiteral("rowDismiss")));
+    QCOMPARE(nameOf(open, "rowDismiss"), QStringLiteral("Dismiss item"));
+
+    // The link's icon stands 6 after the title, and a press opens the card's meeting.
+    QQuickItem *title = QmlHarness::find(group, QStringLiteral("groupTitle"));
+    QQuickItem *link = QmlHarness::find(group, QStringLiteral("openMeeting"));
+    auto *icon = link->property("contentItem").value<QQuickItem *>();
+    QVERIFY(title && icon);
+    QCOMPARE(icon->mapToScene(QPointF(0, 0)).x(),
+             title->mapToScene(QPointF(title->width(), 0)).x() + 6);
+    QSignalSpy opened(fixture.app->navigator(), &Navigator::meetingRequested);
+    QmlHarness::click(link);
+    QTRY_COMPARE(opened.count(), 1);
+    QCOMPARE(opened.first().first().toString(), QStringLiteral("roadmap-q2-planning"));
+
+    // Collapsed, the chevron offers to expand.
+    QmlHarness::click(QmlHarness::find(group, QStringLiteral("collapseGroup")));
+    QTRY_VERIFY(board->collapsedGroups().contains(QStringLiteral("rv_09")));
+    QTRY_VERIFY((group = QmlHarness::find(page, QStringLiteral("boardGroup-rv_09"))) &&
+                nameOf(group, "collapseGroup") == QStringLiteral("Expand"));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// An open dropdown's backdrop takes every click beside it, a trigger's too: the dropdown closes
+// and no other opens. A click beside the editor closes the editor.
+void ActionItemsViewTests::backdropsCloseWhatLiesOverTheBoard()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    QQuickItem *page = loadPage(qml, fixture, QSize(1000, 700));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    ActionItemsPageModel *board = boardOf(page);
+    QTRY_VERIFY(!board->loading() && board->items().size() > 0);
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("ownerTrigger")));
+    QTRY_COMPARE(board->openFilter(), ActionItemsPageModel::OpenFilter::OwnerFilter);
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("filterDropdown")));
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("meetingTrigger")));
+    QTRY_COMPARE(board->openFilter(), ActionItemsPageModel::OpenFilter::NoFilter);
+    QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("filterDropdown")));
+    QCOMPARE(board->meetingFilter(), QString());
+
+    board->openItem(QStringLiteral("ai_01"));
+    QQuickItem *editor = nullptr;
+    QTRY_VERIFY((editor = QmlHarness::find(page, QStringLiteral("actionItemEditor"))));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QQuickItem *backdrop = QmlHarness::find(page, QStringLiteral("editorBackdrop"));
+    QVERIFY(backdrop);
+    // Beside the card, at the window's left edge.
+    const QPointF beside = editor->mapToItem(backdrop, QPointF(-20, editor->height() / 2));
+    QVERIFY(beside.x() > 0);
+    QmlHarness::click(backdrop, beside);
+    QTRY_VERIFY(!board->editorOpen());
+    QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("actionItemEditor")));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

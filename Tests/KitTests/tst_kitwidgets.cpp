@@ -408,6 +408,38 @@ Rectangle {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // A button without a tooltip or text of its own is named by the words its face shows; a
+    // rich text face by its words, not its markup (escaped markup reads as typed).
+    void buttonsAreNamedByTheWordsTheyShow()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "button-names", R"(
+Column {
+    width: 300; padding: 10; spacing: 8
+    PointerButtonStyle { objectName: "plain"; contentItem: MvText { text: "Open <b>it</b>" } }
+    PointerButtonStyle {
+        objectName: "rich"
+        contentItem: Text {
+            textFormat: Text.RichText
+            text: '<span style="color:#94a3b8;">Ship &lt;b&gt;now&lt;/b&gt; &amp; more</span>&nbsp; <i>12:05</i>'
+        }
+    }
+    PointerButtonStyle {
+        objectName: "icon"; toolTipText: "Dismiss item"
+        contentItem: Lucide { name: "x"; size: 13 }
+    }
+})",
+                                QSize(300, 120));
+        QVERIFY(root);
+        const auto nameOf = [root](const char *name) {
+            return TestSupport::accessibleName(find(root, QLatin1String(name)));
+        };
+        QCOMPARE(nameOf("plain"), QStringLiteral("Open <b>it</b>"));
+        QCOMPARE(nameOf("rich").simplified(), QStringLiteral("Ship <b>now</b> & more 12:05"));
+        QCOMPARE(nameOf("icon"), QStringLiteral("Dismiss item"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     void speakerCards()
     {
         QmlHarness qml;

@@ -89,8 +89,6 @@ QVariant ActionItemBoardRows::data(const QModelIndex &index, int role) const
         return entry.divider;
     case IndentedRole:
         return entry.indented;
-    case BusyRole:
-        return entry.item && m_busy.contains(item.id);
     case NewTaskMeetingRole:
         return entry.kind == Kind::NewTask ? entry.label : QString();
     default:
@@ -131,7 +129,6 @@ QHash<int, QByteArray> ActionItemBoardRows::roleNames() const
             {PictureUrlRole, "pictureUrl"},
             {DividerRole, "divider"},
             {IndentedRole, "indented"},
-            {BusyRole, "busy"},
             {NewTaskMeetingRole, "newTaskMeeting"}};
 }
 
@@ -433,18 +430,6 @@ void ActionItemBoardRows::apply(Arrangement next, bool inPlace)
         Q_EMIT countChanged();
     Q_EMIT changedInPlace();
     Q_UNUSED(previous);
-}
-
-void ActionItemBoardRows::setBusy(const QString &id, bool busy)
-{
-    if (busy == m_busy.contains(id))
-        return;
-    if (busy)
-        m_busy.insert(id);
-    else
-        m_busy.remove(id);
-    if (const int row = rowOf(id); row >= 0)
-        Q_EMIT dataChanged(index(row), index(row), {BusyRole});
 }
 
 int ActionItemBoardRows::rowOf(const QString &itemId) const

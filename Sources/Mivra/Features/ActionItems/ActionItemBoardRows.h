@@ -63,7 +63,6 @@ public:
         PictureUrlRole,
         DividerRole,  // a line above the row
         IndentedRole, // inside a meeting card (48 in)
-        BusyRole,
         // "New Task": the meeting it presets (empty: none).
         NewTaskMeetingRole,
     };
@@ -88,8 +87,6 @@ public:
     void showFlat(const QList<const ActionItem *> &visible, const QList<ActionItem> &items,
                   bool inPlace = true);
 
-    bool isBusy(const QString &id) const { return m_busy.contains(id); }
-    void setBusy(const QString &id, bool busy);
     // The entry of the item's row; -1 when it is not shown.
     int rowOf(const QString &itemId) const;
 
@@ -148,5 +145,4 @@ private:
     // While rows change: the shown entries, then the new ones, and which of them each row shows.
     std::vector<Entry> m_pool;
     std::vector<int> m_order;
-    QSet<QString> m_busy;
 };

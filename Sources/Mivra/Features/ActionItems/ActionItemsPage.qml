@@ -39,7 +39,9 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: pageModel.content === ActionItemsPageModel.ShowBoard ? pageModel.rows : null
         topMargin: head.height
-        bottomMargin: 32
+        // Each card's last row keeps the 20 between cards below it: with it, the last card ends
+        // 32 above the end, as the spinner and the empty state do.
+        bottomMargin: list.count > 0 ? 12 : 32
         // The whole header is seen whole while the list starts at its top.
         onTopMarginChanged: list.contentY = list.originY - list.topMargin
 
@@ -201,7 +203,7 @@ Item {
             x: pageModel.dropdownX(root.width, at.x)
             y: at.y + 4
             width: 320
-            height: allMeetings.height + options.height + 12
+            height: options.y + options.height + 6
             radius: 8
             color: "white"
             border.color: MvPalette.gray200
@@ -230,24 +232,19 @@ Item {
                 id: options
                 objectName: "filterOptionList"
                 x: 6
-                y: allMeetings.y + allMeetings.height
+                // Below the meetings' fixed "All", the panel's 2 apart.
+                y: panel.meetings ? allMeetings.y + allMeetings.height + (options.count > 0 ? 2 : 0) : 6
                 width: parent.width - 12
                 height: panel.meetings ? Math.min(contentHeight, 300) : contentHeight
                 clip: true
                 spacing: 2
                 boundsBehavior: Flickable.StopAtBounds
                 model: pageModel.filterOptions
-                // In the meetings' list the first row is the fixed "All" above: it takes no room
-                // here but its spacing, the 2 between "All" and the first meeting.
                 delegate: FilterOptionRow {
-                    required property int index
                     required property string key
                     required property string title
                     required property bool current
-                    readonly property bool pinnedAbove: panel.meetings && index === 0
-                    objectName: pinnedAbove ? "" : "option-" + title
-                    visible: !pinnedAbove
-                    height: pinnedAbove ? 0 : implicitHeight
+                    objectName: "option-" + title
                     width: options.width
                     label: title
                     isSelected: current

@@ -178,6 +178,7 @@ void ActionItemsPageModel::followOptions(bool itemsChanged)
     // when it opened (items that arrive while it is open are listed).
     if (m_openFilter != OpenFilter::NoFilter)
         rebuildOptions();
+    emit optionsChanged();
     emit filtersChanged();
 }
 
@@ -192,7 +193,7 @@ void ActionItemsPageModel::rebuildOptions()
     case OpenFilter::NoFilter:
         break;
     case OpenFilter::MeetingFilter:
-        all(m_filters.meeting);
+        // The meetings scroll under an "All" of their own, fixed above them.
         for (const Rules::MeetingOption &o : options().meetings)
             choices.append({o.id, o.title, {}, {}, m_filters.meeting == o.id});
         break;
@@ -264,14 +265,21 @@ void ActionItemsPageModel::rearrange(bool inPlace)
     emit boardChanged();
 }
 
-void ActionItemsPageModel::setItems(QList<ActionItem> items, bool optionsMayChange)
+void ActionItemsPageModel::setItems(QList<ActionItem> items, bool statusOnly)
 {
     m_items = Rules::sorted(std::move(items));
     rearrange();
-    if (!optionsMayChange)
-        return;
     // The labels read the option lists of the items.
-    followOptions(true);
+    if (!statusOnly) {
+        followOptions(true);
+        return;
+    }
+    // A status change reorders the items, and a meeting's or an assignee's first item names its
+    // option; no filter changed, so the board keeps its place.
+    m_options.reset();
+    if (m_openFilter != OpenFilter::NoFilter)
+        rebuildOptions();
+    emit optionsChanged();
 }
 
 void ActionItemsPageModel::setError(const QString &error)
@@ -415,10 +423,8 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
         }
     }
     if (previous)
-        setItems(m_items, false);
+        setItems(m_items, true);
     ++m_savingCount;
-    ++m_inFlight[item.id];
-    m_rows->setBusy(item.id, true);
     emit savingCountChanged();
     QPointer<ActionItemsPageModel> self(this);
     APIClient *client = api();
@@ -434,11 +440,6 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
     if (!self)
         co_return;
     --m_savingCount;
-    // Another change of the same item still running keeps its mark.
-    if (--m_inFlight[item.id] <= 0) {
-        m_inFlight.remove(item.id);
-        m_rows->setBusy(item.id, false);
-    }
     emit savingCountChanged();
     if (failure.isEmpty())
         co_return;
@@ -447,7 +448,7 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
         for (ActionItem &listed : m_items) {
             if (listed.id == item.id && listed.status == status) {
                 listed.status = *previous;
-                setItems(m_items, false);
+                setItems(m_items, true);
                 break;
             }
         }

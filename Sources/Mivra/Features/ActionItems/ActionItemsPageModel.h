@@ -49,10 +49,10 @@ class ActionItemsPageModel : public ScreenModel {
     Q_PROPERTY(QString ownerFilter READ ownerFilter WRITE setOwnerFilter NOTIFY filtersChanged)
     Q_PROPERTY(QString statusFilter READ statusFilter WRITE setStatusFilter NOTIFY filtersChanged)
     Q_PROPERTY(BoardView boardView READ boardView WRITE setBoardView NOTIFY filtersChanged)
-    Q_PROPERTY(QString meetingFilterLabel READ meetingFilterLabel NOTIFY filtersChanged)
-    Q_PROPERTY(QString assigneeFilterLabel READ assigneeFilterLabel NOTIFY filtersChanged)
-    Q_PROPERTY(QString ownerFilterLabel READ ownerFilterLabel NOTIFY filtersChanged)
-    Q_PROPERTY(QString statusFilterLabel READ statusFilterLabel NOTIFY filtersChanged)
+    Q_PROPERTY(QString meetingFilterLabel READ meetingFilterLabel NOTIFY optionsChanged)
+    Q_PROPERTY(QString assigneeFilterLabel READ assigneeFilterLabel NOTIFY optionsChanged)
+    Q_PROPERTY(QString ownerFilterLabel READ ownerFilterLabel NOTIFY optionsChanged)
+    Q_PROPERTY(QString statusFilterLabel READ statusFilterLabel NOTIFY optionsChanged)
     // The open dropdown and its rows ("All" first, except for the view).
     Q_PROPERTY(OpenFilter openFilter READ openFilter NOTIFY openFilterChanged)
     Q_PROPERTY(ActionItemChoices *filterOptions READ filterOptions CONSTANT)
@@ -156,6 +156,8 @@ Q_SIGNALS:
     void savingCountChanged();
     void errorChanged();
     void filtersChanged();
+    // The trigger labels (they read the option lists of the items).
+    void optionsChanged();
     void openFilterChanged();
     void editorChanged();
     void saveKeeperChanged();
@@ -168,7 +170,8 @@ private:
     QCoro::Task<void> loadThenOpenSelected();
     // `optionsMayChange`: false when only statuses changed, so the filters' option lists and
     // labels stand.
-    void setItems(QList<ActionItem> items, bool optionsMayChange = true);
+    // `statusOnly`: an item's status changed (here, or back after a refusal).
+    void setItems(QList<ActionItem> items, bool statusOnly = false);
     void setError(const QString &error);
     void setLoading(bool loading);
     void setFilter(std::optional<QString> ActionItemsRules::Filters::*field, const QString &value);
@@ -235,6 +238,5 @@ private:
     bool m_loading = true;
     bool m_anyVisible = false;
     int m_savingCount = 0;
-    QHash<QString, int> m_inFlight; // status changes running, by item id
     QString m_error;
 };

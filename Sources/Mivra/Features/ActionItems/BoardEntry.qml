@@ -41,7 +41,6 @@ Item {
     required property string pictureUrl
     required property bool divider
     required property bool indented
-    required property bool busy
     required property string newTaskMeeting
 
     property real columnX: 0
@@ -97,6 +96,7 @@ Item {
 
     Item {
         id: slice
+        objectName: "cardSlice"
         x: root.columnX
         width: root.columnWidth
         height: root.bodyTop + body.height + root.bodyBottom
@@ -194,8 +194,10 @@ Item {
                             objectName: "openMeeting"
                             anchors.verticalCenter: parent.verticalCenter
                             visible: root.uriId !== ""
-                            width: visible ? 18 : 0
-                            height: 18
+                            // The icon's own size: it stands the row's 6 after the title.
+                            width: visible ? 13 : 0
+                            height: 13
+                            toolTipText: qsTr("Open source meeting")
                             contentItem: Lucide {
                                 name: "external-link"
                                 size: 13
@@ -208,7 +210,7 @@ Item {
                                     anchors.fill: parent
                                     MvToolTip {
                                         visible: link.hovering
-                                        text: qsTr("Open source meeting")
+                                        text: link.toolTipText
                                     }
                                 }
                             }
@@ -239,6 +241,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 24
                     height: 24
+                    // An icon only: what it does names it.
+                    Accessible.name: root.collapsed ? qsTr("Expand") : qsTr("Collapse")
                     contentItem: Item {
                         Lucide {
                             anchors.centerIn: parent
@@ -307,7 +311,6 @@ Item {
                 initials: root.initials
                 pictureUrl: root.pictureUrl
                 saving: root.board ? root.board.savingCount > 0 : false
-                busy: root.busy
                 onToggled: root.board.toggleItem(root.itemId)
                 onDismissToggled: root.board.toggleDismissed(root.itemId)
                 onOpened: root.board.openItem(root.itemId)

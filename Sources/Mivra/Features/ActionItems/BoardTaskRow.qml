@@ -21,8 +21,6 @@ Item {
     property string pictureUrl
     // Any status change of the board runs: the checkbox waits.
     property bool saving: false
-    // This row's own change runs.
-    property bool busy: false
 
     readonly property bool done: root.completed || root.dismissed
     readonly property color slate400: Qt.rgba(148 / 255, 163 / 255, 184 / 255, 1)
@@ -51,6 +49,10 @@ Item {
             width: 20
             height: 20
             enabled: !root.saving
+            // A box only, without a tip: named by what a press does, as the summary's boxes are.
+            Accessible.name: root.completed ? qsTr("Mark task open") : qsTr("Mark task completed")
+            Accessible.checkable: true
+            Accessible.checked: root.completed
             contentItem: Rectangle {
                 radius: 4
                 color: root.completed ? MvPalette.blue500 : "white"
@@ -63,15 +65,6 @@ Item {
                         name: "check"
                         size: 12
                         color: "white"
-                    }
-                }
-                // Built while the row's own change runs.
-                Repeater {
-                    model: root.busy ? 1 : 0
-                    delegate: MvSpinner {
-                        anchors.centerIn: parent
-                        size: 12
-                        color: root.completed ? "white" : MvPalette.blue500
                     }
                 }
             }
@@ -126,6 +119,7 @@ Item {
                     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     width: 24
                     height: 24
+                    toolTipText: root.dismissed ? qsTr("Revert dismissed item") : qsTr("Dismiss item")
                     contentItem: Rectangle {
                         radius: 8
                         color: "white"
@@ -144,7 +138,7 @@ Item {
                             anchors.fill: parent
                             MvToolTip {
                                 visible: dismissButton.hovering
-                                text: root.dismissed ? qsTr("Revert dismissed item") : qsTr("Dismiss item")
+                                text: dismissButton.toolTipText
                             }
                         }
                     }

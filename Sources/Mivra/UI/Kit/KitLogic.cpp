@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QTextDocumentFragment>
 #include <QUrl>
 #include <QWindow>
 
@@ -57,6 +58,11 @@ QString KitLogic::initialsFor(const QVariant &firstName, const QVariant &lastNam
 QString KitLogic::firstCharacter(const QString &text) const
 {
     return Look::firstGrapheme(text);
+}
+
+QString KitLogic::plainText(const QString &html) const
+{
+    return QTextDocumentFragment::fromHtml(html).toPlainText();
 }
 
 QString KitLogic::nameInitials(const QString &name) const

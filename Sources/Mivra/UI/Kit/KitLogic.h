@@ -26,6 +26,8 @@ public:
     Q_INVOKABLE QString initialsFor(const QVariant &firstName, const QVariant &lastName,
                                     const QVariant &email) const;
     Q_INVOKABLE QString firstCharacter(const QString &text) const;
+    // The words a rich text shows, without its markup (what assistive tools read for it).
+    Q_INVOKABLE QString plainText(const QString &html) const;
     // A speaker bubble's initials for a name, and a meeting speaker's colour by position when the
     // service sends none.
     Q_INVOKABLE QString nameInitials(const QString &name) const;

@@ -39,9 +39,11 @@ T.AbstractButton {
     function faceWords(item: Item): string {
         if (!item || !item.visible)
             return ""
+        // A rich text face is read as the words it shows, not as its markup.
         const label = item as Text
         if (label)
-            return label.text
+            return label.textFormat === Text.RichText || label.textFormat === Text.StyledText
+                   ? KitLogic.plainText(label.text) : label.text
         const words = []
         for (let i = 0; i < item.children.length; ++i) {
             const found = control.faceWords(item.children[i])
