@@ -38,6 +38,7 @@ class TodayModelTests : public QObject {
 private slots:
     void loadsTheDayInFiveRequests();
     void workspaceSwitchMidLoadShowsOnlyTheNewWorkspace();
+    void accountSwitchInTheSameWorkspaceShowsTheNewUsersDay();
     void failedFirstLoadShowsAnErrorAndRetries();
     void failedRefreshKeepsTheDashboard();
     void aRefreshTakesWhatArrivedAndKeepsWhatFailed();
