@@ -38,6 +38,7 @@ class TodayModelTests : public QObject {
 private slots:
     void loadsTheDayInFiveRequests();
     void workspaceSwitchMidLoadShowsOnlyTheNewWorkspace();
+    void accountSwitchInTheSameWorkspaceShowsTheNewUsersDay();
     void failedFirstLoadShowsAnErrorAndRetries();
     void failedRefreshKeepsTheDashboard();
     void aRefreshTakesWhatArrivedAndKeepsWhatFailed();
@@ -58,6 +59,8 @@ private slots:
     void failedFirstLoadShowsTheErrorWithRetry();
     void aLongAgendaBuildsOnlyTheRowsInView();
     void agendaRowClickOpensTheMeetingOrTheDetails();
+    void sectionLinksOpenTheirPages();
+    void speakerLabelDrawsOverTheCardBorder();
     void columnsFollowTheWindowWidth();
     void agendaSkeletonBarsFitTheCard_data();
     void agendaSkeletonBarsFitTheCard();
@@ -69,6 +72,10 @@ class TodayRowViewTests : public QObject {
 private slots:
     void agendaActionsFollowTheRow_data();
     void agendaActionsFollowTheRow();
+    void agendaRowStacksOnlyWhenTitleAndButtonsDoNotFit_data();
+    void agendaRowStacksOnlyWhenTitleAndButtonsDoNotFit();
+    void liveRowTitleLeavesRoomForTheLockOnlyWhenShown_data();
+    void liveRowTitleLeavesRoomForTheLockOnlyWhenShown();
     void needButtonTakesClicksInItsShape_data();
     void needButtonTakesClicksInItsShape();
     void nowSectionFollowsTheRecorderAndOpensItsRows();

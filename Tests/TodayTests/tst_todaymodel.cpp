@@ -175,6 +175,61 @@ void TodayModelTests::workspaceSwitchMidLoadShowsOnlyTheNewWorkspace()
         QCOMPARE(error, QString());
 }
 
+void TodayModelTests::accountSwitchInTheSameWorkspaceShowsTheNewUsersDay()
+{
+    WindowFixture fixture;
+    QJsonObject benEvent = anaEvent(QStringLiteral("ben-call"), 90);
+    benEvent.insert(QStringLiteral("userId"), QStringLiteral("u_ben"));
+    setCalendar(*fixture.service, {anaEvent(QStringLiteral("ana-call"), 60), benEvent});
+    // One open item given to Ana: a need of hers, not of Ben's.
+    const QString now = iso(QDateTime::currentDateTimeUtc());
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/action-items"),
+        [now](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(QJsonArray{
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("ai_ana")},
+                            {QStringLiteral("text"), QStringLiteral("Ship")},
+                            {QStringLiteral("status"), QStringLiteral("open")},
+                            {QStringLiteral("assigneeContact"),
+                             QJsonObject{{QStringLiteral("email"),
+                                          QStringLiteral("ana.ortiz@lumenlabs.example")}}},
+                            {QStringLiteral("createdAt"), now}}});
+        });
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{{QStringLiteral("reviews"), QJsonArray()}});
+        });
+    TodayPageModel model;
+    attach(model, fixture);
+    model.setActive(true);
+    QTRY_VERIFY(!model.loading() && model.agenda()->rowCount() > 0);
+    QCOMPARE(column(model.agenda(), QStringLiteral("eventId")),
+             QStringList{QStringLiteral("ana-call")});
+    auto needs = [&model] {
+        QStringList targets;
+        for (const NeedRowData &need : model.needs()->rows())
+            targets << need.targetId;
+        return targets;
+    };
+    QCOMPARE(needs(), (QStringList{QStringLiteral("ana-call"), QString()}));
+
+    // Ben's active workspace is Ana's: no workspace switch tells the page.
+    QStringList shownWhileSwitching;
+    connect(fixture.auth(), &AuthManager::userChanged, &model,
+            [&] { shownWhileSwitching << column(model.agenda(), QStringLiteral("eventId")); });
+    fixture.auth()->switchAccount(QStringLiteral("u_ben"));
+    QTRY_VERIFY(fixture.auth()->user() && fixture.auth()->user()->id == u"u_ben");
+    QCOMPARE(fixture.auth()->activeTeamId(), std::optional<QString>(QStringLiteral("tm_lumen")));
+    QTRY_COMPARE(column(model.agenda(), QStringLiteral("eventId")),
+                 QStringList{QStringLiteral("ben-call")});
+    QTRY_VERIFY(!model.busy());
+    QCOMPARE(shownWhileSwitching, QStringList());
+    // Ana's record need and her action item are gone; Ben's event needs recording.
+    QCOMPARE(needs(), QStringList{QStringLiteral("ben-call")});
+    QCOMPARE(model.status(), PageModel::Status::Ready);
+}
+
 void failActionItemsOnce(LocalService::Server &service)
 {
     service.override(

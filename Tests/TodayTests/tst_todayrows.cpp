@@ -183,6 +183,112 @@ void TodayRowViewTests::agendaActionsFollowTheRow()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// The next meeting's row keeps its title beside Prepare and Record locally while the title fits
+// there whole, or a long title keeps at least its first words; only a row too narrow for that
+// puts the buttons under the title.
+void TodayRowViewTests::agendaRowStacksOnlyWhenTitleAndButtonsDoNotFit_data()
+{
+    const QString longTitle =
+        u"Quarterly planning with the whole product and design group, every open question"_s;
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("stacked");
+    QTest::addColumn<bool>("titleCut");
+    QTest::newRow("beside the Ask dock, short title")
+        << 592 << u"Design review"_s << false << false;
+    QTest::newRow("long title in a wide row") << 900 << longTitle << false << true;
+    QTest::newRow("long title, room for its first words") << 600 << longTitle << false << true;
+    QTest::newRow("long title, no room for its first words") << 520 << longTitle << true << true;
+    QTest::newRow("narrow, short title") << 330 << u"Design review"_s << true << false;
+}
+
+void TodayRowViewTests::agendaRowStacksOnlyWhenTitleAndButtonsDoNotFit()
+{
+    QFETCH(int, width);
+    QFETCH(QString, title);
+    QFETCH(bool, stacked);
+    QFETCH(bool, titleCut);
+    const QByteArray source =
+        QStringLiteral("import QtQuick\nimport Mivra.Today\nItem { width: %1; height: 200\n"
+                       "AgendaRow { eventId: \"e\"; timeText: \"10:00 AM\"; subText: \"in 5 min\";"
+                       " title: \"%2\"; platform: \"Google Meet\"; recurring: false;"
+                       " statusKind: AgendaState.Off; statusText: \"Not recording\";"
+                       " isNext: true; isPast: false; notetaker: false; hasMeeting: true;"
+                       " confirming: false } }")
+            .arg(width)
+            .arg(title)
+            .toUtf8();
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *root = qml.loadItemFromData(source, QSize(width, 200));
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    QQuickItem *row = QmlHarness::find(root, u"agendaRow-e"_s);
+    QVERIFY(QmlHarness::laidOut(root->window()));
+    QQuickItem *titleText = QmlHarness::find(row, u"agendaTitle"_s);
+    QQuickItem *actions = QmlHarness::find(row, u"agendaActions"_s);
+    QVERIFY(shown(row, u"prepareButton"_s) && shown(row, u"recordLocallyButton"_s));
+
+    QCOMPARE(row->property("stacked").toBool(), stacked);
+    QCOMPARE(titleText->property("truncated").toBool(), titleCut);
+    const QRectF titleBox = titleText->mapRectToItem(row, QRectF(0, 0, titleText->width(), 1));
+    const QRectF actionBox = actions->mapRectToItem(
+        row, QRectF(0, 0, actions->implicitWidth(), actions->implicitHeight()));
+    QVERIFY(actionBox.right() <= row->width() - 22);
+    if (stacked)
+        QVERIFY(actionBox.top() > titleBox.bottom());
+    else
+        QVERIFY2(titleBox.right() <= actionBox.left() - 44,
+                 qPrintable(u"%1 %2"_s.arg(titleBox.right()).arg(actionBox.left())));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A bot-recording or processing row's title runs up to the lock when the meeting is private,
+// and up to the row's 12 + 8 + 12 before the status when it is not (no room kept for a lock
+// that is not drawn).
+void TodayRowViewTests::liveRowTitleLeavesRoomForTheLockOnlyWhenShown_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("isPrivate");
+    const QString bot = u"BotRecordingRow { reviewId: \"r\"; sinceText: \"\"; inCall: true;"
+                        " statusWire: \"in_call\""_s;
+    const QString processing = u"ProcessingRow { reviewId: \"r\"; statusLabel: \"Analyzing\""_s;
+    QTest::newRow("bot row, team meeting") << bot << false;
+    QTest::newRow("bot row, private meeting") << bot << true;
+    QTest::newRow("processing row, team meeting") << processing << false;
+    QTest::newRow("processing row, private meeting") << processing << true;
+}
+
+void TodayRowViewTests::liveRowTitleLeavesRoomForTheLockOnlyWhenShown()
+{
+    QFETCH(QString, row);
+    QFETCH(bool, isPrivate);
+    const QByteArray source =
+        (u"import QtQuick\nimport Mivra.Today\nItem { width: 420; height: 100\n"_s + row +
+         u"; width: 420; isPrivate: %1; title: \"Quarterly planning with the whole product and"
+         " design group, every open question\" } }"_s.arg(isPrivate ? u"true"_s : u"false"_s))
+            .toUtf8();
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *root = qml.loadItemFromData(source, QSize(420, 100));
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    QVERIFY(QmlHarness::laidOut(root->window()));
+    QQuickItem *title = QmlHarness::find(root, u"rowTitle"_s);
+    QQuickItem *lock = QmlHarness::find(root, u"rowLock"_s);
+    QQuickItem *status = QmlHarness::find(root, u"rowStatus"_s);
+    QVERIFY(title && lock && status);
+    QVERIFY(title->property("truncated").toBool());
+    QCOMPARE(lock->isVisible(), isPrivate);
+    const auto right = [root](QQuickItem *item) {
+        return item->mapToItem(root, QPointF(item->width(), 0)).x();
+    };
+    const qreal statusLeft = status->mapToItem(root, QPointF(0, 0)).x();
+    const qreal lineEnd = isPrivate ? right(lock) : right(title);
+    QCOMPARE(lineEnd, statusLeft - 32);
+    if (isPrivate)
+        QCOMPARE(lock->mapToItem(root, QPointF(0, 0)).x(), right(title) + 5);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // A need's button, chip or link, takes clicks only inside its rounded shape: its square corner
 // does nothing.
 void TodayRowViewTests::needButtonTakesClicksInItsShape_data()

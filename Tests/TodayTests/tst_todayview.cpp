@@ -125,7 +125,7 @@ void TodayViewTests::pageWideAndNarrow()
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-narrow.png"))));
 
     // A window of the usual size with the Ask dock open leaves the page little room: one column,
-    // and an agenda row's buttons go under its title rather than over the card's edge.
+    // and each agenda row shows its whole title with its buttons inside the row.
     fixture.app->chrome()->setWindowWidth(1280);
     page->window()->resize(660, 2400);
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("todaySideColumn")) &&
@@ -137,7 +137,7 @@ void TodayViewTests::pageWideAndNarrow()
         QVERIFY(agendaRow);
         QQuickItem *title = QmlHarness::find(agendaRow, QStringLiteral("agendaTitle"));
         QQuickItem *actions = QmlHarness::find(agendaRow, QStringLiteral("agendaActions"));
-        QVERIFY(title->width() > 200);
+        QVERIFY2(!title->property("truncated").toBool(), id);
         const QRectF inRow = actions->mapRectToItem(
             agendaRow, QRectF(0, 0, actions->implicitWidth(), actions->implicitHeight()));
         QVERIFY2(inRow.right() <= agendaRow->width() && inRow.bottom() <= agendaRow->height(), id);
@@ -308,6 +308,90 @@ void TodayViewTests::agendaRowClickOpensTheMeetingOrTheDetails()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// Each section's link opens its page: the agenda's and the week's "Calendar", the recent
+// summaries' "All meetings".
+void TodayViewTests::sectionLinksOpenTheirPages()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1360, 1400));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    fixture.app->chrome()->setWindowWidth(1360);
+    auto *model = qobject_cast<TodayPageModel *>(page->property("todayModel").value<QObject *>());
+    QTRY_VERIFY(!model->loading());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+
+    const std::function<void(QQuickItem *, QList<QQuickItem *> &)> collect =
+        [&](QQuickItem *item, QList<QQuickItem *> &found) {
+            if (item->objectName() == u"sectionLink" && item->isVisible())
+                found << item;
+            for (QQuickItem *child : item->childItems())
+                collect(child, found);
+        };
+    QList<QQuickItem *> links;
+    collect(page, links);
+    Navigator *navigator = fixture.app->navigator();
+    QMap<QString, Section::Value> opened;
+    for (QQuickItem *link : std::as_const(links)) {
+        const QString section = link->parentItem()->property("title").toString();
+        navigator->select(Section::Today);
+        QSignalSpy changed(navigator, &Navigator::changed);
+        QmlHarness::click(link);
+        QTRY_VERIFY(changed.size() > 0);
+        QVERIFY2(!opened.contains(section), qPrintable(section));
+        opened.insert(section, navigator->section());
+    }
+    const QMap<QString, Section::Value> expected{
+        {QStringLiteral("Agenda"), Section::Calendar},
+        {QStringLiteral("Recent summaries"), Section::Home},
+        {QStringLiteral("This week"), Section::Calendar}};
+    QCOMPARE(opened, expected);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A speaker's hover label near the top of a card is drawn over the card's border, not under it.
+void TodayViewTests::speakerLabelDrawsOverTheCardBorder()
+{
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *root = qml.loadItemFromData(R"(import QtQuick
+import Mivra.Kit
+import Mivra.Today
+Rectangle {
+    width: 300; height: 160; color: "white"
+    TodaySurface {
+        objectName: "surface"
+        x: 20; y: 60; width: 260; height: 80
+        Item {
+            x: 100; y: 21; width: 32; height: 32
+            SpeakerHoverLabel { objectName: "label"; text: "Ana Ortiz and a longer name"; shown: true }
+        }
+    }
+})",
+                                            QSize(300, 160));
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    QVERIFY(QmlHarness::laidOut(root->window()));
+    QQuickItem *label = QmlHarness::find(root, QStringLiteral("label"));
+    QQuickItem *surface = QmlHarness::find(root, QStringLiteral("surface"));
+    const QPointF top = surface->mapToScene(QPointF(0, 0));
+    const QRectF pill = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+    QVERIFY(pill.top() < top.y() && pill.bottom() > top.y() + 2);
+    const QImage shot = root->window()->grabWindow();
+    const qreal scale = shot.devicePixelRatio();
+    // Along the card's top edge under the pill, only the pill's dark fill shows.
+    for (int x = int(pill.left()) + 10; x < int(pill.right()) - 10; x += 7) {
+        const QColor pixel = shot.pixelColor(QPoint(x, int(top.y())) * scale);
+        QVERIFY2(pixel.lightness() < 80,
+                 qPrintable(QStringLiteral("%1: %2").arg(x).arg(pixel.name())));
+    }
+    QVERIFY(QmlHarness::grab(root->window(), output(QStringLiteral("today-surface-tip.png"))));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // Two columns from a window 1100 wide with the sidebar open (the page then 850 wide), one below
 // it; a page squeezed by the Ask dock in a wide window also takes one column.
 void TodayViewTests::columnsFollowTheWindowWidth()
@@ -345,14 +429,14 @@ void TodayViewTests::columnsFollowTheWindowWidth()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
-// Every bar of a loading agenda row keeps 8 clear of the row's right-hand bar, however narrow
-// the card (with the Ask dock open the page can be under 350 wide); a wide card gives the bars
-// their full widths.
+// The text bars of a loading agenda row stop 14 + 8 + 14 before the row's right-hand bar,
+// however narrow the card (with the Ask dock open the page can be under 350 wide), and take all
+// of that room when it is short; a wide card gives the bars their full widths.
 void TodayViewTests::agendaSkeletonBarsFitTheCard_data()
 {
     QTest::addColumn<int>("width");
     QTest::newRow("wide") << 700;
-    QTest::newRow("just wide enough") << 483;
+    QTest::newRow("just wide enough") << 511;
     QTest::newRow("narrow") << 400;
     QTest::newRow("beside the Ask dock") << 330;
 }
@@ -391,10 +475,12 @@ void TodayViewTests::agendaSkeletonBarsFitTheCard()
         QCOMPARE(left(actions[row]) + 96, width - 22.0);
         for (QQuickItem *bar : {titles[row], lines[row]}) {
             QVERIFY2(bar->width() >= 0, qPrintable(which));
-            QVERIFY2(left(bar) + bar->width() <= left(actions[row]) - 8, qPrintable(which));
+            QVERIFY2(left(bar) + bar->width() <= left(actions[row]) - 36, qPrintable(which));
         }
+        if (width < 511 && row != 1)
+            QCOMPARE(left(titles[row]) + titles[row]->width(), left(actions[row]) - 36);
     }
-    if (width >= 483) {
+    if (width >= 511) {
         QCOMPARE(titles[0]->width(), 240.0);
         QCOMPARE(titles[1]->width(), 180.0);
         QCOMPARE(lines[0]->width(), 200.0);

@@ -39,11 +39,16 @@ void PageModel::setTeamId(const QString &teamId)
     if (teamId == m_teamId)
         return;
     m_teamId = teamId;
+    startOver();
+    emit teamIdChanged();
+}
+
+void PageModel::startOver()
+{
     setCurrent(0);
     clearData();
     setErrorText({});
     setStatus(Status::Idle);
-    emit teamIdChanged();
 }
 
 void PageModel::cancel()

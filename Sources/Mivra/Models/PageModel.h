@@ -89,6 +89,9 @@ protected:
     void clearErrorText() { setErrorText({}); }
     // Drops the page's data (on a workspace switch).
     virtual void clearData() {}
+    // As a workspace switch does, without one: loads in flight no longer apply, the data and
+    // the error are dropped, the status is Idle (another user signed in).
+    void startOver();
     // What the screen shows now. By default: Loading until the first load ends, then Error, Empty
     // or List from its outcome.
     virtual ContentState::Value currentContentState() const;

@@ -11,6 +11,12 @@ ScreenModel::ScreenModel(QObject *parent) : PageModel(parent)
         if (m_active)
             refreshTick();
     });
+    m_userReload.setSingleShot(true);
+    m_userReload.setInterval(0);
+    connect(&m_userReload, &QTimer::timeout, this, [this] {
+        if (m_active)
+            reload();
+    });
 }
 
 void ScreenModel::setApi(APIClient *api)
@@ -33,7 +39,9 @@ void ScreenModel::setAuth(AuthManager *auth)
     if (m_auth) {
         connect(m_auth, &AuthManager::activeTeamIdChanged, this, &ScreenModel::followWorkspace);
         connect(m_auth, &AuthManager::teamsChanged, this, &ScreenModel::teamChanged);
+        connect(m_auth, &AuthManager::userChanged, this, &ScreenModel::followUser);
     }
+    m_userId = signedInUserId();
     emit dependenciesChanged();
     emit teamChanged();
     followWorkspace();
@@ -45,6 +53,7 @@ void ScreenModel::setActive(bool active)
         return;
     m_active = active;
     emit activeChanged();
+    m_userReload.stop();
     if (m_active) {
         reload();
     } else {
@@ -77,7 +86,26 @@ void ScreenModel::followWorkspace()
         return;
     // Loads in flight stop applying and the data empties before the new workspace is asked.
     m_refresh.stop();
+    m_userReload.stop();
     setTeamId(team);
     if (m_active)
         reload();
+}
+
+void ScreenModel::followUser()
+{
+    const QString user = signedInUserId();
+    if (user == m_userId)
+        return;
+    m_userId = user;
+    // Nothing of the previous user's stays on screen or lands there later.
+    m_refresh.stop();
+    startOver();
+    if (!user.isEmpty())
+        m_userReload.start();
+}
+
+QString ScreenModel::signedInUserId() const
+{
+    return m_auth && m_auth->user() ? m_auth->user()->id : QString();
 }

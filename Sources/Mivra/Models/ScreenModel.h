@@ -7,7 +7,8 @@
 // A subclass loads in `reload()` (a coroutine started there, as `PageModel` describes). It runs
 // when the screen turns active, when the client arrives while active, and after a workspace
 // switch while active: the switch itself (through `PageModel::setTeamId`) has already dropped the
-// loads in flight and the old workspace's data. A subclass that refreshes calls
+// loads in flight and the old workspace's data. Another signed-in user (an account switch that
+// keeps the workspace) drops them the same way and loads again. A subclass that refreshes calls
 // `scheduleRefresh()` when a load ends; `refreshTick()` then runs `refreshInterval` later, while
 // the screen is still active.
 
@@ -64,9 +65,16 @@ protected:
 
 private:
     void followWorkspace();
+    void followUser();
+    QString signedInUserId() const;
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;
     bool m_active = false;
     QTimer m_refresh;
+    // The user whose data the screen holds.
+    QString m_userId;
+    // The load for a new user waits for the rest of the session to be read (its workspace may
+    // change too, and that switch loads by itself).
+    QTimer m_userReload;
 };

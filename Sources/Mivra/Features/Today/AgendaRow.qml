@@ -40,7 +40,11 @@ PointerButtonStyle {
 
     // Too narrow for the title beside the buttons (the Ask dock open beside a small window can
     // leave the page under 350 wide): the buttons go under the title rather than past the card.
-    readonly property bool stacked: root.availableWidth - 72 - 18 - 3 - 18 - root.actionGap - actions.implicitWidth < 200
+    // A title that fits whole, or a long one with at least `titleMinimum` shown before it is cut,
+    // keeps the one row.
+    readonly property real titleColumn: root.availableWidth - 72 - 18 - 3 - 18 - root.actionGap - actions.implicitWidth
+    readonly property bool stacked: root.titleColumn < Math.min(titleText.implicitWidth, root.titleMinimum)
+    readonly property real titleMinimum: 120
     // The row's spacing either side of a flexible space of at least 8.
     readonly property real actionGap: 18 + 8 + 18
 
@@ -97,6 +101,7 @@ PointerButtonStyle {
             width: Math.max(0, (root.stacked ? body.width : actions.x - root.actionGap) - texts.x)
             spacing: 5
             MvText {
+                id: titleText
                 objectName: "agendaTitle"
                 width: parent.width
                 text: root.title
@@ -153,7 +158,9 @@ PointerButtonStyle {
         Row {
             id: actions
             objectName: "agendaActions"
-            x: root.stacked ? texts.x : body.width - actions.implicitWidth
+            // Stacked: under the title, or further left where the buttons would pass the row.
+            x: root.stacked ? Math.max(0, Math.min(texts.x, body.width - actions.implicitWidth))
+                            : body.width - actions.implicitWidth
             y: root.stacked ? texts.implicitHeight + 10 : (body.height - actions.implicitHeight) / 2
             spacing: 6
 

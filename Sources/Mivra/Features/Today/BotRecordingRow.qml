@@ -56,7 +56,9 @@ PointerButtonStyle {
                 spacing: 5
                 width: parent.width
                 MvText {
-                    width: Math.min(implicitWidth, parent.width - 20)
+                    objectName: "rowTitle"
+                    // The lock's room (and the row's 5 before it) only while it shows.
+                    width: Math.min(implicitWidth, parent.width - (lock.visible ? lock.width + parent.spacing : 0))
                     text: root.title
                     elide: Text.ElideRight
                     color: root.hovering ? MvPalette.blue600 : TodayStyle.text
@@ -64,6 +66,8 @@ PointerButtonStyle {
                     font.weight: Font.DemiBold
                 }
                 MeetingPrivacyBadge {
+                    id: lock
+                    objectName: "rowLock"
                     anchors.verticalCenter: parent.verticalCenter
                     accessLevel: root.isPrivate ? "private" : ""
                     compact: true
@@ -94,6 +98,7 @@ PointerButtonStyle {
         }
         StatusBadge {
             id: badge
+            objectName: "rowStatus"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             reviewStatus: root.statusWire

@@ -43,7 +43,9 @@ PointerButtonStyle {
                 spacing: 5
                 width: parent.width
                 MvText {
-                    width: Math.min(implicitWidth, parent.width - 20)
+                    objectName: "rowTitle"
+                    // The lock's room (and the row's 5 before it) only while it shows.
+                    width: Math.min(implicitWidth, parent.width - (lock.visible ? lock.width + parent.spacing : 0))
                     text: root.title
                     elide: Text.ElideRight
                     color: TodayStyle.text
@@ -51,6 +53,8 @@ PointerButtonStyle {
                     font.weight: Font.DemiBold
                 }
                 MeetingPrivacyBadge {
+                    id: lock
+                    objectName: "rowLock"
                     anchors.verticalCenter: parent.verticalCenter
                     accessLevel: root.isPrivate ? "private" : ""
                     compact: true
@@ -64,6 +68,7 @@ PointerButtonStyle {
         }
         Rectangle {
             id: capsule
+            objectName: "rowStatus"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: label.implicitWidth + 16

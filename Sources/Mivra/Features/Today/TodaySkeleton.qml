@@ -13,9 +13,12 @@ Column {
     property int rows: 3
 
     width: parent ? parent.width : implicitWidth
-    // What an agenda row leaves its text bars: 22 + 64 + 14 + 3 + 14 before them, at least 8
-    // before the 96 bar and 22 after it.
-    readonly property real agendaTextWidth: Math.max(0, root.width - 243)
+    // What a row leaves its text bars, its insets and spacings included. Agenda: 22 + 64 + 14 +
+    // 3 + 14 before them, 14 + 8 + 14 before the 96 bar and 22 after it. Summary: 22 + 86 + 12
+    // before, 12 + 8 + 22 after. Need: 18 + 15 + 10 before, 10 + 18 after.
+    readonly property real agendaTextWidth: Math.max(0, root.width - 271)
+    readonly property real summaryTextWidth: Math.max(0, root.width - 162)
+    readonly property real needTextWidth: Math.max(0, root.width - 71)
 
     // Still while the desktop asks for reduced motion.
     SequentialAnimation on opacity {
@@ -100,10 +103,10 @@ Column {
                     }
                     Column {
                         spacing: 8
-                        Bar { maxWidth: 260; height: 13; radius: 5; available: root.width - 164 }
-                        Bar { maxWidth: 150; height: 10; radius: 5; available: root.width - 164 }
-                        Bar { maxWidth: 420; height: 10; radius: 5; available: root.width - 164 }
-                        Bar { maxWidth: 340; height: 10; radius: 5; available: root.width - 164 }
+                        Bar { maxWidth: 260; height: 13; radius: 5; available: root.summaryTextWidth }
+                        Bar { maxWidth: 150; height: 10; radius: 5; available: root.summaryTextWidth }
+                        Bar { maxWidth: 420; height: 10; radius: 5; available: root.summaryTextWidth }
+                        Bar { maxWidth: 340; height: 10; radius: 5; available: root.summaryTextWidth }
                     }
                 }
                 Row {
@@ -114,8 +117,8 @@ Column {
                     Rectangle { y: 2; width: 15; height: 15; radius: 7.5; color: TodayStyle.panel }
                     Column {
                         spacing: 8
-                        Bar { maxWidth: 220; height: 11; radius: 5; available: root.width - 61 }
-                        Bar { maxWidth: 160; height: 11; radius: 5; available: root.width - 61 }
+                        Bar { maxWidth: 220; height: 11; radius: 5; available: root.needTextWidth }
+                        Bar { maxWidth: 160; height: 11; radius: 5; available: root.needTextWidth }
                         Bar { maxWidth: 90; height: 24; radius: 8 }
                     }
                 }

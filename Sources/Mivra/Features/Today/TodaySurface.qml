@@ -16,13 +16,10 @@ Item {
         radius: 14
         color: TodayStyle.card
     }
-    Item {
-        id: body
-        width: parent.width
-        height: parent.height
-    }
-    // The border over the content, a hairline: the inner half of a 1-wide line on the outline, as
-    // a card clipped to its shape shows it. A hovered row's fill stops inside it.
+    // The border, a hairline: the inner half of a 1-wide line on the outline, as a card clipped
+    // to its shape shows it. It lies under the content so a speaker's hover label near the top
+    // edge covers it; the content keeps off it (a hovered row's fill and the dividers stop
+    // inside it).
     Rectangle {
         objectName: "surfaceBorder"
         anchors.fill: parent
@@ -30,5 +27,10 @@ Item {
         color: "transparent"
         border.width: 0.5
         border.color: TodayStyle.border
+    }
+    Item {
+        id: body
+        width: parent.width
+        height: parent.height
     }
 }
