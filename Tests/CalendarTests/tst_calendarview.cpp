@@ -43,6 +43,18 @@ QList<QQuickItem *> shownItems(QQuickItem *item, const QString &name)
     return found;
 }
 
+// The calendar page over the fixture's services, filling a window of `size`; null when it did
+// not load.
+QQuickItem *loadPage(WindowFixture &fixture, QmlHarness &qml, QSize size)
+{
+    QQuickItem *page =
+        qml.loadItem(QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
+                     fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), size);
+    if (page)
+        QmlHarness::fillWindow(page);
+    return page;
+}
+
 } // namespace
 
 void CalendarViewTests::everyModeWideAndNarrow()
@@ -59,11 +71,8 @@ void CalendarViewTests::everyModeWideAndNarrow()
           "CalendarDayEventRow", "CalendarRail", "CalendarSyncBanner"})
         QVERIFY2(qml.compiles(QUrl(u"qrc:/Mivra/Calendar/%1.qml"_s.arg(QLatin1String(file)))),
                  file);
-    QQuickItem *page = qml.loadItem(
-        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1400, 900));
+    QQuickItem *page = loadPage(fixture, qml, QSize(1400, 900));
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
     auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
     QVERIFY(model);
     model->setClock([morning] { return morning; });
@@ -225,11 +234,8 @@ void CalendarViewTests::aWaitingRecordButtonKeepsItsClick()
     fixture.app->chrome()->setWindowWidth(1400);
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *page = qml.loadItem(
-        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1400, 900));
+    QQuickItem *page = loadPage(fixture, qml, QSize(1400, 900));
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
     auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
     model->setClock([morning] { return morning; });
     model->selectAllMembers();
@@ -493,11 +499,8 @@ void CalendarViewTests::theControlsAnswerTheirTaps()
     fixture.app->chrome()->setWindowWidth(1400);
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *page = qml.loadItem(
-        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1400, 900));
+    QQuickItem *page = loadPage(fixture, qml, QSize(1400, 900));
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
     auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
     model->setClock([morning] { return morning; });
     QTRY_VERIFY(model->hasEvents());
@@ -592,11 +595,8 @@ void CalendarViewTests::aLongErrorWrapsInItsRow()
     fixture.app->chrome()->setWindowWidth(1000);
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *page = qml.loadItem(
-        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1000, 760));
+    QQuickItem *page = loadPage(fixture, qml, QSize(1000, 760));
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
     auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
     QTRY_VERIFY(!model->busy());
     const QString message = u"The calendar service could not be reached "_s.repeated(6).trimmed();
@@ -633,11 +633,8 @@ void CalendarViewTests::weekColumnsKeepTheirRoundedFrame()
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
     // Short enough that a busy day's cards overflow their column.
-    QQuickItem *page = qml.loadItem(
-        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1400, 620));
+    QQuickItem *page = loadPage(fixture, qml, QSize(1400, 620));
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
     auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
     model->setClock([morning] { return morning; });
     QTRY_VERIFY(model->hasEvents());
@@ -774,11 +771,8 @@ void CalendarViewTests::aClickOnTheWeekBoard()
     fixture.app->chrome()->setWindowWidth(1400);
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *page = qml.loadItem(
-        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1400, 900));
+    QQuickItem *page = loadPage(fixture, qml, QSize(1400, 900));
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
     auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
     model->setClock([morning] { return morning; });
     model->setMode(CalendarPageModel::Mode::Week);
@@ -846,11 +840,8 @@ void CalendarViewTests::theBannerAndHeaderKeepTheirGaps()
     fixture.app->chrome()->setWindowWidth(1000); // no rail: the pane is the page less 68
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *page = qml.loadItem(
-        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1000, 760));
+    QQuickItem *page = loadPage(fixture, qml, QSize(1000, 760));
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
     auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
     QTRY_VERIFY(!model->busy());
     QVERIFY(QmlHarness::laidOut(page->window()));

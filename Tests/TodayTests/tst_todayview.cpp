@@ -52,6 +52,18 @@ QJsonObject anaEvent(const QString &id, const QString &title, int minutes,
     return event;
 }
 
+// The Today page over the fixture's services, filling a window of `size`; null when it did not
+// load.
+QQuickItem *loadPage(WindowFixture &fixture, TestSupport::QmlHarness &qml, QSize size)
+{
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")),
+                     fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), size);
+    if (page)
+        TestSupport::QmlHarness::fillWindow(page);
+    return page;
+}
+
 } // namespace
 
 void TodayViewTests::pageWideAndNarrow()
@@ -69,11 +81,8 @@ void TodayViewTests::pageWideAndNarrow()
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     QVERIFY(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml"))));
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1360, 1400));
+    QQuickItem *page = loadPage(fixture, qml, QSize(1360, 1400));
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
     fixture.app->chrome()->setWindowWidth(1360);
     auto *model = qobject_cast<TodayPageModel *>(page->property("todayModel").value<QObject *>());
     QVERIFY(model);
@@ -178,11 +187,8 @@ void TodayViewTests::aLongAgendaBuildsOnlyTheRowsInView()
     fixture.service->state().insert(QStringLiteral("calendarEvents"), events);
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1360, 900));
+    QQuickItem *page = loadPage(fixture, qml, QSize(1360, 900));
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
     fixture.app->chrome()->setWindowWidth(1360);
     auto *model = qobject_cast<TodayPageModel *>(page->property("todayModel").value<QObject *>());
     QTRY_VERIFY(!model->loading());
@@ -232,11 +238,8 @@ void TodayViewTests::failedFirstLoadShowsTheErrorWithRetry()
     failActionItemsOnce(*fixture.service);
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1200, 800));
+    QQuickItem *page = loadPage(fixture, qml, QSize(1200, 800));
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
     auto *model = qobject_cast<TodayPageModel *>(page->property("todayModel").value<QObject *>());
     QVERIFY(model);
     QVERIFY(!QmlHarness::find(page, QStringLiteral("todayStates")));
@@ -272,11 +275,8 @@ void TodayViewTests::agendaRowClickOpensTheMeetingOrTheDetails()
                    anaEvent(QStringLiteral("plain"), QStringLiteral("Plain event"), 120)});
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1360, 1000));
+    QQuickItem *page = loadPage(fixture, qml, QSize(1360, 1000));
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
     fixture.app->chrome()->setWindowWidth(1360);
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("agendaRow-plain")));
     QVERIFY(QmlHarness::laidOut(page->window()));
@@ -315,11 +315,8 @@ void TodayViewTests::sectionLinksOpenTheirPages()
     WindowFixture fixture;
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1360, 1400));
+    QQuickItem *page = loadPage(fixture, qml, QSize(1360, 1400));
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
     fixture.app->chrome()->setWindowWidth(1360);
     auto *model = qobject_cast<TodayPageModel *>(page->property("todayModel").value<QObject *>());
     QTRY_VERIFY(!model->loading());
@@ -399,11 +396,8 @@ void TodayViewTests::columnsFollowTheWindowWidth()
     WindowFixture fixture;
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(850, 1400));
+    QQuickItem *page = loadPage(fixture, qml, QSize(850, 1400));
     QVERIFY(page);
-    QmlHarness::fillWindow(page);
     auto *model = qobject_cast<TodayPageModel *>(page->property("todayModel").value<QObject *>());
     QTRY_VERIFY(!model->loading());
     struct Case {
