@@ -112,6 +112,7 @@ private slots:
     void phraseFieldCommitsAsTyped();
     void cardPhraseFieldAddsOnReturn();
     void longTopicNameWrapsBeforeTrash();
+    void cardButtonsRemoveTheirOwn();
     void inviteButtonWaitsForItsRequest();
     void inviteNoticeGivesWayToTheSpinner();
     void settingsWindowSignedInAndOut();

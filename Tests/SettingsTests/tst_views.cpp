@@ -896,6 +896,45 @@ void SettingsViewTests::cardPhraseFieldAddsOnReturn()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// A phrase's "x" and a card's trash remove their own: the request names that topic and that
+// phrase, and only that chip or card goes.
+void SettingsViewTests::cardButtonsRemoveTheirOwn()
+{
+    WindowFixture fixture;
+    QStringList removed;
+    fixture.service->setObserver([&removed](const LocalService::Request &request) {
+        if (request.method == "DELETE")
+            removed << request.path;
+    });
+    QmlHarness qml;
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Topics, QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QTRY_VERIFY(shown(page, QStringLiteral("tracker-tt_mine")));
+    auto *topics = qobject_cast<TopicTrackersModel *>(
+        shown(page, QStringLiteral("tracker-tt_mine"))->property("trackers").value<QObject *>());
+    QVERIFY(topics);
+    topics->setTab(QStringLiteral("team"));
+    QTRY_VERIFY(shown(page, QStringLiteral("tracker-tt_security")));
+    QQuickItem *pricing = shown(page, QStringLiteral("tracker-tt_pricing"));
+    QVERIFY(pricing && shown(pricing, QStringLiteral("chip-pricing")));
+    QQuickItem *budget = shown(pricing, QStringLiteral("chip-budget"));
+    QVERIFY(budget);
+
+    QmlHarness::click(shown(budget, QStringLiteral("removePhrase")));
+    QTRY_COMPARE(removed, QStringList{QStringLiteral(
+                              "/team/tm_lumen/topic-trackers/tt_pricing/phrases/tp_2")});
+    QTRY_VERIFY(!shown(pricing, QStringLiteral("chip-budget")));
+    QVERIFY(shown(pricing, QStringLiteral("chip-pricing")));
+
+    QmlHarness::click(
+        shown(shown(page, QStringLiteral("tracker-tt_security")), QStringLiteral("deleteTracker")));
+    QTRY_COMPARE(removed.size(), 2);
+    QCOMPARE(removed.last(), QStringLiteral("/team/tm_lumen/topic-trackers/tt_security"));
+    QTRY_VERIFY(!shown(page, QStringLiteral("tracker-tt_security")));
+    QVERIFY(shown(page, QStringLiteral("tracker-tt_pricing")));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // A topic name too long for its row wraps before the trash button and inside the card.
 void SettingsViewTests::longTopicNameWrapsBeforeTrash()
 {
