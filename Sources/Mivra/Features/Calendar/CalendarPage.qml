@@ -299,7 +299,6 @@ Rectangle {
         delegate: RecordScopeDialog {
             width: root.width
             height: root.height
-            eventTitle: root.page.actions.recordScopeTitle
             choices: root.page.actions.scopeLabels
             onChosen: index => root.page.actions.chooseScope(index)
             onCancelled: root.page.actions.dismissScope()

@@ -7,7 +7,6 @@ import Mivra.Kit
 Item {
     id: root
 
-    property string eventTitle
     // The choices' labels; chosen() gives the index of the one pressed.
     property var choices: []
 
@@ -51,15 +50,6 @@ Item {
                 wrapMode: Text.Wrap
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
-                color: Pelto.text
-            }
-            MvText {
-                width: parent.width
-                visible: root.eventTitle !== ""
-                text: root.eventTitle
-                wrapMode: Text.Wrap
-                font.pixelSize: 13
-                font.weight: Font.Medium
                 color: Pelto.text
             }
             MvText {
