@@ -308,8 +308,8 @@ void TodayViewTests::agendaRowClickOpensTheMeetingOrTheDetails()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
-// Each section's link opens its page: the agenda's and the week's "Calendar", the recent
-// summaries' "All meetings".
+// Each section's link stands on its heading's baseline and opens its page: the agenda's and the
+// week's "Calendar", the recent summaries' "All meetings".
 void TodayViewTests::sectionLinksOpenTheirPages()
 {
     WindowFixture fixture;
@@ -335,6 +335,12 @@ void TodayViewTests::sectionLinksOpenTheirPages()
     QMap<QString, Section::Value> opened;
     for (QQuickItem *link : std::as_const(links)) {
         const QString section = link->parentItem()->property("title").toString();
+        // The heading and its link stand on one text baseline.
+        const auto baseline = [](QQuickItem *text) {
+            return text->mapToScene(QPointF(0, text->baselineOffset())).y();
+        };
+        QCOMPARE(baseline(QmlHarness::find(link->parentItem(), QStringLiteral("sectionTitle"))),
+                 baseline(QmlHarness::find(link, QStringLiteral("sectionLinkText"))));
         navigator->select(Section::Today);
         QSignalSpy changed(navigator, &Navigator::changed);
         QmlHarness::click(link);

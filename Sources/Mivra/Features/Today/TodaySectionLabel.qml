@@ -2,7 +2,8 @@ import QtQuick
 import Mivra.Kit
 import Mivra.Today
 
-// A section's upper-case heading, with a link on the right when it has one.
+// A section's upper-case heading, with a link on the right when it has one; the two share one
+// text baseline.
 Item {
     id: root
 
@@ -15,13 +16,24 @@ Item {
 
     MvText {
         id: label
+        objectName: "sectionTitle"
         x: 2
-        anchors.verticalCenter: parent.verticalCenter
+        // The link's text (a whole number of pixels high) is centred in its row; its baseline lies
+        // its font's ascent below its top.
+        y: link.visible ? link.y + link.contentItem.y
+                          + (link.contentItem.height - Math.ceil(linkFont.height)) / 2 + linkFont.ascent
+                          - label.baselineOffset
+                        : (root.height - label.height) / 2
         text: root.title.toUpperCase()
         color: TodayStyle.muted
         font.pointSize: 11.5 * 0.75
         font.weight: Font.Bold
         font.letterSpacing: 0.7
+    }
+    FontMetrics {
+        id: linkFont
+        font.pointSize: 12.5 * 0.75
+        font.weight: Font.DemiBold
     }
     PointerButtonStyle {
         id: link
@@ -34,11 +46,11 @@ Item {
         contentItem: Row {
             spacing: 4
             MvText {
+                objectName: "sectionLinkText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.linkTitle
                 color: Pelto.blue
-                font.pointSize: 12.5 * 0.75
-                font.weight: Font.DemiBold
+                font: linkFont.font
             }
             Lucide {
                 anchors.verticalCenter: parent.verticalCenter
