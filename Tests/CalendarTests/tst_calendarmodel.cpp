@@ -536,9 +536,6 @@ void CalendarModelTests::aFailedReloadKeepsTheEvents()
     QCOMPARE(f.eventQueries.size(), queries);
 }
 
-// The page's error row says the newest failure, whichever operation had it: a resync, scheduling
-// or record failure after a failed event load replaces its message, and a load failing after them
-// is the newest again.
 void CalendarModelTests::theTeamCardShowsTwelveMembers_data()
 {
     QTest::addColumn<int>("members");
@@ -605,6 +602,9 @@ void CalendarModelTests::aDeletedMeetingOpensWithoutItsSummary()
     QCOMPARE(target.reviewUriId, deleted ? std::nullopt : event->reviewUriId);
 }
 
+// The page's error row says the newest failure, whichever operation had it: a resync, scheduling
+// or record failure after a failed event load replaces its message, and a load failing after them
+// is the newest again.
 void CalendarModelTests::theNewestFailureIsShown_data()
 {
     QTest::addColumn<QByteArray>("method");
