@@ -97,6 +97,7 @@ private slots:
     void aLongMeetingTitleEndsAtItsShownNeighbours();
     void aHugeTextIsCutInItsRow();
     void markupInATextShowsAsTyped();
+    void aWrappedRowKeepsItsTimeWhole();
     void editorWithEvidence();
     void editorKeepsTheAssigneeInView();
     void contactResultsScrollPastFour_data();

@@ -183,6 +183,11 @@ void ActionItemsModelTests::boardLoadsArrangesAndTakesTheLinks()
     // Support triage: open items, then the dismissed section, then "New Task".
     QCOMPARE(entries(board.rows()), (QStringList{"G:rv_08", "T:ai_13", "T:ai_14", "T:ai_20",
                                                  "S:1 Dismissed", "T:ai_21", "N:rv_08"}));
+    const auto at = [&board](int row, ActionItemBoardRows::Role role) {
+        return board.rows()->data(board.rows()->index(row), role);
+    };
+    QCOMPARE(at(0, ActionItemBoardRows::CountLabelRole).toString(), QStringLiteral("4 Tasks"));
+    QCOMPARE(at(4, ActionItemBoardRows::TopPaddingRole).toInt(), 20); // open rows above it
     // The card shows the meeting's speakers, as the meetings list has them.
     const auto speakers = board.rows()
                               ->data(board.rows()->index(0), ActionItemBoardRows::SpeakersRole)
@@ -229,6 +234,11 @@ void ActionItemsModelTests::boardLoadsArrangesAndTakesTheLinks()
     QCOMPARE(board.statusFilterLabel(), QStringLiteral("Dismissed"));
     QCOMPARE(entries(board.rows()),
              (QStringList{"G:rv_09", "S:1 Dismissed", "T:ai_17", "N:rv_09", "G:rv_08"}));
+    // Each card counts only the items it shows (the collapsed one too), and a section with
+    // nothing above it in its card has no space above it.
+    QCOMPARE(at(0, ActionItemBoardRows::CountLabelRole).toString(), QStringLiteral("1 Task"));
+    QCOMPARE(at(1, ActionItemBoardRows::TopPaddingRole).toInt(), 0);
+    QCOMPARE(at(4, ActionItemBoardRows::CountLabelRole).toString(), QStringLiteral("1 Task"));
     board.setOwnerFilter(QStringLiteral("Nobody at all"));
     QCOMPARE(board.content(), ActionItemsPageModel::BoardContent::ShowEmpty);
 }

@@ -14,6 +14,9 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <cmath>
 #include <functional>
@@ -447,6 +450,59 @@ void ActionItemsViewTests::markupInATextShowsAsTyped()
     QVERIFY2(markup.contains(typed.toHtmlEscaped()), qPrintable(markup));
     QVERIFY(!markup.contains(QStringLiteral("<b>Ship")));
     QVERIFY(!markup.contains(QStringLiteral("<a href")));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A row too narrow for its text and time wraps: its time range moves on whole at any width, so
+// no line starts with a space, and its lines stand 4 apart with nothing added under the last.
+void ActionItemsViewTests::aWrappedRowKeepsItsTimeWhole()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    QQuickItem *page = loadPage(qml, fixture, QSize(1100, 860));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    ActionItemsPageModel *board = boardOf(page);
+    QTRY_VERIFY(!board->loading() && board->items().size() > 0);
+    board->setMeetingFilter(QStringLiteral("rv_09"));
+    QQuickItem *entry = nullptr;
+    QTRY_VERIFY((entry = QmlHarness::find(page, QStringLiteral("boardRow-ai_17"))));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QQuickItem *button = QmlHarness::find(entry, QStringLiteral("rowText"));
+    QQuickItem *label = QmlHarness::find(entry, QStringLiteral("rowLabel"));
+    QVERIFY(button && label);
+
+    // The label's own markup laid out as the label lays it out, at its width and narrower.
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(label->property("font").value<QFont>());
+    document.setHtml(label->property("text").toString());
+    const QTextBlock block = document.begin();
+    const QString text = block.text();
+    const qsizetype from = text.indexOf(QStringLiteral("04:10"));
+    const qsizetype to = text.lastIndexOf(QStringLiteral("04:40")) + 4;
+    QVERIFY2(from > 0 && to > from, qPrintable(text));
+    for (int width = int(label->width()); width >= 100; --width) {
+        document.setTextWidth(width);
+        document.size();
+        const QTextLayout *layout = block.layout();
+        QCOMPARE(layout->lineForTextPosition(int(to)).lineNumber(),
+                 layout->lineForTextPosition(int(from)).lineNumber());
+        for (int i = 1; i < layout->lineCount(); ++i)
+            QVERIFY2(
+                !text.at(layout->lineAt(i).textStart()).isSpace(),
+                qPrintable(
+                    QStringLiteral("line %1 starts with a space at width %2").arg(i).arg(width)));
+    }
+
+    // Shown at its width: the text on one line, the range on the next; 4 between the lines.
+    document.setTextWidth(label->width());
+    document.size();
+    const int lines = block.layout()->lineCount();
+    QCOMPARE(lines, 2);
+    const qreal step = label->property("lineHeight").toReal();
+    QCOMPARE(button->height(), lines * step - 4);
+    QQuickItem *row = button->parentItem()->parentItem();
+    QCOMPARE(row->height(), button->height() + 26);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -72,9 +72,13 @@ QVariant ActionItemBoardRows::data(const QModelIndex &index, int role) const
     case TextMarkupRole:
         return Kit::rowText(item.text).toHtmlEscaped();
     case TimeMarkupRole:
-        // One piece: the range never breaks inside.
-        return entry.item ? Rules::timestampLabel(item).value_or(QString()).toHtmlEscaped().replace(
-                                u' ', u"&nbsp;"_s)
+        // One piece: the range never breaks inside. Rich text ignores "nowrap", and a line may
+        // break after a hyphen even before a no-break space, so a word joiner follows each.
+        return entry.item ? Rules::timestampLabel(item)
+                                .value_or(QString())
+                                .toHtmlEscaped()
+                                .replace(u' ', u"&nbsp;"_s)
+                                .replace(u'-', u"-\u2060"_s)
                           : QString();
     case AssigneeNameRole:
         return Kit::rowText(item.assigneeName().value_or(u"Unassigned"_s));

@@ -30,7 +30,7 @@ Item {
     signal dismissToggled()
     signal opened()
 
-    implicitHeight: Math.max(label.implicitHeight, 24) + 26
+    implicitHeight: Math.max(textButton.implicitHeight, 24) + 26
 
     HoverHandler {
         id: hover
@@ -72,10 +72,15 @@ Item {
         }
 
         PointerButtonStyle {
+            id: textButton
             objectName: "rowText"
             anchors.verticalCenter: parent.verticalCenter
+            // Read as shown, without the joiner that holds the time range together.
+            Accessible.name: root.itemText + (root.timeLabel.length > 0 ? "  " + root.timeLabel : "")
             width: line.width - checkbox.width - trailing.width - 2 * line.spacing
-            implicitHeight: label.implicitHeight
+            // A fixed line height adds its 4 under the last line too: the text ends 4 short of
+            // its lines.
+            implicitHeight: label.contentHeight - 4
             // The text whole, its time two spaces after its last word (one run of escaped text);
             // the time moves to the next line whole when it does not fit.
             MvText {
