@@ -389,9 +389,10 @@ void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
 }
 
 // The window manager may read a request for the keyboard before the window's new "takes the
-// keyboard" hint (or before a window just shown is mapped) and refuse it: it is asked again a
-// little later, until the window has had the keyboard once (after that, a window taking it is the
-// user's choice) or no longer wants it. A window has one such retry; a new request starts it over.
+// keyboard" hint (or before a window just shown is mapped) and refuse it: it is asked again every
+// 150 ms, for up to 3 s (a busy window manager can take well over half a second to map a window),
+// until the window has had the keyboard once (after that, a window taking it is the user's choice)
+// or no longer wants it. A window has one such retry; a new request starts it over.
 void MeetingOverlayController::retryKeyboard(QWindow *window)
 {
     KeyboardRetry &retry = m_keyboardRetries[window];
@@ -419,7 +420,7 @@ void MeetingOverlayController::retryKeyboard(QWindow *window)
         connect(window, &QObject::destroyed, this,
                 [this, window] { m_keyboardRetries.remove(window); });
     }
-    retry.left = 3;
+    retry.left = 20;
     retry.timer->start();
 }
 
