@@ -63,6 +63,10 @@ private slots:
     void rowsChangeInPlace();
     void aStatusChangeMovesItsRow_data();
     void aStatusChangeMovesItsRow();
+    void aRepeatedItemIdShowsOnce_data();
+    void aRepeatedItemIdShowsOnce();
+    void repeatedRowsStayInStepWithTheView_data();
+    void repeatedRowsStayInStepWithTheView();
     void contactSearchKeepsOnlyTheNewestQuery();
     void aFailedContactSearchLooksEmpty_data();
     void aFailedContactSearchLooksEmpty();

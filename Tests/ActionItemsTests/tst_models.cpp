@@ -48,29 +48,86 @@ QString shownStatus(const ActionItemsPageModel &board, const QString &id)
     return {};
 }
 
-// The entries of the board's rows: "G:<group>", "S:<label>", "T:<item>", "N:<meeting>".
+// The entry of a board row: "G:<group>", "S:<label>", "T:<item>", "N:<meeting>".
+QString entryOf(const ActionItemBoardRows *rows, int row)
+{
+    const QModelIndex i = rows->index(row);
+    switch (ActionItemBoardRows::Kind(rows->data(i, ActionItemBoardRows::KindRole).toInt())) {
+    case ActionItemBoardRows::Kind::GroupHeader:
+        return "G:" + rows->data(i, ActionItemBoardRows::GroupIdRole).toString();
+    case ActionItemBoardRows::Kind::SectionHeader:
+        return "S:" + rows->data(i, ActionItemBoardRows::SectionLabelRole).toString();
+    case ActionItemBoardRows::Kind::Task:
+        return "T:" + rows->data(i, ActionItemBoardRows::ItemIdRole).toString();
+    case ActionItemBoardRows::Kind::NewTask:
+        return "N:" + rows->data(i, ActionItemBoardRows::NewTaskMeetingRole).toString();
+    }
+    return {};
+}
+
+// The entries of the board's rows.
 QStringList entries(const ActionItemBoardRows *rows)
 {
     QStringList out;
-    for (int r = 0; r < rows->rowCount(); ++r) {
-        const QModelIndex i = rows->index(r);
-        switch (ActionItemBoardRows::Kind(rows->data(i, ActionItemBoardRows::KindRole).toInt())) {
-        case ActionItemBoardRows::Kind::GroupHeader:
-            out << "G:" + rows->data(i, ActionItemBoardRows::GroupIdRole).toString();
-            break;
-        case ActionItemBoardRows::Kind::SectionHeader:
-            out << "S:" + rows->data(i, ActionItemBoardRows::SectionLabelRole).toString();
-            break;
-        case ActionItemBoardRows::Kind::Task:
-            out << "T:" + rows->data(i, ActionItemBoardRows::ItemIdRole).toString();
-            break;
-        case ActionItemBoardRows::Kind::NewTask:
-            out << "N:" + rows->data(i, ActionItemBoardRows::NewTaskMeetingRole).toString();
-            break;
-        }
-    }
+    for (int r = 0; r < rows->rowCount(); ++r)
+        out << entryOf(rows, r);
     return out;
 }
+
+// A row's entry and text, as a view would draw it.
+QString looks(const ActionItemBoardRows *rows, int row)
+{
+    return entryOf(rows, row) + " " +
+           rows->data(rows->index(row), ActionItemBoardRows::TextRole).toString();
+}
+
+QStringList looks(const ActionItemBoardRows *rows)
+{
+    QStringList out;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        out << looks(rows, r);
+    return out;
+}
+
+// The rows as a list view holds them: read once, then kept only by what the model announces
+// (rows inserted, removed, moved, changed, or all laid out anew).
+class ViewRows {
+public:
+    explicit ViewRows(const ActionItemBoardRows *rows) : m_rows(rows), m_seen(looks(rows))
+    {
+        QObject::connect(rows, &QAbstractItemModel::modelReset, &m_context,
+                         [this] { m_seen = looks(m_rows); });
+        QObject::connect(rows, &QAbstractItemModel::rowsInserted, &m_context,
+                         [this](const QModelIndex &, int first, int last) {
+                             for (int r = first; r <= last; ++r)
+                                 m_seen.insert(r, looks(m_rows, r));
+                         });
+        QObject::connect(rows, &QAbstractItemModel::rowsRemoved, &m_context,
+                         [this](const QModelIndex &, int first, int last) {
+                             m_seen.remove(first, last - first + 1);
+                         });
+        QObject::connect(
+            rows, &QAbstractItemModel::rowsMoved, &m_context,
+            [this](const QModelIndex &, int first, int last, const QModelIndex &, int before) {
+                const QStringList block = m_seen.mid(first, last - first + 1);
+                m_seen.remove(first, block.size());
+                const int at = before > last ? before - int(block.size()) : before;
+                for (int k = 0; k < block.size(); ++k)
+                    m_seen.insert(at + k, block.at(k));
+            });
+        QObject::connect(rows, &QAbstractItemModel::dataChanged, &m_context,
+                         [this](const QModelIndex &from, const QModelIndex &to) {
+                             for (int r = from.row(); r <= to.row(); ++r)
+                                 m_seen[r] = looks(m_rows, r);
+                         });
+    }
+    const QStringList &seen() const { return m_seen; }
+
+private:
+    const ActionItemBoardRows *m_rows;
+    QStringList m_seen;
+    QObject m_context;
+};
 
 // Waits for the editor's members and meetings.
 ActionItemEditorModel *openedEditor(ActionItemsPageModel &board)
@@ -881,6 +938,114 @@ void ActionItemsModelTests::aStatusChangeMovesItsRow()
     QCOMPARE(removed.count(), 0);
     QCOMPARE(inserted.count(), 0);
     QVERIFY(board.rows()->rowOf(QStringLiteral("a1")) > before);
+}
+
+void ActionItemsModelTests::aRepeatedItemIdShowsOnce_data()
+{
+    QTest::addColumn<ActionItemsPageModel::BoardView>("view");
+    QTest::addColumn<BoardStep>("change");
+    const BoardStep complete = [](ActionItemsPageModel &b) {
+        b.toggleItem(QStringLiteral("ai_y"));
+    };
+    const BoardStep reload = [](ActionItemsPageModel &b) { b.retry(); };
+    const BoardStep collapse = [](ActionItemsPageModel &b) {
+        b.toggleCollapsed(QStringLiteral("no-meeting"));
+        b.toggleCollapsed(QStringLiteral("no-meeting"));
+    };
+    for (const auto view :
+         {ActionItemsPageModel::BoardView::ByMeeting, ActionItemsPageModel::BoardView::AllTasks}) {
+        const char *name =
+            view == ActionItemsPageModel::BoardView::ByMeeting ? "by meeting, " : "all tasks, ";
+        QTest::addRow("%sa status change", name) << view << complete;
+        QTest::addRow("%sa reload", name) << view << reload;
+        if (view == ActionItemsPageModel::BoardView::ByMeeting)
+            QTest::addRow("%scollapsed and opened", name) << view << collapse;
+    }
+}
+
+// A service that lists an item twice shows it once, as first listed, and the rows a view holds
+// keep matching the board's through every later change.
+void ActionItemsModelTests::aRepeatedItemIdShowsOnce()
+{
+    QFETCH(ActionItemsPageModel::BoardView, view);
+    QFETCH(BoardStep, change);
+    WindowFixture f;
+    LocalService::Server *s = f.service.get();
+    const auto task = [](const char *id, const char *text) {
+        return QJsonObject{{"id", id}, {"text", text}, {"status", "open"}};
+    };
+    LocalService::put(*s, QStringLiteral("actionItems"), task("ai_y", "Send the notes"));
+    LocalService::put(*s, QStringLiteral("actionItems"), task("ai_d", "Book the room"));
+    s->override("GET", QStringLiteral("/team/:teamId/action-items"),
+                [s](const Request &, Reply &reply) {
+                    const auto item = [s](const QString &id) {
+                        return *LocalService::find(*s, QStringLiteral("actionItems"),
+                                                   QStringLiteral("id"), id);
+                    };
+                    QJsonObject again = item(QStringLiteral("ai_d"));
+                    again.insert(QStringLiteral("text"), QStringLiteral("Book it again"));
+                    reply.envelope(QJsonArray{item(QStringLiteral("ai_y")),
+                                              item(QStringLiteral("ai_d")), again});
+                });
+    ActionItemsPageModel board;
+    board.setBoardView(view);
+    attach(board, f);
+    QTRY_VERIFY(!board.loading() && !board.items().isEmpty());
+    QCOMPARE(board.items().size(), 2);
+    const ActionItemBoardRows *rows = board.rows();
+    QVERIFY(looks(rows).contains(QStringLiteral("T:ai_d Book the room")));
+    QVERIFY(!looks(rows).join('\n').contains(QStringLiteral("again")));
+
+    auto checker = TestSupport::checkListModel(board.rows());
+    const ViewRows viewRows(rows);
+    change(board);
+    QTRY_VERIFY(!board.busy() && board.savingCount() == 0);
+    QCOMPARE(board.error(), QString());
+    QCOMPARE(viewRows.seen(), looks(rows));
+    QCOMPARE(looks(rows).filter(QStringLiteral("T:ai_d")).size(), 1);
+    // And once more: a view out of step only shows it on the next change.
+    board.setStatusFilter(QStringLiteral("open"));
+    QCOMPARE(viewRows.seen(), looks(rows));
+}
+
+void ActionItemsModelTests::repeatedRowsStayInStepWithTheView_data()
+{
+    // Items as "id:text", in the order shown, before and after.
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("a row moves past the pair")
+        << QStringList{"y:Send", "d:Book", "d:Again"} << QStringList{"d:Book", "d:Again", "y:Send"};
+    QTest::newRow("one of the pair goes")
+        << QStringList{"d:Book", "y:Send", "d:Again"} << QStringList{"y:Send", "d:Book"};
+    QTest::newRow("a pair comes") << QStringList{"d:Book", "y:Send"}
+                                  << QStringList{"d:Book", "y:Send", "d:Again"};
+    QTest::newRow("the pair changes")
+        << QStringList{"d:Book", "d:Again", "y:Send"} << QStringList{"d:Again", "d:Book", "y:Send"};
+}
+
+// Rows told two items of one id keep a view in step with them, whichever way they change.
+void ActionItemsModelTests::repeatedRowsStayInStepWithTheView()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    const auto show = [](ActionItemBoardRows &rows, const QStringList &spec) {
+        QList<ActionItem> items;
+        for (const QString &one : spec)
+            items << boardItem(one.section(':', 0, 0), QStringLiteral("open"));
+        for (qsizetype i = 0; i < items.size(); ++i)
+            items[i].text = spec.at(i).section(':', 1);
+        QList<const ActionItem *> visible;
+        for (const ActionItem &item : std::as_const(items))
+            visible << &item;
+        rows.showFlat(visible, items);
+    };
+    ActionItemBoardRows rows;
+    show(rows, before);
+    auto checker = TestSupport::checkListModel(&rows);
+    const ViewRows viewRows(&rows);
+    show(rows, after);
+    QCOMPARE(viewRows.seen(), looks(&rows));
+    QCOMPARE(rows.rowCount(), int(after.size()) + 1); // and "New Task"
 }
 
 void ActionItemsModelTests::contactSearchKeepsOnlyTheNewestQuery()

@@ -307,8 +307,14 @@ void ActionItemBoardRows::apply(Arrangement next, bool inPlace)
     const int newCount = int(next.entries.size());
     QHash<EntryKey, int> newAt;
     newAt.reserve(newCount);
-    for (int i = 0; i < newCount; ++i)
-        newAt.insert(keyOf(next.entries[i]), i);
+    // A key shown twice (items of one id) matches no row to one entry: such lists are laid out
+    // anew, so the view's rows and these never fall out of step.
+    bool repeated = false;
+    for (int i = 0; i < newCount && !repeated; ++i) {
+        const EntryKey key = keyOf(next.entries[i]);
+        repeated = newAt.contains(key);
+        newAt.insert(key, i);
+    }
     // Where each shown row goes. The rows whose order holds stay where they are, the other kept
     // rows move, and the rest go; the new entries no row shows come.
     std::vector<int> target(oldCount, -1);
@@ -317,6 +323,10 @@ void ActionItemBoardRows::apply(Arrangement next, bool inPlace)
     std::vector<bool> arrives(newCount, true);
     for (int r = 0; r < oldCount; ++r) {
         target[r] = newAt.value(keyOf(entryAt(r)), -1);
+        if (target[r] >= 0 && !arrives[target[r]]) {
+            repeated = true;
+            break;
+        }
         if (target[r] >= 0) {
             keptAt.push_back(r);
             kept.push_back(target[r]);
@@ -342,7 +352,7 @@ void ActionItemBoardRows::apply(Arrangement next, bool inPlace)
         m_shown.groups = std::move(next.groups);
         m_shown.items = std::move(next.items);
     };
-    if (!inPlace || (kept.empty() && oldCount > 0) || int(moving.size()) > kMostMoves) {
+    if (!inPlace || repeated || (kept.empty() && oldCount > 0) || int(moving.size()) > kMostMoves) {
         beginResetModel();
         settle();
         endResetModel();
@@ -429,6 +439,8 @@ void ActionItemBoardRows::apply(Arrangement next, bool inPlace)
         i = last + 1;
     }
     flushChanged(newCount);
+    // Every row the view holds was announced: settling changes no count behind its back.
+    Q_ASSERT(int(m_order.size()) == newCount);
     settle();
     if (oldCount != newCount)
         Q_EMIT countChanged();

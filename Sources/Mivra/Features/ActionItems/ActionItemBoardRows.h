@@ -6,7 +6,8 @@
 // (first, last) so the view draws the card around the entries it holds.
 //
 // Rows are keyed by item id: a status change in flight marks its row busy, and the mark stays
-// with the id across every new arrangement (filters, regrouping, a reload).
+// with the id across every new arrangement (filters, regrouping, a reload). A list that repeats
+// an id is laid out anew rather than changed row by row.
 
 #include "ActionItemsRules.h"
 

@@ -267,6 +267,15 @@ void ActionItemsPageModel::rearrange(bool inPlace)
 
 void ActionItemsPageModel::setItems(QList<ActionItem> items, bool statusOnly)
 {
+    // One item per id, as first listed: every lookup by id (a status change, a refresh, a link)
+    // acts on the first, so a later copy could only show what those never change.
+    QSet<QString> seen;
+    items.removeIf([&seen](const ActionItem &item) {
+        if (seen.contains(item.id))
+            return true;
+        seen.insert(item.id);
+        return false;
+    });
     m_items = Rules::sorted(std::move(items));
     rearrange();
     // The labels read the option lists of the items.
