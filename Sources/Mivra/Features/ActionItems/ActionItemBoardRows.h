@@ -5,9 +5,9 @@
 // view one card of every visible row and "New Task". Each entry knows its place in its card
 // (first, last) so the view draws the card around the entries it holds.
 //
-// Rows are keyed by item id: a status change in flight marks its row busy, and the mark stays
-// with the id across every new arrangement (filters, regrouping, a reload). A list that repeats
-// an id is laid out anew rather than changed row by row.
+// Rows are keyed by item id, so a row keeps its identity in the view across every new
+// arrangement (filters, regrouping, a reload). A list that repeats an id is laid out anew rather
+// than changed row by row.
 
 #include "ActionItemsRules.h"
 
