@@ -1028,12 +1028,12 @@ void ActionItemsModelTests::repeatedRowsStayInStepWithTheView()
 {
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
-    const auto show = [](ActionItemBoardRows &rows, const QStringList &spec) {
+    const auto show = [](ActionItemBoardRows &rows, const QStringList &listed) {
         QList<ActionItem> items;
-        for (const QString &one : spec)
+        for (const QString &one : listed)
             items << boardItem(one.section(':', 0, 0), QStringLiteral("open"));
         for (qsizetype i = 0; i < items.size(); ++i)
-            items[i].text = spec.at(i).section(':', 1);
+            items[i].text = listed.at(i).section(':', 1);
         QList<const ActionItem *> visible;
         for (const ActionItem &item : std::as_const(items))
             visible << &item;
