@@ -681,7 +681,22 @@ private Q_SLOTS:
         picture(view, QStringLiteral("header-wide"));
         resize(view, QSize(1360, 820));
 
-        // The control bar reaches the recorder; a button held down dims.
+        // The control bar's capsules are its buttons: a click in a bounding corner does nothing,
+        // their focus rings are round.
+        const auto untouched = [&fx] {
+            return !fx.recorder->micMuted() && !fx.recorder->isPaused() &&
+                   fx.recorder->phase() == Phase::Recording;
+        };
+        QVERIFY(untouched());
+        for (const char *name : {"muteButton", "pauseButton", "stopButton"}) {
+            QQuickItem *button = QmlHarness::find(view, QString::fromLatin1(name));
+            QmlHarness::click(button, QPointF(1, 1));
+            QVERIFY2(untouched(), name);
+            QmlHarness::click(button, QPointF(button->width() - 1, button->height() - 1));
+            QVERIFY2(untouched(), name);
+            QCOMPARE(button->property("focusRadius").toReal(), button->height() / 2);
+        }
+        // The middle of a capsule takes the click; a button held down dims.
         QCOMPARE(QmlHarness::pressedOpacity(QmlHarness::find(view, QStringLiteral("muteButton"))),
                  0.7);
         QVERIFY(fx.recorder->micMuted());
