@@ -34,6 +34,16 @@ private Q_SLOTS:
         QCOMPARE(mainPaneWidth(area, fraction), width);
     }
 
+    // The insights have room beside the split when it keeps 280 + 5 + 390 beside their 288 + 1.
+    void theInsightsFitBesideTheColumns()
+    {
+        QVERIFY(insightsFitBeside(964));
+        QVERIFY(insightsFitBeside(1500));
+        QVERIFY(!insightsFitBeside(963));
+        QVERIFY(!insightsFitBeside(730));
+        QVERIFY(!insightsFitBeside(0));
+    }
+
     void aDragStaysBetweenTheBounds_data()
     {
         QTest::addColumn<double>("pointer");

@@ -325,6 +325,75 @@ private Q_SLOTS:
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // A screen without room for the open insights beside its two columns (the recorder page of
+    // the smallest window, 730 wide beside the window's sidebar) keeps the rail in its place,
+    // whatever was kept, and the columns fit: the transcript keeps its 390 and ends at the
+    // screen's edge. The rail's buttons open the sidebar over the columns, where a click beside it
+    // folds it again; the kept choice is not touched. With room, the kept choice is back.
+    void aNarrowScreenOpensTheInsightsOverTheColumns()
+    {
+        RecorderFixture fx;
+        QVERIFY(fx.setUp());
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *view = loadIdleLiveView(qml, fx, QSize(730, 620));
+        QVERIFY2(view, qPrintable(qml.warnings().join(u'\n')));
+        auto *model = view->property("model").value<LiveMeetingModel *>();
+        LiveInsightFolds *folds = model->folds();
+        QVERIFY(!folds->collapsed());
+        QQuickItem *sidebar = QmlHarness::find(view, QStringLiteral("liveInsights"));
+        QQuickItem *split = QmlHarness::find(view, QStringLiteral("liveSplit"));
+        QQuickItem *transcript = QmlHarness::find(view, QStringLiteral("liveTranscript"));
+        const auto railed = [&] {
+            return QmlHarness::laidOut(view->window()) && sidebar->width() == 48.0 &&
+                   split->x() == 49.0 && !folds->over();
+        };
+        QVERIFY(railed());
+        QVERIFY(QmlHarness::find(view, QStringLiteral("insightsRail"))->isVisible());
+        QCOMPARE(transcript->width(), 390.0);
+        QCOMPARE(boundsIn(transcript, view).right(), 730.0);
+        picture(view, QStringLiteral("narrow-rail"));
+
+        // Opened over the columns, which stay where they are.
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("insightsPanelButton")));
+        QVERIFY(folds->over());
+        QVERIFY(QmlHarness::laidOut(view->window()));
+        QCOMPARE(sidebar->width(), 288.0);
+        QCOMPARE(split->x(), 49.0);
+        QVERIFY(QmlHarness::find(view, QStringLiteral("speakersSection"))->isVisible());
+        picture(view, QStringLiteral("narrow-insights-over"));
+        // A click beside it folds it.
+        QmlHarness::click(view, QPointF(600, 300));
+        QVERIFY(railed());
+        // A rail button opens it over the columns with its section open.
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("railQuestions")));
+        QVERIFY(folds->over());
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("insightsPanelButton")));
+        QVERIFY(railed());
+        QVERIFY(!folds->collapsed());
+
+        // With room the kept choice stands: open beside the columns, then folded by the user;
+        // narrow again, opened over the columns, it stays folded where there is room.
+        resize(view, QSize(1360, 620));
+        QVERIFY(QmlHarness::laidOut(view->window()));
+        QCOMPARE(sidebar->width(), 288.0);
+        QCOMPARE(split->x(), 289.0);
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("insightsPanelButton")));
+        QVERIFY(folds->collapsed());
+        resize(view, QSize(730, 620));
+        QVERIFY(railed());
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("insightsPanelButton")));
+        QVERIFY(folds->over());
+        QVERIFY(folds->collapsed());
+        resize(view, QSize(1360, 620));
+        QVERIFY(QmlHarness::laidOut(view->window()));
+        QVERIFY(!folds->over());
+        QCOMPARE(sidebar->width(), 48.0);
+        QCOMPARE(split->x(), 49.0);
+        folds->setCollapsed(false);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     // The Speakers section shows the names heard until the statistics carry a number, then one
     // card per speaker of the statistics (those without numbers too), and the names again when
     // the numbers go. One card is expanded at a time, a second click folds it, and a speaker
@@ -681,7 +750,22 @@ private Q_SLOTS:
         picture(view, QStringLiteral("header-wide"));
         resize(view, QSize(1360, 820));
 
-        // The control bar reaches the recorder; a button held down dims.
+        // The control bar's capsules are its buttons: a click in a bounding corner does nothing,
+        // their focus rings are round.
+        const auto untouched = [&fx] {
+            return !fx.recorder->micMuted() && !fx.recorder->isPaused() &&
+                   fx.recorder->phase() == Phase::Recording;
+        };
+        QVERIFY(untouched());
+        for (const char *name : {"muteButton", "pauseButton", "stopButton"}) {
+            QQuickItem *button = QmlHarness::find(view, QString::fromLatin1(name));
+            QmlHarness::click(button, QPointF(1, 1));
+            QVERIFY2(untouched(), name);
+            QmlHarness::click(button, QPointF(button->width() - 1, button->height() - 1));
+            QVERIFY2(untouched(), name);
+            QCOMPARE(button->property("focusRadius").toReal(), button->height() / 2);
+        }
+        // The middle of a capsule takes the click; a button held down dims.
         QCOMPARE(QmlHarness::pressedOpacity(QmlHarness::find(view, QStringLiteral("muteButton"))),
                  0.7);
         QVERIFY(fx.recorder->micMuted());

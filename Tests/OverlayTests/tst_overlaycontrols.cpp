@@ -910,6 +910,46 @@ private slots:
                  qPrintable(assisted.qml.warnings().join(u'\n')));
     }
 
+    // The stop disc and the "Record" capsule are their buttons: a click in a corner of their
+    // bounding box does nothing, one in the middle acts; their focus rings are round.
+    void theCallButtonsTakeClicksInTheirShape_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("stop disc") << QStringLiteral("stopButton");
+        QTest::newRow("Record capsule") << QStringLiteral("recordButton");
+    }
+    void theCallButtonsTakeClicksInTheirShape()
+    {
+        QFETCH(QString, button);
+        AssistedOverlay assisted(*fx);
+        auto &[qml, overlay, host, recorder] = assisted;
+        QSignalSpy recordAsked(&overlay, &OverlayPresenter::recordRequested);
+        const bool stop = button == QStringLiteral("stopButton");
+        if (stop) {
+            recorder.setPhase(Phase::Recording);
+            overlay.show(OverlaySource::local(&recorder));
+        } else {
+            overlay.show(OverlaySource::detected(call(QStringLiteral("Zoom Meeting"))));
+        }
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY((item = QmlHarness::find(overlay.toolbarWindow()->contentItem(), button)) &&
+                    item->isVisible());
+        QVERIFY(QmlHarness::laidOut(overlay.toolbarWindow()));
+        const auto acted = [&] {
+            return stop ? int(recorder.calls.count(QStringLiteral("stop")))
+                        : int(recordAsked.count());
+        };
+        QmlHarness::click(item, QPointF(1, 1));
+        QCOMPARE(acted(), 0);
+        QmlHarness::click(item, QPointF(item->width() - 1, item->height() - 1));
+        QCOMPARE(acted(), 0);
+        QCOMPARE(item->property("focusRadius").toReal(), item->height() / 2);
+        QmlHarness::click(item);
+        QCOMPARE(acted(), 1);
+        overlay.hide();
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     void picturesOfThePill()
     {
         AssistedOverlay assisted(*fx);

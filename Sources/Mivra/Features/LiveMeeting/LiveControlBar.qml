@@ -97,6 +97,9 @@ Rectangle {
             id: mute
             objectName: "muteButton"
             anchors.verticalCenter: parent.verticalCenter
+            // The capsule is the button.
+            clicksInShape: true
+            focusRadius: height / 2
             enabled: root.model.captureMic
             restOpacity: enabled ? 1 : 0.4
             leftPadding: 14
@@ -151,6 +154,8 @@ Rectangle {
         PointerButtonStyle {
             id: pause
             objectName: "pauseButton"
+            clicksInShape: true
+            focusRadius: height / 2
             x: transport.width - (root.transportWraps ? transport.firstLine : transport.width)
             y: (transport.lineHeight - height) / 2
             enabled: root.model.running
@@ -186,6 +191,8 @@ Rectangle {
         PointerButtonStyle {
             id: stop
             objectName: "stopButton"
+            clicksInShape: true
+            focusRadius: height / 2
             x: transport.width - width
             y: (root.transportWraps ? transport.lineHeight + 8 : 0)
                + (transport.lineHeight - height) / 2

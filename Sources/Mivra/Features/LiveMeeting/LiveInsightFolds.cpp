@@ -55,6 +55,29 @@ void LiveInsightFolds::toggleSection(Section section)
 void LiveInsightFolds::openSection(Section section)
 {
     defaults().setValue(foldKey(section), true);
-    defaults().setValue(u"liveInsightsCollapsed"_s, false);
+    if (m_fitsBeside)
+        defaults().setValue(u"liveInsightsCollapsed"_s, false);
+    else
+        m_over = true;
+    emit foldsChanged();
+}
+
+void LiveInsightFolds::toggle()
+{
+    if (m_fitsBeside) {
+        setCollapsed(!collapsed());
+        return;
+    }
+    m_over = !m_over;
+    emit foldsChanged();
+}
+
+void LiveInsightFolds::setFitsBeside(bool fits)
+{
+    if (m_fitsBeside == fits)
+        return;
+    m_fitsBeside = fits;
+    // Opened over the columns for a while: gone once the sidebar has its place again.
+    m_over = false;
     emit foldsChanged();
 }

@@ -36,7 +36,7 @@ Rectangle {
         MvText {
             x: 12
             anchors.verticalCenter: parent.verticalCenter
-            visible: !root.model.folds.collapsed
+            visible: root.model.folds.open
             text: "Insights"
             color: MvPalette.gray900
             font.pixelSize: 14
@@ -45,15 +45,15 @@ Rectangle {
         PointerButtonStyle {
             id: panelButton
             objectName: "insightsPanelButton"
-            x: parent.width - width - (root.model.folds.collapsed ? 6 : 12)
+            x: parent.width - width - (root.model.folds.open ? 12 : 6)
             anchors.verticalCenter: parent.verticalCenter
             padding: 6
             contentItem: Lucide {
-                name: root.model.folds.collapsed ? "panel-left" : "panel-left-close"
+                name: root.model.folds.open ? "panel-left-close" : "panel-left"
                 size: 16
                 color: MvPalette.gray400
             }
-            onClicked: root.model.folds.collapsed = !root.model.folds.collapsed
+            onClicked: root.model.folds.toggle()
         }
         Rectangle {
             anchors.bottom: parent.bottom
@@ -68,7 +68,7 @@ Rectangle {
         y: header.height + 8
         width: root.width
         spacing: 4
-        visible: root.model.folds.collapsed
+        visible: !root.model.folds.open
 
         InsightsRailButton {
             objectName: "railSpeakers"
@@ -101,7 +101,7 @@ Rectangle {
         y: header.height
         width: root.width
         height: root.height - y
-        visible: !root.model.folds.collapsed
+        visible: root.model.folds.open
         contentHeight: sections.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
         clip: true

@@ -42,6 +42,11 @@ double dragFraction(double areaX, double areaWidth, double pointerX)
     return std::min(largest, std::max(raw, 0.3));
 }
 
+bool insightsFitBeside(double screenWidth)
+{
+    return screenWidth - insightsWidth - 1 >= dividerWidth + mainPaneFloor + transcriptMinimumWidth;
+}
+
 double waveformWidth(double barWidth)
 {
     return std::min(std::max(0.24 * barWidth, 160.0), 240.0);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The live meeting screen's small rules: the split between the main column and the transcript,
-// the control bar's waveform, the header's texts and the join link, the sync chip, and who was
-// heard so far. Free functions over plain values (a fixed clock where time matters).
+// the room for the insights beside them, the control bar's waveform, the header's texts and the
+// join link, the sync chip, and who was heard so far. Free functions over plain values (a fixed
+// clock where time matters).
 
 #include <QDateTime>
 #include <QList>
@@ -24,6 +25,8 @@ inline constexpr double dividerWidth = 5;
 inline constexpr double transcriptMinimumWidth = 390;
 inline constexpr double mainPaneFloor = 280;
 inline constexpr double defaultFraction = 0.7;
+inline constexpr double insightsWidth = 288;
+inline constexpr double insightsRailWidth = 48;
 
 // The main column's width in a split area `areaWidth` wide at `fraction`: at least 30 % of it,
 // never more than leaves the transcript its 390 (held at 280 when even that is too much).
@@ -31,6 +34,11 @@ double mainPaneWidth(double areaWidth, double fraction);
 // The split fraction for a divider dragged to `pointerX` over an area starting at `areaX`,
 // between 0.3 and the largest share the width rule allows (never above 0.7).
 double dragFraction(double areaX, double areaWidth, double pointerX);
+
+// Whether a screen `screenWidth` wide has room for the open insights sidebar (and its rule)
+// beside a split that keeps the main column's 280 and the transcript's 390. Narrower, the
+// sidebar holds its place as its rail and opens over the columns.
+bool insightsFitBeside(double screenWidth);
 
 // The control bar's waveform: its width in a bar `barWidth` wide, where its 44 bars start in a
 // canvas `canvasWidth` wide, the amplitude of a level, and bar `index`'s height at `seconds`.
@@ -69,15 +77,23 @@ QStringList heardSpeakers(const QList<TranscriptSegment> &segments,
 bool hasSpeakerAnalytics(const QList<SpeakerStat> &speakers);
 } // namespace LiveMeetingRules
 
-// QML's access to the waveform's rules.
+// QML's access to the layout's and the waveform's rules.
 class LiveMeetingFormat : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(int waveformBars READ waveformBars CONSTANT)
+    Q_PROPERTY(double insightsWidth READ insightsWidth CONSTANT)
+    Q_PROPERTY(double insightsRailWidth READ insightsRailWidth CONSTANT)
 public:
     using QObject::QObject;
     int waveformBars() const { return LiveMeetingRules::waveformBars; }
+    double insightsWidth() const { return LiveMeetingRules::insightsWidth; }
+    double insightsRailWidth() const { return LiveMeetingRules::insightsRailWidth; }
+    Q_INVOKABLE static bool insightsFitBeside(double screenWidth)
+    {
+        return LiveMeetingRules::insightsFitBeside(screenWidth);
+    }
     Q_INVOKABLE static double waveformWidth(double barWidth)
     {
         return LiveMeetingRules::waveformWidth(barWidth);

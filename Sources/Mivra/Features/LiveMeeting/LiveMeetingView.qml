@@ -10,7 +10,8 @@ import Mivra.LiveMeeting
 // The screen the recorder page shows while the program's own recording runs and is saved: the
 // insights sidebar, then the main column (header, tabs, notes or live summary, the control bar)
 // beside the live transcript, split by a draggable divider. The summary style dropdown lies over
-// all of it.
+// all of it. A screen without room for the open sidebar beside the two columns (a small window)
+// keeps its rail there, and the sidebar opens over the columns.
 Rectangle {
     id: root
     objectName: "liveMeeting"
@@ -33,21 +34,45 @@ Rectangle {
         auth: root.auth
         notesKeeper: root.notesKeeper
         callAssistant: root.callAssistant
+        folds.fitsBeside: LiveMeetingFormat.insightsFitBeside(root.width)
     }
 
     Component.onCompleted: screen.shown = true
     Component.onDestruction: screen.shown = false
 
+    // Open over the columns, a click beside the sidebar folds it back to its rail.
+    MouseArea {
+        objectName: "insightsClickAway"
+        x: split.x
+        z: 1
+        width: split.width
+        height: parent.height
+        visible: screen.folds.over
+        onClicked: screen.folds.toggle()
+    }
+    SoftShadow {
+        x: sidebar.x
+        z: 1
+        width: sidebar.width
+        height: sidebar.height
+        visible: screen.folds.over
+        blur: 16
+        offsetX: 6
+        strength: 0.16
+    }
     LiveInsightsSidebar {
         id: sidebar
         objectName: "liveInsights"
-        width: screen.folds.collapsed ? 48 : 288
+        z: 2
+        width: screen.folds.open ? LiveMeetingFormat.insightsWidth
+                                 : LiveMeetingFormat.insightsRailWidth
         height: parent.height
         model: screen
     }
     Rectangle {
         id: rule
         x: sidebar.width
+        z: 2
         width: 1
         height: parent.height
         color: MvPalette.gray200
@@ -56,7 +81,8 @@ Rectangle {
     Item {
         id: split
         objectName: "liveSplit"
-        x: rule.x + 1
+        // Beside the rail while the sidebar lies over the columns.
+        x: (screen.folds.over ? LiveMeetingFormat.insightsRailWidth : sidebar.width) + 1
         width: parent.width - x
         height: parent.height
 
@@ -138,10 +164,12 @@ Rectangle {
             onDragged: x => screen.dragDivider(0, split.width, x)
         }
 
+        // The rest of the split, which leaves it its 390 wherever the screen has room for both
+        // columns' least widths.
         LiveTranscriptPane {
             objectName: "liveTranscript"
             x: divider.x + divider.width
-            width: Math.max(split.width - x, 390)
+            width: Math.max(split.width - x, 0)
             height: parent.height
             model: screen
         }

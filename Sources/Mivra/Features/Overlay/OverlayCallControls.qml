@@ -64,6 +64,9 @@ Row {
         id: stop
         objectName: "stopButton"
         anchors.verticalCenter: parent.verticalCenter
+        // The disc is the button.
+        clicksInShape: true
+        focusRadius: height / 2
         visible: root.local
         toolTipText: "Stop recording"
         // Once the recording is being stopped the button rests, and its tip goes with it (and
@@ -129,6 +132,9 @@ Row {
                 id: record
                 objectName: "recordButton"
                 anchors.verticalCenter: parent.verticalCenter
+                // The capsule is the button.
+                clicksInShape: true
+                focusRadius: height / 2
                 leftPadding: 10
                 rightPadding: 10
                 topPadding: 5

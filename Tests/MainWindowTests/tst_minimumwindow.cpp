@@ -1,0 +1,277 @@
+// The window at its smallest size: every page it shows, with the sidebar open and folded to its
+// rail, draws nothing past the window's right edge (a column running past it is cut mid-word by
+// the window). One window, signed in against the local service, the pages switched in it; the
+// recorder page shows a real recording (a private sound server feeds the program's recorder).
+// Pictures of each page land in test-output.
+
+#include "BuildPaths.h"
+#include "ProgramRecorder.h"
+#include "PulseServer.h"
+#include "QmlHarness.h"
+#include "Recording/LiveAudioStreamer.h"
+#include "WindowFixture.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using TestSupport::QmlHarness;
+using Phase = Recorder::Phase;
+
+namespace {
+
+// `item` named by itself or its type, after its nearest named ancestors.
+QString describe(QQuickItem *item)
+{
+    QStringList names;
+    for (QQuickItem *at = item; at && names.size() < 3; at = at->parentItem()) {
+        if (!at->objectName().isEmpty())
+            names.prepend(at->objectName());
+        else if (at == item)
+            names.prepend(QString::fromLatin1(at->metaObject()->className()));
+    }
+    return names.join(QStringLiteral(" > "));
+}
+
+// The items drawn past `limit` (the window's width) under `item`: the outermost of each, with
+// its right edge. What an item that clips holds is cut at its edges by design (a flickable's
+// scrolled content, a rounded corner's ring) and is not walked, nor is a shadow's soft edge.
+void overflowing(QQuickItem *item, double limit, QStringList &found)
+{
+    if (!item->isVisible() || item->opacity() <= 0 || item->inherits("BlurredShape"))
+        return;
+    if (item->width() > 0 && item->height() > 0) {
+        const QRectF bounds = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (bounds.right() > limit + 0.5) {
+            found << QStringLiteral("%1 ends at %2").arg(describe(item)).arg(bounds.right());
+            return;
+        }
+    }
+    if (item->clip() || item->inherits("QQuickFlickable"))
+        return;
+    for (QQuickItem *child : item->childItems())
+        overflowing(child, limit, found);
+}
+
+} // namespace
+
+class MinimumWindowTests : public QObject {
+    Q_OBJECT
+
+    DesktopKit::PulseServer m_pulse;
+    bool m_sound = false;
+    std::unique_ptr<WindowFixture> m_fixture;
+    std::unique_ptr<QmlHarness> m_qml;
+    QQuickWindow *m_window = nullptr;
+    RecordingController *m_recording = nullptr;
+
+    App *app() const { return m_fixture->app.get(); }
+    QQuickItem *find(const QString &name) const
+    {
+        return QmlHarness::find(m_window->contentItem(), name);
+    }
+    // Waits until the service has had no request for a moment (the page's loads are in), then
+    // for the layout; a page that keeps polling is taken as it is after a few seconds.
+    void settle()
+    {
+        const QStringList &log = m_fixture->service->requestLog();
+        qsizetype seen = -1;
+        QElapsedTimer quiet;
+        const QDeadlineTimer deadline(6000);
+        while (!deadline.hasExpired()) {
+            if (log.size() != seen) {
+                seen = log.size();
+                quiet.restart();
+            } else if (quiet.elapsed() > 400) {
+                break;
+            }
+            QTest::qWait(50);
+        }
+        QVERIFY(QmlHarness::laidOut(m_window));
+    }
+    void verifyInside(const QString &picture)
+    {
+        QVERIFY(QmlHarness::laidOut(m_window));
+        QVERIFY(QmlHarness::grab(
+            m_window, TestSupport::outputPath(QStringLiteral("minimum-%1.png").arg(picture))));
+        // The window, then the page on its own: the content card clips the page to its rounded
+        // corners, so a page's column running past the window would be cut there.
+        QStringList found;
+        overflowing(m_window->contentItem(), m_window->width(), found);
+        auto *page = find(QStringLiteral("pageLoader"))->property("item").value<QQuickItem *>();
+        QVERIFY(page);
+        overflowing(page, m_window->width(), found);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    }
+    void setSidebarFolded(bool folded)
+    {
+        app()->chrome()->setSidebarCollapsed(folded);
+        QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), folded ? 64.0 : 248.0);
+    }
+    void startRecording()
+    {
+        app()->recorder()->prepareForCall(QStringLiteral("Quarterly planning with the design team"),
+                                          QStringLiteral("https://meet.google.com/abc-defg-hij"));
+        app()->recorder()->start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_recording->phase(), Phase::Recording, 15000);
+        // What the service heard so far: the transcript pane's lines.
+        const QString uriId = m_recording->reviewUriId().value_or(QString());
+        QVERIFY(!uriId.isEmpty());
+        QJsonObject transcripts =
+            m_fixture->service->state().value(QStringLiteral("transcripts")).toObject();
+        QJsonArray segments;
+        const QStringList said = {
+            QStringLiteral("Let us look at the settings page before the release goes out."),
+            QStringLiteral("The notifications toggle still reads the old default value."),
+            QStringLiteral("I can fix that today and send a build tonight for review.")};
+        for (int i = 0; i < said.size(); ++i)
+            segments.append(
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("s%1").arg(i)},
+                            {QStringLiteral("start"), i * 6.5},
+                            {QStringLiteral("end"), i * 6.5 + 5},
+                            {QStringLiteral("speaker"),
+                             i % 2 ? QStringLiteral("Ben Ortiz") : QStringLiteral("Priya Raman")},
+                            {QStringLiteral("text"), said[i]}});
+        transcripts.insert(uriId, QJsonObject{{QStringLiteral("segments"), segments}});
+        m_fixture->service->state().insert(QStringLiteral("transcripts"), transcripts);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        m_sound = m_pulse.start(&why);
+        m_fixture = std::make_unique<WindowFixture>();
+        // The program's own recorder, so the recorder page shows its live screen.
+        m_fixture->app->setRecorder(nullptr);
+        m_recording = TestSupport::plugProgramRecorder(*m_fixture->app);
+        LiveAudioStreamer::Timings live;
+        live.finishGraceMs = 100;
+        m_recording->liveStreamer()->setTimings(live);
+        m_qml = std::make_unique<QmlHarness>();
+        m_qml->engine().addImportPath(QStringLiteral("qrc:/"));
+        m_window = m_qml->loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
+        QVERIFY(m_window);
+        QCOMPARE(m_window->minimumSize(), QSize(980, 620));
+        m_window->resize(m_window->minimumSize());
+        QTRY_VERIFY(find(QStringLiteral("sidebar")));
+        QTRY_COMPARE(m_window->contentItem()->width(), 980.0);
+    }
+    void cleanupTestCase()
+    {
+        if (m_recording && m_recording->isBusy()) {
+            m_recording->discard();
+            QTRY_VERIFY_WITH_TIMEOUT(!m_recording->isBusy(), 10000);
+        }
+        if (m_qml)
+            QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warnings().join(u'\n')));
+        m_qml.reset();
+        m_fixture.reset();
+        if (m_sound)
+            m_pulse.stop();
+    }
+
+    // Each page as it opens (the sidebar open, or folded on a focus page), then with the sidebar
+    // the other way. The live recording comes last: the other pages would show its banner.
+    void everyPageStaysInsideTheWindow_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const char *page : {"today",
+                                 "home",
+                                 "calendar-MONTH",
+                                 "calendar-WEEK",
+                                 "calendar-DAY",
+                                 "action-items",
+                                 "uploads",
+                                 "status",
+                                 "search",
+                                 "meeting",
+                                 "account-Details",
+                                 "account-Integrations",
+                                 "account-ApiTokens",
+                                 "account-Security",
+                                 "account-Desktop",
+                                 "team-General",
+                                 "team-Members",
+                                 "team-Contacts",
+                                 "team-Topics",
+                                 "recorder-waiting",
+                                 "recorder-live"})
+            QTest::newRow(page) << QString::fromLatin1(page);
+    }
+    void everyPageStaysInsideTheWindow()
+    {
+        QFETCH(QString, page);
+        Navigator *nav = app()->navigator();
+        const auto section = [nav](Section::Value value) { nav->select(value); };
+        app()->chrome()->setShowSearch(false);
+        if (page == QStringLiteral("today")) {
+            section(Section::Today);
+        } else if (page == QStringLiteral("home")) {
+            section(Section::Home);
+        } else if (page.startsWith(QStringLiteral("calendar-"))) {
+            section(Section::Calendar);
+            QQuickItem *mode = nullptr;
+            QTRY_VERIFY((mode = find(QStringLiteral("mode") + page.mid(9))) && mode->isVisible());
+            QVERIFY(QmlHarness::laidOut(m_window));
+            QmlHarness::click(mode);
+        } else if (page == QStringLiteral("action-items")) {
+            section(Section::ActionItems);
+        } else if (page == QStringLiteral("uploads")) {
+            section(Section::Uploading);
+        } else if (page == QStringLiteral("status")) {
+            section(Section::Status);
+        } else if (page == QStringLiteral("search")) {
+            section(Section::Today);
+            app()->chrome()->setShowSearch(true);
+        } else if (page == QStringLiteral("meeting")) {
+            nav->openMeetingId(QStringLiteral("weekly-product-sync-0224"));
+        } else if (page.startsWith(QStringLiteral("account-"))) {
+            const QMetaEnum tabs = QMetaEnum::fromType<AccountSettingsTab::Value>();
+            nav->openAccountSettings(
+                AccountSettingsTab::Value(tabs.keyToValue(page.mid(8).toLatin1().constData())));
+        } else if (page.startsWith(QStringLiteral("team-"))) {
+            const QMetaEnum tabs = QMetaEnum::fromType<TeamSettingsTab::Value>();
+            nav->openTeamSettings(
+                TeamSettingsTab::Value(tabs.keyToValue(page.mid(5).toLatin1().constData())));
+        } else if (page == QStringLiteral("recorder-waiting")) {
+            nav->openRecorder();
+            QTRY_VERIFY(find(QStringLiteral("recorderWaiting")) &&
+                        find(QStringLiteral("recorderWaiting"))->isVisible());
+        } else if (page == QStringLiteral("recorder-live")) {
+            if (!m_sound)
+                QSKIP("no private sound server");
+            startRecording();
+            nav->openRecorder();
+            QTRY_VERIFY(find(QStringLiteral("liveMeeting")));
+            // The lines the service heard are in.
+            QObject *screen =
+                find(QStringLiteral("liveMeeting"))->property("model").value<QObject *>();
+            QVERIFY(screen);
+            QTRY_VERIFY_WITH_TIMEOUT(screen->property("lineCount").toInt() >= 3, 10000);
+        }
+        settle();
+
+        const bool folded = find(QStringLiteral("sidebar"))->width() < 100;
+        verifyInside(page + (folded ? QStringLiteral("-rail") : QStringLiteral("-sidebar")));
+        setSidebarFolded(!folded);
+        verifyInside(page + (folded ? QStringLiteral("-sidebar") : QStringLiteral("-rail")));
+        setSidebarFolded(folded);
+        if (page == QStringLiteral("recorder-live")) {
+            // The same screen in a roomy window, for comparison.
+            m_window->resize(1600, 900);
+            QTRY_COMPARE(m_window->contentItem()->width(), 1600.0);
+            verifyInside(QStringLiteral("wide-") + page);
+            m_window->resize(m_window->minimumSize());
+            QTRY_COMPARE(m_window->contentItem()->width(), 980.0);
+        }
+    }
+};
+
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(MinimumWindowTests, Gui)
+#include "tst_minimumwindow.moc"
