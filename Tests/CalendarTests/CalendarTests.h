@@ -67,7 +67,8 @@ class CalendarViewTests : public QObject {
 private slots:
     void everyModeWideAndNarrow();
     void aWaitingRecordButtonKeepsItsClick();
-    void aNarrowWeekOpensFromMonday();
+    void theWeekSharesTheBoard_data();
+    void theWeekSharesTheBoard();
     void theControlsAnswerTheirTaps();
     void aLongErrorWrapsInItsRow();
     void weekColumnsKeepTheirRoundedFrame();
