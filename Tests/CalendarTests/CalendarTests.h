@@ -69,6 +69,8 @@ private slots:
     void aWaitingRecordButtonKeepsItsClick();
     void theWeekSharesTheBoard_data();
     void theWeekSharesTheBoard();
+    void theMemberCountFollowsTheLastDisc_data();
+    void theMemberCountFollowsTheLastDisc();
     void theControlsAnswerTheirTaps();
     void aLongErrorWrapsInItsRow();
     void weekColumnsKeepTheirRoundedFrame();

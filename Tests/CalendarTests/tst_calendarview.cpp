@@ -498,6 +498,40 @@ void CalendarViewTests::coveredMemberDiscsKeepTheirInitials()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+void CalendarViewTests::theMemberCountFollowsTheLastDisc_data()
+{
+    QTest::addColumn<qreal>("diameter");
+    QTest::newRow("a week card's 14") << 14.0;
+    QTest::newRow("a day row's 18") << 18.0;
+}
+
+// Five members show three discs, 0.3 of a disc over each other, then "+2" 0.15 of a disc after
+// the third.
+void CalendarViewTests::theMemberCountFollowsTheLastDisc()
+{
+    QFETCH(qreal, diameter);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *stack = qml.loadItemFromData(
+        u"import QtQuick\nimport Mivra.Calendar\nCalendarMemberStack {\n    diameter: %1\n"
+        u"    memberCount: 5\n}\n"_s.arg(diameter)
+            .toUtf8(),
+        QSize(120, 40));
+    QVERIFY2(stack, qPrintable(qml.warnings().join(u'\n')));
+    stack->setProperty("members", QVariant::fromValue(QList<Kit::StackAvatar>{
+                                      {u"a"_s, u"A"_s, u"AB"_s, {}, QColor(u"#2E5BFF"_s)},
+                                      {u"b"_s, u"B"_s, u"BC"_s, {}, QColor(u"#10B981"_s)},
+                                      {u"c"_s, u"C"_s, u"CD"_s, {}, QColor(u"#8B5CF6"_s)}}));
+    QVERIFY(QmlHarness::laidOut(stack->window()));
+    QQuickItem *count = QmlHarness::find(stack, u"speakerCounterText"_s);
+    QVERIFY(count && count->isVisible());
+    QCOMPARE(count->property("text").toString(), u"+2"_s);
+    const qreal discsEnd = 2 * 0.7 * diameter + diameter;
+    QCOMPARE(count->x(), discsEnd + 0.15 * diameter);
+    QCOMPARE(stack->implicitWidth(), discsEnd + 0.15 * diameter + count->implicitWidth());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // The header's mode picker, a team chip and a filter chip do what a tap on them asks, and only
 // where the control is drawn.
 void CalendarViewTests::theControlsAnswerTheirTaps()
