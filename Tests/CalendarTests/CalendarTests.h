@@ -67,7 +67,10 @@ class CalendarViewTests : public QObject {
 private slots:
     void everyModeWideAndNarrow();
     void aWaitingRecordButtonKeepsItsClick();
-    void aNarrowWeekOpensFromMonday();
+    void theWeekSharesTheBoard_data();
+    void theWeekSharesTheBoard();
+    void theMemberCountFollowsTheLastDisc_data();
+    void theMemberCountFollowsTheLastDisc();
     void theControlsAnswerTheirTaps();
     void aLongErrorWrapsInItsRow();
     void weekColumnsKeepTheirRoundedFrame();

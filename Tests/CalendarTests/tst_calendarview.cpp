@@ -18,7 +18,9 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using TestSupport::QmlHarness;
 using namespace Qt::StringLiterals;
@@ -93,14 +95,6 @@ void CalendarViewTests::everyModeWideAndNarrow()
     // Week: seven columns; a free day says so.
     grabMode(CalendarPageModel::Mode::Week, u"calendar-week-wide.png"_s, u"weekView"_s);
     QCOMPARE(shownItems(page, u"weekColumn"_s).size(), 7);
-    // A wide board shows the whole week: seven equal columns, Sunday's ending at its edge.
-    {
-        QQuickItem *board = QmlHarness::find(page, u"weekView"_s);
-        const QList<QQuickItem *> columns = shownItems(page, u"weekColumn"_s);
-        QCOMPARE(board->property("contentWidth").toReal(), board->width());
-        QCOMPARE(columns.last()->x() + columns.last()->width(), board->width());
-        QCOMPARE(columns.first()->width(), columns.last()->width());
-    }
     QVERIFY(!shownItems(page, u"weekCard"_s).isEmpty());
     QVERIFY(QmlHarness::find(page, u"calendarRail"_s)->isVisible());
     QVERIFY(QmlHarness::find(page, u"filter_microsoft"_s));
@@ -161,51 +155,7 @@ void CalendarViewTests::everyModeWideAndNarrow()
     QTRY_VERIFY(!QmlHarness::find(page, u"calendarRail"_s)->isVisible());
     grabMode(CalendarPageModel::Mode::Day, u"calendar-day-narrow.png"_s, u"dayView"_s);
     grabMode(CalendarPageModel::Mode::Week, u"calendar-week-narrow.png"_s, u"weekView"_s);
-    // A board too narrow for seven readable columns scrolls sideways, and the selected day, even
-    // the week's last, is in view.
-    QQuickItem *week = QmlHarness::find(page, u"weekView"_s);
-    QVERIFY(week->property("contentWidth").toReal() > week->width());
-    const QDate sunday = morning.date().addDays(7 - morning.date().dayOfWeek());
-    model->selectDay(sunday);
-    QTRY_VERIFY(!model->busy());
-    QVERIFY(QmlHarness::laidOut(page->window()));
-    const QList<QQuickItem *> columns = shownItems(page, u"weekColumn"_s);
-    QCOMPARE(columns.size(), 7);
-    int selectedColumns = 0;
-    for (QQuickItem *column : columns) {
-        QVERIFY2(column->width() >= 160, qPrintable(QString::number(column->width())));
-        if (!column->property("selected").toBool())
-            continue;
-        ++selectedColumns;
-        const QRectF box = column->mapRectToItem(week, QRectF(0, 0, column->width(), 1));
-        QVERIFY2(box.left() >= 0 && box.right() <= week->width(),
-                 qPrintable(u"selected column at %1..%2 of %3"_s.arg(box.left())
-                                .arg(box.right())
-                                .arg(week->width())));
-    }
-    QCOMPARE(selectedColumns, 1);
-    QVERIFY(QmlHarness::grab(page->window(), output(u"calendar-week-narrow-scrolled.png"_s)));
-    // A narrow column's card keeps its texts inside (a long word breaks rather than running over
-    // the card's right edge).
-    QVERIFY(!shownItems(page, u"weekCard"_s).isEmpty());
-    // Every card keeps its privacy, series and recording marks beside its title.
-    for (QQuickItem *card : shownItems(page, u"weekCard"_s)) {
-        QQuickItem *marks = QmlHarness::find(card, u"weekCardMarks"_s);
-        QVERIFY(marks && marks->isVisible() && marks->width() > 0);
-        QQuickItem *title = QmlHarness::find(card, u"weekCardTitle"_s);
-        QVERIFY(title->x() + title->width() <= marks->x());
-        QVERIFY2(title->width() >= 55, qPrintable(QString::number(title->width())));
-    }
-    for (QQuickItem *card : shownItems(page, u"weekCard"_s))
-        for (const QString &name : {u"weekCardTitle"_s, u"weekCardTime"_s})
-            for (QQuickItem *text : shownItems(card, name)) {
-                const QRectF box = text->mapRectToItem(
-                    card, QRectF(0, 0, text->property("contentWidth").toReal(), text->height()));
-                QVERIFY2(box.right() <= card->width() - 8,
-                         qPrintable(text->property("text").toString() + u" ends at "_s +
-                                    QString::number(box.right()) + u" in "_s +
-                                    QString::number(card->width())));
-            }
+    QCOMPARE(shownItems(page, u"weekColumn"_s).size(), 7);
     grabMode(CalendarPageModel::Mode::Month, u"calendar-month-narrow.png"_s, u"monthView"_s);
 
     // A chip opens the meeting's details panel; the header moves and comes back.
@@ -263,38 +213,97 @@ void CalendarViewTests::aWaitingRecordButtonKeepsItsClick()
     QTRY_VERIFY(!model->actions()->isConfirming());
 }
 
-void CalendarViewTests::aNarrowWeekOpensFromMonday()
+void CalendarViewTests::theWeekSharesTheBoard_data()
 {
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<bool>("sidebarFolded");
+    for (const int width : {980, 1200, 1920})
+        for (const bool folded : {false, true})
+            QTest::addRow("%d%s", width, folded ? " folded" : "") << width << folded;
+}
+
+// At every window size, with the sidebar open or folded, the seven days share the board's width
+// (10 apart, Sunday ending at its edge): a drag across the board moves nothing sideways and no
+// scroll bar shows. A card's title and time break between words only, the title in at most two
+// lines, and stay inside the card.
+void CalendarViewTests::theWeekSharesTheBoard()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(bool, sidebarFolded);
     WindowFixture fixture;
-    // Wednesday of this week: Monday and Wednesday fit on one screen of a narrow board.
     const QDate today = QDate::currentDate();
     const QDateTime wednesday(today.addDays(3 - today.dayOfWeek()), QTime(9, 0));
     LocalService::addCalendarDemoEvents(*fixture.service, wednesday);
-    fixture.app->chrome()->setWindowWidth(1000);
+    WindowChrome *chrome = fixture.app->chrome();
+    chrome->setWindowWidth(windowWidth);
+    chrome->setSidebarCollapsed(sidebarFolded);
+    // The content card holds the page, one in from either edge, beside the sidebar.
+    const QSize size(windowWidth - chrome->sidebarWidth() - 2, 760);
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *page = qml.loadItem(
-        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
-        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(752, 760));
+    QQuickItem *page = loadPage(fixture, qml, size);
     QVERIFY(page);
     auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
     model->setClock([wednesday] { return wednesday; });
-    QmlHarness::fillWindow(page);
+    model->setMode(CalendarPageModel::Mode::Week);
     QTRY_VERIFY(model->hasEvents());
+    model->selectAllMembers();
     QTRY_VERIFY(!model->busy());
     QQuickItem *week = nullptr;
     QTRY_VERIFY((week = QmlHarness::find(page, u"weekView"_s)));
     QVERIFY(QmlHarness::laidOut(page->window()));
-    QVERIFY(week->property("contentWidth").toReal() > week->width());
-    // Monday first: the board has not moved, and the selected Wednesday is in view.
-    QCOMPARE(week->property("contentX").toReal(), 0.0);
-    for (QQuickItem *column : shownItems(page, u"weekColumn"_s)) {
-        if (!column->property("selected").toBool())
-            continue;
-        const QRectF box = column->mapRectToItem(week, QRectF(0, 0, column->width(), 1));
-        QVERIFY(box.left() >= 0 && box.right() <= week->width());
+    QVERIFY(QmlHarness::grab(page->window(),
+                             output(u"calendar-week-%1%2.png"_s.arg(windowWidth)
+                                        .arg(sidebarFolded ? u"-folded"_s : QString()))));
+
+    const QList<QQuickItem *> columns = shownItems(week, u"weekColumn"_s);
+    QCOMPARE(columns.size(), 7);
+    const qreal share = (week->width() - 60) / 7;
+    QVERIFY(share > 0);
+    const auto left = [week](QQuickItem *item) { return item->mapToItem(week, {0, 0}).x(); };
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(columns[i]->width(), share);
+        QCOMPARE(left(columns[i]), i * (share + 10));
     }
-    QVERIFY(QmlHarness::grab(page->window(), output(u"calendar-week-narrow-opened.png"_s)));
+    QCOMPARE(left(columns.last()) + share, week->width());
+    // Dragged sideways over a day's cards, the board stays where it is.
+    QQuickItem *cards = nullptr;
+    for (QQuickItem *column : columns)
+        if (!shownItems(column, u"weekCard"_s).isEmpty())
+            cards = QmlHarness::find(column, u"weekCards"_s);
+    QVERIFY(cards);
+    QQuickWindow *window = page->window();
+    const QPoint from = cards->mapToScene(QPointF(cards->width() / 2, 40)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(window, from - QPoint(30 * step, 0), 16);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from - QPoint(300, 0));
+    QVERIFY(QmlHarness::laidOut(window));
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(left(columns[i]), i * (share + 10));
+    const std::function<bool(QQuickItem *)> scrollBarShown = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return false;
+        if (item->inherits("QQuickScrollBar"))
+            return true;
+        const QList<QQuickItem *> children = item->childItems();
+        return std::any_of(children.begin(), children.end(), scrollBarShown);
+    };
+    QVERIFY(!scrollBarShown(week));
+
+    QList<QQuickItem *> cardList = shownItems(week, u"weekCard"_s);
+    QVERIFY(!cardList.isEmpty());
+    for (QQuickItem *card : cardList) {
+        QQuickItem *title = QmlHarness::find(card, u"weekCardTitle"_s);
+        QVERIFY(title->property("lineCount").toInt() <= 2);
+        for (QQuickItem *text : {title, QmlHarness::find(card, u"weekCardTime"_s)}) {
+            const qreal width = text->property("contentWidth").toReal();
+            QVERIFY2(width <= text->width() + 0.5,
+                     qPrintable(text->property("text").toString() + u" needs "_s +
+                                QString::number(width) + u" of "_s +
+                                QString::number(text->width())));
+        }
+    }
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
@@ -486,6 +495,40 @@ void CalendarViewTests::coveredMemberDiscsKeepTheirInitials()
     QQuickItem *discs = stack->childItems().first();
     QCOMPARE(discs->x(), -0.5);
     QCOMPARE(discs->width(), stack->implicitWidth() + 1);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void CalendarViewTests::theMemberCountFollowsTheLastDisc_data()
+{
+    QTest::addColumn<qreal>("diameter");
+    QTest::newRow("a week card's 14") << 14.0;
+    QTest::newRow("a day row's 18") << 18.0;
+}
+
+// Five members show three discs, 0.3 of a disc over each other, then "+2" 0.15 of a disc after
+// the third.
+void CalendarViewTests::theMemberCountFollowsTheLastDisc()
+{
+    QFETCH(qreal, diameter);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *stack = qml.loadItemFromData(
+        u"import QtQuick\nimport Mivra.Calendar\nCalendarMemberStack {\n    diameter: %1\n"
+        u"    memberCount: 5\n}\n"_s.arg(diameter)
+            .toUtf8(),
+        QSize(120, 40));
+    QVERIFY2(stack, qPrintable(qml.warnings().join(u'\n')));
+    stack->setProperty("members", QVariant::fromValue(QList<Kit::StackAvatar>{
+                                      {u"a"_s, u"A"_s, u"AB"_s, {}, QColor(u"#2E5BFF"_s)},
+                                      {u"b"_s, u"B"_s, u"BC"_s, {}, QColor(u"#10B981"_s)},
+                                      {u"c"_s, u"C"_s, u"CD"_s, {}, QColor(u"#8B5CF6"_s)}}));
+    QVERIFY(QmlHarness::laidOut(stack->window()));
+    QQuickItem *count = QmlHarness::find(stack, u"speakerCounterText"_s);
+    QVERIFY(count && count->isVisible());
+    QCOMPARE(count->property("text").toString(), u"+2"_s);
+    const qreal discsEnd = 2 * 0.7 * diameter + diameter;
+    QCOMPARE(count->x(), discsEnd + 0.15 * diameter);
+    QCOMPARE(stack->implicitWidth(), discsEnd + 0.15 * diameter + count->implicitWidth());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -64,6 +64,8 @@ private slots:
     void pageWideAndNarrow();
     void railEntriesAreButtons_data();
     void railEntriesAreButtons();
+    void chipsAndCardsTakeClicksInTheirShape_data();
+    void chipsAndCardsTakeClicksInTheirShape();
     void rowFactsStayClearOfTheActions();
     void railKeepsItsGaps_data();
     void railKeepsItsGaps();

@@ -458,6 +458,8 @@ void HomeModelTests::failedCalendarAndFurtherPageKeepTheFeed()
     await(model.loadMore());
     QCOMPARE(pages, (QStringList{u"2"_s, u"2"_s}));
     QCOMPARE(model.feed()->meetingCount(), 30);
+    // The page came this time: the failure no longer holds and its text goes.
+    QCOMPARE(model.errorText(), QString());
 }
 
 void HomeModelTests::upcomingLookBackMovesWithTheClock()

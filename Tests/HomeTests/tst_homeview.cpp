@@ -398,6 +398,44 @@ void HomeViewTests::railEntriesAreButtons()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+void HomeViewTests::chipsAndCardsTakeClicksInTheirShape_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cornerTaken");
+    QTest::newRow("date chip") << u"chip-Today"_s << false;
+    QTest::newRow("processing chip") << u"chip-Processing & failed"_s << false;
+    QTest::newRow("preferences card") << u"meetingPreferences"_s << true;
+    QTest::newRow("language card") << u"transcriptionLanguage"_s << true;
+}
+
+// A filter chip answers inside its capsule only, not in the corners of its box; a rail card
+// answers anywhere in its rectangle, the corners outside its rounding too.
+void HomeViewTests::chipsAndCardsTakeClicksInTheirShape()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, cornerTaken);
+    WindowFixture fixture;
+    fixture.app->navigator()->select(Section::Home);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page = loadHomePage(qml, fixture);
+    QVERIFY(page);
+    QTRY_VERIFY(homeModel(page)->upcomingLoaded());
+    QQuickItem *button = nullptr;
+    QTRY_VERIFY((button = QmlHarness::find(page, name)));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QSignalSpy clicked(button, SIGNAL(clicked()));
+    QmlHarness::hover(button, QPointF(1, 1));
+    QCOMPARE(button->property("hovering").toBool(), cornerTaken);
+    QmlHarness::click(button, QPointF(1, 1));
+    QCOMPARE(clicked.size(), cornerTaken ? 1 : 0);
+    QmlHarness::click(button, QPointF(button->width() - 1, button->height() - 1));
+    QCOMPARE(clicked.size(), cornerTaken ? 2 : 0);
+    QmlHarness::click(button);
+    QCOMPARE(clicked.size(), cornerTaken ? 3 : 1);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 void HomeViewTests::rowFactsStayClearOfTheActions()
 {
     WindowFixture fixture;

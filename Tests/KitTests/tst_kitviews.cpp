@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 
 using TestSupport::QmlHarness;
@@ -1089,6 +1091,107 @@ Item {
         QVERIFY(!label->isVisible());
         QmlHarness::hover(find(labelled, "speakerCounter"));
         QTRY_VERIFY(label->isVisible());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void wordWrapTextBreaksBetweenWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fits"); // the line is as wide as this text, plus 2
+        QTest::addColumn<int>("lineLimit");
+        // What each line starts with; the last shows what fits of the rest, then "…".
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("one line") << u"Weekly sync"_s << u"Weekly sync"_s << 2
+                                  << QStringList{u"Weekly sync"_s};
+        QTest::newRow("two lines") << u"Weekly Northwind review"_s << u"Weekly Northwind"_s << 2
+                                   << QStringList{u"Weekly Northwind"_s, u"review"_s};
+        QTest::newRow("the limit ends in an ellipsis")
+            << u"Weekly Northwind quarterly business review"_s << u"Weekly Northwind"_s << 2
+            << QStringList{u"Weekly Northwind"_s, u"quarterly business review"_s};
+        QTest::newRow("a word wider than a line ends the text")
+            << u"Weekly Northwind quarterly"_s << u"Weekly"_s << 2
+            << QStringList{u"Weekly"_s, u"Northwind quarterly"_s};
+        QTest::newRow("a first word wider than a line")
+            << u"Northwind quarterly"_s << u"Weekly"_s << 2
+            << QStringList{u"Northwind quarterly"_s};
+        QTest::newRow("room for the ellipsis only")
+            << u"Weekly sync"_s << u"…"_s << 2 << QStringList{u"Weekly sync"_s};
+        QTest::newRow("no room at all") << u"Weekly sync"_s << QString() << 2 << QStringList();
+        QTest::newRow("no limit") << u"9:00 AM – 9:30 AM Lisbon time"_s << u"9:00 AM –"_s << 0
+                                  << QStringList{u"9:00 AM –"_s, u"9:30 AM"_s, u"Lisbon"_s,
+                                                 u"time"_s};
+        QTest::newRow("no limit, a word wider than a line")
+            << u"9:00 AM – 9:30 AM Lisbon time"_s << u"AM –"_s << 0
+            << QStringList{u"9:00"_s, u"AM –"_s, u"9:30"_s, u"AM"_s, u"Lisbon time"_s};
+    }
+
+    // Drawn as the lines it should show, each laid out alone and cut with "…" where it is wider
+    // than the text: never a word broken over two lines, nothing drawn past the width.
+    void wordWrapTextBreaksBetweenWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, fits);
+        QFETCH(int, lineLimit);
+        QFETCH(QStringList, lines);
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "word-wrap-text", R"(
+Rectangle {
+    width: 420; height: 160; color: "white"
+    property alias ruler: ruler
+    WordWrapText {
+        objectName: "wrapped"
+        x: 10; y: 10
+        font.pixelSize: 12; font.bold: true
+    }
+    Column {
+        id: reference
+        objectName: "reference"
+        property var lines: []
+        property real lineWidth: 0
+        x: 210; y: 10
+        Repeater {
+            model: reference.lines
+            delegate: MvText {
+                required property string modelData
+                width: reference.lineWidth
+                text: modelData
+                elide: Text.ElideRight
+                font.pixelSize: 12; font.bold: true
+            }
+        }
+    }
+    MvText {
+        id: ruler
+        visible: false
+        font.pixelSize: 12; font.bold: true
+    }
+}
+)",
+                                QSize(420, 160));
+        QVERIFY(root);
+        QQuickItem *ruler = root->property("ruler").value<QQuickItem *>();
+        ruler->setProperty("text", fits);
+        const qreal width = std::ceil(ruler->implicitWidth()) + 2;
+        QQuickItem *wrapped = find(root, "wrapped");
+        wrapped->setProperty("width", width);
+        wrapped->setProperty("lineLimit", lineLimit);
+        wrapped->setProperty("fullText", text);
+        QQuickItem *reference = find(root, "reference");
+        reference->setProperty("lineWidth", width);
+        reference->setProperty("lines", lines);
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        QmlHarness::grab(root->window(),
+                         TestSupport::outputPath(u"kit-word-wrap-text-%1.png"_s)
+                             .arg(QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-')));
+        const QString shown = wrapped->property("text").toString();
+        QCOMPARE(shown.isEmpty() ? 0 : wrapped->property("lineCount").toInt(), lines.size());
+        QVERIFY(wrapped->property("contentWidth").toReal() <= width);
+
+        const QImage picture = root->window()->grabWindow();
+        const qreal ratio = picture.devicePixelRatio();
+        const QRect area(0, 0, int(190 * ratio), int(140 * ratio));
+        QCOMPARE(picture.copy(area.translated(int(10 * ratio), int(10 * ratio))),
+                 picture.copy(area.translated(int(210 * ratio), int(10 * ratio))));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

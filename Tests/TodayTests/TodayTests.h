@@ -78,6 +78,7 @@ private slots:
     void liveRowTitleLeavesRoomForTheLockOnlyWhenShown();
     void needButtonTakesClicksInItsShape_data();
     void needButtonTakesClicksInItsShape();
+    void weekDaysLineUpWithOrWithoutDots();
     void nowSectionFollowsTheRecorderAndOpensItsRows();
     void scopeQuestionClosesOnEscape();
     void markEditorLetsGoOfTheKeyboard_data();

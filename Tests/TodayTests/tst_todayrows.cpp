@@ -1,7 +1,9 @@
 // The Today page's rows offscreen: an agenda row's buttons for each kind of event, a need's
-// button, the Now section with a stand-in recorder in each phase and its rows opening their
-// meetings, and the recording scope question and the mark editor handled by key.
+// button, the week strip's days with and without dots, the Now section with a stand-in recorder
+// in each phase and its rows opening their meetings, and the recording scope question and the
+// mark editor handled by key.
 
+#include "BuildPaths.h"
 #include "TodayTests.h"
 
 #include "Await.h"
@@ -11,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -321,6 +324,54 @@ void TodayRowViewTests::needButtonTakesClicksInItsShape()
     QmlHarness::click(button);
     QCOMPARE(acted.size(), 1);
     QCOMPARE(button->property("focusRadius").toReal(), 8.0); // the ring follows the shape
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A day without meetings keeps the dots' row and the gap above it, so that its cell is as tall
+// as a day with dots and its day number stands level with the others.
+void TodayRowViewTests::weekDaysLineUpWithOrWithoutDots()
+{
+    RowList<WeekDayRow> days;
+    QList<WeekDayRow> rows;
+    const QDate monday(2025, 3, 10);
+    for (int i = 0; i < 7; ++i) {
+        WeekDayRow row;
+        row.date = monday.addDays(i).toString(Qt::ISODate);
+        row.weekday = QLocale::c().dayName(i + 1, QLocale::ShortFormat).toUpper();
+        row.dayNumber = monday.addDays(i).day();
+        row.isToday = i == 2;
+        row.isPast = i < 2;
+        if (i == 1)
+            row.dots = {WeekDot::Recorded, WeekDot::On};
+        else if (i == 4)
+            row.dots = {WeekDot::Off};
+        rows << row;
+    }
+    days.setRows(rows);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *strip = qml.loadItem(
+        QUrl(u"qrc:/Mivra/Today/WeekStrip.qml"_s),
+        {{u"days"_s, QVariant::fromValue<QObject *>(&days)}, {u"width"_s, 560}}, QSize(600, 120));
+    QVERIFY2(strip, qPrintable(qml.warnings().join(u'\n')));
+    QVERIFY(QmlHarness::laidOut(strip->window()));
+    QVERIFY(QmlHarness::grab(strip->window(), TestSupport::outputPath(u"today-week-strip.png"_s)));
+
+    QList<QQuickItem *> cells;
+    for (QQuickItem *child : strip->childItems())
+        if (child->objectName() == u"weekDay")
+            cells << child;
+    QCOMPARE(cells.size(), 7);
+    // 6 padding, the weekday, 5, the 26 circle, 5, the 8 of the dots, 6 padding.
+    const QQuickItem *weekday =
+        cells.first()->property("contentItem").value<QQuickItem *>()->childItems().first();
+    const qreal expected = 6 + weekday->height() + 5 + 26 + 5 + 8 + 6;
+    for (QQuickItem *cell : cells) {
+        QCOMPARE(cell->height(), expected);
+        QQuickItem *dots = QmlHarness::find(cell, u"weekDots"_s);
+        QVERIFY(dots);
+        QCOMPARE(dots->mapToItem(strip, QPointF(0, 0)).y(), expected - 6 - 8);
+    }
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

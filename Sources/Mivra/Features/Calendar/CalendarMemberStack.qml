@@ -3,8 +3,9 @@ import Mivra.Kit
 
 // The members of a meeting as the kit's avatar stack with the calendar's look: up to three
 // overlapping discs `diameter` wide in each member's colour, each in a white ring centred on its
-// outline, then "+N" as text; hovering names every member. Neighbours overlap by 0.3 of a disc,
-// and a covered disc keeps its initials centred at full size under the next one.
+// outline, then "+N" as text 0.15 of a disc after the last; hovering names every member.
+// Neighbours overlap by 0.3 of a disc, and a covered disc keeps its initials centred at full size
+// under the next one.
 MeetingSpeakerStack {
     id: root
 
@@ -25,7 +26,7 @@ MeetingSpeakerStack {
     counterAsText: true
     counterColor: MvPalette.gray500
     counterPixelSize: 0.55 * root.diameter
-    counterGap: 0.45 * root.diameter
+    counterGap: 0.15 * root.diameter
     flat: true
     fitCoveredInitials: false
 }

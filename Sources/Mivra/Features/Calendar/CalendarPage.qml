@@ -21,8 +21,7 @@ Rectangle {
     readonly property CalendarPageModel page: pageModel
     // The rail's "Start recording" set the recorder up: the window starts it and shows it.
     signal startRecordingRequested
-    // Beside the board in a window that is not compact; the week scrolls sideways when its
-    // columns lack room.
+    // Beside the board in a window that is not compact.
     readonly property bool railShown: !root.chrome.isCompactWindow
 
     color: Pelto.canvas

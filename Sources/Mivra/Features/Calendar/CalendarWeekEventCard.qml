@@ -43,17 +43,14 @@ PointerButtonStyle {
                 radius: 3.5
                 color: root.accent
             }
-            MvText {
+            WordWrapText {
                 id: title
                 objectName: "weekCardTitle"
                 // After the 13 mark or the 7 dot, 6 apart.
                 x: root.entry.hasApp ? 19 : 13
-                width: parent.width - x - marks.width - 6
-                text: root.entry.title
-                // A word longer than a narrow column breaks inside the card, not over its edge.
-                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                maximumLineCount: 2
-                elide: Text.ElideRight
+                width: Math.max(0, parent.width - x - marks.width - 6)
+                fullText: root.entry.title
+                lineLimit: 2
                 color: MvPalette.gray900
                 font.pointSize: 11.5 * 0.75
                 font.weight: Font.Bold
@@ -108,19 +105,18 @@ PointerButtonStyle {
             id: timeRow
             objectName: "weekCardTimeRow"
             readonly property bool membersShown: root.entry.memberCount > 0
-            readonly property bool besides: time.implicitWidth + 6 + stack.width <= width
+            readonly property bool besides: time.oneLineWidth + 6 + stack.width <= width
             width: parent.width
             height: timeRow.besides || !timeRow.membersShown
                     ? Math.max(time.implicitHeight, timeRow.membersShown ? stack.implicitHeight : 0)
                     : time.implicitHeight + 5 + stack.implicitHeight
 
-            MvText {
+            WordWrapText {
                 id: time
                 objectName: "weekCardTime"
                 y: timeRow.besides ? (timeRow.height - time.implicitHeight) / 2 : 0
                 width: parent.width
-                wrapMode: Text.Wrap
-                text: root.entry.timeRange
+                fullText: root.entry.timeRange
                 color: MvPalette.gray500
                 font.pointSize: 10.5 * 0.75
                 font.weight: Font.DemiBold

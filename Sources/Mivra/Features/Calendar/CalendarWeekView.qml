@@ -1,62 +1,18 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Mivra.Kit
 import Mivra.Calendar
 
-// Seven day columns, Monday first: each a header with the weekday and day number over its
-// meeting cards (or "Free day"); a click in a column selects its day, a card opens the meeting.
-// A board too narrow for seven readable columns (beside the Ask dock, a narrow window) scrolls
-// sideways instead, with the selected day kept in view.
-Flickable {
+// Seven day columns, Monday first, sharing the board's width: each a header with the weekday and
+// day number over its meeting cards (or "Free day"); a click in a column selects its day, a card
+// opens the meeting.
+Item {
     id: root
 
     required property CalendarPageModel page
 
-    // The seven columns share the board's width. Below 120 a card (the column less its 10
-    // margins) leaves its title too little room beside its marks, and the title and time break
-    // into single letters: such a board scrolls sideways through columns of 160 instead.
-    readonly property real minimumColumnWidth: 120
-    readonly property real scrollingColumnWidth: 160
     readonly property real spacing: 10
-    readonly property real sharedColumnWidth: (root.width - 6 * root.spacing) / 7
-    readonly property real columnWidth: root.sharedColumnWidth >= root.minimumColumnWidth
-                                        ? root.sharedColumnWidth : root.scrollingColumnWidth
-
-    contentWidth: days.width
-    contentHeight: height
-    flickableDirection: Flickable.HorizontalFlick
-    boundsBehavior: Flickable.StopAtBounds
-    interactive: contentWidth > width
-    clip: interactive
-    ScrollBar.horizontal: ScrollBar {
-        objectName: "weekScrollBar"
-        policy: root.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-    }
-
-    // The selected day's column, kept in view when it changes or the board's width does.
-    property Item selectedColumn: null
-
-    // The least move that shows it, from where the board is (Monday first when it fits), never
-    // past either end; nothing before the board has its width.
-    function showSelected() {
-        const column = root.selectedColumn;
-        if (!root.interactive || column === null) {
-            root.contentX = 0;
-            return;
-        }
-        if (root.width <= 0)
-            return;
-        const end = Math.max(0, root.contentWidth - root.width);
-        let x = Math.min(Math.max(0, root.contentX), end);
-        if (column.x < x)
-            x = column.x - root.spacing;
-        else if (column.x + column.width > x + root.width)
-            x = column.x + column.width + root.spacing - root.width;
-        root.contentX = Math.min(end, Math.max(0, x));
-    }
-    onWidthChanged: root.showSelected()
-    onSelectedColumnChanged: root.showSelected()
+    readonly property real columnWidth: Math.max(0, (root.width - 6 * root.spacing) / 7)
 
     Row {
         id: days
@@ -78,17 +34,6 @@ Flickable {
                 objectName: "weekColumn"
                 width: root.columnWidth
                 height: root.height
-                onSelectedChanged: column.claimSelection()
-                onXChanged: column.claimSelection()
-                Component.onCompleted: column.claimSelection()
-                function claimSelection() {
-                    if (column.selected)
-                        root.selectedColumn = column;
-                    else if (root.selectedColumn === column)
-                        root.selectedColumn = null;
-                    if (column.selected)
-                        root.showSelected();
-                }
 
                 SoftShadow {
                     anchors.fill: parent

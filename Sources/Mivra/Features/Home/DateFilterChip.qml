@@ -13,6 +13,9 @@ PointerButtonStyle {
     topPadding: 6
     bottomPadding: 6
     objectName: "chip-" + root.title
+    // Only the capsule takes clicks and the hover, not the corners of its box.
+    clicksInShape: true
+    focusRadius: root.height / 2
 
     contentItem: MvText {
         text: root.title

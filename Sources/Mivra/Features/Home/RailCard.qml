@@ -1,8 +1,9 @@
 import QtQuick
 import Mivra.Kit
 
-// A white card of the home rail: the whole card is one button, its row the label. Hovering
-// deepens its shadow.
+// A white card of the home rail: the whole card is one button, its row the label; its whole
+// rectangle takes clicks and the hover, the corners outside the rounding too. Hovering deepens
+// its shadow.
 PointerButtonStyle {
     id: root
 
@@ -13,7 +14,6 @@ PointerButtonStyle {
     topPadding: 14
     bottomPadding: 14
     focusRadius: 16
-    clicksInShape: true
 
     background: Item {
         SoftShadow {

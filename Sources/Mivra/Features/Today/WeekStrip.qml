@@ -54,21 +54,27 @@ Row {
                         font.weight: Font.DemiBold
                     }
                 }
-                Row {
-                    anchors.horizontalCenter: parent.horizontalCenter
+                // The dots' row keeps its 8 and the 5 above it on a day without dots (a column
+                // leaves out an empty row), so that every cell is as tall as the others.
+                Item {
+                    objectName: "weekDots"
+                    width: cell.availableWidth
                     height: 8
-                    spacing: 3
-                    Repeater {
-                        model: Math.min(cell.dots.length, 4)
-                        delegate: Rectangle {
-                            required property int index
-                            readonly property int dot: cell.dots[index] // a WeekDot
-                            objectName: "weekDot"
-                            width: 7
-                            height: 7
-                            radius: 3.5
-                            color: dot === WeekDot.Recorded ? MvPalette.emerald500
-                                 : dot === WeekDot.On ? MvPalette.blue600 : MvPalette.gray300
+                    Row {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 3
+                        Repeater {
+                            model: Math.min(cell.dots.length, 4)
+                            delegate: Rectangle {
+                                required property int index
+                                readonly property int dot: cell.dots[index] // a WeekDot
+                                objectName: "weekDot"
+                                width: 7
+                                height: 7
+                                radius: 3.5
+                                color: dot === WeekDot.Recorded ? MvPalette.emerald500
+                                     : dot === WeekDot.On ? MvPalette.blue600 : MvPalette.gray300
+                            }
                         }
                     }
                 }
