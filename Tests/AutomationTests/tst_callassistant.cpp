@@ -10,19 +10,23 @@
 #include "Preferences/DesktopPrefs.h"
 #include "SignedInService.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-Review watchedMeeting()
+Review watchedMeeting(const QJsonValue &attendees = QJsonValue::Undefined)
 {
-    return Review::fromJson(QJsonObject{{"id", "rev-77"},
-                                        {"uriId", "weekly-sync-77"},
-                                        {"title", "Weekly sync"},
-                                        {"status", "recording"},
-                                        {"callUrl", "https://meet.example.com/wee-kly"}});
+    QJsonObject review{{"id", "rev-77"},
+                       {"uriId", "weekly-sync-77"},
+                       {"title", "Weekly sync"},
+                       {"status", "recording"},
+                       {"callUrl", "https://meet.example.com/wee-kly"}};
+    if (!attendees.isUndefined())
+        review.insert("attendees", attendees);
+    return Review::fromJson(review);
 }
 
 } // namespace
@@ -40,12 +44,17 @@ void CallAssistantHostTests::followsTheCallUnderWay()
     QVERIFY(!host.model());
     QCOMPARE(changed.count(), 0);
 
-    // A watched notetaker call: its assistant, over the session's live transcript.
-    RemoteLiveSession session(watchedMeeting());
+    // A watched notetaker call: its assistant, over the session's live transcript, knowing who
+    // the meeting invited (the people a question may tag, the brain's attendees).
+    const QStringList invitees{QStringLiteral("Chen Wei"), QStringLiteral("Dana Moss")};
+    RemoteLiveSession session(watchedMeeting(QJsonArray::fromStringList(invitees)));
     host.setRemoteSession(&session);
     QPointer<MeetingAssistantModel> remote = host.model();
     QVERIFY(remote);
     QCOMPARE(remote->reviewUriId(), QStringLiteral("weekly-sync-77"));
+    QCOMPARE(remote->call().attendees, invitees);
+    QCOMPARE(remote->call().peopleNames(), invitees);
+    QCOMPARE(remote->call().meeting.attendeeNames, invitees);
     QCOMPARE(remote->checks()->activeBrainName(), QStringLiteral("cloud"));
     QCOMPARE(remote->ask()->voiceStatus(),
              QStringLiteral("Voice: on-device listening off; using the live transcript"));

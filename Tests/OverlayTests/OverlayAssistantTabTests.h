@@ -29,5 +29,7 @@ private slots:
     void askChipsAreFetchedOnOpeningAndAsked();
     void tabPictures();
     void failuresShowAtTheTab();
+    void aSpokenPromiseBecomesACard_data();
+    void aSpokenPromiseBecomesACard();
     void notetakerPillDrawsItsHideIcon();
 };

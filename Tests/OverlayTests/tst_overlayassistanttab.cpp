@@ -3,6 +3,7 @@
 // briefed, falling back to the notes when the service gives no briefing), and the tab offscreen
 // with its header menu open and every section unfolded, wide and narrow.
 
+#include "Automation/CallAssistantHost.h"
 #include "Await.h"
 #include "BuildPaths.h"
 #include "Features/Overlay/MeetingOverlayController.h"
@@ -15,6 +16,7 @@
 #include "MeetingNotes/PrepNotesModel.h"
 #include "OverlayAssistantTabTests.h"
 #include "OverlayTabsFixture.h"
+#include "Preferences/DesktopPrefs.h"
 #include "QmlHarness.h"
 
 #include <QClipboard>
@@ -874,6 +876,113 @@ void OverlayAssistantTabTests::failuresShowAtTheTab()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     assistant.stop();
     assistantTabFixture->service->dropOverride("POST", tickRoute);
+}
+
+void OverlayAssistantTabTests::aSpokenPromiseBecomesACard_data()
+{
+    QTest::addColumn<bool>("reminders");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a reminder") << true << u"Reminder"_s;
+    QTest::newRow("reminders switched off: a question") << false << u"Ask this"_s;
+}
+
+// What is said in a call the notetaker records, as the service recognises it (lower case, no
+// punctuation), reaches the overlay's assistant: a spoken promise gives a card of a kind the
+// seat takes within a few checks of the call's one assistant.
+void OverlayAssistantTabTests::aSpokenPromiseBecomesACard()
+{
+    QFETCH(bool, reminders);
+    QFETCH(QString, kind);
+    // A meeting with no finished transcript: its live lines are what the service heard so far.
+    const QString meeting = u"harbor-pilot-kickoff"_s;
+    LocalService::Server &service = *assistantTabFixture->service;
+    const auto hear = [&service, &meeting](const QStringList &said) {
+        QJsonArray segments;
+        for (int i = 0; i < said.size(); ++i)
+            segments.append(QJsonObject{{u"id"_s, u"live-%1"_s.arg(i)},
+                                        {u"startMs"_s, i * 6000},
+                                        {u"endMs"_s, i * 6000 + 5000},
+                                        {u"speaker"_s, i % 2 ? u"S2"_s : u"S1"_s},
+                                        {u"text"_s, said[i]}});
+        QJsonObject live = service.state().value(u"liveTranscripts"_s).toObject();
+        live.insert(meeting,
+                    QJsonObject{{u"segments"_s, segments},
+                                {u"speakers"_s,
+                                 QJsonObject{{u"S1"_s, QJsonObject{{u"name"_s, u"Dana Moss"_s}}},
+                                             {u"S2"_s, QJsonObject{{u"name"_s, u"Priya Nair"_s}}}}},
+                                {u"streaming"_s, true}});
+        service.state().insert(u"liveTranscripts"_s, live);
+    };
+    QStringList said{u"thanks everyone for joining the pilot kickoff"_s,
+                     u"we have three depots lined up for the first month"_s};
+    hear(said);
+
+    const Review review = Review::fromJson(QJsonObject{{u"id"_s, u"rv_11"_s},
+                                                       {u"uriId"_s, meeting},
+                                                       {u"title"_s, u"Harbor Freight pilot"_s},
+                                                       {u"status"_s, u"in_call"_s}});
+    RemoteLiveSession session(review);
+    session.transcription()->start(assistantTabFixture->api.get(), assistantTabFixture->team(),
+                                   meeting, 0.25);
+    QTRY_COMPARE(session.transcription()->segmentCount(), 2);
+
+    // The program's assistant for the call, on the test's clock: the test runs its checks.
+    DesktopPrefs::shared().setVoiceWakeOnDevice(false);
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    CallAssistantHost host(assistantTabFixture->api.get(), assistantTabFixture->auth.get(),
+                           assistantTabFixture->defaults.get());
+    host.setModelSetup([&now](MeetingAssistantModel *model) {
+        model->setNow([&now] { return now; });
+        MeetingAssistantModel::Timings timings;
+        timings.stepMs = 3600 * 1000;
+        model->setTimings(timings);
+    });
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    MeetingOverlayController overlay(assistantTabFixture->api.get(),
+                                     assistantTabFixture->auth.get(), &qml.engine(),
+                                     assistantTabFixture->defaults.get());
+    overlay.setCallAssistant(&host);
+    host.setRemoteSession(&session);
+    overlay.show(OverlaySource::remote(&session));
+    MeetingAssistantModel *assistant = overlay.assistant();
+    QVERIFY(assistant);
+    QVERIFY(OverlayTabsFixture::prepared(*assistant));
+    const QString seat = AssistantKindPreferences::storageKey(assistant->tuning()->meetingType(),
+                                                              assistant->tuning()->side());
+    if (!reminders)
+        assistant->tuning()->toggleKind(AssistantSuggestionKind::Reminder);
+    OverlayAssistantModel *tab = overlay.content()->assistantTab();
+    const auto cardsOfKind = [tab, &kind] {
+        QStringList out;
+        for (int row = 0; row < tab->rowCount(); ++row)
+            if (tab->index(row).data(OverlayAssistantModel::KindLabelRole).toString() == kind)
+                out << tab->index(row).data(OverlayAssistantModel::TextRole).toString();
+        return out;
+    };
+    TestSupport::await(assistant->checks()->step());
+    QCOMPARE(assistant->checks()->checksRun(), 1);
+    QCOMPARE(tab->rowCount(), 0);
+
+    // Someone promises something: a reminder of it within the next few checks.
+    said << u"i will send the depot schedule to priya after the call"_s
+         << u"sounds good we can review it on friday"_s;
+    hear(said);
+    QTRY_COMPARE(session.transcription()->segmentCount(), 4);
+    for (int check = 0; check < 3 && cardsOfKind().isEmpty(); ++check) {
+        now = now.addSecs(30);
+        TestSupport::await(assistant->checks()->step());
+    }
+    QCOMPARE(assistant->checks()->failureCount(), 0);
+    const QStringList cards = cardsOfKind();
+    QCOMPARE(cards.size(), 1);
+    QVERIFY2(cards.first().contains(u"send the depot schedule to priya"_s),
+             qPrintable(cards.first()));
+    overlay.hide();
+    host.setRemoteSession(nullptr);
+    assistantTabFixture->defaults->remove(seat);
+    DesktopPrefs::shared().setVoiceWakeOnDevice(true);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
 void OverlayAssistantTabTests::notetakerPillDrawsItsHideIcon()

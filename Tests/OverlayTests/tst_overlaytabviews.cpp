@@ -643,6 +643,21 @@ void OverlayTabViewsTests::pictures()
         };
         walk(QmlHarness::find(panel.view, u"notesList"_s));
         const auto top = [](QQuickItem *item) { return item->mapToScene(QPointF()).y(); };
+        // The status row stands 9 above and below its tallest item, the hairline right under it.
+        {
+            QQuickItem *row = QmlHarness::find(panel.view, u"notesStatusRow"_s);
+            QVERIFY(row && row->isVisible());
+            double tallest = 0, itemTop = 0;
+            for (QQuickItem *item : row->childItems())
+                if (item->isVisible() && item->height() > tallest) {
+                    tallest = item->height();
+                    itemTop = item->y();
+                }
+            QVERIFY(tallest > 0);
+            QCOMPARE(itemTop, 9.0);
+            QCOMPARE(row->height(), tallest + 18);
+            QCOMPARE(QmlHarness::find(panel.view, u"notesStatus"_s)->x(), 14.0 + 12 + 7);
+        }
         std::sort(shown.begin(), shown.end(),
                   [&](QQuickItem *a, QQuickItem *b) { return top(a) < top(b); });
         QStringList order;

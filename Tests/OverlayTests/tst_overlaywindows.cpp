@@ -1,18 +1,25 @@
 // The overlay as real windows on a small X screen (Xvfb with openbox) beside an xterm titled like
-// a call: it stays above the call, never takes the keyboard from it (also when clicked), keeps
-// inside the screen, and opens again where the user left it.
+// a call: it stays above the call, never takes the keyboard from it (also when clicked) unless the
+// user types into it (a note, an Ask's question), keeps inside the screen, and opens again where
+// the user left it.
 
 #include "AppStandIns.h"
+#include "Automation/CallAssistantHost.h"
 #include "Automation/OverlaySource.h"
 #include "Features/Overlay/MeetingOverlayController.h"
 #include "Features/Overlay/MeetingOverlayState.h"
 #include "Features/Overlay/OverlayToolbarModel.h"
+#include "Live/MeetingAssistantModel.h"
+#include "Live/RemoteLiveSession.h"
 #include "Platform/X11/WorkspacePin.h"
+#include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
 #include "UnnamedButtons.h"
+#include "WindowFixture.h"
 #include "XServer.h"
 
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -384,6 +391,37 @@ private slots:
         }
         QTRY_VERIFY(!toolTipShown());
         overlay.hide();
+    }
+
+    // An Ask waiting for its question (opened from the pill, a chip or the wake phrase) gives the
+    // panel the keyboard, so the question can be typed at once.
+    void anAskWaitingForItsQuestionTakesTheKeyboard()
+    {
+        WindowFixture fx;
+        auto store = defaults(QStringLiteral("ask.json"));
+        // Spoken questions come from the live transcript here (no microphone is opened).
+        DesktopPrefs::shared().setVoiceWakeOnDevice(false);
+        CallAssistantHost host(fx.app->api(), fx.auth(), store.get());
+        MeetingOverlayController overlay(fx.app->api(), fx.auth(), nullptr, store.get());
+        overlay.setCallAssistant(&host);
+        RemoteLiveSession session(Review::fromJson(QJsonObject{{"id", "rv_12"},
+                                                               {"uriId", "design-crit-0310"},
+                                                               {"title", "Design crit"},
+                                                               {"status", "in_call"}}));
+        host.setRemoteSession(&session);
+        overlay.show(OverlaySource::remote(&session));
+        QVERIFY(QTest::qWaitForWindowExposed(overlay.toolbarWindow()));
+        QVERIFY(QTest::qWaitForWindowExposed(overlay.contentWindow()));
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+        QVERIFY(overlay.assistant());
+
+        overlay.assistant()->ask()->open();
+        QCOMPARE(overlay.assistant()->ask()->phase(), AssistantAskModel::Phase::Idle);
+        QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("mivra overlay panel")), 20000);
+        overlay.hide();
+        host.setRemoteSession(nullptr);
+        DesktopPrefs::shared().setVoiceWakeOnDevice(true);
     }
 
     void keepsInsideASmallScreen()

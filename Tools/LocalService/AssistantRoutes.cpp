@@ -78,11 +78,17 @@ void registerAssistantRoutes(Server &server)
                 disabled << kind.toString();
             QJsonArray suggestions;
             QJsonArray commitments;
-            auto propose = [&](const QString &kind, const QString &text) {
-                if (!disabled.contains(kind))
-                    suggestions.append(QJsonObject{{str("kind"), kind},
-                                                   {str("text"), text},
-                                                   {str("importance"), str("high")}});
+            // `judged`: the service vouches for the card itself, so the client's own checks on
+            // what a brain proposes do not apply to it.
+            auto propose = [&](const QString &kind, const QString &text, bool judged = false) {
+                if (disabled.contains(kind))
+                    return false;
+                QJsonObject card{
+                    {str("kind"), kind}, {str("text"), text}, {str("importance"), str("high")}};
+                if (judged)
+                    card.insert(str("judged"), true);
+                suggestions.append(card);
+                return true;
             };
             static const QRegularExpression promise(
                 str("\\b(I will|I'll|we will|we'll|I can)\\b"),
@@ -94,8 +100,18 @@ void registerAssistantRoutes(Server &server)
             for (const QJsonValue &value : std::as_const(fresh)) {
                 const QString text = value.toObject().value(str("text")).toString();
                 if (promise.match(text).hasMatch()) {
+                    // A promise heard: a reminder to follow it up, or where the meeting's seat
+                    // takes no reminders, a question about when it is due. The card quotes what
+                    // was said, which the client would refuse as a mere echo of the transcript;
+                    // the service stands by it.
                     commitments.append(text);
-                    propose(str("reminder"), str("Follow up: \u201c%1\u201d").arg(text.left(80)));
+                    const QString quoted = text.left(80);
+                    if (!propose(str("reminder"), str("Follow up: \u201c%1\u201d").arg(quoted),
+                                 true))
+                        propose(
+                            str("question"),
+                            str("By when is \u201c%1\u201d due, and who checks it?").arg(quoted),
+                            true);
                 }
                 for (const QString &topic : std::as_const(topics))
                     if (!topic.isEmpty() && text.contains(topic, Qt::CaseInsensitive))

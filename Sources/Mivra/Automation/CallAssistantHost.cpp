@@ -114,8 +114,10 @@ void CallAssistantHost::update()
             if (engine)
                 model->ask()->attachVoice(engine->micSampleFanout());
         } else {
-            model->start(m_api, m_auth, meeting, session->callUrl(), {}, session->transcription(),
-                         session->liveSummary());
+            // The meeting's invitees: the people a question may tag, and the brain's attendees.
+            model->start(m_api, m_auth, meeting, session->callUrl(),
+                         session->review().attendees.value_or(QStringList()),
+                         session->transcription(), session->liveSummary());
             // Nothing records here: the user's own microphone brings spoken questions.
             model->ask()->attachVoiceFromOwnMicrophone();
         }

@@ -69,7 +69,8 @@ public:
     // Makes the two windows, hidden (the first show does it).
     void prepare();
 
-    // The toolbar dragged to `origin` (kept inside the screen's free area).
+    // The toolbar dragged to `origin`, kept inside the screen's free area: a pill left off the
+    // screen or under a panel has no title bar or taskbar entry to bring it back by.
     void moveToolbar(QPointF origin);
 
 protected:

@@ -3,7 +3,8 @@ import QtQuick.Window
 import Mivra.Overlay
 
 // The content panel's floating window, hung under the toolbar by the controller; like the
-// toolbar's it never takes the keyboard unless the user types into it.
+// toolbar's it never takes the keyboard unless the user types into it, and draws no shadow (only
+// a compositor shows the see-through pixels a shadow needs).
 Window {
     id: window
 

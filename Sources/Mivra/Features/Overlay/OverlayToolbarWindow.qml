@@ -3,7 +3,9 @@ import QtQuick.Window
 import Mivra.Overlay
 
 // The toolbar's floating window: frameless, above other windows, never taking the keyboard from
-// the call app; as large as the pill (and its bubble). The controller places it.
+// the call app; as large as the pill (and its bubble). The controller places it. It draws no
+// shadow: a shadow needs see-through pixels around the pill, which only a compositor shows (without
+// one they stand as a dark band over the call), and a wider window would take clicks meant for it.
 Window {
     id: window
 

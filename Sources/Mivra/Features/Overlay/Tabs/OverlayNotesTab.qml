@@ -51,13 +51,19 @@ Item {
         }
     }
 
+    // As tall as its tallest item and 9 more above and below.
     Row {
         id: status
+        objectName: "notesStatusRow"
         visible: root.model.hasContent
-        x: 14
-        height: 34
+        width: parent.width
+        leftPadding: 14
+        rightPadding: 14
+        topPadding: 9
+        bottomPadding: 9
         spacing: 7
 
+        // The mini spinner.
         MvSpinner {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.model.generating
