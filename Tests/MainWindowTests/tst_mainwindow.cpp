@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJSValue>
 #include <QPointer>
@@ -939,6 +940,34 @@ private slots:
         QmlHarness::click(found("alertOkButton"));
         QTRY_VERIFY(!found("notSavedAlert"));
         QVERIFY(m_fixture->auth()->notSaved().isEmpty());
+        QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warnings().join(u'\n')));
+    }
+
+    // Unsent saves an earlier run kept in a file that cannot be read are named over the window
+    // until "OK".
+    void unreadableUnsentSavesShowTheAlert()
+    {
+        m_fixture = std::make_unique<WindowFixture>();
+        UnsentSaves &saves = *app()->unsentSaves();
+        QVERIFY(QDir().mkpath(saves.filePath())); // a folder in the file's place
+        saves.restore();
+        QQuickWindow *window = m_qml->loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
+        QVERIFY(window);
+        const auto found = [window](const char *name) {
+            return QmlHarness::find(window, QString::fromLatin1(name));
+        };
+        QTRY_VERIFY(found("sidebar"));
+        QTRY_VERIFY(found("unsentSavesAlert"));
+        QCOMPARE(found("alertMessage")->property("text").toString(),
+                 QStringLiteral("Your unsent notes could not be read"));
+        QVERIFY(found("alertDetail")->property("text").toString().contains(saves.filePath()));
+        QVERIFY(QmlHarness::laidOut(window));
+        QVERIFY(QmlHarness::grab(window,
+                                 outputPath(QStringLiteral("window-unsent-saves-unreadable.png"))));
+        QmlHarness::click(found("alertOkButton"));
+        QTRY_VERIFY(!found("unsentSavesAlert"));
+        QVERIFY(saves.problem().isEmpty());
+        QVERIFY(QFileInfo(saves.filePath()).isDir());
         QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warnings().join(u'\n')));
     }
 
