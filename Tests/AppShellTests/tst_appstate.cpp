@@ -10,6 +10,7 @@
 #include "AppStandIns.h"
 #include "Auth/AuthManager.h"
 #include "Await.h"
+#include "FileModesHold.h"
 #include "LocalServiceFixture.h"
 #include "MeetingNotes/PrepNotesModel.h"
 #include "Preferences/Config.h"
@@ -20,6 +21,7 @@
 #include "Tray/MenuBarModel.h"
 #include "UI/Kit/Logic/AvatarImageCache.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -358,6 +360,105 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.storedNotes(meeting).contains(typed.toUtf8()), 10000);
         QTRY_COMPARE(f.app->notesKeeper()->count(), 0);
         QTRY_VERIFY(!QFile::exists(kept));
+    }
+
+    // Unsent saves kept in a file this run cannot read are never written over or removed: the
+    // window names the file, a quit with nothing unsent leaves it as it is, and when other unsent
+    // notes need the place it moves aside whole, to where the window says. A file that reads but
+    // is not ours moves aside at once, and is named too.
+    void unreadableUnsentSavesAreKeptAndNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("not ours to read") << QStringLiteral("garbage");
+        QTest::newRow("a folder in its place") << QStringLiteral("folder");
+        QTest::newRow("no read permission") << QStringLiteral("locked");
+    }
+    void unreadableUnsentSavesAreKeptAndNamed()
+    {
+        QFETCH(QString, kind);
+        const FileModesHold modes;
+        const QString meeting = QStringLiteral("weekly-product-sync-0224");
+        const QString typed = QStringLiteral("Typed while the service was away");
+        const QByteArray bytes =
+            kind == QLatin1String("garbage")
+                ? QByteArray(R"({"version":1,"notes":[)")
+                : QByteArray(R"({"version":1,"notes":[{"userId":"u_ana","teamId":"tm_lumen",)"
+                             R"("kind":"notes:shared","subject":"weekly-product-sync-0224",)"
+                             R"("base":"","text":"Kept from an earlier outage"}]})");
+        AppFixture f;
+        const QString path = f.app->unsentSaves()->filePath();
+        const QDir folder = QFileInfo(path).dir();
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        // The bytes lie in the file, or in a file of the folder standing in its place.
+        const auto put = [&](const QString &place) {
+            QFile file(kind == QLatin1String("folder") ? QDir(place).filePath(QStringLiteral("a"))
+                                                       : place);
+            if (kind == QLatin1String("folder"))
+                QDir().mkpath(place);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        const auto content = [&](const QString &place) {
+            QFile file(kind == QLatin1String("folder") ? QDir(place).filePath(QStringLiteral("a"))
+                                                       : place);
+            // A file without read permission is read for a moment, and left without it again.
+            if (kind == QLatin1String("locked"))
+                file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            const QByteArray read = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            if (kind == QLatin1String("locked"))
+                file.setPermissions(QFileDevice::Permissions());
+            return read;
+        };
+        const auto aside = [&] {
+            return folder.entryList({QStringLiteral("unsent-saves-unreadable*")},
+                                    QDir::AllEntries | QDir::Hidden);
+        };
+        QVERIFY(put(path));
+        if (kind == QLatin1String("locked")) {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+            if (QFile(path).open(QIODevice::ReadOnly))
+                QSKIP("this process reads files whatever their mode");
+        }
+
+        // A start, and a quit with nothing unsent.
+        f.app->launch();
+        f.signIn();
+        QSignalSpy quit(f.app.get(), &App::quitRequested);
+        f.app->requestQuit();
+        QVERIFY(quit.size() == 1 || quit.wait(10000));
+        const QString said = f.app->unsentSaves()->problem();
+        if (kind == QLatin1String("garbage")) {
+            QCOMPARE(aside().size(), 1);
+            QCOMPARE(content(folder.filePath(aside().constFirst())), bytes);
+            QVERIFY2(said.contains(path) && said.contains(folder.filePath(aside().constFirst())),
+                     qPrintable(said));
+        } else {
+            QVERIFY(aside().isEmpty());
+            QCOMPARE(content(path), bytes);
+            QVERIFY2(said.contains(path), qPrintable(said));
+        }
+
+        // The next start, with notes typed during an outage.
+        f.start();
+        f.app->launch();
+        QCOMPARE(f.app->unsentSaves()->problem().isEmpty(), kind == QLatin1String("garbage"));
+        std::unique_ptr<PrepNotesModel> notes = f.signInWithNotesOpen(meeting);
+        QVERIFY(notes);
+        f.service->goAway();
+        notes->setText(typed);
+        notes->requestSave();
+        QSignalSpy secondQuit(f.app.get(), &App::quitRequested);
+        f.app->requestQuit();
+        QVERIFY(secondQuit.size() == 1 || secondQuit.wait(10000));
+        QFile now(path);
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        QVERIFY(now.readAll().contains(typed.toUtf8()));
+        QCOMPARE(aside().size(), 1);
+        const QString kept = folder.filePath(aside().constFirst());
+        QCOMPARE(content(kept), bytes);
+        if (kind != QLatin1String("garbage")) {
+            const QString moved = f.app->unsentSaves()->problem();
+            QVERIFY2(moved.contains(path) && moved.contains(kept), qPrintable(moved));
+        }
     }
 
     // A termination signal reaches the event loop (where the program quits as its Quit does)

@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -70,6 +71,13 @@ private slots:
         QQuickItem *detail = QmlHarness::find(screen, QStringLiteral("detail"));
         QVERIFY(detail->width() <= 390);
         QVERIFY(detail->property("lineCount").toInt() > 3); // a long paragraph grows downward
+        // Its lines lie the font's own line height and 4 more apart.
+        const qreal line = QFontMetricsF(detail->property("font").value<QFont>()).height() + 4;
+        QVERIFY2(qAbs(detail->height() - detail->property("lineCount").toInt() * line) < 1,
+                 qPrintable(QStringLiteral("%1 lines of %2 in %3")
+                                .arg(detail->property("lineCount").toInt())
+                                .arg(line)
+                                .arg(detail->height())));
         QQuickItem *artwork = QmlHarness::find(screen, QStringLiteral("artwork"));
         QTRY_COMPARE(artwork->opacity(), 1.0);
         QCOMPARE(artwork->width(), 1.25 * glyph);

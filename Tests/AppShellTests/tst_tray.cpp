@@ -174,6 +174,49 @@ private slots:
         }
     }
 
+    // The user's picture is scaled up or down to fit whole inside the round view: both ends of
+    // its long side show, and beside its short side the circle stays clear.
+    void theProfilePictureFitsWholeInItsCircle_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(80, 20);
+        QTest::newRow("tall") << QSize(15, 60);
+        QTest::newRow("square, smaller than the view") << QSize(20, 20);
+    }
+    void theProfilePictureFitsWholeInItsCircle()
+    {
+        QFETCH(QSize, size);
+        const bool wide = size.width() >= size.height();
+        // Blue, the ends of its long side red (a tenth of it each).
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        {
+            QPainter p(&picture);
+            const int end = (wide ? size.width() : size.height()) / 10;
+            p.fillRect(wide ? QRect(0, 0, end, size.height()) : QRect(0, 0, size.width(), end),
+                       Qt::red);
+            p.fillRect(wide ? QRect(size.width() - end, 0, end, size.height())
+                            : QRect(0, size.height() - end, size.width(), end),
+                       Qt::red);
+        }
+        const QImage drawn = MenuBarController::avatarImage(picture, u"AB"_s);
+        QCOMPARE(drawn.size(), QSize(64, 64));
+        // A pixel by its place along the picture's long side and across it.
+        const auto at = [&](int along, int across) {
+            return wide ? drawn.pixelColor(along, across) : drawn.pixelColor(across, along);
+        };
+        const auto red = [](const QColor &c) { return c.red() > 200 && c.blue() < 60; };
+        const auto blue = [](const QColor &c) { return c.blue() > 200 && c.red() < 60; };
+        QVERIFY2(red(at(3, 32)) && red(at(60, 32)),
+                 qPrintable(at(3, 32).name() + u' ' + at(60, 32).name()));
+        QVERIFY(blue(at(32, 32)));
+        const int across =
+            64 * std::min(size.width(), size.height()) / std::max(size.width(), size.height());
+        if (across < 40)
+            QCOMPARE(at(32, 32 - across / 2 - 6).alpha(), 0);
+        QCOMPARE(drawn.pixelColor(1, 1).alpha(), 0); // outside the circle
+    }
+
     // A scheduled check publishes the update either way; it names it only while a window of
     // mivra is active. The start's check answers before the tray item exists, and this desktop
     // has no tray: the offer waits for the item, which tells it through the desktop's

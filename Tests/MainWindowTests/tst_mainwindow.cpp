@@ -3,6 +3,7 @@
 #include "Look/Tokens.h"
 #include "QmlHarness.h"
 #include "UI/Session/PermissionsGate.h"
+#include "Uploads/PendingUploadManager.h"
 #include "VisibleText.h"
 #include "WindowFixture.h"
 
@@ -10,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJSValue>
 #include <QPointer>
@@ -41,6 +43,18 @@ QUrl closedPort()
     server.listen(QHostAddress::LocalHost);
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
 }
+
+// The program's pending uploads, counting how often they are listed again.
+class CountedUploads : public PendingUploadManager {
+public:
+    using PendingUploadManager::PendingUploadManager;
+    void refresh() override
+    {
+        ++refreshes;
+        PendingUploadManager::refresh();
+    }
+    int refreshes = 0;
+};
 
 } // namespace
 
@@ -423,28 +437,38 @@ private slots:
         QmlHarness::click(find(QStringLiteral("recordingChip")));
         QCOMPARE(pageTitle(), QStringLiteral("Recorder"));
 
-        // The pending uploads are refreshed once when the recording stops being busy.
-        const int before = m_fixture->uploads.refreshCount;
         recorder().setPhase(Recorder::Phase::Completed);
-        QCOMPARE(m_fixture->uploads.refreshCount, before + 1);
         QVERIFY(!findVisible(QStringLiteral("recordingBanner")));
         QVERIFY(findVisible(QStringLiteral("splitButton")));
         verifyClean();
     }
 
+    // With the window shown, the program's pending uploads are listed again once per switch of
+    // workspace and once when a recording stops being busy; a recording starting lists nothing.
     void pendingUploadsFollowTheSession()
     {
         QVERIFY(load());
-        TestUploads &pending = m_fixture->uploads;
-        QCOMPARE(pending.refreshCount, 0);
+        CountedUploads pending(app()->api(), app()->auth(), &recorder());
+        app()->setUploads(&pending);
+        // Whatever was still on its way has come (a second listing would come at once).
+        const auto settled = [&pending] {
+            QTest::qWait(100);
+            return pending.refreshes;
+        };
+        QCOMPARE(settled(), 0);
         m_fixture->auth()->selectTeam(QStringLiteral("tm_side"));
-        QCOMPARE(pending.refreshCount, 1);
+        QTRY_COMPARE(m_fixture->auth()->activeTeamId(), std::optional(QStringLiteral("tm_side")));
+        QCOMPARE(settled(), 1);
+        recorder().setPhase(Recorder::Phase::Recording);
+        QCOMPARE(settled(), 1);
+        recorder().setPhase(Recorder::Phase::Completed);
+        QCOMPARE(settled(), 2);
+        recorder().setPhase(Recorder::Phase::Idle);
+        QCOMPARE(settled(), 2);
         m_fixture->auth()->switchAccount(QStringLiteral("u_ben"));
         QTRY_COMPARE(m_fixture->auth()->user()->id, QStringLiteral("u_ben"));
-        QVERIFY(pending.refreshCount >= 2);
-        const int afterSwitch = pending.refreshCount;
-        recorder().setPhase(Recorder::Phase::Recording); // starting counts nothing
-        QCOMPARE(pending.refreshCount, afterSwitch);
+        QVERIFY(settled() >= 3);
+        app()->setUploads(&m_fixture->uploads);
         verifyClean();
     }
 
@@ -939,6 +963,34 @@ private slots:
         QmlHarness::click(found("alertOkButton"));
         QTRY_VERIFY(!found("notSavedAlert"));
         QVERIFY(m_fixture->auth()->notSaved().isEmpty());
+        QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warnings().join(u'\n')));
+    }
+
+    // Unsent saves an earlier run kept in a file that cannot be read are named over the window
+    // until "OK".
+    void unreadableUnsentSavesShowTheAlert()
+    {
+        m_fixture = std::make_unique<WindowFixture>();
+        UnsentSaves &saves = *app()->unsentSaves();
+        QVERIFY(QDir().mkpath(saves.filePath())); // a folder in the file's place
+        saves.restore();
+        QQuickWindow *window = m_qml->loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
+        QVERIFY(window);
+        const auto found = [window](const char *name) {
+            return QmlHarness::find(window, QString::fromLatin1(name));
+        };
+        QTRY_VERIFY(found("sidebar"));
+        QTRY_VERIFY(found("unsentSavesAlert"));
+        QCOMPARE(found("alertMessage")->property("text").toString(),
+                 QStringLiteral("Your unsent notes could not be read"));
+        QVERIFY(found("alertDetail")->property("text").toString().contains(saves.filePath()));
+        QVERIFY(QmlHarness::laidOut(window));
+        QVERIFY(QmlHarness::grab(window,
+                                 outputPath(QStringLiteral("window-unsent-saves-unreadable.png"))));
+        QmlHarness::click(found("alertOkButton"));
+        QTRY_VERIFY(!found("unsentSavesAlert"));
+        QVERIFY(saves.problem().isEmpty());
+        QVERIFY(QFileInfo(saves.filePath()).isDir());
         QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warnings().join(u'\n')));
     }
 

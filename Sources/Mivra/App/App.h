@@ -20,6 +20,7 @@
 #include "App/DeepLinks.h"
 #include "App/ForeignTypes.h"
 #include "App/MeetingLinks.h"
+#include "App/UnsentSaves.h"
 #include "App/WindowFocus.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/AskDock.h"
@@ -39,7 +40,6 @@ namespace MivraAccounts {
 class AccountStore;
 }
 class Shortcuts;
-class UnsentSaves;
 class UserDefaults;
 
 class App : public QObject {
@@ -77,6 +77,8 @@ class App : public QObject {
     Q_PROPERTY(NotesSaveKeeper *notesKeeper READ notesKeeper CONSTANT)
     Q_PROPERTY(TranscriptSaveKeeper *transcriptKeeper READ transcriptKeeper CONSTANT)
     Q_PROPERTY(SaveKeeper *saveKeeper READ saveKeeper CONSTANT)
+    // Saves outliving the program; the window names a kept file it could not read.
+    Q_PROPERTY(UnsentSaves *unsentSaves READ unsentSaves CONSTANT)
     // A recording is under way or a finished local one still waits for its results: account
     // changes wait.
     Q_PROPERTY(bool meetingInProgress READ meetingInProgress NOTIFY meetingInProgressChanged)

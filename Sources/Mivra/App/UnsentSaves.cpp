@@ -9,9 +9,9 @@
 #include "Transcript/TranscriptSaveKeeper.h"
 
 #include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -154,21 +154,28 @@ QString UnsentSaves::filePath() const
 
 void UnsentSaves::restore()
 {
-    QByteArray bytes;
-    if (m_directory.isEmpty() || !QFile::exists(filePath()) ||
-        !MivraAccounts::readFileNoFollow(filePath(), &bytes))
+    const QFileInfo info(filePath());
+    if (m_directory.isEmpty() || (!info.exists() && !info.isSymLink()))
         return;
+    QByteArray bytes;
+    // Only a regular file is opened: a link is not followed, and a pipe would hold the start.
+    if (info.isSymLink() || !info.isFile() ||
+        !MivraAccounts::readFileNoFollow(filePath(), &bytes)) {
+        // Not ours to write over or remove: it stays as it is, and the user is told.
+        m_unread = true;
+        qCWarning(lcUnsentSaves) << "cannot read" << filePath() << "; kept as it is";
+        setProblem(u"mivra could not read the notes and transcript edits it kept unsent in %1. "
+                   u"The file is kept as it is; check that it belongs to you and can be read, "
+                   u"then start mivra again. Should other unsent notes need its place first, it "
+                   u"is moved to %2."_s.arg(filePath(), asidePath()));
+        return;
+    }
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     const QJsonObject root = document.object();
     if (!document.isObject() || root.value(u"version"_s).toInt() != formatVersion) {
         // Not ours to read, and not ours to write over: it moves aside, as it is.
-        const QString aside =
-            QDir(m_directory)
-                .filePath(u"unsent-saves-unreadable-"_s +
-                          QString::number(QDateTime::currentSecsSinceEpoch()) + u".json"_s);
-        qCWarning(lcUnsentSaves) << "cannot read" << filePath() << "; kept as" << aside;
-        if (!QFile::rename(filePath(), aside))
-            m_directory.clear(); // nothing is written where it could not be kept
+        m_unread = true;
+        keepAside();
         return;
     }
     for (const QJsonValue &value : root.value(u"notes"_s).toArray()) {
@@ -265,7 +272,7 @@ void UnsentSaves::settle()
             then();
 }
 
-bool UnsentSaves::write() const
+bool UnsentSaves::write()
 {
     if (m_directory.isEmpty())
         return false;
@@ -286,9 +293,18 @@ bool UnsentSaves::write() const
             transcript.append(object);
         }
     }
+    // A file this run could not read that the user has since moved away is no longer in the way.
+    if (m_unread && !QFileInfo::exists(filePath()) && !QFileInfo(filePath()).isSymLink())
+        m_unread = false;
     if (notes.isEmpty() && transcript.isEmpty()) {
-        QFile::remove(filePath());
+        if (!m_unread)
+            QFile::remove(filePath());
         return true;
+    }
+    if (m_unread && !keepAside()) {
+        qCWarning(lcUnsentSaves) << "could not keep the unsent saves:" << filePath()
+                                 << "cannot be moved aside";
+        return false;
     }
     const QJsonObject root{
         {u"version"_s, formatVersion}, {u"notes"_s, notes}, {u"transcript"_s, transcript}};
@@ -298,4 +314,46 @@ bool UnsentSaves::write() const
         return false;
     }
     return true;
+}
+
+QString UnsentSaves::asidePath() const
+{
+    const QDir dir(m_directory);
+    for (int n = 1; n < 1000; ++n) {
+        const QString path = dir.filePath(n == 1 ? u"unsent-saves-unreadable.json"_s
+                                                 : u"unsent-saves-unreadable-%1.json"_s.arg(n));
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            return path;
+    }
+    return {};
+}
+
+bool UnsentSaves::keepAside()
+{
+    const QString aside = asidePath();
+    if (aside.isEmpty() || !QFile::rename(filePath(), aside)) {
+        qCWarning(lcUnsentSaves) << "cannot read" << filePath() << "; kept as it is";
+        setProblem(u"mivra could not read the notes and transcript edits it kept unsent in %1. "
+                   u"The file is kept as it is, and other unsent notes cannot be kept until it "
+                   u"is moved away."_s.arg(filePath()));
+        return false;
+    }
+    m_unread = false;
+    qCWarning(lcUnsentSaves) << "cannot read" << filePath() << "; kept as" << aside;
+    setProblem(u"mivra could not read the notes and transcript edits it kept unsent in %1. That "
+               u"file is kept as %2."_s.arg(filePath(), aside));
+    return true;
+}
+
+void UnsentSaves::dismissProblem()
+{
+    setProblem({});
+}
+
+void UnsentSaves::setProblem(const QString &problem)
+{
+    if (m_problem == problem)
+        return;
+    m_problem = problem;
+    Q_EMIT problemChanged();
 }

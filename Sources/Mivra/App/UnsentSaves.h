@@ -8,13 +8,16 @@
 // them; what still could not be sent stays in the file. The next start puts it back into the
 // keepers and sends it as soon as the same account is signed in with the same workspace; until
 // then (or when sending fails again) it returns, as anything kept does, to that account's next
-// showing of the same notes or transcript.
+// showing of the same notes or transcript. A file there that cannot be read is never written
+// over or removed: it is named to the user, and moved aside, still as it is, only when the place is
+// needed for other unsent saves (a file that reads but is not ours moves aside at once).
 
 #include <QJsonArray>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -28,6 +31,11 @@ class QTimer;
 
 class UnsentSaves : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application's unsent saves are App.unsentSaves.")
+    // What of the kept unsent saves could not be read, naming the file and where it is kept; empty
+    // when all of it read, and once the user dismissed it.
+    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
 public:
     // How long quitting waits for the saves it started (the window is gone by then).
     static constexpr std::chrono::milliseconds quitLimit{3000};
@@ -53,13 +61,25 @@ public:
     void finish(std::function<void()> done);
     bool finishing() const { return !m_done.empty(); }
     // Writes what is unsent now (or removes the file when nothing is); false when it could not.
-    bool write() const;
+    // A file it could not read stays, or moves aside when something is to be written.
+    bool write();
+
+    QString problem() const { return m_problem; }
+    Q_INVOKABLE void dismissProblem();
 
     // Tests only: a shorter wait.
     void setQuitLimit(std::chrono::milliseconds limit) { m_limit = limit; }
 
+Q_SIGNALS:
+    void problemChanged();
+
 private:
     bool running() const;
+    // Where a file that could not be read moves when its place is needed (empty: nowhere free).
+    QString asidePath() const;
+    // Moves it there and names it to the user; false (and nothing moved) when it cannot.
+    bool keepAside();
+    void setProblem(const QString &problem);
     void settle();
     void sendRestored();
 
@@ -69,6 +89,9 @@ private:
     // Entries of the file this version cannot read: written back as they were.
     QJsonArray m_unreadNotes;
     QJsonArray m_unreadTranscript;
+    // The file at `filePath()` is one this run could not read: nothing writes over or removes it.
+    bool m_unread = false;
+    QString m_problem;
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;
     QString m_directory;

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the window and the tray know of the local recordings still to upload: how many wait,
-// which one is being retried, and a refresh (after a sign-in, a workspace switch or a finished
-// recording). The uploads controller implements it once it is part of the program.
+// which one is being retried, and a refresh (the uploads page's, when it opens or is asked). The
+// uploads controller implements it once it is part of the program, and lists again by itself
+// after a sign-in, a switch of account or workspace and a finished recording.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

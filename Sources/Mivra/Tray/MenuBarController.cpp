@@ -20,9 +20,17 @@ using MenuBarModel::Entry;
 
 namespace {
 
-// The round picture of the user row, drawn at twice its 32 px: the picture scaled to fill the
-// circle, or the initials on a grey disc.
-QImage avatarImage(const QImage &picture, const QString &initials)
+QString initialsOf(const std::optional<AuthUser> &user)
+{
+    if (!user)
+        return QStringLiteral("?");
+    return Look::initialsFor(user->firstName.value_or(QString()),
+                             user->lastName.value_or(QString()), user->email);
+}
+
+} // namespace
+
+QImage MenuBarController::avatarImage(const QImage &picture, const QString &initials)
 {
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -34,11 +42,13 @@ QImage avatarImage(const QImage &picture, const QString &initials)
         QPainterPath circle;
         circle.addEllipse(image.rect());
         p.setClipPath(circle);
-        const QImage scaled =
-            picture.scaled(image.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        p.drawImage(QPointF((image.width() - scaled.width()) / 2.0,
-                            (image.height() - scaled.height()) / 2.0),
-                    scaled);
+        // The whole picture, scaled up or down to fit, centred; nothing of it is cut but what
+        // falls outside the circle.
+        const QSizeF fitted = QSizeF(picture.size()).scaled(image.size(), Qt::KeepAspectRatio);
+        p.drawImage(QRectF(QPointF((image.width() - fitted.width()) / 2.0,
+                                   (image.height() - fitted.height()) / 2.0),
+                           fitted),
+                    picture);
         return image;
     }
     p.setBrush(QColor(0xE5, 0xE7, 0xEB));
@@ -51,16 +61,6 @@ QImage avatarImage(const QImage &picture, const QString &initials)
     p.drawText(image.rect(), Qt::AlignCenter, initials);
     return image;
 }
-
-QString initialsOf(const std::optional<AuthUser> &user)
-{
-    if (!user)
-        return QStringLiteral("?");
-    return Look::initialsFor(user->firstName.value_or(QString()),
-                             user->lastName.value_or(QString()), user->email);
-}
-
-} // namespace
 
 QImage MenuBarController::iconImage(bool badged, qreal scale)
 {

@@ -44,6 +44,10 @@ public:
 
     // The 18×18 icon: a blue rounded square with a white "mv", and a dot when `badged`.
     static QImage iconImage(bool badged, qreal scale = 1.0);
+    // The user row's round picture, drawn at twice its 32 px: `picture` scaled up or down to fit
+    // whole inside it, centred and clipped to the circle; or, without one, `initials` on a grey
+    // disc.
+    static QImage avatarImage(const QImage &picture, const QString &initials);
     // The user row's round picture: the signed-in user's picture once it is loaded, else their
     // initials on a grey disc ("?" signed out). Asks the picture cache for the picture.
     QImage profileImage();

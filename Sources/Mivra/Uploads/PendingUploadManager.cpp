@@ -91,7 +91,7 @@ PendingUploadManager::PendingUploadManager(APIClient *api, AuthManager *auth, Re
     setRecorder(recorder);
     if (auth) {
         // A sign-in, a sign-out or another account or workspace lists the folder again (once
-        // for a burst of changes).
+        // for a burst of changes), whether or not a window shows the list.
         auto *again = new QTimer(this);
         again->setSingleShot(true);
         again->setInterval(0);
@@ -111,15 +111,19 @@ void PendingUploadManager::setRecorder(Recorder *recorder)
     if (m_recorder)
         disconnect(m_recorder, nullptr, this, nullptr);
     m_recorder = recorder;
+    m_recorderWasBusy = recorderActive();
     if (!recorder)
         return;
     connect(recorder, &Recorder::phaseChanged, this, [this] {
         Q_EMIT changed();
-        if (recorderActive())
+        const bool ended = m_recorderWasBusy && !recorderActive();
+        m_recorderWasBusy = recorderActive();
+        if (m_recorderWasBusy)
             return;
-        // The recording that just ended may have left a side file to list, and uploads asked
-        // for while it ran go on now.
-        refresh();
+        // The recording that just ended may have left a side file to list (once, when it stops
+        // being busy), and uploads asked for while it ran go on now.
+        if (ended)
+            refresh();
         drainQueue();
     });
 }

@@ -94,6 +94,7 @@ private:
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;
     QPointer<Recorder> m_recorder;
+    bool m_recorderWasBusy = false;
     QList<LocalRecording> m_items;
     QStringList m_queue;
     QStringList m_problems;

@@ -161,9 +161,15 @@ Item {
             text: root.detail
             color: Pelto.secondary
             font.pixelSize: 14
+            // The font's own line height and 4 more between lines.
             lineHeightMode: Text.FixedHeight
-            lineHeight: 21
+            lineHeight: detailMetrics.height + 4
             wrapMode: Text.WordWrap
+
+            FontMetrics {
+                id: detailMetrics
+                font.pixelSize: 14
+            }
         }
         Item {
             id: actionSlot

@@ -76,6 +76,18 @@ ApplicationWindow {
         }
     }
 
+    // Unsent notes or transcript edits kept by an earlier run in a file that could not be read.
+    Repeater {
+        model: App.unsentSaves.problem !== "" ? 1 : 0
+        delegate: MessageAlert {
+            objectName: "unsentSavesAlert"
+            anchors.fill: parent
+            message: "Your unsent notes could not be read"
+            detail: App.unsentSaves.problem
+            onDismissed: App.unsentSaves.dismissProblem()
+        }
+    }
+
     // A sign-in, switch or sign-out the account folder could not keep: it lasts until mivra
     // quits, and says why.
     Repeater {

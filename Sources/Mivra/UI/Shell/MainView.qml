@@ -20,7 +20,6 @@ Item {
     property var addLiveMeetingSheet: null
     property Component permissionsPopup: permissionsCard
 
-    readonly property bool recordingBusy: App.recorder.busy
     readonly property string meetingPanelId: App.chrome.meetingPanelId
 
     Rectangle {
@@ -228,23 +227,6 @@ Item {
         sourceComponent: root.permissionsPopup
         opacity: App.chrome.showPermissionsGate && status === Loader.Ready ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
-    }
-
-    // The pending uploads follow the account, the workspace and the end of a recording.
-    function refreshUploads() {
-        if (root.ready && App.uploads)
-            App.uploads.refresh()
-    }
-    // Watched through bindings, so whatever signal a state object notifies with, a change counts.
-    readonly property bool watchedSignedIn: App.auth.isSignedIn
-    onWatchedSignedInChanged: root.refreshUploads()
-    readonly property string watchedTeamId: App.auth.activeTeamId || ""
-    onWatchedTeamIdChanged: root.refreshUploads()
-    readonly property string watchedUserId: App.auth.user.id
-    onWatchedUserIdChanged: root.refreshUploads()
-    onRecordingBusyChanged: {
-        if (!root.recordingBusy)
-            root.refreshUploads()
     }
 
     Component {
