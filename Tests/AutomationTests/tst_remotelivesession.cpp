@@ -9,7 +9,7 @@
 #include "Live/RemoteLiveSession.h"
 #include "Notetaker.h"
 #include "SignedInService.h"
-#include "UI/LiveViews/LiveTranscriptModel.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 
 #include <QColor>
 #include <QJsonArray>

@@ -745,12 +745,20 @@ Column {
         QTRY_VERIFY(underlined(1));
         QCOMPARE(tab(0)->height(), firstHeight); // selection never shifts the row
         QCOMPARE(colorOf(find(tab(0), "tabBar")).alpha(), 0);
-        // Each tab is as wide as its title in its weight: selecting a tab widens it by the
-        // bolder title alone, and its bar spans the title.
-        QCOMPARE(tab(2)->width(), thirdWidth);
+        // Each tab is as wide as its title in the selected weight: choosing another tab moves
+        // none of them, and the selected tab's bar spans its title.
+        const qreal secondX = tab(1)->x();
         root->setProperty("chosen", QStringLiteral("desktop"));
-        QTRY_VERIFY(tab(2)->width() > thirdWidth);
-        QCOMPARE(find(tab(2), "tabBar")->width(), tab(2)->width());
+        QTRY_VERIFY(underlined(2));
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        QCOMPARE(tab(2)->width(), thirdWidth);
+        QCOMPARE(tab(1)->x(), secondX);
+        QQuickItem *title = nullptr;
+        for (QQuickItem *child : tab(2)->childItems())
+            if (child->property("text").toString() == QStringLiteral("Desktop App"))
+                title = child;
+        QVERIFY(title);
+        QVERIFY(qAbs(find(tab(2), "tabBar")->width() - title->width()) <= 1);
 
         // After a click the bar still follows every change its caller makes.
         for (const char *value : {"desktop", "details", "nothing"}) {

@@ -3,7 +3,7 @@
 
 #include "Features/LiveMeeting/LiveMeetingRules.h"
 #include "Features/LiveMeeting/LiveStylePicker.h"
-#include "UI/LiveViews/LiveTranscriptModel.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 
 #include <QTest>
 

@@ -6,7 +6,7 @@
 #include "DetailFixture.h"
 
 #include "API/MeetingsApi.h"
-#include "UI/LiveViews/LiveTranscriptModel.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 
 #include <QSignalSpy>
 #include <QTest>

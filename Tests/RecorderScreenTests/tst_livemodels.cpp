@@ -8,8 +8,8 @@
 #include "Recorder/RecorderViewHelpers.h"
 #include "ScriptedTranscript.h"
 #include "SessionAnswers.h"
-#include "UI/LiveViews/LiveSummaryModel.h"
-#include "UI/LiveViews/LiveTranscriptModel.h"
+#include "LiveFeeds/LiveSummaryModel.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 #include "UI/LiveViews/TranscriptGroupText.h"
 #include "UI/LiveViews/TranscriptGroupsModel.h"
 

@@ -122,4 +122,8 @@ private slots:
     void autoJoinRowIsItsButton();
     void aSecondClickClosesThePopup_data();
     void aSecondClickClosesThePopup();
+    void rowTextsKeepClearOfTheirControl();
+    void pillTakesClicksInItsCapsule_data();
+    void pillTakesClicksInItsCapsule();
+    void firstListsReadAsEmptyWhileTheyLoad();
 };

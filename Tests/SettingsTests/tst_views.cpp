@@ -656,7 +656,7 @@ void SettingsViewTests::generalTabForAMember()
             pill(QmlHarness::find(page, QStringLiteral("emailRecapToggle")), "toggleSwitch");
         QVERIFY(autoJoin && recap);
         QVERIFY(!autoJoin->parentItem()->isEnabled());
-        QCOMPARE(drawnOpacity(autoJoin), 1.0);
+        QCOMPARE(drawnOpacity(autoJoin), 0.5);
         QCOMPARE(drawnOpacity(recap), 0.6);
         // The outline beside each row: the box's edge is not the row's fill.
         QQuickItem *box = QmlHarness::find(page, QStringLiteral("autoJoinBox"));
@@ -1234,5 +1234,133 @@ void SettingsViewTests::aSecondClickClosesThePopup()
     QVERIFY(!open());
     QmlHarness::click(target);
     QTRY_VERIFY(open());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A row's texts stop 68 before its control (the row's 24 on both sides of a flexible space of at
+// least 20), in a narrow row too; a wrapped description's lines stand 3 apart with nothing added
+// under the last, as a section's subtitle's.
+void SettingsViewTests::rowTextsKeepClearOfTheirControl()
+{
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *root = qml.loadItemFromData(R"(import QtQuick
+import Mivra.Kit
+import Mivra.Settings
+Column {
+    width: 420
+    SettingRow {
+        objectName: "long"
+        title: "Assistant model"
+        description: "The model the assistant runs on this computer when the service cannot be reached, named by its address."
+        Rectangle { objectName: "control"; width: 120; height: 24 }
+    }
+    SettingRow {
+        objectName: "short"
+        title: "Sounds"
+        description: "Play a sound."
+        Rectangle { width: 120; height: 24 }
+    }
+    SettingsSection {
+        objectName: "section"
+        width: 420
+        title: "Assistant"
+        subtitle: "Short."
+    }
+    MvText { objectName: "plain"; text: "Play a sound."; font.pixelSize: 13 }
+})",
+                                            QSize(420, 600));
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    QVERIFY(QmlHarness::laidOut(root->window()));
+    QQuickItem *row = QmlHarness::find(root, QStringLiteral("long"));
+    QQuickItem *control = QmlHarness::find(row, QStringLiteral("control"));
+    QVERIFY(row && control);
+    const auto description = [](QQuickItem *within) -> QQuickItem * {
+        for (QQuickItem *child : within->findChildren<QQuickItem *>())
+            if (child->property("lineSpacing").isValid())
+                return child;
+        return nullptr;
+    };
+    QQuickItem *longText = description(row);
+    QVERIFY(longText);
+    const qreal textsEnd = longText->mapToScene(QPointF(longText->width(), 0)).x();
+    QCOMPARE(control->mapToScene(QPointF(0, 0)).x() - textsEnd, 68.0);
+    const qreal plain = QmlHarness::find(root, QStringLiteral("plain"))->height();
+    const int lines = longText->property("lineCount").toInt();
+    QVERIFY(lines > 1);
+    QCOMPARE(longText->height(), lines * plain + (lines - 1) * 3);
+    QCOMPARE(description(QmlHarness::find(root, QStringLiteral("short")))->height(), plain);
+    QCOMPARE(QmlHarness::find(root, QStringLiteral("sectionSubtitle"))->height(), plain);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// The pull-down's capsule takes the click, not its box's corners.
+void SettingsViewTests::pillTakesClicksInItsCapsule_data()
+{
+    QTest::addColumn<QPointF>("at"); // from the top-left corner; negative: from the far edge
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("corner") << QPointF(1, 1) << false;
+    QTest::newRow("far corner") << QPointF(-1, -1) << false;
+    QTest::newRow("end, middle") << QPointF(2, -14) << true;
+    QTest::newRow("middle") << QPointF(30, 14) << true;
+}
+
+void SettingsViewTests::pillTakesClicksInItsCapsule()
+{
+    QFETCH(QPointF, at);
+    QFETCH(bool, opens);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    const QList<Kit::Choice> options{{QStringLiteral("a"), QStringLiteral("Alpha")}};
+    QQuickItem *pill = qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/PillDropdown.qml")),
+                                    {{QStringLiteral("label"), QStringLiteral("Alpha")},
+                                     {QStringLiteral("options"), QVariant::fromValue(options)}},
+                                    QSize(300, 200));
+    QVERIFY2(pill, qPrintable(qml.warnings().join(u'\n')));
+    QVERIFY(QmlHarness::laidOut(pill->window()));
+    // `at`'s middle row is measured from the bottom: a pill is about 28 high.
+    const QPointF point(at.x() < 0 ? pill->width() + at.x() : at.x(),
+                        at.y() < 0 ? pill->height() + at.y() : at.y());
+    QVERIFY(point.y() > 0 && point.y() < pill->height());
+    QmlHarness::click(pill, point);
+    QVERIFY(QmlHarness::laidOut(pill->window()));
+    QObject *menu = pill->findChild<QObject *>(QStringLiteral("pillMenu"));
+    QVERIFY(menu);
+    QCOMPARE(menu->property("visible").toBool(), opens);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// While the first list of tokens or topics is read, the tab already says it has none (neither has
+// a loading state).
+void SettingsViewTests::firstListsReadAsEmptyWhileTheyLoad()
+{
+    WindowFixture fixture;
+    QList<LocalService::Reply> held;
+    const auto hold = [&held](const LocalService::Request &, LocalService::Reply &reply) {
+        held.append(reply);
+    };
+    fixture.service->override("GET", QStringLiteral("/user/tokens"), hold);
+    fixture.service->override("GET", QStringLiteral("/team/:teamId/topic-trackers"), hold);
+    {
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        fixture.app->navigator()->openAccountSettings(AccountSettingsTab::ApiTokens);
+        QQuickItem *page = loadAccountPage(qml, fixture);
+        QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+        QTRY_COMPARE(held.size(), 1);
+        QVERIFY(QmlHarness::laidOut(page->window()));
+        QVERIFY(shown(page, QStringLiteral("noTokens")));
+        held.takeFirst().error(503, QStringLiteral("unavailable"), QStringLiteral("Try again"));
+        QTRY_VERIFY(!shown(page, QStringLiteral("noTokens")));
+    }
+    QmlHarness qml;
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Topics, QSize(1100, 860));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QTRY_COMPARE(held.size(), 1);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QVERIFY(shown(page, QStringLiteral("topicsEmpty")));
+    held.takeFirst().error(503, QStringLiteral("unavailable"), QStringLiteral("Try again"));
+    QTRY_VERIFY(shown(page, QStringLiteral("topicsError")));
+    QVERIFY(!shown(page, QStringLiteral("topicsEmpty")));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

@@ -9,8 +9,8 @@
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
 #include "MivraAssistant/AssistantContextRecords.h"
-#include "UI/LiveViews/LiveSummaryModel.h"
-#include "UI/LiveViews/LiveTranscriptModel.h"
+#include "LiveFeeds/LiveSummaryModel.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 
 #include <QDateTime>
 #include <QPointer>

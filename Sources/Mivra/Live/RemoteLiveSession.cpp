@@ -2,8 +2,8 @@
 
 #include "API/TranscriptApi.h"
 #include "Look/Colors.h"
-#include "UI/LiveViews/LiveSummaryModel.h"
-#include "UI/LiveViews/LiveTranscriptModel.h"
+#include "LiveFeeds/LiveSummaryModel.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 
 #include <QCoro/QCoroTimer>
 #include <algorithm>

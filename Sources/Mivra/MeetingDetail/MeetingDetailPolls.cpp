@@ -10,8 +10,8 @@
 #include "API/LiveApi.h"
 #include "API/MeetingsApi.h"
 #include "API/TopicsApi.h"
-#include "UI/LiveViews/LiveSummaryModel.h"
-#include "UI/LiveViews/LiveTranscriptModel.h"
+#include "LiveFeeds/LiveSummaryModel.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 
 using namespace Qt::StringLiterals;
 using LiveSource = MeetingDetailState::LiveSource;

@@ -12,8 +12,8 @@
 // change. Main thread only.
 
 #include "API/APIClient.h"
-#include "UI/LiveViews/LiveSummaryModel.h"
-#include "UI/LiveViews/LiveTranscriptModel.h"
+#include "LiveFeeds/LiveSummaryModel.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

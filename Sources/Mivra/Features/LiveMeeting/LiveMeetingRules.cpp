@@ -5,7 +5,7 @@
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/LocaleDates.h"
 #include "UI/Kit/Logic/TextHelpers.h"
-#include "UI/LiveViews/LiveTranscriptModel.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 
 #include <QLocale>
 #include <QTimeZone>

@@ -75,7 +75,8 @@ Item {
     }
     Rectangle {
         anchors.centerIn: parent
-        width: Math.min(540, root.width - 24)
+        // 540 wide in the 560 of the details drawer; narrower only in a smaller host.
+        width: Math.min(540, root.width)
         height: Math.min(500, root.height - 24)
         radius: 14
         color: "white"
@@ -173,10 +174,6 @@ Item {
                             font.pointSize: 11 * 0.75
                         }
                     }
-                    background: Rectangle {
-                        radius: 6
-                        color: match.hovering ? MvPalette.gray50 : "transparent"
-                    }
                 }
             }
             Row {
@@ -221,40 +218,45 @@ Item {
                 color: MvPalette.red700
                 font.pointSize: 12 * 0.75
             }
-        }
-        Row {
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 22
-            spacing: 10
-            MvSecondaryButton {
-                objectName: "linkCancel"
-                title: "Cancel"
-                onClicked: root.close()
-            }
-            MvPrimaryButton {
-                id: linkSubmit
-                objectName: "linkSubmit"
-                title: "Link recording"
-                enabled: link.canLink
-                restOpacity: enabled || link.submitting ? 1 : 0.6
-                onClicked: link.merge()
-                // While linking a small spinner takes the label's place; the button keeps its size.
-                contentItem: Text {
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    text: linkSubmit.title
-                    // Hidden, not removed: the label keeps the button's size.
-                    color: link.submitting ? "transparent" : "white"
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                    MvSpinner {
-                        objectName: "linkSubmitSpinner"
-                        visible: link.submitting
-                        running: visible
-                        anchors.centerIn: parent
-                        size: 14
-                        color: "white"
+            // The footer, the stack's last entry: a flexible space, then the buttons.
+            Item {
+                width: parent.width
+                height: footerRow.height
+                Row {
+                    id: footerRow
+                    anchors.right: parent.right
+                    spacing: 10
+                    MvSecondaryButton {
+                        objectName: "linkCancel"
+                        title: "Cancel"
+                        onClicked: root.close()
+                    }
+                    MvPrimaryButton {
+                        id: linkSubmit
+                        objectName: "linkSubmit"
+                        title: "Link recording"
+                        enabled: link.canLink
+                        restOpacity: enabled || link.submitting ? 1 : 0.6
+                        onClicked: link.merge()
+                        // While linking a small spinner takes the label's place; the button keeps
+                        // its size.
+                        contentItem: Text {
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignHCenter
+                            text: linkSubmit.title
+                            // Hidden, not removed: the label keeps the button's size.
+                            color: link.submitting ? "transparent" : "white"
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                            MvSpinner {
+                                objectName: "linkSubmitSpinner"
+                                visible: link.submitting
+                                running: visible
+                                anchors.centerIn: parent
+                                size: 16
+                                color: "white"
+                            }
+                        }
                     }
                 }
             }

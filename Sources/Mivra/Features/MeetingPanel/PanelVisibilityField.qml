@@ -18,9 +18,10 @@ Column {
         font.pointSize: 11.5 * 0.75
         font.weight: Font.DemiBold
     }
+    // A long name wraps onto further lines.
     component Line: MvText {
         width: parent ? parent.width : 0
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
         color: MvPalette.gray500
         font.pointSize: 13 * 0.75
     }
@@ -103,11 +104,13 @@ Column {
                             required property string personId
                             required property string primary
                             width: boxColumn.width
-                            height: 22
+                            height: Math.max(22, viewerName.height)
                             MvText {
+                                id: viewerName
+                                objectName: "viewerName"
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - 70
-                                elide: Text.ElideRight
+                                wrapMode: Text.Wrap
                                 text: viewer.primary
                                 color: MvPalette.gray900
                                 font.pointSize: 13 * 0.75

@@ -178,8 +178,10 @@ Column {
 
             MvText {
                 objectName: "noTokens"
-                // Only a list read as empty: a failed load shows its error alone.
+                // A list read as empty, and the first list while it loads (the tab shows no
+                // spinner); a failed load shows its error alone.
                 visible: root.tokensModel.contentState === ContentState.Empty
+                         || root.tokensModel.contentState === ContentState.Loading
                 text: "No active tokens."
                 color: Pelto.secondary
                 font.pixelSize: 13

@@ -42,9 +42,8 @@ Column {
             objectName: "autoJoinSwitch"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            // Locked for a member, but drawn as it is: the rows below say who may change it.
+            // Locked for a member, and drawn as the kit draws a switch that cannot act.
             enabled: root.model.isAdmin
-            disabledOpacity: 1
             isOn: root.model.autoJoin
             Accessible.name: "Join meetings automatically"
             onFlipped: on => root.model.autoJoin = on

@@ -14,6 +14,9 @@ PointerButtonStyle {
 
     signal optionSelected(string value)
 
+    // Only the capsule takes clicks, not its box's corners.
+    clicksInShape: true
+    focusRadius: height / 2
     leftPadding: 13
     rightPadding: 13
     topPadding: 7

@@ -20,7 +20,8 @@ Column {
         Column {
             id: texts
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, root.width - controlSlot.childrenRect.width - 44)
+            // The row's 24 on both sides of a flexible space of at least 20 before the control.
+            width: Math.max(0, root.width - controlSlot.childrenRect.width - 68)
             spacing: 4
 
             MvText {
@@ -33,13 +34,13 @@ Column {
                 wrapMode: Text.Wrap
             }
 
-            MvText {
+            MvSpacedText {
                 width: parent.width
                 visible: root.description !== ""
                 text: root.description
                 color: Pelto.secondary
                 font.pixelSize: 13
-                lineHeight: 1.2
+                lineSpacing: 3
                 wrapMode: Text.Wrap
             }
         }

@@ -32,7 +32,7 @@ Column {
         }
     }
 
-    MvText {
+    MvSpacedText {
         objectName: "sectionSubtitle"
         visible: root.subtitle.length > 0
         x: 25
@@ -40,7 +40,7 @@ Column {
         text: root.subtitle
         color: Pelto.secondary
         font.pixelSize: 13
-        lineHeight: 1.2
+        lineSpacing: 3
         wrapMode: Text.Wrap
     }
 

@@ -113,7 +113,8 @@ Column {
 
             Column {
                 id: headerTexts
-                width: parent.width - inviteToggle.width - 16
+                // 16 on both sides of a flexible space of at least 8 before the button.
+                width: parent.width - inviteToggle.width - 40
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
 

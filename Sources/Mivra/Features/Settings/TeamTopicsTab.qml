@@ -330,7 +330,9 @@ Column {
 
         Rectangle {
             objectName: "topicsEmpty"
-            visible: topics.listRead && topics.shown.count === 0
+            // Also while the first list loads (the tab has no loading state); a failed first read
+            // shows its error instead.
+            visible: topics.shown.count === 0 && (topics.listRead || topics.error.length === 0)
             width: root.width
             height: 56
             radius: 16

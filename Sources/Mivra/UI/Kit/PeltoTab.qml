@@ -14,9 +14,9 @@ PointerButtonStyle {
 
     signal activated(var value)
 
-    // As wide as the title in its current weight: the bar spans the title, and a selection
-    // widens its tab by the bolder weight alone.
-    implicitWidth: Math.max(Math.ceil(titleText.implicitWidth), 1)
+    // As wide as the title in the selected (bolder) weight, whether selected or not: choosing
+    // another tab never moves the row, and the bar spans the selected title.
+    implicitWidth: Math.max(Math.ceil(Math.max(titleText.implicitWidth, selectedTitle.implicitWidth)), 1)
     implicitHeight: titleText.implicitHeight + 7 + 2.5
     onClicked: root.activated(root.value)
 
@@ -28,6 +28,16 @@ PointerButtonStyle {
         font.pointSize: 13.5 * 0.75
         font.weight: root.isSelected ? Font.DemiBold : Font.Medium
         color: root.titleColor
+    }
+
+    // Never drawn: the title's width in the selected weight.
+    Text {
+        id: selectedTitle
+        visible: false
+        textFormat: Text.PlainText
+        text: root.title
+        font.pointSize: 13.5 * 0.75
+        font.weight: Font.DemiBold
     }
 
     Rectangle {

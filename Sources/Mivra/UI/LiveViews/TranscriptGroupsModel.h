@@ -8,7 +8,7 @@
 // it and highlights it. Main thread only.
 
 #include "API/Models/LiveMeetingSnapshot.h"
-#include "UI/LiveViews/LiveTranscriptModel.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 #include "ViewLogic/IncrementalGroupingCache.h"
 
 #include <QAbstractListModel>

@@ -7,7 +7,7 @@
 // then each section ("Notes" when it has no heading), bullets of kind "action" with a check and
 // an owner after the text. Main thread only.
 
-#include "UI/LiveViews/LiveSummaryModel.h"
+#include "LiveFeeds/LiveSummaryModel.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

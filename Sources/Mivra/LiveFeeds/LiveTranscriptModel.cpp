@@ -1,4 +1,4 @@
-#include "UI/LiveViews/LiveTranscriptModel.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 
 #include "API/APIError.h"
 #include "API/LiveApi.h"

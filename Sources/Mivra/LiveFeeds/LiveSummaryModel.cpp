@@ -1,4 +1,4 @@
-#include "UI/LiveViews/LiveSummaryModel.h"
+#include "LiveFeeds/LiveSummaryModel.h"
 
 #include "API/APIError.h"
 #include "API/LiveApi.h"
