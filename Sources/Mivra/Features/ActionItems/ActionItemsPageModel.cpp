@@ -6,6 +6,7 @@
 #include "API/RequestGroup.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/Navigator.h"
+#include "Models/RowList.h"
 
 using namespace Qt::StringLiterals;
 namespace Rules = ActionItemsRules;
@@ -269,13 +270,7 @@ void ActionItemsPageModel::setItems(QList<ActionItem> items, bool statusOnly)
 {
     // One item per id, as first listed: every lookup by id (a status change, a refresh, a link)
     // acts on the first, so a later copy could only show what those never change.
-    QSet<QString> seen;
-    items.removeIf([&seen](const ActionItem &item) {
-        if (seen.contains(item.id))
-            return true;
-        seen.insert(item.id);
-        return false;
-    });
+    dropRepeatedKeys(items, [](const ActionItem &item) { return item.id; });
     m_items = Rules::sorted(std::move(items));
     rearrange();
     // The labels read the option lists of the items.
