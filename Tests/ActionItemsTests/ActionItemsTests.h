@@ -53,6 +53,10 @@ private slots:
     void editorCreatesAndAssignsMember();
     void anUnmatchedMemberSendsNothing_data();
     void anUnmatchedMemberSendsNothing();
+    void aFailedEditorListStaysEmptyAndSilent_data();
+    void aFailedEditorListStaysEmptyAndSilent();
+    void aFailedSaveSaysWhy_data();
+    void aFailedSaveSaysWhy();
     void editorClearsWithNullAndOmittedStaysUnchanged();
     void openingRightAfterSavingShowsTheSavedItem();
     void aClosedCardsListsStayStill();
