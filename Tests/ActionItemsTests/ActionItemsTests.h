@@ -108,6 +108,8 @@ private slots:
     void aWrappedRowKeepsItsTimeWhole();
     void editorWithEvidence();
     void editorKeepsTheAssigneeInView();
+    void aSplitKeepsTheBoardsPlace_data();
+    void aSplitKeepsTheBoardsPlace();
     void contactResultsScrollPastFour_data();
     void contactResultsScrollPastFour();
     void unsavedEditWithRetry();

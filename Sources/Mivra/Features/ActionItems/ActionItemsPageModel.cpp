@@ -97,6 +97,7 @@ void ActionItemsPageModel::setFilter(std::optional<QString> Rules::Filters::*fie
     m_filters.*field = next;
     rearrange();
     followOptions(false);
+    emit filtersChanged();
 }
 
 void ActionItemsPageModel::setMeetingFilter(const QString &id)
@@ -126,6 +127,7 @@ void ActionItemsPageModel::setBoardView(BoardView view)
     m_view = view;
     rearrange(false);
     followOptions(false);
+    emit filtersChanged();
 }
 
 const ActionItemsPageModel::OptionLists &ActionItemsPageModel::options() const
@@ -180,7 +182,6 @@ void ActionItemsPageModel::followOptions(bool itemsChanged)
     if (m_openFilter != OpenFilter::NoFilter)
         rebuildOptions();
     emit optionsChanged();
-    emit filtersChanged();
 }
 
 void ActionItemsPageModel::rebuildOptions()
