@@ -53,6 +53,10 @@ private slots:
     void editorCreatesAndAssignsMember();
     void anUnmatchedMemberSendsNothing_data();
     void anUnmatchedMemberSendsNothing();
+    void aFailedEditorListStaysEmptyAndSilent_data();
+    void aFailedEditorListStaysEmptyAndSilent();
+    void aFailedSaveSaysWhy_data();
+    void aFailedSaveSaysWhy();
     void editorClearsWithNullAndOmittedStaysUnchanged();
     void openingRightAfterSavingShowsTheSavedItem();
     void aClosedCardsListsStayStill();
@@ -104,6 +108,8 @@ private slots:
     void aWrappedRowKeepsItsTimeWhole();
     void editorWithEvidence();
     void editorKeepsTheAssigneeInView();
+    void aSplitKeepsTheBoardsPlace_data();
+    void aSplitKeepsTheBoardsPlace();
     void contactResultsScrollPastFour_data();
     void contactResultsScrollPastFour();
     void unsavedEditWithRetry();

@@ -527,6 +527,86 @@ void ActionItemsModelTests::editorCreatesAndAssignsMember()
     QCOMPARE(created->ownerName(), QStringLiteral("Ana Ortiz"));
 }
 
+void ActionItemsModelTests::aFailedEditorListStaysEmptyAndSilent_data()
+{
+    QTest::addColumn<QString>("route"); // the list's request
+    QTest::addColumn<bool>("dropped");  // the connection closes unanswered; else a refusal
+    QTest::newRow("members refused") << QStringLiteral("/team/:teamId") << false;
+    QTest::newRow("members unanswered") << QStringLiteral("/team/:teamId") << true;
+    QTest::newRow("meetings refused") << QStringLiteral("/team/:teamId/reviews") << false;
+    QTest::newRow("meetings unanswered") << QStringLiteral("/team/:teamId/reviews") << true;
+}
+
+// The editor's members or meetings that fail to load leave that list empty and say nothing: the
+// spinner ends and the other list fills.
+void ActionItemsModelTests::aFailedEditorListStaysEmptyAndSilent()
+{
+    QFETCH(QString, route);
+    QFETCH(bool, dropped);
+    WindowFixture f;
+    QTRY_VERIFY(f.auth()->isSignedIn());
+    f.service->override("GET", route, [dropped](const Request &, Reply &reply) {
+        if (dropped)
+            reply.drop();
+        else
+            reply.error(500, QStringLiteral("down"), QStringLiteral("Resting"));
+    });
+    ActionItemEditorModel editor(f.app->api(), f.auth(), nullptr, std::nullopt, QString());
+    editor.loadContext();
+    QVERIFY(editor.loading());
+    QTRY_VERIFY(!editor.loading());
+    const bool membersFail = route == u"/team/:teamId";
+    QCOMPARE((membersFail ? editor.members() : editor.meetings())->count(), 0);
+    QVERIFY((membersFail ? editor.meetings() : editor.members())->count() > 0);
+    QCOMPARE(editor.error(), QString());
+}
+
+void ActionItemsModelTests::aFailedSaveSaysWhy_data()
+{
+    QTest::addColumn<int>("status"); // 0: the connection closes unanswered
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("service message")
+        << 409 << QByteArray(R"({"success":false,"error":{"code":"locked","message":"Locked"}})")
+        << QStringLiteral("Locked");
+    QTest::newRow("refusal without words")
+        << 409 << QByteArray(R"({"success":false,"error":{"code":"locked","message":""}})")
+        << QStringLiteral("Could not save action item");
+    QTest::newRow("no answer") << 0 << QByteArray() << QStringLiteral("Could not save action item");
+    QTest::newRow("success that is no JSON")
+        << 200 << QByteArray("<html>ok</html>") << unreadableAnswerText();
+}
+
+// A save that fails says why in the editor, in the fallback words when nothing else says it, and
+// keeps what was typed with Save ready again.
+void ActionItemsModelTests::aFailedSaveSaysWhy()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    QTRY_VERIFY(f.auth()->isSignedIn());
+    f.service->override("POST", QStringLiteral("/team/:teamId/action-items"),
+                        [status, body](const Request &, Reply &reply) {
+                            if (status == 0)
+                                reply.drop();
+                            else
+                                reply.send(status, body, "application/json");
+                        });
+    ActionItemEditorModel editor(f.app->api(), f.auth(), nullptr, std::nullopt, QString());
+    editor.loadContext();
+    QTRY_VERIFY(!editor.loading());
+    editor.setTitle(QStringLiteral("Book the venue"));
+    QSignalSpy saved(&editor, &ActionItemEditorModel::saved);
+    editor.save();
+    QVERIFY(editor.saving());
+    QTRY_VERIFY(!editor.saving());
+    QCOMPARE(editor.error(), shown);
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(editor.title(), QStringLiteral("Book the venue"));
+    QVERIFY(editor.canSave());
+}
+
 void ActionItemsModelTests::editorClearsWithNullAndOmittedStaysUnchanged()
 {
     WindowFixture f;

@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -602,6 +603,79 @@ void ActionItemsViewTests::editorWithEvidence()
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-editor-new.png"))));
     QVERIFY(!QmlHarness::find(editor, QStringLiteral("editorSave"))->isEnabled());
     QCOMPARE(QmlHarness::find(editor, QStringLiteral("editorSave"))->opacity(), 0.6);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void ActionItemsViewTests::aSplitKeepsTheBoardsPlace_data()
+{
+    QTest::addColumn<bool>("readBackFails"); // then the board loads its items again
+    QTest::newRow("split read back") << false;
+    QTest::newRow("read-back fails, the board reloads") << true;
+}
+
+// Splitting an item's evidence into a new item leaves the board where the user scrolled it: the
+// row at the top of the view stays there, and the item's row stays in view (the new item may
+// come above it in its card).
+void ActionItemsViewTests::aSplitKeepsTheBoardsPlace()
+{
+    QFETCH(bool, readBackFails);
+    WindowFixture fixture;
+    QmlHarness qml;
+    QQuickItem *page = loadPage(qml, fixture, QSize(1100, 600));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    ActionItemsPageModel *board = boardOf(page);
+    QTRY_VERIFY(!board->loading() && board->items().size() > 0);
+    const int itemCount = int(board->items().size());
+    QQuickItem *list = QmlHarness::find(page, QStringLiteral("boardList"));
+    QVERIFY(list);
+    const auto real = [list](const char *name) { return list->property(name).toReal(); };
+    const auto top = [&] { return real("originY") - real("topMargin"); };
+    // The item's row (its meeting is the oldest: the board's last card) in the middle of the view.
+    const QString source = QStringLiteral("ai_03");
+    QQuickItem *row = nullptr;
+    const auto centred = [&] {
+        QMetaObject::invokeMethod(list, "positionViewAtIndex",
+                                  Q_ARG(int, board->rows()->rowOf(source)),
+                                  Q_ARG(int, 1 /* ListView.Center */));
+        return QmlHarness::laidOut(page->window()) &&
+               (row = QmlHarness::find(page, QStringLiteral("boardRow-") + source));
+    };
+    QTRY_VERIFY(centred());
+    const qreal scrolled = real("contentY");
+    QVERIFY2(scrolled > top() + list->height(), qPrintable(QString::number(scrolled - top())));
+    QQuickItem *topRow = nullptr;
+    QMetaObject::invokeMethod(list, "itemAt", Q_RETURN_ARG(QQuickItem *, topRow),
+                              Q_ARG(qreal, list->width() / 2), Q_ARG(qreal, scrolled + 1));
+    QVERIFY(topRow);
+    const QPointer<QQuickItem> firstShown = topRow;
+    const qreal firstAt = topRow->mapToItem(list, QPointF(0, 0)).y();
+
+    board->openItem(source);
+    ActionItemEditorModel *editor = board->editor();
+    ActionItemEvidenceModel *evidence = editor->evidence();
+    QTRY_VERIFY(!editor->loading() && evidence->hasPage() && !evidence->loading());
+    if (readBackFails)
+        fixture.service->override("GET", QStringLiteral("/team/:teamId/action-items/:id"),
+                                  [](const LocalService::Request &, LocalService::Reply &reply) {
+                                      reply.error(500, QStringLiteral("boom"),
+                                                  QStringLiteral("Down"));
+                                  });
+    QSignalSpy applied(editor, &ActionItemEditorModel::splitApplied);
+    QSignalSpy reported(editor, &ActionItemEditorModel::splitReported);
+    evidence->toggleSelection(evidence->page()->items.last().candidateId);
+    evidence->openConfirmation();
+    evidence->submit();
+    QTRY_COMPARE(applied.count() + reported.count(), 1);
+    QCOMPARE(reported.count(), readBackFails ? 1 : 0);
+    QTRY_VERIFY(board->items().size() == itemCount + 1 && !board->busy());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QCOMPARE(real("contentY"), scrolled);
+    QVERIFY(firstShown);
+    QCOMPARE(firstShown->mapToItem(list, QPointF(0, 0)).y(), firstAt);
+    QVERIFY((row = QmlHarness::find(page, QStringLiteral("boardRow-") + source)));
+    const qreal rowAt = row->mapToItem(list, QPointF(0, 0)).y();
+    QVERIFY2(rowAt >= 0 && rowAt + row->height() <= list->height(),
+             qPrintable(QString::number(rowAt)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -520,6 +520,17 @@ void HomeRulesTests::captures_data()
     QTest::newRow("one failed capture shows")
         << QJsonArray{capture(QStringLiteral("a"), QStringLiteral("failed"), QJsonValue())}
         << QStringList{QStringLiteral("a|triangle-alert||Failed to join")};
+    // An id listed twice is one recording (the first listed): alone, it shows no card.
+    QTest::newRow("one capture listed twice shows nothing")
+        << QJsonArray{capture(QStringLiteral("a"), QStringLiteral("recorded"), 60),
+                      capture(QStringLiteral("a"), QStringLiteral("failed"), 90, true)}
+        << QStringList{};
+    QTest::newRow("a repeated id shows once, as first listed")
+        << QJsonArray{capture(QStringLiteral("a"), QStringLiteral("recorded"), 60),
+                      capture(QStringLiteral("b"), QStringLiteral("recorded"), 120),
+                      capture(QStringLiteral("a"), QStringLiteral("recorded"), 600, true)}
+        << QStringList{QStringLiteral("b|notebook-pen|2 min|Backup"),
+                       QStringLiteral("a|notebook-pen|1 min|Backup")};
     QTest::newRow("primary, then longest")
         << QJsonArray{capture(QStringLiteral("two"), QStringLiteral("recorded"), 120),
                       capture(QStringLiteral("none"), QStringLiteral("recorded"), QJsonValue()),

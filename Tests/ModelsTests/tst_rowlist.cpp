@@ -1,5 +1,6 @@
 // The typed row list: roles come from the row's properties, and a new list moves, inserts,
-// removes and changes only what differs, so every surviving row keeps its place in the views.
+// removes and changes only what differs, so every surviving row keeps its place in the views. A
+// key listed twice shows once.
 
 #include "Models/RowList.h"
 
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void rolesAreTheRowsProperties();
     void updatesInPlace_data();
     void updatesInPlace();
+    void aRepeatedKeyShowsOnce_data();
+    void aRepeatedKeyShowsOnce();
 };
 
 void RowListTests::rolesAreTheRowsProperties()
@@ -118,6 +121,35 @@ void RowListTests::updatesInPlace()
     QTEST(int(changed.size()), "changed");
     QCOMPARE(reset.size(), 0);
     QCOMPARE(counted.size(), rowsOf(before).size() == rowsOf(after).size() ? 0 : 1);
+}
+
+void RowListTests::aRepeatedKeyShowsOnce_data()
+{
+    // The lists given one after another, and what shows after the last.
+    QTest::addColumn<QStringList>("lists");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("[x, x] then [x]") << QStringList{"a1 a2", "a3"} << "a3";
+    QTest::newRow("[x] then [x, x] then [x]") << QStringList{"a1", "a1 a2", "a1"} << "a1";
+    QTest::newRow("the first of a pair shows") << QStringList{"", "a1 b2 a3"} << "a1 b2";
+    QTest::newRow("a pair among others, then one of it")
+        << QStringList{"b1 a2 c3 a4", "c3 a5"} << "c3 a5";
+    QTest::newRow("a pair moves past another row")
+        << QStringList{"a1 a2 b3", "b3 a1 a2"} << "b3 a1";
+    QTest::newRow("a pair goes") << QStringList{"a1 b2 a3", "b2"} << "b2";
+}
+
+// A list that names a key twice shows one row for it, the first, whatever it showed before; the
+// rows a view holds stay in step (the checker).
+void RowListTests::aRepeatedKeyShowsOnce()
+{
+    QFETCH(QStringList, lists);
+    RowList<LetterRow> list;
+    auto checker = TestSupport::checkListModel(&list);
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+    for (const QString &rows : std::as_const(lists))
+        list.setRows(rowsOf(rows));
+    QTEST(textOf(list), "shown");
+    QCOMPARE(reset.size(), 0);
 }
 
 #include "SuiteRegistry.h"

@@ -44,6 +44,8 @@ private slots:
     void aRefreshTakesWhatArrivedAndKeepsWhatFailed();
     void botRecordingAndProcessingRows_data();
     void botRecordingAndProcessingRows();
+    void aRepeatedIdShowsOneRow_data();
+    void aRepeatedIdShowsOneRow();
     void confirmAsksTheScopeAndShowsFailures();
     void confirmationStaysInFlightUntilTheNewestLoad();
     void needButtonsActInTheModel();

@@ -415,6 +415,98 @@ void TodayModelTests::botRecordingAndProcessingRows()
     }
 }
 
+void TodayModelTests::aRepeatedIdShowsOneRow_data()
+{
+    // The service's answers, one per load: letters it lists (a letter twice: an id listed
+    // twice) as events, finished, processing and notetaker meetings alike.
+    QTest::addColumn<QStringList>("answers");
+    QTest::newRow("[x, x] then [x]") << QStringList{"a a", "a"};
+    QTest::newRow("[x] then [x, x] then [x]") << QStringList{"a", "a a", "a"};
+    QTest::newRow("seven listed, one twice") << QStringList{"a a b c d e f"};
+    QTest::newRow("seven listed, then the pair and one") << QStringList{"f a b c d e a", "b a a"};
+}
+
+// Every section shows an id the service lists twice as one row, and its cap and the header's
+// counts are of distinct meetings: six finished summaries when seven rows name six meetings.
+void TodayModelTests::aRepeatedIdShowsOneRow()
+{
+    QFETCH(QStringList, answers);
+    WindowFixture fixture;
+    const QDateTime now(QDate(2025, 3, 3), QTime(9, 0), QTimeZone::utc());
+    QStringList listed;
+    // Letter a is the earliest event and the latest meeting, so each section shows a, b, c, …
+    const auto at = [](const QString &letter) { return letter.at(0).unicode() - u'a'; };
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            const QString asked =
+                request.query.queryItemValue(QStringLiteral("status"), QUrl::FullyDecoded);
+            // A finished meeting "s-a", a processing one "p-a", a notetaker's live one "l-a".
+            const auto [status, prefix] =
+                asked == u"ready" ? std::pair(QStringLiteral("ready"), QStringLiteral("s-"))
+                : asked.contains(u"in_call")
+                    ? std::pair(QStringLiteral("in_call"), QStringLiteral("l-"))
+                    : std::pair(QStringLiteral("recorded"), QStringLiteral("p-"));
+            QJsonArray reviews;
+            for (const QString &letter : std::as_const(listed)) {
+                QJsonObject review{
+                    {QStringLiteral("id"), prefix + letter},
+                    {QStringLiteral("uriId"), QStringLiteral("m-") + prefix + letter},
+                    {QStringLiteral("title"), QStringLiteral("Meeting ") + letter},
+                    {QStringLiteral("status"), status},
+                    {QStringLiteral("callAt"), iso(now.addSecs(-600 * (at(letter) + 1)))}};
+                if (status == u"in_call")
+                    review.insert(QStringLiteral("captures"),
+                                  QJsonArray{QJsonObject{
+                                      {QStringLiteral("id"), QStringLiteral("c-") + letter},
+                                      {QStringLiteral("source"), QStringLiteral("bot")},
+                                      {QStringLiteral("status"), QStringLiteral("recording")}}});
+                reviews.append(review);
+            }
+            reply.envelope(QJsonObject{{QStringLiteral("reviews"), reviews}});
+        });
+    TodayPageModel model;
+    model.setClock(now, QTimeZone::utc(), QLocale(QLocale::English, QLocale::UnitedStates));
+    attach(model, fixture);
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> checkers;
+    for (QAbstractItemModel *rows : std::initializer_list<QAbstractItemModel *>{
+             model.agenda(), model.recent(), model.processing(), model.liveBots()})
+        checkers.push_back(TestSupport::checkListModel(rows));
+    for (const QString &answer : std::as_const(answers)) {
+        listed = answer.split(u' ');
+        QList<QJsonObject> events;
+        for (const QString &letter : std::as_const(listed)) {
+            const QDateTime start = now.addSecs(3600 + 1800 * at(letter));
+            events << anaEvent(QStringLiteral("e-") + letter, 0,
+                               {{QStringLiteral("start"), iso(start)},
+                                {QStringLiteral("end"), iso(start.addSecs(1200))}});
+        }
+        setCalendar(*fixture.service, events);
+        await(model.refresh());
+        QVERIFY2(model.status() == PageModel::Status::Ready, qPrintable(model.errorText()));
+    }
+    QStringList distinct = listed;
+    distinct.removeDuplicates();
+    distinct.sort();
+    const auto shown = [&](const QString &prefix, qsizetype cap) {
+        QStringList ids;
+        for (const QString &letter : std::as_const(distinct).mid(0, cap))
+            ids << prefix + letter;
+        return ids;
+    };
+    QCOMPARE(column(model.agenda(), QStringLiteral("eventId")), shown(QStringLiteral("e-"), 99));
+    QCOMPARE(column(model.recent(), QStringLiteral("reviewId")), shown(QStringLiteral("s-"), 6));
+    QCOMPARE(column(model.processing(), QStringLiteral("reviewId")),
+             shown(QStringLiteral("p-"), 4));
+    QCOMPARE(column(model.liveBots(), QStringLiteral("reviewId")), shown(QStringLiteral("l-"), 99));
+    QVERIFY2(model.headerRecap().contains(QStringLiteral("  %1 processing  ").arg(distinct.size())),
+             qPrintable(model.headerRecap()));
+    QVERIFY2(model.headerRecap().endsWith(
+                 distinct.size() == 1 ? QStringLiteral("1 summary")
+                                      : QStringLiteral("%1 summaries").arg(distinct.size())),
+             qPrintable(model.headerRecap()));
+}
+
 void TodayModelTests::confirmAsksTheScopeAndShowsFailures()
 {
     WindowFixture fixture;

@@ -4,7 +4,8 @@
 // names are the property names, in declaration order) and whose `key()` identifies a row. A new
 // list keeps the rows whose keys stay: a row that moved is moved, a row that changed signals only
 // itself, and only the rows that came or went are inserted or removed, so delegates keep their
-// state (hover, pictures, selection) across a refresh.
+// state (hover, pictures, selection) across a refresh. A key listed twice shows once, its first
+// row.
 //
 //     struct SpeakerRow {
 //         Q_GADGET
@@ -20,10 +21,28 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 #include <concepts>
+#include <type_traits>
 #include <utility>
+
+// Keeps the first row of each key, in order, and drops the later ones: a list the service sent
+// with an id twice shows that id once, as first listed.
+template <typename Row, typename KeyOf> void dropRepeatedKeys(QList<Row> &rows, KeyOf keyOf)
+{
+    using Key = std::remove_cvref_t<decltype(keyOf(std::declval<const Row &>()))>;
+    if (rows.size() < 2)
+        return;
+    QSet<Key> seen;
+    seen.reserve(rows.size());
+    rows.removeIf([&](const Row &row) {
+        const qsizetype before = seen.size();
+        seen.insert(keyOf(row));
+        return seen.size() == before;
+    });
+}
 
 // A list model that replaces its rows by keys (see above): the diff itself, for list models whose
 // rows are not gadgets.
@@ -32,9 +51,12 @@ class KeyedListModel : public QAbstractListModel {
 protected:
     using QAbstractListModel::QAbstractListModel;
 
+    // The new list shows each key once (its first row); a key the old list showed twice keeps
+    // one row.
     template <typename Row, typename KeyOf>
     void replaceKeyed(QList<Row> &current, QList<Row> wanted, KeyOf keyOf)
     {
+        dropRepeatedKeys(wanted, keyOf);
         const auto indexOf = [&](const QList<Row> &rows, const auto &key, qsizetype from) {
             for (qsizetype i = from; i < rows.size(); ++i)
                 if (keyOf(rows.at(i)) == key)
@@ -68,6 +90,12 @@ protected:
                 const QModelIndex at = index(int(i));
                 emit dataChanged(at, at);
             }
+        }
+        // What is left past the new rows are later copies of keys placed above.
+        if (current.size() > wanted.size()) {
+            beginRemoveRows({}, int(wanted.size()), int(current.size() - 1));
+            current.remove(wanted.size(), current.size() - wanted.size());
+            endRemoveRows();
         }
     }
 };

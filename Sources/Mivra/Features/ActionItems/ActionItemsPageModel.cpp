@@ -6,6 +6,7 @@
 #include "API/RequestGroup.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/Navigator.h"
+#include "Models/RowList.h"
 
 using namespace Qt::StringLiterals;
 namespace Rules = ActionItemsRules;
@@ -96,6 +97,7 @@ void ActionItemsPageModel::setFilter(std::optional<QString> Rules::Filters::*fie
     m_filters.*field = next;
     rearrange();
     followOptions(false);
+    emit filtersChanged();
 }
 
 void ActionItemsPageModel::setMeetingFilter(const QString &id)
@@ -125,6 +127,7 @@ void ActionItemsPageModel::setBoardView(BoardView view)
     m_view = view;
     rearrange(false);
     followOptions(false);
+    emit filtersChanged();
 }
 
 const ActionItemsPageModel::OptionLists &ActionItemsPageModel::options() const
@@ -179,7 +182,6 @@ void ActionItemsPageModel::followOptions(bool itemsChanged)
     if (m_openFilter != OpenFilter::NoFilter)
         rebuildOptions();
     emit optionsChanged();
-    emit filtersChanged();
 }
 
 void ActionItemsPageModel::rebuildOptions()
@@ -269,13 +271,7 @@ void ActionItemsPageModel::setItems(QList<ActionItem> items, bool statusOnly)
 {
     // One item per id, as first listed: every lookup by id (a status change, a refresh, a link)
     // acts on the first, so a later copy could only show what those never change.
-    QSet<QString> seen;
-    items.removeIf([&seen](const ActionItem &item) {
-        if (seen.contains(item.id))
-            return true;
-        seen.insert(item.id);
-        return false;
-    });
+    dropRepeatedKeys(items, [](const ActionItem &item) { return item.id; });
     m_items = Rules::sorted(std::move(items));
     rearrange();
     // The labels read the option lists of the items.

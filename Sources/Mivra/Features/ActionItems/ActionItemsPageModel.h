@@ -155,6 +155,8 @@ Q_SIGNALS:
     void boardChanged();
     void savingCountChanged();
     void errorChanged();
+    // A filter or the view changed (the board then shows from its top); new items, a split or
+    // a reload never signal it, so the board keeps its place.
     void filtersChanged();
     // The trigger labels (they read the option lists of the items).
     void optionsChanged();

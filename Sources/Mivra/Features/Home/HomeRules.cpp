@@ -5,6 +5,7 @@
 #include "MivraMeetingDisplay/DayLabels.h"
 #include "MivraMeetingSettings/MeetingListLogic.h"
 #include "MivraModelText/ModelText.h"
+#include "Models/RowList.h"
 #include "UI/Kit/Logic/LocaleDates.h"
 
 #include <QLocale>
@@ -350,6 +351,9 @@ QList<ReviewCapture> visibleCaptures(const QList<ReviewCapture> &captures)
         if (capture.status != u"discarded")
             visible.push_back(capture);
     }
+    // One row per recording, as first listed: the card's count and its last row are of distinct
+    // recordings.
+    dropRepeatedKeys(visible, [](const ReviewCapture &capture) { return capture.id; });
     std::stable_sort(visible.begin(), visible.end(),
                      [](const ReviewCapture &a, const ReviewCapture &b) {
                          if (a.isPrimary != b.isPrimary)

@@ -113,7 +113,8 @@ std::optional<QString> languageName(const QString &code, const QLocale &locale =
 
 // ---- The recordings card
 
-// Without discarded captures; primary first, then longest (absent counts as -1); stable.
+// Without discarded captures, and an id listed again (the first stays); primary first, then
+// longest (absent counts as -1); stable.
 QList<ReviewCapture> visibleCaptures(const QList<ReviewCapture> &captures);
 // Two or more captures listed, or one that failed.
 bool showsRecordings(const QList<ReviewCapture> &visible);

@@ -187,6 +187,8 @@ QCoro::Task<void> TrackPhraseModel::loadOptions()
     if (!self || load != m_optionsLoad || !m_detail || m_detail->teamId() != team)
         co_return;
     m_options = trackers;
+    // A topic listed twice is offered once, so the shown suggestions are distinct topics.
+    dropRepeatedKeys(m_options, [](const TopicTracker &tracker) { return tracker.id; });
     refilter();
 }
 

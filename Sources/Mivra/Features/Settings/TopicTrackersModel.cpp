@@ -155,6 +155,8 @@ QCoro::Task<void> TopicTrackersModel::fetch(QString teamId)
         if (!self || generation != m_generation || teamId != activeTeamId())
             co_return;
         m_trackers = std::move(trackers);
+        // A topic listed twice shows one card, so its trash deletes the one topic it shows.
+        dropRepeatedKeys(m_trackers, [](const TopicTracker &tracker) { return tracker.id; });
         m_listRead = true;
         rebuild();
         setError({});

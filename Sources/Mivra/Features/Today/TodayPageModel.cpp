@@ -213,18 +213,28 @@ QCoro::Task<void> TodayPageModel::refresh()
         self->scheduleRefresh();
         co_return;
     }
-    // A refresh takes what arrived; what failed keeps what it showed.
+    // A refresh takes what arrived; what failed keeps what it showed. An id listed twice (or by
+    // two lists) counts once, as first listed, so every section's cap and count is of distinct
+    // meetings, events and items.
+    const auto idOf = [](const auto &record) { return record.id; };
     if (summaryPage)
         m_summaryReviews = summaryPage->reviews;
     if (processingPage)
         m_processingReviews = processingPage->reviews;
     m_reviews = m_summaryReviews + m_processingReviews;
-    if (livePage)
+    dropRepeatedKeys(m_reviews, idOf);
+    if (livePage) {
         m_liveBotReviews = livePage->reviews;
-    if (itemList)
+        dropRepeatedKeys(m_liveBotReviews, idOf);
+    }
+    if (itemList) {
         m_actionItems = *itemList;
-    if (eventList)
+        dropRepeatedKeys(m_actionItems, idOf);
+    }
+    if (eventList) {
         m_events = *eventList;
+        dropRepeatedKeys(m_events, idOf);
+    }
     m_loaded = true;
     // A pending scope question closes when its event is gone.
     m_actions->setEvents(m_events);
