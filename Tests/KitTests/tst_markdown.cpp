@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 using namespace Kit::Markdown;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -558,6 +559,52 @@ private slots:
         shrunk.core.setText(QStringLiteral("a"));
         shrunk.core.insertFromMenu(QStringLiteral("@Kim"));
         QCOMPARE(shrunk.core.text(), QStringLiteral("a"));
+    }
+
+    // Another writer's edit merged in while a menu is open: a choice replaces the typed "/" or
+    // "@" where it now stands, and nothing when that character went away.
+    void menuChoiceAfterAMergedEdit_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("merged");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("mention, a line added above")
+            << u"ab |"_s << u"@"_s << u"X\nab @"_s << false << u"@Kim "_s << u"X\nab @Kim |"_s;
+        QTest::newRow("mention, text added before it on its line")
+            << u"ab |"_s << u"@"_s << u"ab xy @"_s << false << u"@Kim "_s << u"ab xy @Kim |"_s;
+        QTest::newRow("slash, lines added above and below")
+            << u"one\n|"_s << u"/"_s << u"zero\none\n/\ntwo"_s << false << u"# "_s
+            << u"zero\none\n# |\ntwo"_s;
+        QTest::newRow("ask, a line added above")
+            << u"one\n|"_s << u"/"_s << u"X\none\n/"_s << true << u"prompt"_s << u"X\none\n|"_s;
+        QTest::newRow("mention, its @ deleted")
+            << u"ab |"_s << u"@"_s << u"ab "_s << false << u"@Kim "_s << u"ab |"_s;
+        QTest::newRow("ask, its / replaced")
+            << u"one\n|"_s << u"/"_s << u"one\nx"_s << true << u"prompt"_s << u"one\nx|"_s;
+    }
+    void menuChoiceAfterAMergedEdit()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, merged);
+        QFETCH(bool, asks);
+        QFETCH(QString, choice);
+        QFETCH(QString, expected);
+        Editor e(before);
+        QSignalSpy asked(&e.core, &EditorCore::askRequested);
+        QSignalSpy offered(&e.core, &EditorCore::menuOffered);
+        e.core.type(typed);
+        QCOMPARE(offered.size(), 1);
+        e.core.setText(merged);
+        if (asks)
+            e.core.askFromMenu(choice);
+        else
+            e.core.insertFromMenu(choice);
+        QCOMPARE(e.state(), expected);
+        QCOMPARE(asked.size(), asks ? 1 : 0);
     }
 
     void menuEntries()

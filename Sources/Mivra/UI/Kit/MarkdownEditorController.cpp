@@ -71,6 +71,7 @@ void MarkdownEditorController::attach()
     });
     connect(core, &EditorCore::selectionRequested, this, &MarkdownEditorController::pushSelection);
     connect(core, &EditorCore::menuOffered, this, &MarkdownEditorController::menuRequested);
+    connect(core, &EditorCore::menuWithdrawn, this, &MarkdownEditorController::menuWithdrawn);
     connect(core, &EditorCore::askRequested, this, &MarkdownEditorController::askRequested);
     connect(core, &EditorCore::focusRequested, this, [this] {
         if (m_textEdit)

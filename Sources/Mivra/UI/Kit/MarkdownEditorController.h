@@ -122,6 +122,8 @@ Q_SIGNALS:
     void decorationsChanged();
     // A menu should open under the typed character at `caret` (0: slash, 1: mention).
     void menuRequested(int kind, int caret);
+    // The open menu's typed "/" or "@" went away in a merged change: the menu closes.
+    void menuWithdrawn();
     void askRequested(const QString &prompt);
 
 private Q_SLOTS:

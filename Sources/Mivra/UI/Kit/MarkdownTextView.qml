@@ -42,6 +42,7 @@ Item {
         onTextEdited: text => root.textEdited(text)
         onAskRequested: prompt => root.askMivra(prompt)
         onMenuRequested: (kind, caret) => menu.openAt(kind, caret)
+        onMenuWithdrawn: menu.close()
     }
 
     TextEdit {
