@@ -607,6 +607,39 @@ private slots:
         QCOMPARE(asked.size(), asks ? 1 : 0);
     }
 
+    // Letters typed in an open menu: "key@ms" steps; the title highlighted after the last.
+    void typeSelect_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first letter") << u"b@0"_s << u"Bob Marsh"_s;
+        QTest::newRow("a prefix within a second") << u"b@0 e@900"_s << u"Ben Stone"_s;
+        QTest::newRow("letter case aside") << u"B@0 E@10 N@20 @30 s@40"_s << u"Ben Stone"_s;
+        QTest::newRow("a pause starts a new prefix") << u"b@0 a@1001"_s << u"Ana Ortiz"_s;
+        QTest::newRow("a prefix none has keeps the highlight") << u"b@0 x@10"_s << u"Bob Marsh"_s;
+        QTest::newRow("headers are not chosen") << u"p@0"_s << u"Ana Ortiz"_s;
+        QTest::newRow("meetings too") << u"s@0 t@5"_s << u"Standup  \u2014  Mon"_s;
+    }
+    void typeSelect()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, expected);
+        QVariantList candidates;
+        for (const QString &name : {u"Ana Ortiz"_s, u"Bob Marsh"_s, u"Ben Stone"_s})
+            candidates << QVariantMap{{"kind", "person"}, {"label", name}, {"insertion", name}};
+        candidates << QVariantMap{
+            {"kind", "meeting"}, {"label", "Standup"}, {"detail", "Mon"}, {"insertion", "s"}};
+        const QList<MenuEntry> entries = mentionMenuEntries(candidates);
+        TypeSelect select;
+        int current = 1; // the first person, as the menu opens
+        for (const QString &key : keys.split(u' ')) {
+            const qsizetype at = key.lastIndexOf(u'@');
+            current = select.type(entries, at == 0 ? u" "_s : key.left(at),
+                                  key.mid(at + 1).toLongLong(), current);
+        }
+        QCOMPARE(entries.at(current).title, expected);
+    }
+
     void menuEntries()
     {
         QCOMPARE(slashMenuEntries(false).size(), 8);

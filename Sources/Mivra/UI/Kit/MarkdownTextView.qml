@@ -122,6 +122,7 @@ Item {
         }
 
         parent: edit
+        controller: controller
         onInserted: value => controller.insertFromMenu(value)
         onAsked: prompt => controller.askFromMenu(prompt)
     }
