@@ -287,6 +287,20 @@ void InsightsRulesTests::openingPhrase_data()
     const QString emoji = QString(119, u'a') + u"\U0001F600"_s + u"b"_s;
     QTest::newRow("surrogate pair at the cut")
         << emoji << std::optional<QString>(QString(119, u'a') + u"\U0001F600"_s);
+    // Characters as the reader sees them: a flag, a family joined by zero-width joiners and a
+    // letter with a combining accent are each one, kept whole or left out whole.
+    const QString flag = u"\U0001F1EB\U0001F1EE"_s;
+    QTest::newRow("flag at the cut")
+        << QString(119, u'a') + flag + flag << std::optional<QString>(QString(119, u'a') + flag);
+    const QString family = u"\U0001F469\u200D\U0001F469\u200D\U0001F467"_s;
+    QTest::newRow("joined emoji at the cut") << QString(119, u'a') + family + u"b"_s
+                                             << std::optional<QString>(QString(119, u'a') + family);
+    const QString accented = u"e\u0301"_s;
+    QTest::newRow("combining accents count once")
+        << accented + QString(149, u'x') << std::optional<QString>(accented + QString(119, u'x'));
+    QTest::newRow("accent after the 120th letter stays with it")
+        << QString(119, u'a') + accented + u"z"_s
+        << std::optional<QString>(QString(119, u'a') + accented);
 }
 
 void InsightsRulesTests::openingPhrase()

@@ -263,6 +263,33 @@ void InsightsViewTests::stripsAndBanner()
     QQuickItem *match =
         QmlHarness::find(QmlHarness::find(strips, u"workspaceTopics"_s), u"currentMatch"_s);
     QTRY_VERIFY(match->isVisible());
+    // The match is one line on the quote's first baseline, " · " and the time right after the
+    // quote; a quote longer than the strip wraps beside them, never pushing them below.
+    QQuickItem *quote = QmlHarness::find(match, u"matchText"_s);
+    QQuickItem *dot = QmlHarness::find(match, u"matchDot"_s);
+    QQuickItem *time = QmlHarness::find(match, u"matchTime"_s);
+    QVERIFY(quote && dot && time);
+    QVERIFY(dot->isVisible() && time->isVisible());
+    const auto sceneBox = [](QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const auto baseline = [](QQuickItem *item) {
+        return item->mapToScene({0, item->baselineOffset()}).y();
+    };
+    const auto besideTheQuote = [&] {
+        const qreal widestLine = quote->property("contentWidth").toReal();
+        QVERIFY(widestLine <= quote->width());
+        QCOMPARE(sceneBox(dot).left(), sceneBox(quote).left() + widestLine);
+        QCOMPARE(sceneBox(time).left(), sceneBox(dot).right());
+        QVERIFY(sceneBox(time).right() <= sceneBox(match).left() + match->width() + 0.5);
+        QCOMPARE(baseline(dot), baseline(quote));
+        QCOMPARE(baseline(time), baseline(quote));
+    };
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    besideTheQuote();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(quote->property("lineCount").toInt() == 1);
 
     // "Add action item" on the unclassified reminder: classified actionable, the sheet opens.
     QQuickItem *banner = QmlHarness::find(page, u"banner"_s);
@@ -298,6 +325,16 @@ void InsightsViewTests::stripsAndBanner()
     QmlHarness::click(QmlHarness::find(banner, u"dismissFinding"_s));
     QTRY_VERIFY(!banner->isVisible());
     QCOMPARE(banner->height(), 0.0);
+
+    // A strip narrower than the quote: the quote wraps beside " · " and the time.
+    const qreal quoteWidth = quote->width();
+    QQuickItem *workspaceStrip = QmlHarness::find(strips, u"workspaceTopics"_s);
+    workspaceStrip->setWidth(quoteWidth * 0.6 + dot->width() + time->width());
+    QTRY_VERIFY(quote->property("lineCount").toInt() > 1);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    besideTheQuote();
+    settle();
+    QVERIFY(QmlHarness::grab(page->window(), output(u"insights-strip-wrapped-match.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

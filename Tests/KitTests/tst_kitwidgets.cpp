@@ -24,6 +24,7 @@
 Q_IMPORT_QML_PLUGIN(Mivra_MeetingPlugin)
 
 using TestSupport::QmlHarness;
+using namespace Qt::StringLiterals;
 
 namespace {
 QQuickItem *load(QmlHarness &qml, const char *name, const QByteArray &body, QSize size)
@@ -215,6 +216,80 @@ Rectangle {
                      ->blockCount(),
                  3);
         QTRY_COMPARE(findAll(edit, QStringLiteral("todoHit")).size(), 1);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // Keys typed while the mention menu is open work the menu: letters move the highlight to the
+    // first entry starting with them, Return inserts that entry, Escape closes the menu keeping
+    // the "@"; a merged edit that takes the "@" away closes the menu.
+    void mentionMenuKeys()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "notes-mention-keys", R"(
+Rectangle {
+    width: 420; height: 360; color: "white"
+    property string notes: "hi "
+    MarkdownTextView {
+        objectName: "editor"; x: 16; y: 8; width: 388
+        text: parent.notes
+        mentionCandidates: [
+            { kind: "person", label: "Ana Ortiz", detail: "ana@example.com", insertion: "@Ana Ortiz " },
+            { kind: "person", label: "Bob Marsh", detail: "", insertion: "@Bob Marsh " },
+            { kind: "person", label: "Ben Stone", detail: "", insertion: "@Ben Stone " },
+            { kind: "meeting", label: "Budget review", detail: "Mar 7", insertion: "[Budget review](https:\u002F\u002Fx) " }
+        ]
+        onTextEdited: text => parent.notes = text
+    }
+})",
+                                QSize(420, 360));
+        QVERIFY(root);
+        QQuickItem *editor = find(root, QStringLiteral("editor"));
+        QQuickItem *edit = find(editor, QStringLiteral("notesTextEdit"));
+        auto *menu = editor->findChild<QObject *>(QStringLiteral("editorMenu"));
+        QVERIFY(menu);
+        const auto openMenu = [&] {
+            edit->forceActiveFocus();
+            edit->setProperty("cursorPosition", root->property("notes").toString().size());
+            QTest::keyClick(root->window(), '@');
+            QTRY_VERIFY(menu->property("opened").toBool());
+        };
+        const auto highlighted = [&] {
+            const int index = menu->property("currentIndex").toInt();
+            QQuickItem *entry =
+                QmlHarness::find(root->window()->contentItem(), u"menuEntry%1"_s.arg(index));
+            return entry ? entry->property("entry").value<Kit::Markdown::MenuEntry>().title
+                         : QString();
+        };
+
+        openMenu();
+        QCOMPARE(highlighted(), u"Ana Ortiz  \u2014  ana@example.com"_s);
+        QTest::keyClick(root->window(), 'B');
+        QCOMPARE(highlighted(), u"Bob Marsh"_s);
+        QTest::keyClick(root->window(), 'e');
+        QCOMPARE(highlighted(), u"Ben Stone"_s);
+        QmlHarness::grab(root->window(),
+                         TestSupport::outputPath(QStringLiteral("kit-notes-mention-typed.png")));
+        QTest::keyClick(root->window(), Qt::Key_Return);
+        QTRY_COMPARE(root->property("notes").toString(), u"hi @Ben Stone "_s);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+
+        // A prefix no entry has leaves the highlight; Escape closes the menu and keeps the "@".
+        openMenu();
+        QTest::keyClick(root->window(), 'b');
+        QTest::keyClick(root->window(), 'u');
+        QCOMPARE(highlighted(), u"Budget review  \u2014  Mar 7"_s);
+        QTest::keyClick(root->window(), 'x');
+        QCOMPARE(highlighted(), u"Budget review  \u2014  Mar 7"_s);
+        QTest::keyClick(root->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(root->property("notes").toString(), u"hi @Ben Stone @"_s);
+
+        // Someone else's edit removes the "@" under the open menu: the menu closes.
+        root->setProperty("notes", u"hi @Ben Stone "_s);
+        openMenu();
+        root->setProperty("notes", u"hi @Ben Stone "_s);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(root->property("notes").toString(), u"hi @Ben Stone "_s);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

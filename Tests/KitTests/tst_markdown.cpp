@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 using namespace Kit::Markdown;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -558,6 +559,85 @@ private slots:
         shrunk.core.setText(QStringLiteral("a"));
         shrunk.core.insertFromMenu(QStringLiteral("@Kim"));
         QCOMPARE(shrunk.core.text(), QStringLiteral("a"));
+    }
+
+    // Another writer's edit merged in while a menu is open: a choice replaces the typed "/" or
+    // "@" where it now stands, and nothing when that character went away.
+    void menuChoiceAfterAMergedEdit_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("merged");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("mention, a line added above")
+            << u"ab |"_s << u"@"_s << u"X\nab @"_s << false << u"@Kim "_s << u"X\nab @Kim |"_s;
+        QTest::newRow("mention, text added before it on its line")
+            << u"ab |"_s << u"@"_s << u"ab xy @"_s << false << u"@Kim "_s << u"ab xy @Kim |"_s;
+        QTest::newRow("slash, lines added above and below")
+            << u"one\n|"_s << u"/"_s << u"zero\none\n/\ntwo"_s << false << u"# "_s
+            << u"zero\none\n# |\ntwo"_s;
+        QTest::newRow("ask, a line added above")
+            << u"one\n|"_s << u"/"_s << u"X\none\n/"_s << true << u"prompt"_s << u"X\none\n|"_s;
+        QTest::newRow("mention, its @ deleted")
+            << u"ab |"_s << u"@"_s << u"ab "_s << false << u"@Kim "_s << u"ab |"_s;
+        QTest::newRow("ask, its / replaced")
+            << u"one\n|"_s << u"/"_s << u"one\nx"_s << true << u"prompt"_s << u"one\nx|"_s;
+    }
+    void menuChoiceAfterAMergedEdit()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, merged);
+        QFETCH(bool, asks);
+        QFETCH(QString, choice);
+        QFETCH(QString, expected);
+        Editor e(before);
+        QSignalSpy asked(&e.core, &EditorCore::askRequested);
+        QSignalSpy offered(&e.core, &EditorCore::menuOffered);
+        e.core.type(typed);
+        QCOMPARE(offered.size(), 1);
+        e.core.setText(merged);
+        if (asks)
+            e.core.askFromMenu(choice);
+        else
+            e.core.insertFromMenu(choice);
+        QCOMPARE(e.state(), expected);
+        QCOMPARE(asked.size(), asks ? 1 : 0);
+    }
+
+    // Letters typed in an open menu: "key@ms" steps; the title highlighted after the last.
+    void typeSelect_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first letter") << u"b@0"_s << u"Bob Marsh"_s;
+        QTest::newRow("a prefix within a second") << u"b@0 e@900"_s << u"Ben Stone"_s;
+        QTest::newRow("letter case aside") << u"B@0 E@10 N@20 @30 s@40"_s << u"Ben Stone"_s;
+        QTest::newRow("a pause starts a new prefix") << u"b@0 a@1001"_s << u"Ana Ortiz"_s;
+        QTest::newRow("a prefix none has keeps the highlight") << u"b@0 x@10"_s << u"Bob Marsh"_s;
+        QTest::newRow("headers are not chosen") << u"p@0"_s << u"Ana Ortiz"_s;
+        QTest::newRow("meetings too") << u"s@0 t@5"_s << u"Standup  \u2014  Mon"_s;
+    }
+    void typeSelect()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, expected);
+        QVariantList candidates;
+        for (const QString &name : {u"Ana Ortiz"_s, u"Bob Marsh"_s, u"Ben Stone"_s})
+            candidates << QVariantMap{{"kind", "person"}, {"label", name}, {"insertion", name}};
+        candidates << QVariantMap{
+            {"kind", "meeting"}, {"label", "Standup"}, {"detail", "Mon"}, {"insertion", "s"}};
+        const QList<MenuEntry> entries = mentionMenuEntries(candidates);
+        TypeSelect select;
+        int current = 1; // the first person, as the menu opens
+        for (const QString &key : keys.split(u' ')) {
+            const qsizetype at = key.lastIndexOf(u'@');
+            current = select.type(entries, at == 0 ? u" "_s : key.left(at),
+                                  key.mid(at + 1).toLongLong(), current);
+        }
+        QCOMPARE(entries.at(current).title, expected);
     }
 
     void menuEntries()

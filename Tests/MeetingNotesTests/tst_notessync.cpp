@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -601,6 +602,93 @@ private Q_SLOTS:
         await(source.load());
         QCOMPARE(count("GET", u"/reviews"_s), 2);
         QCOMPARE(source.loadedTeamId(), std::optional<QString>(other));
+    }
+
+    // A failed people or meetings request leaves that group out, says nothing and is not sent
+    // again for the workspace, even once the service answers; another workspace loads afresh.
+    void failedMentionRequestLeavesItsGroupOut_data()
+    {
+        QTest::addColumn<bool>("peopleFail");
+        QTest::addColumn<bool>("meetingsFail");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("people: service error") << true << false << u"error"_s;
+        QTest::newRow("people: connection dropped") << true << false << u"drop"_s;
+        QTest::newRow("meetings: service error") << false << true << u"error"_s;
+        QTest::newRow("meetings: not JSON") << false << true << u"page"_s;
+        QTest::newRow("both: service error") << true << true << u"error"_s;
+    }
+    void failedMentionRequestLeavesItsGroupOut()
+    {
+        QFETCH(bool, peopleFail);
+        QFETCH(bool, meetingsFail);
+        QFETCH(QString, how);
+        const auto fail = [how](const LocalService::Request &, LocalService::Reply &reply) {
+            if (how == u"drop"_s)
+                reply.drop();
+            else if (how == u"page"_s)
+                reply.send(200, "<html><body>Bad gateway</body></html>", "text/html");
+            else
+                reply.error(500, u"internal"_s, u"Try again"_s);
+        };
+        const QString peoplePattern = u"/team/:teamId"_s;
+        const QString meetingsPattern = u"/team/:teamId/reviews"_s;
+        if (peopleFail)
+            service->override("GET", peoplePattern, fail);
+        if (meetingsFail)
+            service->override("GET", meetingsPattern, fail);
+
+        const QString team = *ana.auth->activeTeamId();
+        const auto requests = [this](const QString &path) {
+            return int(std::count_if(seen.begin(), seen.end(), [&](const auto &request) {
+                return request.first == "GET" && request.second == path;
+            }));
+        };
+        const auto kinds = [](const PrepMentionSource &source) {
+            QSet<QString> found;
+            for (const QVariant &c : source.candidates())
+                found << c.toMap().value(u"kind"_s).toString();
+            return found;
+        };
+        PrepMentionSource source;
+        source.setApi(ana.api.get());
+        source.setAuth(ana.auth.get());
+        QSignalSpy changed(&source, &PrepMentionSource::candidatesChanged);
+        const int peopleBefore = requests(u"/team/"_s + team);
+        await(source.load());
+        QCOMPARE(changed.count(), 1);
+        QSet<QString> expected;
+        if (!peopleFail)
+            expected << u"person"_s;
+        if (!meetingsFail)
+            expected << u"meeting"_s;
+        QCOMPARE(kinds(source), expected);
+        QCOMPARE(requests(u"/team/"_s + team), peopleBefore + 1);
+        QCOMPARE(requests(u"/team/"_s + team + u"/reviews"_s), 1);
+
+        // The service answers again: the same workspace is not asked twice.
+        if (peopleFail)
+            service->dropOverride("GET", peoplePattern);
+        if (meetingsFail)
+            service->dropOverride("GET", meetingsPattern);
+        await(source.load());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(kinds(source), expected);
+        QCOMPARE(requests(u"/team/"_s + team), peopleBefore + 1);
+        QCOMPARE(requests(u"/team/"_s + team + u"/reviews"_s), 1);
+
+        QString other;
+        for (const Team &t : ana.auth->teams())
+            if (t.id != team)
+                other = t.id;
+        QVERIFY(!other.isEmpty());
+        ana.auth->selectTeam(other);
+        QTRY_COMPARE(ana.auth->activeTeamId(), std::optional<QString>(other));
+        const int otherPeople = requests(u"/team/"_s + other);
+        await(source.load());
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(kinds(source).contains(u"person"_s));
+        QCOMPARE(requests(u"/team/"_s + other), otherPeople + 1);
+        QCOMPARE(requests(u"/team/"_s + other + u"/reviews"_s), 1);
     }
 
     // A workspace's load that answers after the next workspace's never shows its candidates.

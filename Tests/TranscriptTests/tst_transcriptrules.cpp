@@ -131,6 +131,26 @@ void TranscriptRulesTests::fileGrouping_data()
     QTest::newRow("blocks: unlisted hidden, blank block dropped, blank first leads")
         << plain << uR"({"blocks":[{"ids":["s2","s3","s1"]},{"ids":["s2"]},{"ids":["zz"]}]})"_s
         << u"s2|S2|S2|Budget first Hello there"_s;
+
+    // The service repeating a segment id: a block shows the last segment of that id, and a
+    // segment's speaker comes from the last raw record of its id.
+    const QString repeated = uR"({"segments":[
+        {"id":"a","text":"First","speaker":{"code":"S1","name":"Ana"}},
+        {"id":"b","text":"Mid","speaker":{"code":"S2","name":"Ben"}},
+        {"id":"a","text":"Second","speaker":{"code":"S3","name":"Cy"}}]})"_s;
+    QTest::newRow("repeated id: a block shows the last")
+        << repeated << uR"({"blocks":[{"ids":["a","b"]}]})"_s << u"a|S3|Cy|Second Mid"_s;
+    QTest::newRow("repeated id: listed twice, the last both times")
+        << repeated << uR"({"blocks":[{"ids":["a","b","a"]}]})"_s << u"a|S3|Cy|Second Mid Second"_s;
+    QTest::newRow("repeated id: without blocks both show, the last record's speaker")
+        << repeated << QString() << u"a|S3|Cy|First;b|S2|Ben|Mid;a|S3|Cy|Second"_s;
+    QTest::newRow("repeated id: a reassignment still wins")
+        << repeated << uR"({"segments":{"a":"S2"},"blocks":[{"ids":["b"]},{"ids":["a"]}]})"_s
+        << u"b|S2|Ben|Mid;a|S2|Cy|Second"_s;
+    QTest::newRow("repeated split id: its parts from the last, its speaker too")
+        << repeated << uR"({"parts":{"a":[{"id":"p1","text":"One"},{"id":"p2","text":"Two"}]},
+              "blocks":[{"ids":["p1","b","p2"]}]})"_s
+        << u"p1|S3|Cy|One Mid Two"_s;
 }
 
 void TranscriptRulesTests::fileGrouping()

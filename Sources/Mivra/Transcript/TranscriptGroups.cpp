@@ -88,7 +88,7 @@ struct Effective {
     std::optional<double> start;
     std::optional<double> end;
     const std::optional<TranscriptWords> *words = nullptr;
-    qsizetype rawIndex; // the raw segment it comes from
+    qsizetype rawIndex; // the raw segment its speaker is read from: the last of its id
 };
 
 struct Resolved {
@@ -125,17 +125,17 @@ public:
             out.reserve(m_blocks->size());
             QList<const Effective *> members;
             // Blocks mostly list the segments in file order: each id is first tried against the
-            // segment after the one found last, and only a layout out of that order builds the
-            // index of every segment by id.
+            // segment after the one found last (the one of its id when no id repeats), and only
+            // a layout out of that order looks ids up.
             qsizetype next = 0;
             for (const ReviewTranscriptBlock &block : *m_blocks) {
                 members.clear();
                 for (const QString &id : block.ids) {
-                    if (!m_indexed && next < m_effective.size() && *m_effective[next].id == id) {
+                    if (!m_repeats && next < m_effective.size() && *m_effective[next].id == id) {
                         members.append(&m_effective[next++]);
                         continue;
                     }
-                    index();
+                    next = m_effective.size(); // in order no more: look up from here on
                     const auto at = m_effectiveById.constFind(QStringView(id));
                     if (at != m_effectiveById.cend())
                         members.append(&m_effective[*at]);
@@ -175,21 +175,24 @@ private:
                     {&id, &id, &segment.text, segment.start, segment.end, &segment.words, i});
             }
         }
-    }
-
-    // Every segment by id; a later segment with the same id wins.
-    void index()
-    {
-        if (m_indexed)
-            return;
-        m_indexed = true;
+        // Every segment by id; a later segment with the same id wins.
         m_effectiveById.reserve(m_effective.size());
         for (qsizetype i = 0; i < m_effective.size(); ++i)
             m_effectiveById.insert(QStringView(*m_effective[i].id), i);
+        m_repeats = m_effectiveById.size() < m_effective.size();
+        if (!m_repeats)
+            return;
+        // The service repeated a segment id: what a segment's speaker is read from is the last
+        // raw segment of its id.
+        QHash<QStringView, qsizetype> lastRaw;
+        for (qsizetype i = 0; i < raw.size(); ++i)
+            if (raw[i].id)
+                lastRaw.insert(QStringView(*raw[i].id), i);
+        for (Effective &e : m_effective)
+            e.rawIndex = lastRaw.value(QStringView(*e.parentId), e.rawIndex);
     }
 
-    // The raw segment a displayable one comes from (its own, even when another raw segment
-    // repeats its id).
+    // The raw segment a displayable one takes its speaker from: the last of its id.
     const RawTranscriptSegment *rawOf(const Effective &e) const
     {
         return &m_payload.segments[e.rawIndex];
@@ -301,8 +304,8 @@ private:
     QHash<QStringView, const QString *> m_reassigned; // the overlay's segment -> speaker code
     mutable QList<CodeInfo> m_codes;                  // codes met so far
     QList<Effective> m_effective;
-    bool m_indexed = false;
     QHash<QStringView, qsizetype> m_effectiveById;
+    bool m_repeats = false; // some segment id stands for more than one segment
 };
 
 // A live or snapshot line with its resolved speaker.

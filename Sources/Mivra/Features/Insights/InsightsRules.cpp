@@ -1,5 +1,6 @@
 #include "InsightsRules.h"
 
+#include "API/Models/Ask.h"
 #include "Transcript/MeetingTime.h"
 
 #include <algorithm>
@@ -151,11 +152,8 @@ std::optional<QString> openingPhrase(const QString &selection)
     const QString trimmed = selection.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    // Counted in characters, so a surrogate pair at the cut stays whole or goes whole.
-    qsizetype end = 0;
-    for (int count = 0; end < trimmed.size() && count < maxPhraseLength; ++count)
-        end += trimmed.at(end).isHighSurrogate() && end + 1 < trimmed.size() ? 2 : 1;
-    return trimmed.left(end);
+    // Counted in characters as the reader sees them: one at the cut stays whole or goes whole.
+    return ModelText::firstCharacters(trimmed, maxPhraseLength);
 }
 
 QString trimSpaces(const QString &text)

@@ -78,7 +78,7 @@ bool canCreateActionItem(const QString &text);
 
 // ---- Track-phrase card
 
-// The longest phrase the card opens with, in characters.
+// The longest phrase the card opens with, in user-perceived characters (grapheme clusters).
 constexpr int maxPhraseLength = 120;
 // How many suggestions the card shows.
 constexpr int shownSuggestions = 6;

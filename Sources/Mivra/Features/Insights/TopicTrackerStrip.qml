@@ -81,27 +81,38 @@ Column {
         }
     }
 
-    Flow {
+    // One line on the quote's first baseline: the quote wraps in the room " · " and the time
+    // leave beside it, and they follow its widest line.
+    Item {
         objectName: "currentMatch"
         width: root.width
+        height: Math.max(matchText.height, matchTime.visible ? matchTime.y + matchTime.height : 0)
         visible: root.strip.matchShown
 
         MvText {
+            id: matchText
             objectName: "matchText"
-            width: Math.min(implicitWidth, root.width)
+            width: Math.max(0, Math.min(implicitWidth, root.width - (matchDot.visible ? matchDot.implicitWidth + matchTime.implicitWidth : 0)))
             text: root.strip.matchText
             color: MvPalette.gray500
             font.pixelSize: 12
             wrapMode: Text.Wrap
         }
         MvText {
+            id: matchDot
+            objectName: "matchDot"
+            x: Math.min(matchText.contentWidth, matchText.width)
+            anchors.baseline: matchText.baseline
             visible: root.strip.matchTime !== ""
             text: " · "
             color: MvPalette.gray500
             font.pixelSize: 12
         }
         TimeLink {
+            id: matchTime
             objectName: "matchTime"
+            x: matchDot.x + matchDot.width
+            anchors.baseline: matchText.baseline
             visible: root.strip.matchTime !== ""
             label: root.strip.matchTime
             onSeek: root.strip.seekToMatch()

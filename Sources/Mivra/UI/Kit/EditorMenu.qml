@@ -4,12 +4,15 @@ import QtQuick.Controls.Basic
 import Mivra.Kit
 
 // The pop-up of the notes editor's slash and mention menus. Header entries are disabled,
-// separators draw a line. Up, Down and Return work as in a menu.
+// separators draw a line. Keys work as in a menu: Up and Down move the highlight, typed letters
+// move it to the first entry starting with them, Return chooses it, Escape closes the menu.
 Popup {
     id: root
 
     property list<editorMenuEntry> entries
     property int currentIndex: -1
+    // What makes typed letters pick an entry.
+    property MarkdownEditorController controller: null
 
     // An insertion or mention was chosen (its value), or an ask entry (its prompt).
     signal inserted(string value)
@@ -58,6 +61,12 @@ Popup {
         objectName: "editorMenuList"
         width: 300
         focus: true
+        Keys.onPressed: event => {
+            if (root.controller && root.controller.isMenuTyping(event.text, event.modifiers)) {
+                root.currentIndex = root.controller.typeInMenu(root.entries, event.text, root.currentIndex);
+                event.accepted = true;
+            }
+        }
         Keys.onUpPressed: root.step(-1)
         Keys.onDownPressed: root.step(1)
         Keys.onReturnPressed: root.choose(root.currentIndex)

@@ -14,7 +14,10 @@
 
 using Kit::Markdown::EditorCore;
 
-MarkdownEditorController::MarkdownEditorController(QObject *parent) : QObject(parent) {}
+MarkdownEditorController::MarkdownEditorController(QObject *parent) : QObject(parent)
+{
+    m_clock.start();
+}
 
 MarkdownEditorController::~MarkdownEditorController() = default;
 
@@ -70,7 +73,11 @@ void MarkdownEditorController::attach()
         emit textEdited(text);
     });
     connect(core, &EditorCore::selectionRequested, this, &MarkdownEditorController::pushSelection);
-    connect(core, &EditorCore::menuOffered, this, &MarkdownEditorController::menuRequested);
+    connect(core, &EditorCore::menuOffered, this, [this](int kind, int caret) {
+        m_typeSelect.reset();
+        emit menuRequested(kind, caret);
+    });
+    connect(core, &EditorCore::menuWithdrawn, this, &MarkdownEditorController::menuWithdrawn);
     connect(core, &EditorCore::askRequested, this, &MarkdownEditorController::askRequested);
     connect(core, &EditorCore::focusRequested, this, [this] {
         if (m_textEdit)
@@ -226,6 +233,21 @@ void MarkdownEditorController::askFromMenu(const QString &prompt)
         return;
     pullSelection();
     m_core->askFromMenu(prompt);
+}
+
+bool MarkdownEditorController::isMenuTyping(const QString &text, int modifiers) const
+{
+    if (text.isEmpty() || (Qt::KeyboardModifiers(modifiers) &
+                           (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const QList<uint> points = text.toUcs4();
+    return std::all_of(points.cbegin(), points.cend(), [](uint c) { return QChar::isPrint(c); });
+}
+
+int MarkdownEditorController::typeInMenu(const QList<Kit::Markdown::MenuEntry> &entries,
+                                         const QString &text, int current)
+{
+    return m_typeSelect.type(entries, text, m_clock.elapsed(), current);
 }
 
 void MarkdownEditorController::scheduleDecorations()

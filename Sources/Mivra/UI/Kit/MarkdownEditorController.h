@@ -11,6 +11,7 @@
 #include "UI/Kit/Logic/EditorCore.h"
 #include "UI/Kit/Logic/MenuEntries.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -109,6 +110,11 @@ public:
     mentionMenuEntries(const QVariantList &candidates) const;
     Q_INVOKABLE void insertFromMenu(const QString &insertion);
     Q_INVOKABLE void askFromMenu(const QString &prompt);
+    // Keys typed in an open menu: whether a key's text is typing (printable, no Control, Alt or
+    // Meta), and the entry to highlight once it was typed.
+    Q_INVOKABLE bool isMenuTyping(const QString &text, int modifiers) const;
+    Q_INVOKABLE int typeInMenu(const QList<Kit::Markdown::MenuEntry> &entries, const QString &text,
+                               int current);
 
     Kit::Markdown::EditorCore *core() const { return m_core.get(); }
 
@@ -122,6 +128,8 @@ Q_SIGNALS:
     void decorationsChanged();
     // A menu should open under the typed character at `caret` (0: slash, 1: mention).
     void menuRequested(int kind, int caret);
+    // The open menu's typed "/" or "@" went away in a merged change: the menu closes.
+    void menuWithdrawn();
     void askRequested(const QString &prompt);
 
 private Q_SLOTS:
@@ -145,4 +153,6 @@ private:
     bool m_decorationsPending = false;
     QList<EditorTodoBox> m_boxes;
     QList<EditorQuoteBar> m_bars;
+    Kit::Markdown::TypeSelect m_typeSelect;
+    QElapsedTimer m_clock;
 };

@@ -42,6 +42,7 @@ Item {
         onTextEdited: text => root.textEdited(text)
         onAskRequested: prompt => root.askMivra(prompt)
         onMenuRequested: (kind, caret) => menu.openAt(kind, caret)
+        onMenuWithdrawn: menu.close()
     }
 
     TextEdit {
@@ -121,6 +122,7 @@ Item {
         }
 
         parent: edit
+        controller: controller
         onInserted: value => controller.insertFromMenu(value)
         onAsked: prompt => controller.askFromMenu(prompt)
     }

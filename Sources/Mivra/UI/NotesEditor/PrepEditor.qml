@@ -116,7 +116,6 @@ Column {
             visible: !root.prep.loaded
             running: visible
             y: 6
-            size: 14
         }
     }
 }

@@ -314,6 +314,15 @@ void EditorCore::setText(const QString &text)
     const int end =
         int(std::min<qsizetype>(length, NotesTextMerge::mapLocation(oldEnd, old, m_shadow)));
     select(start, std::max(end, start));
+    // An open menu's "/" or "@" moves as the caret after it does; gone, the menu goes with it.
+    if (m_menuStart >= 0) {
+        const int after = int(NotesTextMerge::mapLocation(m_menuStart + 1, old, m_shadow));
+        m_menuStart = after >= 1 && after <= length && m_shadow.at(after - 1) == m_menuCharacter
+                          ? after - 1
+                          : -1;
+        if (m_menuStart < 0)
+            emit menuWithdrawn();
+    }
 }
 
 void EditorCore::applyCommand(Command command, const QString &address)
@@ -448,11 +457,13 @@ void EditorCore::offerMenus()
     const QString typed = m_shadow.mid(start, c - start);
     if (typed == QLatin1String("/")) {
         m_menuStart = c - 1;
+        m_menuCharacter = u'/';
         emit menuOffered(SlashMenu, c);
         return;
     }
     if (m_shadow.at(c - 1) == u'@' && (typed.size() == 1 || m_shadow.at(c - 2).isSpace())) {
         m_menuStart = c - 1;
+        m_menuCharacter = u'@';
         emit menuOffered(MentionMenu, c);
     }
 }
@@ -561,12 +572,19 @@ void EditorCore::redo()
     didChangeText(false);
 }
 
+bool EditorCore::menuCharacterStands() const
+{
+    return m_menuStart >= 0 && m_menuStart < m_shadow.size() &&
+           m_shadow.at(m_menuStart) == m_menuCharacter;
+}
+
 void EditorCore::insertFromMenu(const QString &insertion)
 {
-    if (m_menuStart + 1 > m_shadow.size())
-        return; // the text changed since the menu opened
-    if (replace(m_menuStart, 1, insertion)) {
-        const int caret = m_menuStart + int(insertion.size());
+    if (!menuCharacterStands())
+        return; // the text changed under the menu since it opened
+    const int start = std::exchange(m_menuStart, -1);
+    if (replace(start, 1, insertion)) {
+        const int caret = start + int(insertion.size());
         select(caret, caret);
         emit focusRequested();
     }
@@ -574,8 +592,8 @@ void EditorCore::insertFromMenu(const QString &insertion)
 
 void EditorCore::askFromMenu(const QString &prompt)
 {
-    if (m_menuStart + 1 <= m_shadow.size())
-        replace(m_menuStart, 1, QString());
+    if (menuCharacterStands())
+        replace(std::exchange(m_menuStart, -1), 1, QString());
     emit askRequested(prompt);
 }
 

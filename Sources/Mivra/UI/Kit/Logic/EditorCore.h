@@ -70,7 +70,8 @@ public:
     void undo();
     void redo();
 
-    // Menu choices; the remembered range is the typed "/" or "@".
+    // Menu choices; the remembered range is the typed "/" or "@" (-1: no menu, or its character
+    // went away in a merged change).
     void insertFromMenu(const QString &insertion);
     void askFromMenu(const QString &prompt);
     int menuReplaceStart() const { return m_menuStart; }
@@ -84,6 +85,8 @@ Q_SIGNALS:
     void selectionRequested(int start, int end);
     // A "/" alone on its line or an "@" starting a word was just typed before `caret`.
     void menuOffered(int kind, int caret);
+    // The typed "/" or "@" of the open menu is gone from the merged text: the menu closes.
+    void menuWithdrawn();
     void askRequested(const QString &prompt);
     void focusRequested();
     // The document changed by an edit that did not come through this class (the view's typing).
@@ -113,6 +116,8 @@ private:
     void edit(int start, int length, const QString &replacement);
     int lineStart(int position) const;
     int lineEnd(int position) const;
+    // The open menu's typed "/" or "@" is still where the menu remembers it.
+    bool menuCharacterStands() const;
 
     QPointer<QTextDocument> m_document;
     Highlighter *m_highlighter = nullptr;
@@ -129,7 +134,8 @@ private:
     bool m_reformatting = false;
     int m_dirtyFrom = -1;
     int m_dirtyTo = -1;
-    int m_menuStart = 0;
+    int m_menuStart = -1;
+    QChar m_menuCharacter;
     // The latest multi-line insertion the view made itself, not yet converted (-1: none).
     int m_userInsertPosition = -1;
     int m_userInsertLength = 0;

@@ -72,4 +72,18 @@ QList<MenuEntry> mentionMenuEntries(const QVariantList &candidates)
     return entries;
 }
 
+int TypeSelect::type(const QList<MenuEntry> &entries, const QString &text, qint64 atMs, int current)
+{
+    if (text.isEmpty())
+        return current;
+    if (m_typed.isEmpty() || atMs - m_lastMs > pauseMs)
+        m_typed.clear();
+    m_typed += text;
+    m_lastMs = atMs;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries[i].choosable() && entries[i].title.startsWith(m_typed, Qt::CaseInsensitive))
+            return int(i);
+    return current;
+}
+
 } // namespace Kit::Markdown

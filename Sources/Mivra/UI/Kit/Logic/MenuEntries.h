@@ -54,5 +54,22 @@ QList<MenuEntry> slashMenuEntries(bool withAsk);
 // Candidates are maps {kind: "person" | "meeting", label, detail, insertion}.
 QList<MenuEntry> mentionMenuEntries(const QVariantList &candidates);
 
+// Typing in an open menu, as in the desktop's menus: what is typed within a second of the last key
+// makes a prefix (a longer pause starts a new one), and the highlight moves to the first choosable
+// entry whose title starts with it, letter case aside; a prefix no entry has keeps the highlight.
+class TypeSelect {
+public:
+    static constexpr qint64 pauseMs = 1000;
+
+    void reset() { m_typed.clear(); }
+    // The entry to highlight once `text` was typed at `atMs` (a steady clock), with `current`
+    // highlighted before.
+    int type(const QList<MenuEntry> &entries, const QString &text, qint64 atMs, int current);
+
+private:
+    QString m_typed;
+    qint64 m_lastMs = 0;
+};
+
 } // namespace Markdown
 } // namespace Kit
