@@ -923,7 +923,7 @@ void CalendarViewTests::theBannerAndHeaderKeepTheirGaps()
     const int lines = description->property("lineCount").toInt();
     QVERIFY(lines >= 2);
     const QFontMetricsF metrics(description->property("font").value<QFont>());
-    QCOMPARE(description->height(), lines * (metrics.height() + 3) - 3);
+    QCOMPARE(description->height(), lines * (std::ceil(metrics.height()) + 3) - 3);
     QQuickItem *pills = QmlHarness::find(page, u"bannerPills"_s);
     QCOMPARE(pills->y() - (description->y() + description->height()), 9.0);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));

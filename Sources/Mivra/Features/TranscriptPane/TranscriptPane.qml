@@ -365,7 +365,7 @@ Item {
             y: 60 + 20
             size: 32
         }
-        MvText {
+        MvSpacedText {
             objectName: "transcriptUnavailable"
             visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailState.TranscriptState.Unavailable
             x: 20
@@ -375,8 +375,7 @@ Item {
             color: Pelto.secondary
             font.pixelSize: 13
             wrapMode: Text.Wrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 20
+            lineSpacing: 4
         }
         MvText {
             objectName: "transcriptNoMatches"

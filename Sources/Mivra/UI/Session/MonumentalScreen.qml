@@ -153,7 +153,7 @@ Item {
             font.weight: Font.DemiBold
             font.letterSpacing: -2.3
         }
-        MvText {
+        MvSpacedText {
             objectName: "detail"
             Layout.topMargin: 17
             Layout.preferredWidth: 390
@@ -161,15 +161,8 @@ Item {
             text: root.detail
             color: Pelto.secondary
             font.pixelSize: 14
-            // The font's own line height and 4 more between lines.
-            lineHeightMode: Text.FixedHeight
-            lineHeight: detailMetrics.height + 4
+            lineSpacing: 4
             wrapMode: Text.WordWrap
-
-            FontMetrics {
-                id: detailMetrics
-                font.pixelSize: 14
-            }
         }
         Item {
             id: actionSlot

@@ -136,7 +136,7 @@ Item {
             // updates `text` and is never sent back.
             onTextEdited: text => root.model.userEdited(text)
         }
-        MvText {
+        MvSpacedText {
             objectName: "prepPlaceholder"
             visible: root.model.editorText.length === 0 && !root.model.loadFailed
             x: 14
@@ -146,8 +146,7 @@ Item {
             color: OverlayTheme.textMuted
             font.pixelSize: 13
             wrapMode: Text.Wrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 19
+            lineSpacing: 4
         }
         MvSpinner {
             visible: !root.model.loaded
@@ -253,7 +252,7 @@ Item {
                         radius: 2
                         color: OverlayTheme.textMuted
                     }
-                    MvText {
+                    MvSpacedText {
                         id: rowText
                         x: 12
                         width: parent.width - 12
@@ -261,8 +260,7 @@ Item {
                         color: OverlayTheme.textSecondary
                         font.pixelSize: 13
                         wrapMode: Text.Wrap
-                        lineHeightMode: Text.FixedHeight
-                        lineHeight: 19
+                        lineSpacing: 4
                     }
                 }
             }
