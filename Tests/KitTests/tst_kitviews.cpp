@@ -1286,6 +1286,103 @@ Rectangle {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    void namedControlSizes_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<QSizeF>("size"); // the control's box
+        QTest::addColumn<qreal>("ink");   // how far its drawing reaches across, at least
+        // The desktop's conventions (mini is the kit's 12, see MvControlSize).
+        QTest::newRow("mini spinner")
+            << QByteArray("MvSpinner { size: MvControlSize.miniSpinner; running: false }")
+            << QSizeF(12, 12) << 10.0;
+        QTest::newRow("small spinner")
+            << QByteArray("MvSpinner { size: MvControlSize.smallSpinner; running: false }")
+            << QSizeF(16, 16) << 14.0;
+        QTest::newRow("regular spinner")
+            << QByteArray("MvSpinner { size: MvControlSize.regularSpinner; running: false }")
+            << QSizeF(32, 32) << 29.0;
+        QTest::newRow("a spinner named by no size is regular")
+            << QByteArray("MvSpinner { running: false }") << QSizeF(32, 32) << 29.0;
+        QTest::newRow("the switch is the small one")
+            << QByteArray("MvSwitch { isOn: true }") << QSizeF(32, 18) << 32.0;
+    }
+
+    // Each named size is the table's, and the control draws across it (nothing left over, nothing
+    // past it).
+    void namedControlSizes()
+    {
+        QFETCH(QByteArray, control);
+        QFETCH(QSizeF, size);
+        QFETCH(qreal, ink);
+        QmlHarness qml;
+        QQuickItem *root =
+            load(qml, "named-size",
+                 "Rectangle { width: 80; height: 60; color: \"white\"\n"
+                 "    Item { objectName: \"box\"; x: 20; y: 10\n"
+                 // A switch's box is its pill (its label is empty).
+                 "        width: shown.indicator ? shown.indicator.implicitWidth "
+                 ": shown.implicitWidth\n"
+                 "        height: shown.indicator ? shown.indicator.implicitHeight "
+                 ": shown.implicitHeight\n" +
+                     control.replace("{ ", "{ id: shown; anchors.fill: parent; ") + " } }",
+                 QSize(80, 60));
+        QVERIFY(root);
+        QQuickItem *box = find(root, "box");
+        QCOMPARE(QSizeF(box->width(), box->height()), size);
+        const QImage shown = root->window()->grabWindow();
+        int left = shown.width(), right = -1, top = shown.height(), bottom = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixelColor(x, y) != QColor(Qt::white)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        QVERIFY2(right - left + 1 >= ink, qPrintable(QString::number(right - left + 1)));
+        QVERIFY(left >= 20 && right < 20 + size.width());
+        QVERIFY(top >= 10 && bottom < 10 + size.height());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void primaryButtonSizes_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<int>("text");
+        QTest::addColumn<qreal>("paddingX");
+        QTest::addColumn<qreal>("paddingY");
+        QTest::newRow("regular") << false << 13 << 16.0 << 8.0;
+        QTest::newRow("small") << true << 11 << 10.0 << 4.0;
+    }
+
+    // A button named small has the small text and padding; the face fits its label.
+    void primaryButtonSizes()
+    {
+        QFETCH(bool, small);
+        QFETCH(int, text);
+        QFETCH(qreal, paddingX);
+        QFETCH(qreal, paddingY);
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "button-sizes", R"(
+Item { width: 240; height: 60
+    MvPrimaryButton { objectName: "button"; x: 10; y: 10; title: "Split into new action" }
+    MvText { objectName: "reference"; text: "Split into new action"; visible: false
+        font.weight: Font.DemiBold }
+})",
+                                QSize(240, 60));
+        QVERIFY(root);
+        QQuickItem *button = find(root, "button");
+        QQuickItem *reference = find(root, "reference");
+        button->setProperty("small", small);
+        QFont font = reference->property("font").value<QFont>();
+        font.setPixelSize(text);
+        reference->setProperty("font", font);
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        QCOMPARE(button->height(), reference->implicitHeight() + 2 * paddingY);
+        QCOMPARE(button->width(), reference->implicitWidth() + 2 * paddingX);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     // A template icon is drawn in its tint, whatever the tint; a plain one keeps the file's own
     // colours (the icon set strokes in black).
     void iconsAreDrawnInTheirTint_data()

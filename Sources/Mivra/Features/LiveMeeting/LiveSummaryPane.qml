@@ -36,11 +36,11 @@ Column {
                 color: MvPalette.blue50
 
                 MvSpinner {
+                    size: MvControlSize.miniSpinner
                     objectName: "bannerSpinner"
                     anchors.centerIn: parent
                     visible: root.model.header.generating
                     running: visible
-                    size: 12
                     color: MvPalette.blue600
                 }
                 Lucide {

@@ -57,11 +57,11 @@ Item {
             }
 
             MvSpinner {
+                size: MvControlSize.miniSpinner
                 objectName: "actionSpinner"
                 anchors.centerIn: parent
                 visible: root.busy
                 running: visible
-                size: 11
                 color: root.completed ? "white" : Pelto.muted
             }
         }

@@ -21,12 +21,12 @@ Column {
         height: root.busy ? spinner.height : glyph.height
 
         MvSpinner {
+            size: MvControlSize.smallSpinner
             id: spinner
             objectName: "placeholderSpinner"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: root.busy
             running: visible
-            size: 16
         }
 
         Lucide {

@@ -128,10 +128,10 @@ Item {
                 spacing: 8
                 visible: paneState.editToggleShown
                 MvSpinner {
+                    size: MvControlSize.smallSpinner
                     anchors.verticalCenter: parent.verticalCenter
                     visible: paneState.savingTranscript
                     running: visible
-                    size: 14
                 }
                 PointerButtonStyle {
                     id: editButton
@@ -358,12 +358,12 @@ Item {
         }
 
         MvSpinner {
+            size: MvControlSize.regularSpinner
             objectName: "transcriptLoading"
             visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailState.TranscriptState.Loading
             running: visible
             anchors.horizontalCenter: parent.horizontalCenter
             y: 60 + 20
-            size: 32
         }
         MvSpacedText {
             objectName: "transcriptUnavailable"

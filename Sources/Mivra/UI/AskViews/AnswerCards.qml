@@ -166,9 +166,9 @@ Column {
                                     opacity: darkToggle.enabled ? 1 : 0.45
                                 }
                                 MvSpinner {
+                                    size: MvControlSize.miniSpinner
                                     objectName: "cardItemSpinner"
                                     anchors.centerIn: parent
-                                    size: 12
                                     color: root.darkSecondary
                                     visible: root.busyId === row.modelData.actionItemId
                                     running: visible

@@ -106,6 +106,7 @@ Column {
         }
 
         MvSpinner {
+            size: MvControlSize.smallSpinner
             objectName: "loadingSpinner"
             visible: !root.prep.loaded
             running: visible

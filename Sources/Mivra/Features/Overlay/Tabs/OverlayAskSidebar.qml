@@ -299,9 +299,9 @@ Item {
                 visible: column.phase === OverlayAskModel.Thinking
                 spacing: 8
                 MvSpinner {
+                    size: MvControlSize.smallSpinner
                     anchors.verticalCenter: parent.verticalCenter
                     running: parent.visible && root.displayed
-                    size: 12
                     color: OverlayTheme.textSecondary
                 }
                 MvText {

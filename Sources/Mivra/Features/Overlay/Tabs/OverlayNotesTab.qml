@@ -64,10 +64,10 @@ Item {
 
         // The mini spinner.
         MvSpinner {
+            size: MvControlSize.miniSpinner
             anchors.verticalCenter: parent.verticalCenter
             visible: root.model.generating
             running: visible
-            size: 12
             color: OverlayTheme.textSecondary
         }
         Lucide {

@@ -149,6 +149,7 @@ Item {
             lineSpacing: 4
         }
         MvSpinner {
+            size: MvControlSize.smallSpinner
             visible: !root.model.loaded
             running: visible
             x: 14
@@ -218,6 +219,7 @@ Item {
             spacing: 10
 
             MvSpinner {
+                size: MvControlSize.smallSpinner
                 visible: !root.model.assistantLoaded
                 running: visible
                 color: OverlayTheme.textSecondary
