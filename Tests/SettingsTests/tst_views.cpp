@@ -391,6 +391,9 @@ void SettingsViewTests::tokenRowsKeepTheirPlace()
         QVERIFY(usage.right() <= revoke.left());
         QVERIFY(name.left() >= card.left() && revoke.right() <= card.right());
         QVERIFY(card.right() <= size.width());
+        // Past 8 rows, half of the ninth shows under them: the list goes on.
+        const qreal listHeight = QmlHarness::find(page, QStringLiteral("tokenList"))->height();
+        QVERIFY(listHeight > 8 * card.height() && listHeight < 9 * card.height());
         QVERIFY(QmlHarness::grab(
             page->window(),
             output(QStringLiteral("settings-account-tokens-long-%1.png").arg(size.width()))));
