@@ -614,6 +614,8 @@ Row {
         QTest::newRow("circle edge") << u"close"_s << QPointF(15, 1) << true;
         QTest::newRow("rail square corner") << u"rail"_s << QPointF(1, 1) << false;
         QTest::newRow("rail square edge") << u"rail"_s << QPointF(20, 1) << true;
+        QTest::newRow("small icon, within its reach") << u"reach"_s << QPointF(14, 14) << true;
+        QTest::newRow("small icon, past its reach") << u"reach"_s << QPointF(16, 5) << false;
     }
     void buttonsTakeClicksInTheirShape()
     {
@@ -629,6 +631,7 @@ Column {
     PeltoIconButton { objectName: "close"; iconName: "x"; toolTipText: "Close" }
     FoldedRailItem { objectName: "rail"; iconName: "calendar-days"; label: "Upcoming meetings" }
     DropdownMenuRow { objectName: "dimmed"; width: 200; label: "Schedule"; restOpacity: 0.45 }
+    PointerButtonStyle { objectName: "reach"; width: 11; height: 11; clickReach: 4 }
 })");
         QVERIFY(root);
         QQuickItem *item = find(root, button.toLatin1().constData());

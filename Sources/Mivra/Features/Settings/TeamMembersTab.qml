@@ -357,18 +357,12 @@ Column {
                             objectName: "revokeInvite"
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            width: 24
-                            height: 24
+                            // The icon's own square takes the click, nothing around it.
                             onClicked: members.revokeInvitation(inviteRow.inviteId)
-                            contentItem: Item {
-                                Lucide {
-                                    // Flush with the trailing edge; the button keeps a 24-pt hit area.
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    name: "trash-2"
-                                    size: 14
-                                    color: MvPalette.gray400
-                                }
+                            contentItem: Lucide {
+                                name: "trash-2"
+                                size: 14
+                                color: MvPalette.gray400
                             }
 
                             MvToolTip {
@@ -598,20 +592,15 @@ Column {
                                         id: removeButton
                                         objectName: "removeMember"
                                         anchors.right: parent.right
-                                        width: 24
-                                        height: 24
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        // The icon's own square takes the click, nothing around it.
                                         visible: memberRow.canRemove
                                         enabled: memberRow.canRemove
                                         onClicked: members.remove(memberRow.userId)
-                                        contentItem: Item {
-                                            Lucide {
-                                                // Flush with the trailing edge; the button keeps a 24-pt hit area.
-                                                anchors.right: parent.right
-                                                anchors.verticalCenter: parent.verticalCenter
-                                                name: "trash-2"
-                                                size: 14
-                                                color: MvPalette.gray400
-                                            }
+                                        contentItem: Lucide {
+                                            name: "trash-2"
+                                            size: 14
+                                            color: MvPalette.gray400
                                         }
 
                                         MvToolTip {
