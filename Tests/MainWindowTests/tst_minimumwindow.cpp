@@ -227,7 +227,8 @@ private Q_SLOTS:
     }
 
     // Each page as it opens (the sidebar open, or folded on a focus page), then with the sidebar
-    // the other way. The live recording comes last: the other pages would show its banner.
+    // the other way. The live recording comes last but one: the other pages would show its
+    // banner; then the same recording saved.
     void everyPageStaysInsideTheWindow_data()
     {
         QTest::addColumn<QString>("page");
@@ -251,7 +252,8 @@ private Q_SLOTS:
                                  "team-Contacts",
                                  "team-Topics",
                                  "recorder-waiting",
-                                 "recorder-live"})
+                                 "recorder-live",
+                                 "recorder-saved"})
             QTest::newRow(page) << QString::fromLatin1(page);
     }
     void everyPageStaysInsideTheWindow()
@@ -304,6 +306,19 @@ private Q_SLOTS:
                 find(QStringLiteral("liveMeeting"))->property("model").value<QObject *>();
             QVERIFY(screen);
             QTRY_VERIFY_WITH_TIMEOUT(screen->property("lineCount").toInt() >= 3, 10000);
+        } else if (page == QStringLiteral("recorder-saved")) {
+            if (!m_sound)
+                QSKIP("no private sound server");
+            if (m_recording->phase() != Phase::Recording)
+                startRecording();
+            // Saved while another page shows: the recorder page then shows the saved card (saved
+            // under its eyes, it would hand over to the meeting's page).
+            section(Section::Today);
+            app()->recorder()->stop();
+            QTRY_COMPARE_WITH_TIMEOUT(m_recording->phase(), Phase::Completed, 30000);
+            nav->openRecorder();
+            QTRY_VERIFY(find(QStringLiteral("resultCard")) &&
+                        find(QStringLiteral("resultCard"))->isVisible());
         }
         settle();
 
