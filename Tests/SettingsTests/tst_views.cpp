@@ -699,6 +699,10 @@ void SettingsViewTests::membersTabForAMember()
             QVERIFY2(shown(page, QStringLiteral("member-%1").arg(QLatin1String(id))), id);
         QVERIFY(!shown(page, QStringLiteral("invitesCard")));
         QVERIFY(!shown(page, QStringLiteral("removeMember")));
+        // The table fills its card and no more: nothing to scroll sideways to.
+        QQuickItem *table = shown(page, QStringLiteral("membersTable"));
+        QVERIFY(table);
+        QCOMPARE(table->property("contentWidth").toReal(), table->width());
     }
     QQuickItem *invite = shown(page, QStringLiteral("inviteMemberButton"));
     QVERIFY(invite);
