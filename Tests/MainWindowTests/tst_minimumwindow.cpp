@@ -172,23 +172,11 @@ class MinimumWindowTests : public QObject {
         // What the service heard so far: the transcript pane's lines.
         const QString uriId = m_recording->reviewUriId().value_or(QString());
         QVERIFY(!uriId.isEmpty());
-        QJsonObject transcripts =
-            m_fixture->service->state().value(QStringLiteral("transcripts")).toObject();
-        QJsonArray segments;
-        const QStringList said = {
-            QStringLiteral("Let us look at the settings page before the release goes out."),
-            QStringLiteral("The notifications toggle still reads the old default value."),
-            QStringLiteral("I can fix that today and send a build tonight for review.")};
-        for (int i = 0; i < said.size(); ++i)
-            segments.append(
-                QJsonObject{{QStringLiteral("id"), QStringLiteral("s%1").arg(i)},
-                            {QStringLiteral("start"), i * 6.5},
-                            {QStringLiteral("end"), i * 6.5 + 5},
-                            {QStringLiteral("speaker"),
-                             i % 2 ? QStringLiteral("Ben Ortiz") : QStringLiteral("Priya Raman")},
-                            {QStringLiteral("text"), said[i]}});
-        transcripts.insert(uriId, QJsonObject{{QStringLiteral("segments"), segments}});
-        m_fixture->service->state().insert(QStringLiteral("transcripts"), transcripts);
+        TestSupport::seedTranscript(
+            *m_fixture->service, uriId,
+            {QStringLiteral("Let us look at the settings page before the release goes out."),
+             QStringLiteral("The notifications toggle still reads the old default value."),
+             QStringLiteral("I can fix that today and send a build tonight for review.")});
     }
 
 private Q_SLOTS:
