@@ -262,8 +262,10 @@ void CalendarViewTests::theWeekSharesTheBoard()
     WindowChrome *chrome = fixture.app->chrome();
     chrome->setWindowWidth(windowWidth);
     chrome->setSidebarCollapsed(sidebarFolded);
-    // The content card holds the page, one in from either edge, beside the sidebar.
-    const QSize size(windowWidth - chrome->sidebarWidth() - 2, 760);
+    // The content card holds the page, one in from either edge, beside the sidebar; tall enough
+    // that Wednesday's list builds its second card (the private series, after the all-day one)
+    // however tall the banner above the board wraps.
+    const QSize size(windowWidth - chrome->sidebarWidth() - 2, 900);
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
     QQuickItem *page = loadPage(fixture, qml, size);
