@@ -633,6 +633,8 @@ void AskViewTests::scopePillClearAndCardSpinner()
     QVERIFY(turn);
     turn->setProperty("busyItem", u"ai_01"_s);
     QTRY_VERIFY(spinner->isVisible());
+    // At the smallest control size the program draws, 12.
+    QCOMPARE(spinner->width(), 12.0);
     // Nothing else of the button's face shows beside it.
     const QList<QQuickItem *> inside = spinner->parentItem()->childItems();
     for (QQuickItem *child : inside) {

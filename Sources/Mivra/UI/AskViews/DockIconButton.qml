@@ -38,7 +38,7 @@ PointerButtonStyle {
             anchors.centerIn: parent
             visible: root.busy
             running: visible
-            size: 14
+            size: 12
         }
     }
     MvToolTip {
