@@ -41,6 +41,8 @@ private Q_SLOTS:
     void answerStreamsIntoTheTurn();
     void anAnswerWhileClosedIsUnread();
     void anEndlessAnswerStops();
+    void aStormOfStepsStaysBoundedAndStops();
+    void anAnswerSentAgainAndAgainStops();
     void stopMidAnswer();
     void anEndedAnswerClosesItsConnection_data();
     void anEndedAnswerClosesItsConnection();

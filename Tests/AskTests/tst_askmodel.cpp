@@ -1,5 +1,6 @@
 #include "AskTests.h"
 
+#include "API/ResponseLimits.h"
 #include "Features/Ask/AskComposerController.h"
 #include "Features/Ask/AskDockModel.h"
 #include "Features/Ask/AskSlackShareModel.h"
@@ -12,6 +13,7 @@
 #include "WindowFixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -215,6 +217,104 @@ void AskModelTests::anEndlessAnswerStops()
     QCOMPARE(updates, shortenedAt + 1);
     QCOMPARE(d.turn().error, u"This answer went on too long and was stopped."_s);
     QVERIFY(d.turn().answer.startsWith(u"Line of the answer."_s));
+    QTRY_VERIFY(closed);
+}
+
+void AskModelTests::aStormOfStepsStaysBoundedAndStops()
+{
+    // A service that names tools without end, as fast as they are read: the turn keeps the
+    // latest steps and counts the others, changes at most once a frame, and the answer stops at
+    // its limit, with its connection, and says why.
+    Dock d;
+    QCOMPARE(d.model.chat()->answerLimitMs(), 600000);
+    d.model.chat()->setAnswerLimitMs(86400000);
+    QCOMPARE(d.model.chat()->answerLimitMs(), 600000);
+    d.model.setOpen(true);
+    bool closed = false;
+    int written = 0;
+    d.fixture.service->override(
+        "POST", kStream, [&](const LocalService::Request &, LocalService::Reply &reply) {
+            QPointer<LocalService::Stream> stream = reply.stream();
+            connect(stream, &LocalService::Stream::closed, stream, [&closed] { closed = true; });
+            // Kept a little ahead of the reader, at each drain and every millisecond.
+            const auto more = [stream, &written] {
+                while (stream && stream->isOpen() && stream->bytesToWrite() < 256 * 1024)
+                    stream->event(json({{u"name"_s, u"step_%1"_s.arg(++written)}}), "tool");
+            };
+            connect(stream, &LocalService::Stream::drained, stream, more);
+            auto *writer = new QTimer(stream);
+            connect(writer, &QTimer::timeout, stream, more);
+            writer->start(1);
+            more();
+        });
+    int updates = 0;
+    connect(d.model.chat()->turns(), &QAbstractItemModel::dataChanged, &d.model, [&] {
+        if (d.turn().pending)
+            ++updates;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    d.model.chat()->send(u"Look everywhere"_s, {});
+    // Once the storm is under way the answer has a second left.
+    QTRY_VERIFY_WITH_TIMEOUT(d.turn().stepCount() > AskTurn::kKeptSteps, 30000);
+    d.model.chat()->setAnswerLimitMs(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.turn().pending, 30000);
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(d.turn().error, u"This answer went on too long and was stopped."_s);
+    // Many steps to each change of the turn, and no more changes than frames passed.
+    const AskTurn &turn = d.turn();
+    const QString counts =
+        u"%1 updates, %2 steps in %3 ms"_s.arg(updates).arg(turn.stepCount()).arg(elapsed);
+    QVERIFY2(4 * updates < turn.stepCount(), qPrintable(counts));
+    QVERIFY2(updates <= elapsed / 15 + 2, qPrintable(counts));
+    // The latest steps, in order; the count says how many there were.
+    QCOMPARE(turn.steps.size(), AskTurn::kKeptSteps);
+    for (qsizetype i = 0; i < turn.steps.size(); ++i)
+        QCOMPARE(turn.steps[i], u"step_%1"_s.arg(turn.earlierSteps + 1 + i));
+    const QModelIndex row = d.model.chat()->turns()->index(0);
+    QCOMPARE(row.data(AskTurnsModel::StepCountRole).toLongLong(), turn.stepCount());
+    const QString trail = row.data(AskTurnsModel::TrailRole).toString();
+    QVERIFY2(trail.startsWith(u"\u2026 \u00B7 step %1 \u00B7 "_s.arg(turn.earlierSteps + 1)) &&
+                 trail.endsWith(u" \u00B7 step %1"_s.arg(turn.stepCount())),
+             qPrintable(trail));
+    QTRY_VERIFY(closed);
+}
+
+void AskModelTests::anAnswerSentAgainAndAgainStops()
+{
+    // A service that sends the same answer, short of what a turn keeps, again and again as fast
+    // as it is read: nothing new shows, and the stream is read only up to what an answer may
+    // carry in all.
+    Dock d;
+    d.model.setOpen(true);
+    bool closed = false;
+    qint64 sent = 0;
+    const QString text =
+        u"The same line of the answer, over and over, never anything new.\n"_s.repeated(300);
+    const QByteArray event = json({{u"text"_s, text}});
+    d.fixture.service->override(
+        "POST", kStream, [&](const LocalService::Request &, LocalService::Reply &reply) {
+            QPointer<LocalService::Stream> stream = reply.stream();
+            connect(stream, &LocalService::Stream::closed, stream, [&closed] { closed = true; });
+            // Kept a little ahead of the reader, at each drain and every millisecond.
+            const auto more = [stream, &sent, &event] {
+                while (stream && stream->isOpen() && stream->bytesToWrite() < 1024 * 1024) {
+                    stream->event(event, "answer");
+                    sent += event.size();
+                }
+            };
+            connect(stream, &LocalService::Stream::drained, stream, more);
+            auto *writer = new QTimer(stream);
+            connect(writer, &QTimer::timeout, stream, more);
+            writer->start(1);
+            more();
+        });
+    d.model.chat()->send(u"Tell me once"_s, {});
+    QTRY_VERIFY_WITH_TIMEOUT(!d.turn().pending, 120000);
+    QCOMPARE(d.turn().error, u"This answer went on too long and was stopped."_s);
+    QCOMPARE(d.turn().answer, text);
+    QVERIFY(!d.model.chat()->turns()->index(0).data(AskTurnsModel::ShortenedRole).toBool());
+    QVERIFY(sent > ResponseLimits::answerStreamBytes);
     QTRY_VERIFY(closed);
 }
 

@@ -633,6 +633,8 @@ void AskViewTests::scopePillClearAndCardSpinner()
     QVERIFY(turn);
     turn->setProperty("busyItem", u"ai_01"_s);
     QTRY_VERIFY(spinner->isVisible());
+    // At the smallest control size the program draws, 12.
+    QCOMPARE(spinner->width(), 12.0);
     // Nothing else of the button's face shows beside it.
     const QList<QQuickItem *> inside = spinner->parentItem()->childItems();
     for (QQuickItem *child : inside) {
@@ -993,15 +995,21 @@ void AskViewTests::askAgainAndFollowUps()
 void AskViewTests::stepsTrail_data()
 {
     QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("earlier"); // steps before those kept, only counted
     QTest::addColumn<QString>("closed");
-    QTest::newRow("one step") << QStringList{u"search_meetings"_s} << u"1 step"_s;
-    QTest::newRow("two steps") << QStringList{u"search_meetings"_s, u"get_meeting"_s}
+    QTest::newRow("one step") << QStringList{u"search_meetings"_s} << 0 << u"1 step"_s;
+    QTest::newRow("two steps") << QStringList{u"search_meetings"_s, u"get_meeting"_s} << 0
                                << u"2 steps"_s;
+    QStringList latest;
+    for (int i = 0; i < AskTurn::kKeptSteps; ++i)
+        latest << (i % 2 ? u"get_meeting"_s : u"search_meetings"_s);
+    QTest::newRow("more than are kept") << latest << 4980 << u"5000 steps"_s;
 }
 
 void AskViewTests::stepsTrail()
 {
     QFETCH(QStringList, steps);
+    QFETCH(int, earlier);
     QFETCH(QString, closed);
     WindowFixture fixture;
     DockView shown(fixture);
@@ -1010,6 +1018,7 @@ void AskViewTests::stepsTrail()
     AskTurn turn = longTurn();
     turn.cards.clear();
     turn.steps = steps;
+    turn.earlierSteps = earlier;
     shown.dock.chat()->turns()->setTurns({turn});
     QVERIFY(QmlHarness::laidOut(view->window()));
     QQuickItem *toggle = QmlHarness::find(view, u"askTrailToggle"_s);
@@ -1020,6 +1029,12 @@ void AskViewTests::stepsTrail()
     QVERIFY(QmlHarness::pressedOpacity(toggle) < 1);
     QTRY_VERIFY(trail->isVisible());
     QCOMPARE(TestSupport::accessibleName(toggle), u"How I got this"_s);
+    // Only the steps kept are listed, after an ellipsis when there were more.
+    const QString listed = trail->property("text").toString();
+    QCOMPARE(listed.count(u" \u00B7 "_s), steps.size() - (earlier > 0 ? 0 : 1));
+    QCOMPARE(listed.startsWith(u"\u2026 \u00B7 "_s), earlier > 0);
+    if (earlier > 0)
+        QVERIFY(QmlHarness::grab(view->window(), output(u"ask-steps-past-kept.png"_s)));
     // The keyboard reaches it and closes them again.
     toggle->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(view->window(), Qt::Key_Space);

@@ -2,6 +2,7 @@
 #include "BuildPaths.h"
 #include "Look/Tokens.h"
 #include "QmlHarness.h"
+#include "UI/Kit/Motion.h"
 #include "UI/Session/PermissionsGate.h"
 #include "Uploads/PendingUploadManager.h"
 #include "VisibleText.h"
@@ -1131,11 +1132,41 @@ private slots:
     {
         QVERIFY(load());
         TestAskDock &dock = m_fixture->dock;
+        QQuickItem *column = find(QStringLiteral("askDock"))->parentItem();
+        auto dockItem = [this] {
+            return find(QStringLiteral("askDock"))->property("item").value<QQuickItem *>();
+        };
+        // The dock slides in from the trailing edge: it starts with no width and widens to its
+        // own, and slides out the same way, its view gone once it is out.
+        QList<qreal> widths;
+        connect(column, &QQuickItem::widthChanged, column,
+                [&widths, column] { widths << column->width(); });
         dock.setOpen(true);
         QVERIFY(!find(QStringLiteral("askLauncher"))->property("item").value<QQuickItem *>());
-        QCOMPARE(find(QStringLiteral("askDock"))->parentItem()->width(), 380.0);
+        QVERIFY(dockItem());
+        QVERIFY(column->width() < 380);
+        QTRY_COMPARE(column->width(), 380.0);
+        QVERIFY2(
+            std::any_of(widths.cbegin(), widths.cend(), [](qreal w) { return w > 0 && w < 380; }),
+            "no width between none and the dock's");
+        widths.clear();
         dock.setOpen(false);
-        QCOMPARE(find(QStringLiteral("askDock"))->parentItem()->width(), 0.0);
+        QVERIFY(dockItem());
+        QTRY_COMPARE(column->width(), 0.0);
+        QTRY_VERIFY(!dockItem());
+        QVERIFY(
+            std::any_of(widths.cbegin(), widths.cend(), [](qreal w) { return w > 0 && w < 380; }));
+        {
+            // Without motion it comes and goes at once.
+            Motion::setReduced(true);
+            const auto motionBack = qScopeGuard([] { Motion::setReduced(false); });
+            dock.setOpen(true);
+            QCOMPARE(column->width(), 380.0);
+            dock.setOpen(false);
+            QCOMPARE(column->width(), 0.0);
+            QVERIFY(!dockItem());
+        }
+        disconnect(column, &QQuickItem::widthChanged, column, nullptr);
         QmlHarness::click(find(QStringLiteral("askLauncher")));
         QVERIFY(dock.isOpen());
 

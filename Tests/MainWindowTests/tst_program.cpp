@@ -1,6 +1,7 @@
 #include "App/App.h"
 #include "App/AppBootstrap.h"
 #include "Auth/AuthManager.h"
+#include "Features/Ask/AskDockModel.h"
 #include "LocalServiceFixture.h"
 #include "MivraAccounts/AccountStore.h"
 #include "Platform/Desktop/SingleInstance.h"
@@ -20,6 +21,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using TestSupport::QmlHarness;
 
@@ -237,6 +239,53 @@ private slots:
         QSignalSpy quit(app, &App::quitRequested);
         QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(quit.size(), 1);
+    }
+
+    // A quit ends an answer still streaming: the service sees its connection go as the windows
+    // hide, not once the saves are out and the process ends.
+    void aQuitEndsAStreamingAnswer()
+    {
+        auto service = TestSupport::startLocalService();
+        const QString base = service->baseUrl().toString();
+        Config::setAPIURL(base);
+        Config::setDashboardURL(base);
+        const QString accounts = MivraAccounts::AccountStore::defaultDirectory();
+        MivraAccounts::AccountStore(accounts).upsert(
+            {QStringLiteral("u_ana"), QStringLiteral("ana.ortiz@lumenlabs.example"),
+             QStringLiteral("Ana Ortiz"), std::nullopt, QStringLiteral("tm_lumen"),
+             MivraAccounts::AccountStatus::Active, std::nullopt},
+            QStringLiteral("demo-token"));
+        QPointer<LocalService::Stream> stream;
+        bool closed = false;
+        service->override("POST", QStringLiteral("/team/:teamId/assistant/ask/stream"),
+                          [&](const LocalService::Request &, LocalService::Reply &reply) {
+                              stream = reply.stream();
+                              QObject::connect(stream, &LocalService::Stream::closed, stream,
+                                               [&closed] { closed = true; });
+                              // A step every few milliseconds, and never an end.
+                              auto *writer = new QTimer(stream);
+                              QObject::connect(writer, &QTimer::timeout, stream, [&stream] {
+                                  stream->event(R"({"name":"search_meetings"})", "tool");
+                              });
+                              writer->start(5);
+                          });
+        {
+            AppBootstrap bootstrap;
+            bootstrap.setOpenExternalUrl([](const QUrl &) { return true; });
+            QQmlApplicationEngine engine;
+            QQuickWindow *window = bootstrap.start(engine, {});
+            QVERIFY(window);
+            App *app = bootstrap.app();
+            QTRY_VERIFY(app->auth()->isSignedIn());
+            auto *dock = qobject_cast<AskDockModel *>(app->askDock());
+            QVERIFY(dock);
+            dock->chat()->sendQuestion(QStringLiteral("Where did we land?"));
+            QTRY_VERIFY(stream && dock->chat()->turns()->turns().value(0).stepCount() > 2);
+            QVERIFY(!closed);
+            app->requestQuit();
+            QTRY_VERIFY(closed);
+        }
+        QDir(accounts).removeRecursively();
     }
 };
 

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void mentionCandidatesLoadWithTheNotesTab();
     void notesAskGoesToTheAskDock();
     void askFollowsTheMeetingStatus();
+    void askNamesTheMeetingByItsTitle_data();
+    void askNamesTheMeetingByItsTitle();
     void aVersionStillProcessingIsPolledForItsFinals();
     void overlayButtonAsksTheOverlay();
     void mergedMeetingFollowsTheCanonicalOne();

@@ -685,6 +685,35 @@ void PageModelTests::askFollowsTheMeetingStatus()
     QVERIFY(dock.pageMeeting.isEmpty());
 }
 
+void PageModelTests::askNamesTheMeetingByItsTitle_data()
+{
+    QTest::addColumn<QString>("title"); // null: none
+    QTest::addColumn<QString>("named");
+    QTest::newRow("spaces and tabs") << u" \tWeekly sync\t "_s << u"Weekly sync"_s;
+    QTest::newRow("line breaks stay") << u" Weekly sync\n\t"_s << u"Weekly sync\n"_s;
+    QTest::newRow("blank") << u" \t "_s << u"Untitled meeting"_s;
+    QTest::newRow("none") << QString() << u"Untitled meeting"_s;
+}
+
+void PageModelTests::askNamesTheMeetingByItsTitle()
+{
+    // Ask's scope takes the meeting's title without its spaces and tabs at either end; a line
+    // break in it stays.
+    QFETCH(QString, title);
+    QFETCH(QString, named);
+    TestAskDock dock;
+    MeetingPageModel page;
+    page.setAskDock(&dock);
+    Review review;
+    review.id = u"r_title"_s;
+    review.uriId = u"title-check"_s;
+    review.title = title.isNull() ? std::nullopt : std::optional(title);
+    page.setMeeting(MeetingRecords::of(review));
+    QCOMPARE(dock.pageMeeting.uriId, u"title-check"_s);
+    QCOMPARE(dock.pageMeeting.title, named);
+    page.leave();
+}
+
 // The meeting's other version was made with a recording file still being prepared: showing it
 // starts the final poll, showing the ready one again stops it.
 void PageModelTests::aVersionStillProcessingIsPolledForItsFinals()

@@ -1,7 +1,9 @@
-// The assistant's answer stream at volume: the local service sends 20,000 answer events and the
-// client reads them through APIClient (HTTP, event parsing, JSON, callbacks). The same bytes are
-// then read from a raw QTcpSocket, and handed to the client's event handling alone (the parser:
-// lines, per-event JSON, callbacks) in memory; each figure is the median of several runs. The
+// The assistant's answer stream at volume: the local service sends 200,000 answer events (about
+// 19 MB) and the client reads them through APIClient (HTTP, event parsing, JSON, callbacks). The
+// same bytes are then read from a raw QTcpSocket, and handed to the client's event handling alone
+// (the parser: lines, per-event JSON, callbacks) in memory. Each figure is the median of 15 runs,
+// the three ways taking turns, after a warm-up of each: a read of a few megabytes varies with
+// scheduling by more than the parser costs, so the stream is long and no single run counts. The
 // target is on the parser: its cost against the raw read of the same bytes. Prints one line.
 
 #include "API/AnswerEvents.h"
@@ -18,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kEvents = 20000;
+constexpr int kEvents = 200000;
 constexpr int kRuns = 15;
 
 QList<QByteArray> streamBody()
@@ -123,10 +125,13 @@ int main(int argc, char **argv)
     APIClient client([base] { return base; },
                      [] { return std::optional<QString>(u"demo-token"_s); });
 
-    TestSupport::await(viaClient(&client), 60000); // warm-up
-    QList<double> clientMs, rawMs, parserMs;
+    // Warm-up: the connections, the allocator's pools and the caches.
     int events = 0;
     qint64 rawBytes = 0;
+    TestSupport::await(viaClient(&client), 60000);
+    viaRawSocket(server->port(), &rawBytes);
+    eventsAlone(body);
+    QList<double> clientMs, rawMs, parserMs;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -138,9 +143,9 @@ int main(int argc, char **argv)
     const double c = median(clientMs), r = median(rawMs), p = median(parserMs);
     QTextStream(stdout)
         << QStringLiteral("answer stream: %1 events, client %2 events/s (%3 ms, all of HTTP, "
-                          "parsing and callbacks); raw QTcpSocket read of the same %4 KiB %5 ms: "
-                          "client/raw %6; parser alone %7 ms: parser/raw %8 (target < 1.5), "
-                          "(raw read + parser)/raw read %9")
+                          "parsing and callbacks); raw QTcpSocket read of the same %4 KiB %5 ms "
+                          "(runs %10 to %11 ms): client/raw %6; parser alone %7 ms: parser/raw %8 "
+                          "(target < 1.5), (raw read + parser)/raw read %9")
                .arg(events)
                .arg(events / (c / 1000), 0, 'f', 0)
                .arg(c, 0, 'f', 2)
@@ -150,6 +155,8 @@ int main(int argc, char **argv)
                .arg(p, 0, 'f', 2)
                .arg(p / r, 0, 'f', 2)
                .arg((r + p) / r, 0, 'f', 2)
+               .arg(*std::min_element(rawMs.cbegin(), rawMs.cend()), 0, 'f', 2)
+               .arg(*std::max_element(rawMs.cbegin(), rawMs.cend()), 0, 'f', 2)
         << Qt::endl;
     return events == kEvents ? 0 : 1;
 }

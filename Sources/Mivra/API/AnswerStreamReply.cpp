@@ -54,11 +54,18 @@ void AnswerStreamReply::onReadyRead()
         return;
     QNetworkReply *reply = m_transfer->reply();
     switch (m_mode) {
-    case Mode::Stream:
-        m_events.feed(reply->readAll());
-        if (m_events.isOverflowed())
+    case Mode::Stream: {
+        const QByteArray bytes = reply->readAll();
+        m_streamed += bytes.size();
+        if (m_streamed > ResponseLimits::answerStreamBytes) {
             m_transfer->stopTooLarge(); // reported by onFinished
+            break;
+        }
+        m_events.feed(bytes);
+        if (m_events.isOverflowed())
+            m_transfer->stopTooLarge();
         break;
+    }
     case Mode::Collect:
         m_collected += reply->readAll();
         if (m_collected.size() > ResponseLimits::answerBytes) {

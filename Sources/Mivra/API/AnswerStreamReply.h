@@ -5,7 +5,8 @@
 // `finished()`.
 // What the stream came to is then one of: a final answer payload, an APIError, a transfer error,
 // or "no stream here" (404/405, the caller then asks the plain endpoint). A line, event or error
-// body past its size limit stops the transfer there ("response_too_large").
+// body past its size limit, or a stream past what an answer may carry in all
+// (ResponseLimits::answerStreamBytes), stops the transfer there ("response_too_large").
 
 #include "API/APIClient.h"
 #include "API/AnswerEvents.h"
@@ -50,6 +51,7 @@ private:
     enum class Mode { Head, Stream, Collect, Ignore } m_mode = Mode::Head;
     int m_status = 0;
     QByteArray m_collected;
+    qint64 m_streamed = 0; // the event stream's bytes read so far
     Outcome m_outcome = Outcome::Pending;
     std::optional<APIError> m_error;
     std::optional<TransportError> m_transportError;

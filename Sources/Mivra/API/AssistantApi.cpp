@@ -61,8 +61,10 @@ AssistantApi::assistantAskStream(QString teamId, std::optional<QString> meetingI
     Request request = m_client.makeRequest(
         APIClient::teamPath(teamId, {u"assistant"_s, u"ask"_s, u"stream"_s}), "POST", {},
         askBody(question, QString(), u"typed"_s, meetingId, chatId, u"rich"_s, mentions));
+    // The assistant may think for minutes between events; an answer that streams on for a
+    // quarter of an hour is not going to end.
     request.timeoutMs = 600 * 1000;
-    request.lifetimeMs = 86400 * 1000;
+    request.lifetimeMs = 900 * 1000;
     request.request.setRawHeader("Accept", "text/event-stream");
 
     // Progress reaches the caller in stream order, each as soon as its event is complete.

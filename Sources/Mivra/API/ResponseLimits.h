@@ -12,6 +12,10 @@ namespace ResponseLimits {
 inline constexpr qint64 answerBytes = qint64(64) << 20;
 // One line, or one event's data, of an event stream.
 inline constexpr qint64 streamLineBytes = qint64(4) << 20;
+// What one streamed answer may carry in all: its events repeat the whole answer so far, so a long
+// answer sent in small steps runs to tens of megabytes, and one sent again and again without end
+// is stopped here, however little of it shows.
+inline constexpr qint64 answerStreamBytes = qint64(256) << 20;
 // What an event stream may hold that its reader has not taken yet.
 inline constexpr qint64 streamBacklogBytes = qint64(16) << 20;
 // How far Qt's network thread may read ahead of whoever takes the body (an answer read whole is

@@ -164,8 +164,11 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
             [app = m_app, uploads] { uploads->setRecorder(app->recorder()); });
     m_app->setUploads(uploads);
     // The one Ask conversation of the process, behind the window's dock and launcher.
-    m_app->setAskDock(new AskDockModel(m_app->api(), m_app->auth(), m_app->navigator(),
-                                       m_app->linkOpener(), UserDefaults::standard(), m_app));
+    auto *askDock = new AskDockModel(m_app->api(), m_app->auth(), m_app->navigator(),
+                                     m_app->linkOpener(), UserDefaults::standard(), m_app);
+    m_app->setAskDock(askDock);
+    // A quit ends an answer still streaming: its connection is not read while the saves go out.
+    connect(m_app, &App::quitting, askDock->chat(), &AskChatModel::stop);
     // The recording automation: the overlay's driver, the notetaker's live meetings, the
     // auto-stop. The window reaches it as its overlay.
     RecordingAutomation::Services automationServices;

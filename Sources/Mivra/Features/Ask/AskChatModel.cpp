@@ -3,7 +3,6 @@
 #include "API/APIError.h"
 #include "API/AssistantApi.h"
 #include "Auth/AuthManager.h"
-#include "MivraAskText/AskLabels.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -21,6 +20,9 @@ QString failureText(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const APIError &error) {
+        // A stream past what an answer may carry in all was stopped there.
+        if (error.code == QLatin1String("response_too_large"))
+            return kTooLong;
         // An answer of the wrong shape reads as any other that did not come; describeFailure
         // logs the decoder's detail.
         const QString text = describeFailure(failure).message;
@@ -61,24 +63,32 @@ AskChatModel::AskChatModel(APIClient *api, AuthManager *auth, QObject *parent)
     m_answerFrame.setSingleShot(true);
     m_answerFrame.setInterval(kAnswerFrameMs);
     connect(&m_answerFrame, &QTimer::timeout, this, [this] {
-        // Text came during the frame: it goes in now, and the next waits a frame again.
-        if (m_streamedText) {
-            applyStreamedText();
+        // Events came during the frame: they go in now, and the next wait a frame again.
+        if (m_streamed) {
+            applyStreamed();
             m_answerFrame.start();
         }
     });
     m_pastCap.setSingleShot(true);
     m_pastCap.setInterval(kPastCapMs);
-    connect(&m_pastCap, &QTimer::timeout, this, [this] {
-        // The answer did not end: its connection closes, and the turn says why it stopped.
-        dropAnswer();
-        m_turns->updateAll([](AskTurn &t) {
-            if (!t.pending)
-                return;
-            t.pending = false;
-            t.status.clear();
-            t.error = kTooLong;
-        });
+    connect(&m_pastCap, &QTimer::timeout, this, &AskChatModel::stopTooLong);
+    m_answerLimit.setSingleShot(true);
+    m_answerLimit.setInterval(kAnswerLimitMs);
+    connect(&m_answerLimit, &QTimer::timeout, this, &AskChatModel::stopTooLong);
+}
+
+void AskChatModel::stopTooLong()
+{
+    // The answer did not end: what came stays, its connection closes, and the turn says why it
+    // stopped.
+    applyStreamed();
+    dropAnswer();
+    m_turns->updateAll([](AskTurn &t) {
+        if (!t.pending)
+            return;
+        t.pending = false;
+        t.status.clear();
+        t.error = kTooLong;
     });
 }
 
@@ -88,13 +98,32 @@ void AskChatModel::followLastAnswer()
     m_lastAnswerLength = turns.isEmpty() ? 0 : turns.last().answer.size();
 }
 
-void AskChatModel::applyStreamedText()
+AskChatModel::Streamed &AskChatModel::streamed(const QString &turnId, quint64 generation)
 {
-    if (!m_streamedText)
+    if (!m_streamed)
+        m_streamed = Streamed{turnId, generation, std::nullopt, {}, 0};
+    return *m_streamed;
+}
+
+void AskChatModel::streamedNow()
+{
+    if (!m_answerFrame.isActive()) {
+        applyStreamed();
+        m_answerFrame.start();
+    }
+}
+
+void AskChatModel::applyStreamed()
+{
+    if (!m_streamed)
         return;
-    const StreamedText streamed = *std::exchange(m_streamedText, std::nullopt);
-    if (streamed.generation == m_askGeneration)
-        m_turns->updateAnswer(streamed.turnId, streamed.text);
+    const Streamed streamed = *std::exchange(m_streamed, std::nullopt);
+    if (streamed.generation != m_askGeneration)
+        return;
+    // The text first: steps taken after it started show after it.
+    if (streamed.text)
+        m_turns->updateAnswer(streamed.turnId, *streamed.text);
+    m_turns->addSteps(streamed.turnId, streamed.steps, streamed.earlierSteps);
 }
 
 AskChatModel::~AskChatModel() = default;
@@ -146,6 +175,7 @@ void AskChatModel::send(const QString &question, const QList<AssistantAskMention
         m_activeChatId.isEmpty() ? std::nullopt : std::optional(m_activeChatId);
     dropAnswer();
     m_answerHolder = std::make_unique<QObject>();
+    m_answerLimit.start();
     runAnswer(*team, m_meetingId, text, chatId, mentions, turn.id, m_askGeneration);
 }
 
@@ -153,9 +183,10 @@ void AskChatModel::dropAnswer()
 {
     ++m_askGeneration;
     m_answerHolder.reset();
-    m_streamedText.reset();
+    m_streamed.reset();
     m_answerFrame.stop();
     m_pastCap.stop();
+    m_answerLimit.stop();
 }
 
 QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString> meetingId,
@@ -166,24 +197,21 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
     QPointer<AskChatModel> self(this);
     // The events of this answer reach its turn only while the answer is still the chat's.
     auto current = [self, generation] { return self && self->m_askGeneration == generation; };
-    auto onTool = [self, current, turnId](const QString &tool) {
+    // Each event only notes what it brought: a stream of thousands of events a second costs
+    // their reading, and their turn changes once a frame.
+    auto onTool = [self, current, turnId, generation](const QString &tool) {
         if (!current())
             return;
-        // The text before the tool started shows first.
-        self->applyStreamedText();
-        self->m_turns->update(turnId, [&tool](AskTurn &t) {
-            t.status = AskText::toolStatusLabel(tool).value_or(u"Looking it up\u2026"_s);
-            t.steps.push_back(tool);
-        });
+        Streamed &pending = self->streamed(turnId, generation);
+        pending.steps.push_back(tool);
+        AskTurn::keepLatestSteps(pending.steps, pending.earlierSteps);
+        self->streamedNow();
     };
     auto onText = [self, current, turnId, generation](const QString &text) {
         if (!current())
             return;
-        self->m_streamedText = StreamedText{turnId, text, generation};
-        if (!self->m_answerFrame.isActive()) {
-            self->applyStreamedText();
-            self->m_answerFrame.start();
-        }
+        self->streamed(turnId, generation).text = text;
+        self->streamedNow();
     };
     // Once the turn shows its answer cut short, more of the text would show nothing: it is not
     // read or laid out again, and the answer has a while to end.
@@ -202,9 +230,12 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
             teamId, meetingId, question, chatId, mentions, onTool, onText, holder, textWanted);
         if (!current())
             co_return;
-        // The whole answer stands in for any text still waiting for its frame.
-        m_streamedText.reset();
+        // The whole answer stands in for any text still waiting for its frame; its steps stay.
+        if (m_streamed)
+            m_streamed->text.reset();
+        applyStreamed();
         m_pastCap.stop();
+        m_answerLimit.stop();
         const QString answer = response.answer.value_or(QString()).trimmed();
         m_turns->update(turnId, [&](AskTurn &t) {
             t.answer = answer.isEmpty() ? u"I could not find an answer."_s : answer;
@@ -229,8 +260,9 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
         if (!current())
             co_return;
         // What had come before the failure stays.
-        applyStreamedText();
+        applyStreamed();
         m_pastCap.stop();
+        m_answerLimit.stop();
         const QString message = failureText(std::current_exception());
         m_turns->update(turnId, [&](AskTurn &t) {
             t.pending = false;
@@ -243,7 +275,7 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
 void AskChatModel::stop()
 {
     // The text that had come stays, the part waiting for its frame included.
-    applyStreamedText();
+    applyStreamed();
     dropAnswer();
     m_turns->updateAll([](AskTurn &t) {
         if (!t.pending)

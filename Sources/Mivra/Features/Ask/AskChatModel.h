@@ -70,8 +70,9 @@ public:
     // Another workspace: a new chat and no earlier ones.
     void forgetWorkspace();
 
-    // A streamed answer's text reaches its turn at most once a frame: the first at once, then
-    // the newest text of each frame (a fast stream's events in between are never laid out).
+    // A streamed answer's text and steps reach its turn at most once a frame: the first event at
+    // once, then what came during each frame together (the newest text, the steps taken; a fast
+    // stream's events in between are never laid out).
     static constexpr int kAnswerFrameMs = 16;
     // Once an answer's text is past what is kept, its turn is not laid out again, and the answer
     // has this long to end before it is stopped: a service that never stops writing is not read
@@ -80,6 +81,13 @@ public:
     int pastCapMs() const { return m_pastCap.interval(); }
     // Test hook: a shorter wait (never a longer one).
     void setPastCapMs(int ms) { m_pastCap.setInterval(std::clamp(ms, 1, kPastCapMs)); }
+    // However little it shows, an answer that has not ended this long after its question is
+    // stopped: a service that streams on forever (steps without end, the same text again and
+    // again) is not read for the life of the connection.
+    static constexpr int kAnswerLimitMs = 10 * 60 * 1000;
+    int answerLimitMs() const { return m_answerLimit.interval(); }
+    // Test hook: a shorter limit (never a longer one); a running limit starts again.
+    void setAnswerLimitMs(int ms) { m_answerLimit.setInterval(std::clamp(ms, 1, kAnswerLimitMs)); }
 
 Q_SIGNALS:
     void turnsChanged();
@@ -97,9 +105,14 @@ private:
     // The answer on its way is no longer the chat's: its events change nothing and its
     // connection closes.
     void dropAnswer();
-    // The streamed text waiting for its frame goes into its turn (when its answer is still
+    // What the stream brought during the frame goes into its turn (when its answer is still
     // the chat's).
-    void applyStreamedText();
+    void applyStreamed();
+    // An event of the streaming answer came: it shows at once when no frame is running, else
+    // with the frame's end.
+    void streamedNow();
+    // The answer on its way ends here, its turn saying why.
+    void stopTooLong();
     void followLastAnswer();
     QCoro::Task<void> runAnswer(QString teamId, std::optional<QString> meetingId, QString question,
                                 std::optional<QString> chatId, QList<AssistantAskMention> mentions,
@@ -121,14 +134,19 @@ private:
     // Lives as long as the newest answer is wanted: its end closes that answer's connection.
     std::unique_ptr<QObject> m_answerHolder;
     quint64 m_openGeneration = 0;
-    // The newest text of the streaming answer not yet in its turn.
-    struct StreamedText {
+    // What the streaming answer brought that is not in its turn yet: its newest text, and the
+    // steps taken (the last of them, as many as a turn keeps, and a count of those before).
+    struct Streamed {
         QString turnId;
-        QString text;
         quint64 generation = 0;
+        std::optional<QString> text;
+        QStringList steps;
+        qsizetype earlierSteps = 0;
     };
-    std::optional<StreamedText> m_streamedText;
+    std::optional<Streamed> m_streamed;
+    Streamed &streamed(const QString &turnId, quint64 generation);
     QTimer m_answerFrame;
-    QTimer m_pastCap; // runs while the streaming answer is past what is kept
+    QTimer m_pastCap;     // runs while the streaming answer is past what is kept
+    QTimer m_answerLimit; // runs while an answer streams
     qsizetype m_lastAnswerLength = 0;
 };

@@ -29,8 +29,31 @@ struct AskTurn {
     QList<AssistantAskMention> mentions;
     bool pending = false;
     QString status; // the running tool's line; empty for none
+    // The latest steps (the tools the assistant ran), at most kKeptSteps of them; those taken
+    // before are only counted: a service that names tools without end grows nothing.
     QStringList steps;
+    qsizetype earlierSteps = 0;
     QString error; // empty for none
+
+    static constexpr int kKeptSteps = 20;
+    qsizetype stepCount() const { return earlierSteps + steps.size(); }
+    // Adds steps taken after those kept: `latest` the last of them, `earlier` how many came
+    // before those.
+    void addSteps(const QStringList &latest, qsizetype earlier)
+    {
+        steps += latest;
+        earlierSteps += earlier;
+        keepLatestSteps(steps, earlierSteps);
+    }
+    // Leaves the last kKeptSteps of `steps`, counting those it drops in `earlier`.
+    static void keepLatestSteps(QStringList &steps, qsizetype &earlier)
+    {
+        const qsizetype over = steps.size() - kKeptSteps;
+        if (over > 0) {
+            steps.remove(0, over);
+            earlier += over;
+        }
+    }
 };
 
 struct AskNudge {

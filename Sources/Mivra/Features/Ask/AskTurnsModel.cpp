@@ -6,7 +6,23 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <limits>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The done lines of the steps kept, after an ellipsis when earlier ones are no longer kept.
+QString stepsLine(const QStringList &steps, qsizetype earlier)
+{
+    const QString line = AskText::doneLine(steps);
+    if (earlier == 0)
+        return line;
+    return line.isEmpty() ? u"\u2026"_s : u"\u2026 \u00B7 "_s + line;
+}
+
+} // namespace
 
 AskTurnsModel::AskTurnsModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -38,12 +54,13 @@ QVariant AskTurnsModel::data(const QModelIndex &index, int role) const
     case TimelineRole:
         return AskText::timelineLine(turn.steps, turn.status);
     case DoneStepsRole:
-        return turn.steps.size() >= 2 ? AskText::doneLine(turn.steps.mid(0, turn.steps.size() - 1))
-                                      : QString();
+        return turn.stepCount() >= 2
+                   ? stepsLine(turn.steps.mid(0, turn.steps.size() - 1), turn.earlierSteps)
+                   : QString();
     case TrailRole:
-        return AskText::doneLine(turn.steps);
+        return stepsLine(turn.steps, turn.earlierSteps);
     case StepCountRole:
-        return int(turn.steps.size());
+        return int(std::min<qsizetype>(turn.stepCount(), std::numeric_limits<int>::max()));
     case ErrorRole:
         return turn.error;
     case FailedRole:
@@ -170,6 +187,20 @@ void AskTurnsModel::updateAnswer(const QString &id, const QString &text)
                t.status.clear();
            },
            {HasAnswerRole, TimelineRole, ShowSourcesRole, ShortenedRole});
+}
+
+void AskTurnsModel::addSteps(const QString &id, const QStringList &latest, qsizetype earlier)
+{
+    if (latest.isEmpty())
+        return;
+    // What the turn shows of its steps changes, and the running line with the newest.
+    update(id,
+           [&](AskTurn &t) {
+               t.addSteps(latest, earlier);
+               t.status =
+                   AskText::toolStatusLabel(latest.last()).value_or(u"Looking it up\u2026"_s);
+           },
+           {TimelineRole, DoneStepsRole, TrailRole, StepCountRole});
 }
 
 void AskTurnsModel::updateAll(const std::function<void(AskTurn &)> &change)

@@ -55,6 +55,9 @@ public:
                 const QList<int> &roles = {});
     // The text of a streamed answer so far: the answer's rows and what reads them.
     void updateAnswer(const QString &id, const QString &text);
+    // Steps the streamed answer took: the last of them (`latest`, the newest last) and how many
+    // came before those (see AskTurn::addSteps); the newest one's line runs.
+    void addSteps(const QString &id, const QStringList &latest, qsizetype earlier);
     void updateAll(const std::function<void(AskTurn &)> &change);
     // The scope and the page decide how answers show (the scoped meeting's moments, clock links).
     void setScope(const QString &scopeId, bool clockLinks);

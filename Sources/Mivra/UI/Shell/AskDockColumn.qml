@@ -4,6 +4,8 @@ import Mivra.Kit
 import Mivra.Shell
 
 // The docked Ask panel at the right of the page while the dock is open; no width while closed.
+// The dock slides in from the trailing edge as it opens and out to it as it closes, the page
+// beside it giving way; with reduced motion it comes and goes at once.
 Item {
     id: root
 
@@ -13,11 +15,13 @@ Item {
     property var view: null
 
     readonly property bool open: !!App.askDock && App.askDock.isOpen
+    // How far the dock is in: 0 beyond the trailing edge, 1 in place.
+    property real shown: 0
 
-    width: open ? loader.width : 0
+    width: loader.item ? loader.width * root.shown : 0
     clip: true
 
-    // Built while open.
+    // Built while open, and while it slides out.
     Loader {
         id: loader
         objectName: "askDock"
@@ -28,19 +32,58 @@ Item {
                 item.width = Qt.binding(() => App.askDock && App.askDock.width > 0 ? App.askDock.width : 380)
         }
     }
-    function place() {
-        if (!root.open) {
-            loader.source = ""
-            loader.sourceComponent = undefined
-        } else if (typeof root.view === "string") {
-            loader.setSource(root.view, { dock: App.askDock })
-        } else {
-            loader.sourceComponent = root.view !== null ? root.view : placeholder
+    NumberAnimation {
+        id: slideIn
+        target: root
+        property: "shown"
+        to: 1
+        duration: 220
+        easing.type: Easing.OutQuad
+    }
+    NumberAnimation {
+        id: slideOut
+        target: root
+        property: "shown"
+        to: 0
+        duration: 180
+        easing.type: Easing.InQuad
+        onFinished: {
+            if (!root.open)
+                root.unload()
         }
     }
-    onOpenChanged: root.place()
-    onViewChanged: root.place()
-    Component.onCompleted: root.place()
+    function unload() {
+        loader.source = ""
+        loader.sourceComponent = undefined
+    }
+    // Each opening builds the view afresh.
+    function load() {
+        if (typeof root.view === "string")
+            loader.setSource(root.view, { dock: App.askDock })
+        else
+            loader.sourceComponent = root.view !== null ? root.view : placeholder
+    }
+    function place(animated: bool) {
+        slideIn.stop()
+        slideOut.stop()
+        const moving = animated && !Motion.reduced
+        if (root.open) {
+            root.load()
+            if (moving) {
+                slideIn.start()
+            } else {
+                root.shown = 1
+            }
+        } else if (moving && loader.item && root.shown > 0) {
+            slideOut.start()
+        } else {
+            root.shown = 0
+            root.unload()
+        }
+    }
+    onOpenChanged: root.place(true)
+    onViewChanged: root.place(false)
+    Component.onCompleted: root.place(false)
     Component {
         id: placeholder
         Rectangle {
