@@ -4,6 +4,7 @@
 #include "API/AssistantApi.h"
 #include "Auth/AuthManager.h"
 #include "MivraAskText/AskLabels.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -85,7 +86,8 @@ AskChatModel::AskChatModel(APIClient *api, AuthManager *auth, QObject *parent)
 void AskChatModel::followLastAnswer()
 {
     const QList<AskTurn> &turns = m_turns->turns();
-    m_lastAnswerLength = turns.isEmpty() ? 0 : turns.last().answer.size();
+    // In characters as the reader sees them: a piece that only adds a mark to one is no change.
+    m_lastAnswerLength = turns.isEmpty() ? 0 : ModelText::characterCount(turns.last().answer);
 }
 
 void AskChatModel::applyStreamedText()
