@@ -55,6 +55,8 @@ private slots:
     void anUnmatchedMemberSendsNothing();
     void aFailedEditorListStaysEmptyAndSilent_data();
     void aFailedEditorListStaysEmptyAndSilent();
+    void repeatedChoicesShowOnce();
+    void aFailureAfterATeamSwitchIsDropped();
     void aFailedSaveSaysWhy_data();
     void aFailedSaveSaysWhy();
     void editorClearsWithNullAndOmittedStaysUnchanged();

@@ -561,6 +561,55 @@ void ActionItemsModelTests::aFailedEditorListStaysEmptyAndSilent()
     QCOMPARE(editor.error(), QString());
 }
 
+// The editor offers a member, meeting or contact the service lists twice once.
+void ActionItemsModelTests::repeatedChoicesShowOnce()
+{
+    WindowFixture f;
+    QTRY_VERIFY(f.auth()->isSignedIn());
+    const auto offered = [&f] {
+        auto editor = std::make_unique<ActionItemEditorModel>(f.app->api(), f.auth(), nullptr,
+                                                              std::nullopt, QString());
+        editor->loadContext();
+        return editor;
+    };
+    const auto once = offered();
+    QTRY_VERIFY(!once->loading());
+    const int members = once->members()->count();
+    const int meetings = once->meetings()->count();
+    QVERIFY(members > 1 && meetings > 1);
+    // Every member, meeting and contact listed twice.
+    QJsonObject &state = f.service->state();
+    const auto doubled = [](const QJsonArray &list) {
+        QJsonArray out = list;
+        for (const QJsonValue &value : list)
+            out.append(value);
+        return out;
+    };
+    QJsonArray teams = state.value(QStringLiteral("teams")).toArray();
+    for (qsizetype i = 0; i < teams.size(); ++i) {
+        QJsonObject team = teams.at(i).toObject();
+        team.insert(QStringLiteral("memberIds"),
+                    doubled(team.value(QStringLiteral("memberIds")).toArray()));
+        teams[i] = team;
+    }
+    state.insert(QStringLiteral("teams"), teams);
+    state.insert(QStringLiteral("reviews"),
+                 doubled(state.value(QStringLiteral("reviews")).toArray()));
+    state.insert(QStringLiteral("contacts"),
+                 doubled(state.value(QStringLiteral("contacts")).toArray()));
+    const auto twice = offered();
+    QTRY_VERIFY(!twice->loading());
+    QCOMPARE(twice->members()->count(), members);
+    QCOMPARE(twice->meetings()->count(), meetings);
+    twice->setContactQuery(QStringLiteral("a"));
+    QTRY_VERIFY(!twice->searching());
+    QSet<QString> contacts;
+    for (int i = 0; i < twice->contactResults()->count(); ++i)
+        QVERIFY(!contacts.contains(twice->contactResults()->keyAt(i)) &&
+                (contacts.insert(twice->contactResults()->keyAt(i)), true));
+    QVERIFY(!contacts.isEmpty());
+}
+
 void ActionItemsModelTests::aFailedSaveSaysWhy_data()
 {
     QTest::addColumn<int>("status"); // 0: the connection closes unanswered
@@ -1449,6 +1498,42 @@ void ActionItemsModelTests::aTeamSwitchEmptiesAndReloadsTheBoard()
     QVERIFY(board.editorOpen());
     QCOMPARE(board.editor()->itemId(), QStringLiteral("ai_tm_side"));
     QVERIFY(!board.loading());
+}
+
+// The old workspace's load failing after a switch says nothing on the new workspace's board.
+void ActionItemsModelTests::aFailureAfterATeamSwitchIsDropped()
+{
+    WindowFixture f;
+    TestSupport::SessionAnswers answers(f.app->api()->session());
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    f.service->override(
+        "GET", QStringLiteral("/team/:teamId/action-items"),
+        [](const Request &request, Reply &reply) {
+            const QString teamId = request.param(QStringLiteral("teamId"));
+            if (teamId == QLatin1String("tm_lumen")) {
+                reply.after(400, [](Reply later) {
+                    later.error(500, QStringLiteral("down"), QStringLiteral("Resting"));
+                });
+                return;
+            }
+            reply.envelope(QJsonArray{QJsonObject{
+                {"id", "ai_" + teamId}, {"text", "Task of " + teamId}, {"status", "open"}}});
+        });
+    board.retry();
+    const auto switched = [&] {
+        f.auth()->selectTeam(QStringLiteral("tm_side"));
+        return f.auth()->activeTeamId() == std::optional<QString>(QStringLiteral("tm_side"));
+    };
+    QTRY_VERIFY(switched());
+    QTRY_COMPARE(board.items().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(answers.count(QStringLiteral("/team/tm_lumen/action-items")) >= 2,
+                             10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(board.error(), QString());
+    QVERIFY(!board.loading());
+    QCOMPARE(board.items().first().id, QStringLiteral("ai_tm_side"));
 }
 
 void ActionItemsModelTests::anUnmatchedMemberSendsNothing_data()

@@ -20,6 +20,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
@@ -71,13 +73,22 @@ private slots:
         QQuickItem *detail = QmlHarness::find(screen, QStringLiteral("detail"));
         QVERIFY(detail->width() <= 390);
         QVERIFY(detail->property("lineCount").toInt() > 3); // a long paragraph grows downward
-        // Its lines lie the font's own line height and 4 more apart.
-        const qreal line = QFontMetricsF(detail->property("font").value<QFont>()).height() + 4;
-        QVERIFY2(qAbs(detail->height() - detail->property("lineCount").toInt() * line) < 1,
-                 qPrintable(QStringLiteral("%1 lines of %2 in %3")
-                                .arg(detail->property("lineCount").toInt())
-                                .arg(line)
-                                .arg(detail->height())));
+        // Its lines lie the font's own line height and 4 more apart, with nothing added under the
+        // last one: the controls stand 24 below its last line.
+        const int lines = detail->property("lineCount").toInt();
+        const qreal line =
+            std::ceil(QFontMetricsF(detail->property("font").value<QFont>()).height());
+        QVERIFY2(
+            qAbs(detail->height() - (lines * line + (lines - 1) * 4)) < 1,
+            qPrintable(
+                QStringLiteral("%1 lines of %2 in %3").arg(lines).arg(line).arg(detail->height())));
+        // A one-line paragraph is one line high, the controls 24 under it.
+        screen->setProperty("detail", QStringLiteral("Short."));
+        QVERIFY(QmlHarness::laidOut(screen->window()));
+        QCOMPARE(detail->property("lineCount").toInt(), 1);
+        QCOMPARE(detail->height(), line);
+        QQuickItem *actions = QmlHarness::find(screen, QStringLiteral("actions"));
+        QCOMPARE(actions->y() - (detail->y() + detail->height()), 24.0);
         QQuickItem *artwork = QmlHarness::find(screen, QStringLiteral("artwork"));
         QTRY_COMPARE(artwork->opacity(), 1.0);
         QCOMPARE(artwork->width(), 1.25 * glyph);

@@ -217,15 +217,17 @@ void CalendarViewTests::theWeekSharesTheBoard_data()
 {
     QTest::addColumn<int>("windowWidth");
     QTest::addColumn<bool>("sidebarFolded");
-    for (const int width : {980, 1200, 1920})
+    // 1100 with the sidebar open is the narrowest board: the rail shows from there.
+    for (const int width : {980, 1100, 1200, 1920})
         for (const bool folded : {false, true})
             QTest::addRow("%d%s", width, folded ? " folded" : "") << width << folded;
 }
 
 // At every window size, with the sidebar open or folded, the seven days share the board's width
 // (10 apart, Sunday ending at its edge): a drag across the board moves nothing sideways and no
-// scroll bar shows. A card's title and time break between words only, the title in at most two
-// lines, and stay inside the card.
+// scroll bar shows. Every card reads: its title shows its first word or a start of it, its time
+// its whole start time; titles and times break between words only, in at most two lines; the
+// mark, the marks, the texts and the members stay inside the card and clear of each other.
 void CalendarViewTests::theWeekSharesTheBoard()
 {
     QFETCH(int, windowWidth);
@@ -234,6 +236,29 @@ void CalendarViewTests::theWeekSharesTheBoard()
     const QDate today = QDate::currentDate();
     const QDateTime wednesday(today.addDays(3 - today.dayOfWeek()), QTime(9, 0));
     LocalService::addCalendarDemoEvents(*fixture.service, wednesday);
+    // A private meeting of a series, with a long first word: the most marks a card shows.
+    QJsonObject &state = fixture.service->state();
+    QJsonArray events = state.value(u"calendarEvents"_s).toArray();
+    const QString standUp = u"cd_standup_ana_"_s + wednesday.date().toString(u"yyyyMMdd");
+    for (const QJsonValue &value : std::as_const(events)) {
+        QJsonObject event = value.toObject();
+        if (event.value(u"id"_s).toString() != standUp)
+            continue;
+        event.insert(u"id"_s, u"wk_private_series"_s);
+        event.insert(u"meetingKey"_s, u"mk_wk_private_series"_s);
+        event.insert(u"title"_s, u"Quarterly Northwind planning"_s);
+        // The day's first card, so that it is in view however tall the cards are.
+        const QDateTime early(wednesday.date(), QTime(7, 0));
+        event.insert(u"start"_s, early.toUTC().toString(Qt::ISODateWithMs));
+        event.insert(u"end"_s, early.addSecs(30 * 60).toUTC().toString(Qt::ISODateWithMs));
+        event.insert(u"reviewId"_s, u"rv_wk_private_series"_s);
+        event.insert(u"reviewUriId"_s, u"wk-private-series"_s);
+        event.insert(u"reviewStatus"_s, u"scheduled"_s);
+        event.insert(u"reviewAccessLevel"_s, u"private"_s);
+        events.append(event);
+        break;
+    }
+    state.insert(u"calendarEvents"_s, events);
     WindowChrome *chrome = fixture.app->chrome();
     chrome->setWindowWidth(windowWidth);
     chrome->setSidebarCollapsed(sidebarFolded);
@@ -293,15 +318,57 @@ void CalendarViewTests::theWeekSharesTheBoard()
 
     QList<QQuickItem *> cardList = shownItems(week, u"weekCard"_s);
     QVERIFY(!cardList.isEmpty());
+    QVERIFY(std::any_of(cardList.begin(), cardList.end(), [](QQuickItem *card) {
+        return !shownItems(card, u"weekCardSeries"_s).isEmpty() &&
+               card->property("entry").value<CalendarEntryView>().isPrivate();
+    }));
+    // The first word of a text's first line.
+    const auto firstWord = [](const QString &text) {
+        return text.section(u'\n', 0, 0).split(u' ', Qt::SkipEmptyParts).value(0);
+    };
+    // Where an item draws, in the card: a text as wide and high as its lines.
+    const auto box = [](QQuickItem *card, QQuickItem *item) {
+        const bool text = item->property("contentWidth").isValid();
+        const QSizeF size = text ? QSizeF(item->property("contentWidth").toReal(),
+                                          item->property("contentHeight").toReal())
+                                 : item->size();
+        return item->mapRectToItem(card, QRectF(QPointF(0, 0), size));
+    };
     for (QQuickItem *card : cardList) {
         QQuickItem *title = QmlHarness::find(card, u"weekCardTitle"_s);
-        QVERIFY(title->property("lineCount").toInt() <= 2);
-        for (QQuickItem *text : {title, QmlHarness::find(card, u"weekCardTime"_s)}) {
+        QQuickItem *time = QmlHarness::find(card, u"weekCardTime"_s);
+        const QString shownTitle = title->property("text").toString();
+        const QString shownTime = time->property("text").toString();
+        const QString what = shownTitle + u" | "_s + shownTime;
+        QString titleStart = firstWord(shownTitle);
+        if (titleStart.endsWith(u'…'))
+            titleStart.chop(1);
+        QVERIFY2(!titleStart.isEmpty() &&
+                     firstWord(title->property("fullText").toString()).startsWith(titleStart),
+                 qPrintable(what));
+        QVERIFY2(firstWord(shownTime) == firstWord(time->property("fullText").toString()),
+                 qPrintable(what));
+        for (QQuickItem *text : {title, time}) {
+            QVERIFY2(text->property("lineCount").toInt() <= 2, qPrintable(what));
             const qreal width = text->property("contentWidth").toReal();
             QVERIFY2(width <= text->width() + 0.5,
                      qPrintable(text->property("text").toString() + u" needs "_s +
                                 QString::number(width) + u" of "_s +
                                 QString::number(text->width())));
+        }
+        QList<QQuickItem *> parts = shownItems(card, u"weekCardMark"_s);
+        QCOMPARE(parts.size(), 1);
+        parts << QmlHarness::find(card, u"weekCardMarks"_s) << title << time;
+        parts << shownItems(card, u"weekCardMembers"_s);
+        const QRectF inside(0, 0, card->width(), card->height());
+        for (int i = 0; i < parts.size(); ++i) {
+            const QRectF drawn = box(card, parts[i]);
+            QVERIFY2(inside.contains(drawn),
+                     qPrintable(what + u": "_s + parts[i]->objectName() + u" leaves the card"_s));
+            for (int j = i + 1; j < parts.size(); ++j)
+                QVERIFY2(!drawn.intersects(box(card, parts[j])),
+                         qPrintable(what + u": "_s + parts[i]->objectName() + u" covers "_s +
+                                    parts[j]->objectName()));
         }
     }
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
@@ -751,23 +818,33 @@ void CalendarViewTests::aWeekCardKeepsItsMarks_data()
     QTest::addColumn<qreal>("width");
     QTest::addColumn<bool>("isPrivate");
     QTest::addColumn<bool>("recurring");
-    QTest::addColumn<bool>("tight"); // marks 3 apart, the series mark without its capsule
-    QTest::newRow("a series card of a 130 column") << 110.0 << false << true << false;
-    QTest::newRow("a private card of a 130 column") << 110.0 << true << false << false;
-    QTest::newRow("a wide private series card") << 200.0 << true << true << false;
-    // Both capsules would leave the title no room at all.
-    QTest::newRow("a private series card of a 120 column") << 100.0 << true << true << true;
+    QTest::addColumn<bool>("tight");  // marks 3 apart, the series mark without its capsule
+    QTest::addColumn<bool>("beside"); // the title between the mark and the marks
+    QTest::newRow("a series card of a 150 column") << 130.0 << false << true << false << true;
+    QTest::newRow("a wide private series card") << 200.0 << true << true << false << true;
+    // The capsule would leave the title under four letters and the "…".
+    QTest::newRow("a series card of a 130 column") << 110.0 << false << true << true << true;
+    // Even closed up, the marks would: the title takes the row under them, which holds them
+    // 6 apart with their capsules.
+    QTest::newRow("a private card of a 130 column") << 110.0 << true << false << false << false;
+    QTest::newRow("a private series card of a 120 column")
+        << 100.0 << true << true << false << false;
+    // Closed up and wrapped onto a second line (the week's column at 1200 × 800).
+    QTest::newRow("a private series card of a 70 column") << 62.0 << true << true << true << false;
 }
 
 // A card's marks stand 6 apart with the series mark on its violet capsule, as long as the title
-// keeps some room beside them; the first row is as tall as its tallest part, the title or the
-// marks, and the time row starts 7 below it.
+// keeps a readable width beside them; else they close up, and where even that leaves the title
+// too little the title takes a row of its own under the mark and the marks. The first row is as
+// tall as its tallest part, the title (beside them) or the marks, and the time row starts 7 below
+// the title.
 void CalendarViewTests::aWeekCardKeepsItsMarks()
 {
     QFETCH(qreal, width);
     QFETCH(bool, isPrivate);
     QFETCH(bool, recurring);
     QFETCH(bool, tight);
+    QFETCH(bool, beside);
     CalendarEntryView entry;
     entry.id = u"e1"_s;
     entry.title = u"Sync"_s;
@@ -795,13 +872,30 @@ void CalendarViewTests::aWeekCardKeepsItsMarks()
     QCOMPARE(series.size(), recurring ? 1 : 0);
     if (recurring)
         QCOMPARE(series.first()->property("capsule").toBool(), !tight);
-    QVERIFY2(title->width() > 0 && title->x() + title->width() <= marks->x(),
-             qPrintable(u"title %1 wide, marks at %2"_s.arg(title->width()).arg(marks->x())));
-    QVERIFY2(marks->y() + marks->height() <= head->height(),
-             qPrintable(u"marks end at %1 in a row of %2"_s.arg(marks->y() + marks->height())
-                            .arg(head->height())));
-    QCOMPARE(head->height(), qMax(title->height(), marks->height()));
+    QCOMPARE(title->property("text").toString(), u"Sync"_s);
+    // The marks end the first row, after the 13 mark and 6.
+    QCOMPARE(marks->x() + marks->width(), head->width());
+    QVERIFY(marks->x() >= 19);
+    for (QQuickItem *mark : marks->childItems())
+        QVERIFY(!mark->isVisible() ||
+                (mark->x() >= 0 && mark->x() + mark->width() <= marks->width()));
+    const qreal markRow = qMax(13.0, marks->height());
+    if (beside) {
+        QVERIFY2(title->x() == 19 && title->x() + title->width() <= marks->x(),
+                 qPrintable(u"title at %1, %2 wide, marks at %3"_s.arg(title->x())
+                                .arg(title->width())
+                                .arg(marks->x())));
+        QCOMPARE(head->height(), qMax(title->height(), markRow));
+    } else {
+        QCOMPARE(title->x(), 0.0);
+        QCOMPARE(title->width(), head->width());
+        QCOMPARE(title->y(), markRow + 7);
+        QCOMPARE(head->height(), title->y() + title->height());
+    }
+    // Only the narrowest private series card wraps its marks (no mark is taller than 17).
+    QCOMPARE(marks->height() > 17, tight && !beside && isPrivate && recurring);
     QCOMPARE(timeRow->y() - (head->y() + head->height()), 7.0);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
 // A click on a column's header or below its last card makes that day the selected one; a card

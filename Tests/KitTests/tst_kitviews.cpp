@@ -614,6 +614,8 @@ Row {
         QTest::newRow("circle edge") << u"close"_s << QPointF(15, 1) << true;
         QTest::newRow("rail square corner") << u"rail"_s << QPointF(1, 1) << false;
         QTest::newRow("rail square edge") << u"rail"_s << QPointF(20, 1) << true;
+        QTest::newRow("small icon, within its reach") << u"reach"_s << QPointF(14, 14) << true;
+        QTest::newRow("small icon, past its reach") << u"reach"_s << QPointF(16, 5) << false;
     }
     void buttonsTakeClicksInTheirShape()
     {
@@ -629,6 +631,7 @@ Column {
     PeltoIconButton { objectName: "close"; iconName: "x"; toolTipText: "Close" }
     FoldedRailItem { objectName: "rail"; iconName: "calendar-days"; label: "Upcoming meetings" }
     DropdownMenuRow { objectName: "dimmed"; width: 200; label: "Schedule"; restOpacity: 0.45 }
+    PointerButtonStyle { objectName: "reach"; width: 11; height: 11; clickReach: 4 }
 })");
         QVERIFY(root);
         QQuickItem *item = find(root, button.toLatin1().constData());
@@ -1109,28 +1112,31 @@ Item {
         QTest::addColumn<int>("lineLimit");
         // What each line starts with; the last shows what fits of the rest, then "…".
         QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("shortened"); // some of the text is left out
         QTest::newRow("one line") << u"Weekly sync"_s << u"Weekly sync"_s << 2
-                                  << QStringList{u"Weekly sync"_s};
+                                  << QStringList{u"Weekly sync"_s} << false;
         QTest::newRow("two lines") << u"Weekly Northwind review"_s << u"Weekly Northwind"_s << 2
-                                   << QStringList{u"Weekly Northwind"_s, u"review"_s};
+                                   << QStringList{u"Weekly Northwind"_s, u"review"_s} << false;
         QTest::newRow("the limit ends in an ellipsis")
             << u"Weekly Northwind quarterly business review"_s << u"Weekly Northwind"_s << 2
-            << QStringList{u"Weekly Northwind"_s, u"quarterly business review"_s};
+            << QStringList{u"Weekly Northwind"_s, u"quarterly business review"_s} << true;
         QTest::newRow("a word wider than a line ends the text")
             << u"Weekly Northwind quarterly"_s << u"Weekly"_s << 2
-            << QStringList{u"Weekly"_s, u"Northwind quarterly"_s};
+            << QStringList{u"Weekly"_s, u"Northwind quarterly"_s} << true;
         QTest::newRow("a first word wider than a line")
-            << u"Northwind quarterly"_s << u"Weekly"_s << 2
-            << QStringList{u"Northwind quarterly"_s};
+            << u"Northwind quarterly"_s << u"Weekly"_s << 2 << QStringList{u"Northwind quarterly"_s}
+            << true;
         QTest::newRow("room for the ellipsis only")
-            << u"Weekly sync"_s << u"…"_s << 2 << QStringList{u"Weekly sync"_s};
-        QTest::newRow("no room at all") << u"Weekly sync"_s << QString() << 2 << QStringList();
+            << u"Weekly sync"_s << u"…"_s << 2 << QStringList{u"Weekly sync"_s} << true;
+        QTest::newRow("no room at all")
+            << u"Weekly sync"_s << QString() << 2 << QStringList() << true;
         QTest::newRow("no limit") << u"9:00 AM – 9:30 AM Lisbon time"_s << u"9:00 AM –"_s << 0
                                   << QStringList{u"9:00 AM –"_s, u"9:30 AM"_s, u"Lisbon"_s,
-                                                 u"time"_s};
+                                                 u"time"_s}
+                                  << false;
         QTest::newRow("no limit, a word wider than a line")
             << u"9:00 AM – 9:30 AM Lisbon time"_s << u"AM –"_s << 0
-            << QStringList{u"9:00"_s, u"AM –"_s, u"9:30"_s, u"AM"_s, u"Lisbon time"_s};
+            << QStringList{u"9:00"_s, u"AM –"_s, u"9:30"_s, u"AM"_s, u"Lisbon time"_s} << true;
     }
 
     // Drawn as the lines it should show, each laid out alone and cut with "…" where it is wider
@@ -1141,6 +1147,7 @@ Item {
         QFETCH(QString, fits);
         QFETCH(int, lineLimit);
         QFETCH(QStringList, lines);
+        QFETCH(bool, shortened);
         QmlHarness qml;
         QQuickItem *root = load(qml, "word-wrap-text", R"(
 Rectangle {
@@ -1193,6 +1200,7 @@ Rectangle {
                              .arg(QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-')));
         const QString shown = wrapped->property("text").toString();
         QCOMPARE(shown.isEmpty() ? 0 : wrapped->property("lineCount").toInt(), lines.size());
+        QCOMPARE(wrapped->property("shortened").toBool(), shortened);
         QVERIFY(wrapped->property("contentWidth").toReal() <= width);
 
         const QImage picture = root->window()->grabWindow();

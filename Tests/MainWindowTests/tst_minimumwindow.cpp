@@ -1,8 +1,9 @@
 // The window at its smallest size: every page it shows, with the sidebar open and folded to its
-// rail, draws nothing past the window's right edge (a column running past it is cut mid-word by
-// the window). One window, signed in against the local service, the pages switched in it; the
-// recorder page shows a real recording (a private sound server feeds the program's recorder).
-// Pictures of each page land in test-output.
+// rail, draws nothing past the window's right edge nor past the edge of the scroll area or card
+// that holds it (a column running past either is cut mid-word), and scrolls nothing sideways.
+// One window, signed in against the local service, the pages switched in it; the recorder page
+// shows a real recording (a private sound server feeds the program's recorder). Pictures of each
+// page land in test-output.
 
 #include "BuildPaths.h"
 #include "ProgramRecorder.h"
@@ -17,6 +18,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <algorithm>
 
 using TestSupport::QmlHarness;
 using Phase = Recorder::Phase;
@@ -36,24 +39,77 @@ QString describe(QQuickItem *item)
     return names.join(QStringLiteral(" > "));
 }
 
-// The items drawn past `limit` (the window's width) under `item`: the outermost of each, with
-// its right edge. What an item that clips holds is cut at its edges by design (a flickable's
-// scrolled content, a rounded corner's ring) and is not walked, nor is a shadow's soft edge.
-void overflowing(QQuickItem *item, double limit, QStringList &found)
+// Sideways scroll areas a page asks for, by object name: their content runs past their edges
+// by design and is not walked.
+const QStringList sidewaysByDesign = {};
+
+// A horizontal scroll bar or indicator with something to scroll.
+bool showsSidewaysBar(QQuickItem *item)
 {
-    if (!item->isVisible() || item->opacity() <= 0 || item->inherits("BlurredShape"))
+    return (item->inherits("QQuickScrollBar") || item->inherits("QQuickScrollIndicator")) &&
+           item->property("orientation").toInt() == Qt::Horizontal &&
+           item->property("size").toDouble() < 0.999;
+}
+
+// Whether `item` or something in it shows text or a picture or takes the pointer: what a reader
+// misses when it is cut.
+bool carriesContent(QQuickItem *item)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return false;
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") ||
+        item->inherits("QQuickTextEdit") || item->inherits("QQuickImage") ||
+        item->inherits("QQuickAbstractButton") || item->inherits("QQuickMouseArea"))
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), carriesContent);
+}
+
+// The items drawn past `limit` under `item`: the outermost of each, with its right edge. The
+// limit starts as the window's width and narrows to the right edge of each item that clips (a
+// scroll area, a card cut to its corners), so a column cut at the edge of its scroll area is
+// found as well as one cut by the window; under a clip, a bare shape cut at its edge is how a
+// rounded corner, a squared-off half or a row of bars is drawn, and only what carries text, a
+// picture or a control counts. A scroll area whose content is wider than itself is found too:
+// the column it holds is out of view or reached only by dragging sideways. A shadow's soft edge
+// is not walked.
+void overflowing(QQuickItem *item, double limit, bool clipped, QStringList &found)
+{
+    if (!item->isVisible() || item->inherits("BlurredShape"))
         return;
-    if (item->width() > 0 && item->height() > 0) {
-        const QRectF bounds = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        if (bounds.right() > limit + 0.5) {
-            found << QStringLiteral("%1 ends at %2").arg(describe(item)).arg(bounds.right());
+    // Checked before the opacity: an indicator fades out between scrolls.
+    if (showsSidewaysBar(item)) {
+        found << QStringLiteral("%1 shows a sideways scroll bar").arg(describe(item));
+        return;
+    }
+    if (item->opacity() <= 0)
+        return;
+    const QRectF bounds = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    if (item->width() > 0 && item->height() > 0 && bounds.right() > limit + 0.5) {
+        if (!clipped || carriesContent(item))
+            found << QStringLiteral("%1 ends at %2, past %3")
+                         .arg(describe(item))
+                         .arg(bounds.right())
+                         .arg(limit);
+        return;
+    }
+    if (item->inherits("QQuickFlickable")) {
+        const double content = item->property("contentWidth").toDouble();
+        if (content > item->width() + 0.5) {
+            if (!sidewaysByDesign.contains(item->objectName()))
+                found << QStringLiteral("%1 scrolls sideways: %2 of content in %3")
+                             .arg(describe(item))
+                             .arg(content)
+                             .arg(item->width());
             return;
         }
     }
-    if (item->clip() || item->inherits("QQuickFlickable"))
-        return;
+    if (item->clip() || item->inherits("QQuickFlickable")) {
+        limit = std::min(limit, bounds.right());
+        clipped = true;
+    }
     for (QQuickItem *child : item->childItems())
-        overflowing(child, limit, found);
+        overflowing(child, limit, clipped, found);
 }
 
 } // namespace
@@ -97,13 +153,9 @@ class MinimumWindowTests : public QObject {
         QVERIFY(QmlHarness::laidOut(m_window));
         QVERIFY(QmlHarness::grab(
             m_window, TestSupport::outputPath(QStringLiteral("minimum-%1.png").arg(picture))));
-        // The window, then the page on its own: the content card clips the page to its rounded
-        // corners, so a page's column running past the window would be cut there.
+        QVERIFY(find(QStringLiteral("pageLoader"))->property("item").value<QQuickItem *>());
         QStringList found;
-        overflowing(m_window->contentItem(), m_window->width(), found);
-        auto *page = find(QStringLiteral("pageLoader"))->property("item").value<QQuickItem *>();
-        QVERIFY(page);
-        overflowing(page, m_window->width(), found);
+        overflowing(m_window->contentItem(), m_window->width(), false, found);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
     }
     void setSidebarFolded(bool folded)
@@ -120,23 +172,11 @@ class MinimumWindowTests : public QObject {
         // What the service heard so far: the transcript pane's lines.
         const QString uriId = m_recording->reviewUriId().value_or(QString());
         QVERIFY(!uriId.isEmpty());
-        QJsonObject transcripts =
-            m_fixture->service->state().value(QStringLiteral("transcripts")).toObject();
-        QJsonArray segments;
-        const QStringList said = {
-            QStringLiteral("Let us look at the settings page before the release goes out."),
-            QStringLiteral("The notifications toggle still reads the old default value."),
-            QStringLiteral("I can fix that today and send a build tonight for review.")};
-        for (int i = 0; i < said.size(); ++i)
-            segments.append(
-                QJsonObject{{QStringLiteral("id"), QStringLiteral("s%1").arg(i)},
-                            {QStringLiteral("start"), i * 6.5},
-                            {QStringLiteral("end"), i * 6.5 + 5},
-                            {QStringLiteral("speaker"),
-                             i % 2 ? QStringLiteral("Ben Ortiz") : QStringLiteral("Priya Raman")},
-                            {QStringLiteral("text"), said[i]}});
-        transcripts.insert(uriId, QJsonObject{{QStringLiteral("segments"), segments}});
-        m_fixture->service->state().insert(QStringLiteral("transcripts"), transcripts);
+        TestSupport::seedTranscript(
+            *m_fixture->service, uriId,
+            {QStringLiteral("Let us look at the settings page before the release goes out."),
+             QStringLiteral("The notifications toggle still reads the old default value."),
+             QStringLiteral("I can fix that today and send a build tonight for review.")});
     }
 
 private Q_SLOTS:
@@ -175,7 +215,8 @@ private Q_SLOTS:
     }
 
     // Each page as it opens (the sidebar open, or folded on a focus page), then with the sidebar
-    // the other way. The live recording comes last: the other pages would show its banner.
+    // the other way. The live recording comes last but one: the other pages would show its
+    // banner; then the same recording saved.
     void everyPageStaysInsideTheWindow_data()
     {
         QTest::addColumn<QString>("page");
@@ -199,7 +240,8 @@ private Q_SLOTS:
                                  "team-Contacts",
                                  "team-Topics",
                                  "recorder-waiting",
-                                 "recorder-live"})
+                                 "recorder-live",
+                                 "recorder-saved"})
             QTest::newRow(page) << QString::fromLatin1(page);
     }
     void everyPageStaysInsideTheWindow()
@@ -252,6 +294,19 @@ private Q_SLOTS:
                 find(QStringLiteral("liveMeeting"))->property("model").value<QObject *>();
             QVERIFY(screen);
             QTRY_VERIFY_WITH_TIMEOUT(screen->property("lineCount").toInt() >= 3, 10000);
+        } else if (page == QStringLiteral("recorder-saved")) {
+            if (!m_sound)
+                QSKIP("no private sound server");
+            if (m_recording->phase() != Phase::Recording)
+                startRecording();
+            // Saved while another page shows: the recorder page then shows the saved card (saved
+            // under its eyes, it would hand over to the meeting's page).
+            section(Section::Today);
+            app()->recorder()->stop();
+            QTRY_COMPARE_WITH_TIMEOUT(m_recording->phase(), Phase::Completed, 30000);
+            nav->openRecorder();
+            QTRY_VERIFY(find(QStringLiteral("resultCard")) &&
+                        find(QStringLiteral("resultCard"))->isVisible());
         }
         settle();
 

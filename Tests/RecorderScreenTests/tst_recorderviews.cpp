@@ -246,25 +246,13 @@ private Q_SLOTS:
         fx.recorder->start();
         QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Recording, 15000);
         const QString uriId = *fx.recorder->reviewUriId();
-        QJsonObject transcripts =
-            fx.service->state().value(QStringLiteral("transcripts")).toObject();
-        QJsonArray segments;
-        const QStringList said = {
-            QStringLiteral("Let us look at the settings page before the release."),
-            QStringLiteral("The toggle for notifications still reads the old default."),
-            QStringLiteral("I can fix that today and send a build tonight."),
-            QStringLiteral("Great, then QA can take it tomorrow morning."),
-            QStringLiteral("One more thing: the empty state copy needs a review too.")};
-        for (int i = 0; i < said.size(); ++i)
-            segments.append(
-                QJsonObject{{QStringLiteral("id"), QStringLiteral("s%1").arg(i)},
-                            {QStringLiteral("start"), i * 6.5},
-                            {QStringLiteral("end"), i * 6.5 + 5},
-                            {QStringLiteral("speaker"),
-                             i % 2 ? QStringLiteral("Ben Ortiz") : QStringLiteral("Priya Raman")},
-                            {QStringLiteral("text"), said[i]}});
-        transcripts.insert(uriId, QJsonObject{{QStringLiteral("segments"), segments}});
-        fx.service->state().insert(QStringLiteral("transcripts"), transcripts);
+        TestSupport::seedTranscript(
+            *fx.service, uriId,
+            {QStringLiteral("Let us look at the settings page before the release."),
+             QStringLiteral("The toggle for notifications still reads the old default."),
+             QStringLiteral("I can fix that today and send a build tonight."),
+             QStringLiteral("Great, then QA can take it tomorrow morning."),
+             QStringLiteral("One more thing: the empty state copy needs a review too.")});
         // The live area, which the window fills with the live meeting screen.
         QTRY_VERIFY_WITH_TIMEOUT(shown(QmlHarness::find(page, QStringLiteral("recorderLive"))),
                                  5000);

@@ -391,6 +391,9 @@ void SettingsViewTests::tokenRowsKeepTheirPlace()
         QVERIFY(usage.right() <= revoke.left());
         QVERIFY(name.left() >= card.left() && revoke.right() <= card.right());
         QVERIFY(card.right() <= size.width());
+        // Past 8 rows, half of the ninth shows under them: the list goes on.
+        const qreal listHeight = QmlHarness::find(page, QStringLiteral("tokenList"))->height();
+        QVERIFY(listHeight > 8 * card.height() && listHeight < 9 * card.height());
         QVERIFY(QmlHarness::grab(
             page->window(),
             output(QStringLiteral("settings-account-tokens-long-%1.png").arg(size.width()))));
@@ -696,6 +699,10 @@ void SettingsViewTests::membersTabForAMember()
             QVERIFY2(shown(page, QStringLiteral("member-%1").arg(QLatin1String(id))), id);
         QVERIFY(!shown(page, QStringLiteral("invitesCard")));
         QVERIFY(!shown(page, QStringLiteral("removeMember")));
+        // The table fills its card and no more: nothing to scroll sideways to.
+        QQuickItem *table = shown(page, QStringLiteral("membersTable"));
+        QVERIFY(table);
+        QCOMPARE(table->property("contentWidth").toReal(), table->width());
     }
     QQuickItem *invite = shown(page, QStringLiteral("inviteMemberButton"));
     QVERIFY(invite);

@@ -1,6 +1,8 @@
 #include "LocalServiceFixture.h"
 #include "BuildPaths.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <stdexcept>
 
 namespace TestSupport {
@@ -17,6 +19,22 @@ std::unique_ptr<LocalService::Server> startLocalService(const QString &seed,
     if (!server->listenLoopback())
         throw std::runtime_error("the local service cannot listen");
     return server;
+}
+
+void seedTranscript(LocalService::Server &server, const QString &uriId, const QStringList &said)
+{
+    QJsonObject transcripts = server.state().value(QStringLiteral("transcripts")).toObject();
+    QJsonArray segments;
+    for (int i = 0; i < said.size(); ++i)
+        segments.append(
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("s%1").arg(i)},
+                        {QStringLiteral("start"), i * 6.5},
+                        {QStringLiteral("end"), i * 6.5 + 5},
+                        {QStringLiteral("speaker"),
+                         i % 2 ? QStringLiteral("Ben Ortiz") : QStringLiteral("Priya Raman")},
+                        {QStringLiteral("text"), said[i]}});
+    transcripts.insert(uriId, QJsonObject{{QStringLiteral("segments"), segments}});
+    server.state().insert(QStringLiteral("transcripts"), transcripts);
 }
 
 } // namespace TestSupport

@@ -13,4 +13,8 @@ namespace TestSupport {
 std::unique_ptr<LocalService::Server>
 startLocalService(const QString &seed = QStringLiteral("demo.json"), const QString &stateFile = {});
 
+// Gives the meeting `uriId` a transcript of the lines `said`, 6.5 s apart, spoken in turn by
+// "Priya Raman" and "Ben Ortiz": what the service heard so far of a recording under way.
+void seedTranscript(LocalService::Server &server, const QString &uriId, const QStringList &said);
+
 } // namespace TestSupport

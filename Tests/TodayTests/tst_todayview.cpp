@@ -309,7 +309,7 @@ void TodayViewTests::agendaRowClickOpensTheMeetingOrTheDetails()
 }
 
 // Each section's link stands on its heading's baseline and opens its page: the agenda's and the
-// week's "Calendar", the recent summaries' "All meetings".
+// week's "Calendar", the recent summaries' "All meetings"; a day of the week opens the calendar.
 void TodayViewTests::sectionLinksOpenTheirPages()
 {
     WindowFixture fixture;
@@ -353,6 +353,17 @@ void TodayViewTests::sectionLinksOpenTheirPages()
         {QStringLiteral("Recent summaries"), Section::Home},
         {QStringLiteral("This week"), Section::Calendar}};
     QCOMPARE(opened, expected);
+
+    // A day of the week strip opens the calendar too, from inside its rounded shape only: a click
+    // in its box's corner does nothing.
+    QQuickItem *day = QmlHarness::find(page, QStringLiteral("weekDay"));
+    QVERIFY(day);
+    navigator->select(Section::Today);
+    QmlHarness::click(day, QPointF(1, 1));
+    QmlHarness::click(day, QPointF(day->width() - 1, day->height() - 1));
+    QCOMPARE(navigator->section(), Section::Today);
+    QmlHarness::click(day);
+    QTRY_COMPARE(navigator->section(), Section::Calendar);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -6,6 +6,7 @@
 #include "API/MeetingsApi.h"
 #include "Auth/AuthManager.h"
 #include "MivraModelText/ModelText.h"
+#include "Models/RowList.h"
 
 using namespace Qt::StringLiterals;
 namespace Rules = ActionItemsRules;
@@ -182,6 +183,8 @@ QCoro::Task<void> ActionItemEditorModel::searchContacts(quint64 generation, QStr
     if (!self || generation != m_searchGeneration)
         co_return;
     m_found = found;
+    // A contact the service lists twice is offered once.
+    dropRepeatedKeys(m_found, [](const TeamContact &contact) { return contact.id; });
     QList<ActionItemChoices::Choice> choices;
     for (const TeamContact &contact : std::as_const(m_found))
         choices.append({contact.id, contact.resolvedName(), contact.email.value_or(QString()),
@@ -261,6 +264,8 @@ QCoro::Task<void> ActionItemEditorModel::loadContext()
     m_memberList.clear();
     if (detail)
         m_memberList = detail->users;
+    // A member or meeting the service lists twice is offered once.
+    dropRepeatedKeys(m_memberList, [](const TeamMemberUser &member) { return member.id; });
     QList<ActionItemChoices::Choice> members;
     for (const TeamMemberUser &member : std::as_const(m_memberList))
         members.append({member.id,

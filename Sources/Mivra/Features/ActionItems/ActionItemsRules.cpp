@@ -419,7 +419,11 @@ QList<MeetingChoice> meetingChoices(const QList<Review> &reviews, const ActionIt
 {
     QList<MeetingChoice> out;
     out.reserve(reviews.size() + 1);
+    QSet<QString> listed;
     for (const Review &review : reviews) {
+        if (listed.contains(review.id))
+            continue; // a meeting the service lists twice is offered once
+        listed.insert(review.id);
         const QString title = review.title.value_or(QString()).trimmed();
         out.append({review.id, title.isEmpty() ? u"Untitled meeting"_s : title});
     }

@@ -133,8 +133,7 @@ Column {
                 PointerButtonStyle {
                     objectName: "clearContact"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 14
-                    height: 14
+                    // The icon's frame is the button: its whole square takes the click.
                     contentItem: Lucide {
                         name: "x"
                         size: 11

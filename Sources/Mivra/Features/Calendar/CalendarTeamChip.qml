@@ -16,15 +16,9 @@ PointerButtonStyle {
     implicitWidth: 38
     implicitHeight: 38
     Accessible.name: root.name
-    // The disc, not its square, takes the click and the hover.
-    containmentMask: QtObject {
-        function contains(point: point): bool {
-            const r = Math.min(root.width, root.height) / 2
-            const dx = point.x - root.width / 2
-            const dy = point.y - root.height / 2
-            return dx * dx + dy * dy <= r * r
-        }
-    }
+    // The disc, not its square, takes the click and the hover; the keyboard ring follows it.
+    clicksInShape: true
+    focusRadius: Math.min(root.width, root.height) / 2
 
     contentItem: Item {
         scale: root.hovering ? 1.04 : 1

@@ -4,38 +4,72 @@ import Mivra.Kit
 import Mivra.Calendar
 
 // A meeting's card in a week column: mark, title (two lines), privacy, series and recording
-// marks, then its time range and members.
+// marks, then its time range and members. In a card too narrow for a readable title beside its
+// marks, the title takes a row of its own under them.
 PointerButtonStyle {
     id: root
 
     property calendarEntry entry
+    // Between the card's edges and its content; the week narrows it in its narrowest columns.
+    property real inset: 9
 
     readonly property color accent: root.entry.accent
 
-    implicitHeight: content.implicitHeight + 18
+    implicitHeight: content.implicitHeight + 2 * root.inset
 
     // The content is the button's child (ids inside a contentItem are not deferred).
     Column {
         id: content
-        x: 9
-        y: 9
-        width: root.width - 18
+        x: root.inset
+        y: root.inset
+        width: root.width - 2 * root.inset
         spacing: 7
 
         Item {
+            id: head
             objectName: "weekCardHead"
-            width: parent.width
-            // Top-aligned: as tall as the title, the mark or the marks' capsules.
-            height: Math.max(title.implicitHeight, 13, marks.height)
+            // Where the marks end the row: after the 13 mark or the 7 dot, 6 apart.
+            readonly property real room: head.width - (root.entry.hasApp ? 19 : 13)
+            // The marks 6 apart with the series mark on its capsule (an 11 icon padded 5 either
+            // side), or closed up to 3 with the series mark bare (12).
+            readonly property real privacyWidth:
+                privacy.count > 0 ? privacy.itemAt(0).implicitWidth : 0
+            readonly property real fullWidth: (root.entry.isPrivate ? head.privacyWidth + 6 : 0)
+                                              + (root.entry.recurring ? 21 + 6 : 0) + 6
+            readonly property real tightWidth: (root.entry.isPrivate ? head.privacyWidth + 3 : 0)
+                                               + (root.entry.recurring ? 12 + 3 : 0) + 6
+            // A readable title: about four letters and the "…" after them.
+            readonly property real readable:
+                4 * titleMetrics.averageCharacterWidth + titleMetrics.advanceWidth("…")
+            // The title sits between the mark and the marks while it keeps a readable width
+            // there, the marks closing up first; else it takes the row under them.
+            readonly property bool titleBeside: head.room - head.tightWidth - 6 >= head.readable
+            readonly property bool tight: head.titleBeside
+                                          ? head.room - head.fullWidth - 6 < head.readable
+                                          : head.fullWidth > head.room
+            // The mark's row: the mark, the marks and, beside them, the title.
+            readonly property real markRow: Math.max(13, marks.height)
 
+            width: parent.width
+            // Top-aligned: as tall as the title, the mark or the marks' capsules; with the title
+            // under them, the mark's row, 7, then the title.
+            height: head.titleBeside ? Math.max(title.implicitHeight, head.markRow)
+                                     : head.markRow + 7 + title.implicitHeight
+
+            FontMetrics {
+                id: titleMetrics
+                font: title.font
+            }
             CalendarPlatformIcon {
                 id: mark
+                objectName: "weekCardMark"
                 visible: root.entry.hasApp
                 name: root.entry.iconName
                 size: 13
                 foreground: MvPalette.gray900
             }
             Rectangle {
+                objectName: "weekCardMark"
                 visible: !root.entry.hasApp
                 y: 3
                 width: 7
@@ -46,47 +80,26 @@ PointerButtonStyle {
             WordWrapText {
                 id: title
                 objectName: "weekCardTitle"
-                // After the 13 mark or the 7 dot, 6 apart.
-                x: root.entry.hasApp ? 19 : 13
-                width: Math.max(0, parent.width - x - marks.width - 6)
+                x: head.titleBeside ? head.width - head.room : 0
+                y: head.titleBeside ? 0 : head.markRow + 7
+                width: head.titleBeside ? Math.max(0, head.room - marks.width - 6) : head.width
                 fullText: root.entry.title
                 lineLimit: 2
                 color: MvPalette.gray900
                 font.pointSize: 11.5 * 0.75
                 font.weight: Font.Bold
             }
-            Row {
+            // At the row's end; where even closed up they are wider than the row beside the mark,
+            // they wrap onto a second line, the recording dot staying last on the first.
+            Flow {
                 id: marks
                 objectName: "weekCardMarks"
-                // Every card shows its marks, 6 apart with the series mark on its capsule (an 11
-                // icon padded 5 either side). Only where that would leave the title under about
-                // four letters a line (a private series meeting in the narrowest columns) do they
-                // close up and the series mark go bare.
-                readonly property real fullWidth:
-                    (privacy.count > 0 ? privacy.itemAt(0).implicitWidth + 6 : 0)
-                    + (root.entry.recurring ? 21 + 6 : 0) + 6
-                readonly property bool tight: title.x + 32 + 6 + marks.fullWidth > parent.width
                 anchors.right: parent.right
-                spacing: marks.tight ? 3 : 6
+                width: Math.min(head.tight ? head.tightWidth : head.fullWidth, head.room)
+                spacing: head.tight ? 3 : 6
+                // Laid out from the right: the recording dot first, the privacy mark last.
+                layoutDirection: Qt.RightToLeft
 
-                // Only a private meeting has the badge (a week shows many cards).
-                Repeater {
-                    id: privacy
-                    model: root.entry.isPrivate ? 1 : 0
-                    delegate: MeetingPrivacyBadge {
-                        accessLevel: root.entry.accessLevel
-                        compact: true
-                    }
-                }
-                // Only a meeting of a series has the badge (a week shows many cards).
-                Repeater {
-                    model: root.entry.recurring ? 1 : 0
-                    delegate: RecurringBadge {
-                        objectName: "weekCardSeries"
-                        capsule: !marks.tight
-                        compact: true
-                    }
-                }
                 Item {
                     width: 6
                     height: 12
@@ -98,14 +111,33 @@ PointerButtonStyle {
                         color: root.entry.recordingOn ? Pelto.blue : MvPalette.gray300
                     }
                 }
+                // Only a meeting of a series has the badge (a week shows many cards).
+                Repeater {
+                    model: root.entry.recurring ? 1 : 0
+                    delegate: RecurringBadge {
+                        objectName: "weekCardSeries"
+                        capsule: !head.tight
+                        compact: true
+                    }
+                }
+                // Only a private meeting has the badge (a week shows many cards).
+                Repeater {
+                    id: privacy
+                    model: root.entry.isPrivate ? 1 : 0
+                    delegate: MeetingPrivacyBadge {
+                        accessLevel: root.entry.accessLevel
+                        compact: true
+                    }
+                }
             }
         }
-        // The time keeps its whole range; the members sit beside it when both fit, else below.
+        // The time breaks between words over at most two lines, its start first; the members
+        // sit beside it when it fits there whole, else below it.
         Item {
             id: timeRow
             objectName: "weekCardTimeRow"
             readonly property bool membersShown: root.entry.memberCount > 0
-            readonly property bool besides: time.oneLineWidth + 6 + stack.width <= width
+            readonly property bool besides: timeRow.membersShown && !timeBeside.shortened
             width: parent.width
             height: timeRow.besides || !timeRow.membersShown
                     ? Math.max(time.implicitHeight, timeRow.membersShown ? stack.implicitHeight : 0)
@@ -115,14 +147,25 @@ PointerButtonStyle {
                 id: time
                 objectName: "weekCardTime"
                 y: timeRow.besides ? (timeRow.height - time.implicitHeight) / 2 : 0
-                width: parent.width
+                width: timeRow.besides ? timeBeside.width : timeRow.width
                 fullText: root.entry.timeRange
+                lineLimit: 2
                 color: MvPalette.gray500
                 font.pointSize: 10.5 * 0.75
                 font.weight: Font.DemiBold
             }
+            // The time as it would read beside the members.
+            WordWrapText {
+                id: timeBeside
+                visible: false
+                width: Math.max(0, timeRow.width - 6 - stack.width)
+                fullText: root.entry.timeRange
+                lineLimit: 2
+                font: time.font
+            }
             CalendarMemberStack {
                 id: stack
+                objectName: "weekCardMembers"
                 visible: timeRow.membersShown
                 x: timeRow.besides ? timeRow.width - stack.width : 0
                 y: timeRow.besides ? (timeRow.height - stack.implicitHeight) / 2

@@ -13,6 +13,30 @@ Item {
 
     readonly property real spacing: 10
     readonly property real columnWidth: Math.max(0, (root.width - 6 * root.spacing) / 7)
+    // A card stands 10 in from its column's sides and keeps 9 inside. Where that leaves its
+    // content narrower than a start time with its dash (the first of the two lines a time takes
+    // at most) or a readable title, the card's own inset gives way first, down to 4, then the
+    // column's, down to 4.
+    readonly property real readableWidth:
+        Math.ceil(Math.max(timeLine.advanceWidth, 4 * titleFont.averageCharacterWidth
+                                                  + titleFont.advanceWidth("…"))) + 1
+    readonly property real squeeze:
+        Math.max(0, Math.ceil((root.readableWidth - (root.columnWidth - 38)) / 2))
+    readonly property real cardInset: 9 - Math.min(5, root.squeeze)
+    readonly property real cardMargin: 10 - Math.min(6, Math.max(0, root.squeeze - 5))
+
+    // As the cards draw their time and title.
+    TextMetrics {
+        id: timeLine
+        text: "00:00 -"
+        font.pointSize: 10.5 * 0.75
+        font.weight: Font.DemiBold
+    }
+    FontMetrics {
+        id: titleFont
+        font.pointSize: 11.5 * 0.75
+        font.weight: Font.Bold
+    }
 
     Row {
         id: days
@@ -153,8 +177,9 @@ Item {
                             delegate: CalendarWeekEventCard {
                                 required property calendarEntry modelData
                                 objectName: "weekCard"
-                                x: 10
-                                width: cards.width - 20
+                                x: root.cardMargin
+                                width: cards.width - 2 * root.cardMargin
+                                inset: root.cardInset
                                 entry: modelData
                                 onClicked: root.page.openEvent(modelData.id)
                             }

@@ -34,10 +34,14 @@ Column {
                 font.weight: Font.DemiBold
             }
         }
+        // At the right edge, yet never closer than 8 to the title: in a header too narrow for
+        // both, the count elides.
         MvText {
             objectName: "feedCount"
-            anchors.right: parent.right
+            x: Math.max(titleRow.width + 8, parent.width - implicitWidth)
+            width: Math.max(0, Math.min(implicitWidth, parent.width - x))
             anchors.verticalCenter: titleRow.verticalCenter
+            elide: Text.ElideRight
             text: root.model.feed.meetingCount + " shown"
             color: MvPalette.gray400
             font.pointSize: 12.5 * 0.75

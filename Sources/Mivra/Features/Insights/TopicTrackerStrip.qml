@@ -60,6 +60,9 @@ Column {
                     required property bool active
 
                     objectName: "chip-" + chip.trackerId
+                    // The capsule, not its corners, takes the click and the hover.
+                    clicksInShape: true
+                    focusRadius: height / 2
                     leftPadding: 10
                     rightPadding: 10
                     topPadding: 5

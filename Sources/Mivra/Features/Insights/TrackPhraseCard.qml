@@ -142,6 +142,9 @@ FocusScope {
                     objectName: "addTopic"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
+                    // The capsule, not its corners, takes the click and the hover.
+                    clicksInShape: true
+                    focusRadius: height / 2
                     enabled: root.track !== null && root.track.canAdd
                     leftPadding: 14
                     rightPadding: 14

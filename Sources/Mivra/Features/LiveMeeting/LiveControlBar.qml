@@ -59,27 +59,27 @@ Rectangle {
             id: micPicker
             objectName: "micPicker"
             anchors.verticalCenter: parent.verticalCenter
-            width: 40
-            height: 30
+            // The icons padded 8 across and 6 down: the whole padded rectangle takes the click.
+            leftPadding: 8
+            rightPadding: 8
+            topPadding: 6
+            bottomPadding: 6
             enabled: root.model.captureMic
             restOpacity: enabled ? 1 : 0.4
-            contentItem: Item {
-                Row {
-                    anchors.centerIn: parent
-                    spacing: 4
+            contentItem: Row {
+                spacing: 4
 
-                    Lucide {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "mic"
-                        size: 18
-                        color: MvPalette.gray900
-                    }
-                    Lucide {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "chevron-down"
-                        size: 12
-                        color: MvPalette.gray400
-                    }
+                Lucide {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "mic"
+                    size: 18
+                    color: MvPalette.gray900
+                }
+                Lucide {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron-down"
+                    size: 12
+                    color: MvPalette.gray400
                 }
             }
             onClicked: {

@@ -109,13 +109,17 @@ Column {
                                 id: viewerName
                                 objectName: "viewerName"
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - 70
+                                // The whole row when no Remove button follows; else up to 8
+                                // before it.
+                                width: removeViewer.visible ? parent.width - removeViewer.width - 8
+                                                            : parent.width
                                 wrapMode: Text.Wrap
                                 text: viewer.primary
                                 color: MvPalette.gray900
                                 font.pointSize: 13 * 0.75
                             }
                             PointerButtonStyle {
+                                id: removeViewer
                                 objectName: "removeViewer"
                                 visible: root.panel.draft.canManagePrivacy
                                 enabled: !root.panel.editLocked

@@ -48,6 +48,9 @@ PointerButtonStyle {
 
     objectName: "assistantBubble"
     visible: bubble.shown > 0
+    // The capsule, not its corners, takes the tap.
+    clicksInShape: true
+    focusRadius: height / 2
     // The fade in and out only: a tap target, it does not dim while held.
     opacity: bubble.shown
     transform: Translate { y: -(1 - bubble.shown) * bubble.travel }

@@ -110,6 +110,9 @@ Window {
                 PointerButtonStyle {
                     objectName: "markSaveButton"
                     anchors.verticalCenter: parent.verticalCenter
+                    // The capsule, not its corners, takes the click and the hover.
+                    clicksInShape: true
+                    focusRadius: height / 2
                     leftPadding: 11
                     rightPadding: 11
                     topPadding: 5

@@ -225,7 +225,10 @@ Column {
                     // Every row is as high (12 above and below the taller of the texts and the
                     // button, then the rule), so the list's height is known without building rows.
                     readonly property real rowHeight: 24 + Math.max(probeTexts.height, probeButton.height)
-                    height: Math.min(root.tokensModel.count, 8) * (rowHeight + 1) - 1
+                    // Up to 8 rows; past 8 half a ninth row shows under them, so the box reads
+                    // as a list that goes on.
+                    height: root.tokensModel.count > 8 ? 8.5 * (rowHeight + 1)
+                                                       : root.tokensModel.count * (rowHeight + 1) - 1
                     clip: true
                     interactive: contentHeight > height
                     boundsBehavior: Flickable.StopAtBounds

@@ -41,6 +41,9 @@ Rectangle {
                 readonly property bool active: segment.modelData.route === root.scope
 
                 objectName: "scope-" + modelData.title
+                // The segment's capsule, not its corners, takes the click.
+                clicksInShape: true
+                focusRadius: height / 2
                 leftPadding: 12
                 rightPadding: 12
                 topPadding: 4

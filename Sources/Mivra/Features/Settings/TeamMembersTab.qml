@@ -357,18 +357,12 @@ Column {
                             objectName: "revokeInvite"
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            width: 24
-                            height: 24
+                            // The icon's own square takes the click, nothing around it.
                             onClicked: members.revokeInvitation(inviteRow.inviteId)
-                            contentItem: Item {
-                                Lucide {
-                                    // Flush with the trailing edge; the button keeps a 24-pt hit area.
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    name: "trash-2"
-                                    size: 14
-                                    color: MvPalette.gray400
-                                }
+                            contentItem: Lucide {
+                                name: "trash-2"
+                                size: 14
+                                color: MvPalette.gray400
                             }
 
                             MvToolTip {
@@ -406,8 +400,9 @@ Column {
                 font.weight: Font.DemiBold
             }
 
-            // The table's columns: name and e-mail share what the fixed ones leave, at least 160
-            // each.
+            // The table's columns: name and e-mail share what the fixed ones leave, so the table
+            // fits its card; in a narrow card they give up room (their texts elide) before any
+            // other column does, down to a floor that still shows the avatar and a few letters.
             Item {
                 id: columns
 
@@ -416,15 +411,19 @@ Column {
                 readonly property real role: 64
                 readonly property real integration: 92
                 readonly property real actions: 56
-                readonly property real flexible: Math.max(160, (membersColumn.width - joined - role
-                                                              - integration - actions - 5 * gap) / 2)
+                readonly property real flexibleFloor: 100
+                readonly property real flexible: Math.max(flexibleFloor,
+                                                          (membersColumn.width - joined - role
+                                                           - integration - actions - 5 * gap) / 2)
                 readonly property real tableWidth: 2 * flexible + joined + role + integration
                                                    + actions + 5 * gap
                 width: 0
                 height: 0
             }
 
-            // The table scrolls sideways where the card is narrower than its columns.
+            // Only a card narrower than the fixed columns and the two floors (the Ask column open
+            // beside a small window) lets the table scroll sideways, so that every column can
+            // still be reached.
             Flickable {
                 objectName: "membersTable"
                 width: parent.width
@@ -598,20 +597,15 @@ Column {
                                         id: removeButton
                                         objectName: "removeMember"
                                         anchors.right: parent.right
-                                        width: 24
-                                        height: 24
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        // The icon's own square takes the click, nothing around it.
                                         visible: memberRow.canRemove
                                         enabled: memberRow.canRemove
                                         onClicked: members.remove(memberRow.userId)
-                                        contentItem: Item {
-                                            Lucide {
-                                                // Flush with the trailing edge; the button keeps a 24-pt hit area.
-                                                anchors.right: parent.right
-                                                anchors.verticalCenter: parent.verticalCenter
-                                                name: "trash-2"
-                                                size: 14
-                                                color: MvPalette.gray400
-                                            }
+                                        contentItem: Lucide {
+                                            name: "trash-2"
+                                            size: 14
+                                            color: MvPalette.gray400
                                         }
 
                                         MvToolTip {

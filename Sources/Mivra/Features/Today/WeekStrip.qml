@@ -27,6 +27,9 @@ Row {
             required property list<int> dots
             objectName: "weekDay"
             width: (root.width - 6 * root.spacing) / 7
+            // The cell's rounded shape takes the clicks and the hover, not its box's corners.
+            clicksInShape: true
+            focusRadius: 10
             topPadding: 6
             bottomPadding: 6
             onClicked: root.selected()

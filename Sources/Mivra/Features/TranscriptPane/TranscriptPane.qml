@@ -262,6 +262,9 @@ Item {
                         required property string name
                         required property color color
                         objectName: "mentionChip"
+                        // The capsule, not its corners, takes the click and the hover.
+                        clicksInShape: true
+                        focusRadius: height / 2
                         leftPadding: 8
                         rightPadding: 8
                         topPadding: 4

@@ -10,7 +10,9 @@ MvText {
     lineHeightMode: Text.FixedHeight
     // A plain line is the font's height rounded up to whole pixels, as Qt lays it out.
     lineHeight: Math.ceil(metrics.height) + root.lineSpacing
-    height: Math.max(0, implicitHeight - (lineCount > 0 ? root.lineSpacing : 0))
+    // Its lines' height: what a layout, which sizes an item by its implicit height, is given.
+    readonly property real textHeight: Math.max(0, implicitHeight - (lineCount > 0 ? root.lineSpacing : 0))
+    height: root.textHeight
 
     FontMetrics {
         id: metrics

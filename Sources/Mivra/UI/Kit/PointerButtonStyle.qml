@@ -15,6 +15,9 @@ T.AbstractButton {
     // Set where the drawn shape is a capsule, circle or rounded square: only the shape (the
     // rounded rectangle of `focusRadius`) takes clicks and the hover, not its bounding corners.
     property bool clicksInShape: false
+    // How far past its bounds the button still takes clicks and the hover, on every side: a small
+    // icon laid out at its own size whose padded square is the button.
+    property real clickReach: 0
     // The tooltip's text, where the tooltip is not declared inside the button (a tip made while
     // hovered, or one of another window): it names the button.
     property string toolTipText
@@ -60,10 +63,11 @@ T.AbstractButton {
                        ? control.declaredTip.text
                        : control.faceWords(control.contentItem ? control.contentItem : control)
 
-    containmentMask: control.clicksInShape ? shape : null
+    containmentMask: control.clicksInShape || control.clickReach > 0 ? shape : null
     readonly property ShapeMask shape: ShapeMask {
         item: control
-        radius: control.focusRadius
+        radius: control.clicksInShape ? control.focusRadius : 0
+        reach: control.clickReach
     }
 
     hoverEnabled: true

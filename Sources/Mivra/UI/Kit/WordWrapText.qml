@@ -10,8 +10,10 @@ MvText {
     // The text to show; `text` is what is shown of it, laid out here.
     property string fullText
     property int lineLimit: 0
-    // How wide the text is on one line (set with the layout).
+    // How wide the text is on one line, and whether what is shown leaves some of it out (set
+    // with the layout).
     property real oneLineWidth: 0
+    property bool shortened: false
 
     // The lines: measured as this text draws them, with a copy that never wraps.
     function relayout() {
@@ -36,7 +38,8 @@ MvText {
             line = "";
             first = next;
         }
-        const last = next < words.length ? root.cut(words.slice(first).join(" ")) : line;
+        root.shortened = next < words.length;
+        const last = root.shortened ? root.cut(words.slice(first).join(" ")) : line;
         if (last.length > 0)
             lines.push(last);
         root.text = lines.join("\n");

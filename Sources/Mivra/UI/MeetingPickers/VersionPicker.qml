@@ -147,6 +147,9 @@ Item {
                         PointerButtonStyle {
                             id: pinButton
                             objectName: "pinButton"
+                            // The capsule, not its corners, takes the click and the hover.
+                            clicksInShape: true
+                            focusRadius: height / 2
                             anchors.right: parent.right
                             anchors.rightMargin: 12
                             anchors.verticalCenter: parent.verticalCenter

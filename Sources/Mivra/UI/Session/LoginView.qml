@@ -43,6 +43,9 @@ MonumentalScreen {
                     objectName: "continueButton"
                     width: 340
                     height: 48
+                    // The rounded rectangle, not its corners, takes the click.
+                    clicksInShape: true
+                    focusRadius: 12
                     onClicked: if (root.auth) root.auth.signInViaWebsite()
                     background: Rectangle {
                         radius: 12

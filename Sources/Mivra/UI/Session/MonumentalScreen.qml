@@ -153,23 +153,19 @@ Item {
             font.weight: Font.DemiBold
             font.letterSpacing: -2.3
         }
-        MvText {
+        MvSpacedText {
+            id: detailText
             objectName: "detail"
             Layout.topMargin: 17
             Layout.preferredWidth: 390
             Layout.maximumWidth: 390
+            // Its lines only: nothing under the last one, so the controls stand 24 below it.
+            Layout.preferredHeight: detailText.textHeight
             text: root.detail
             color: Pelto.secondary
             font.pixelSize: 14
-            // The font's own line height and 4 more between lines.
-            lineHeightMode: Text.FixedHeight
-            lineHeight: detailMetrics.height + 4
+            lineSpacing: 4
             wrapMode: Text.WordWrap
-
-            FontMetrics {
-                id: detailMetrics
-                font.pixelSize: 14
-            }
         }
         Item {
             id: actionSlot

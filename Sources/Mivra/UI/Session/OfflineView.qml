@@ -35,6 +35,8 @@ MonumentalScreen {
             objectName: "networkButton"
             width: 340
             height: 48
+            // The whole rectangle takes clicks; the keyboard ring follows the rounding.
+            focusRadius: 12
             onClicked: root.settingsUnavailable = !SessionContext.openNetworkSettings()
             background: Rectangle {
                 radius: 12

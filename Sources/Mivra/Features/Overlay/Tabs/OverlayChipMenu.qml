@@ -14,6 +14,9 @@ PointerButtonStyle {
 
     signal chosen(string value)
 
+    // The capsule, not its corners, takes the click and the hover.
+    clicksInShape: true
+    focusRadius: height / 2
     leftPadding: 8
     rightPadding: 8
     topPadding: 3

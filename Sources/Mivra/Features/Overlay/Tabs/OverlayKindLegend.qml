@@ -24,6 +24,9 @@ FlowLayout {
             required property string help
 
             objectName: "legendChip"
+            // The capsule, not its corners, takes the click and the hover.
+            clicksInShape: true
+            focusRadius: height / 2
             leftPadding: 7
             rightPadding: 7
             topPadding: 3

@@ -19,6 +19,9 @@ Item {
         property string title
 
         height: 20
+        // The capsule, clear or not, takes the click; not its corners.
+        clicksInShape: true
+        focusRadius: 10
         leftPadding: 8
         rightPadding: 8
         restOpacity: enabled ? 1 : 0.45

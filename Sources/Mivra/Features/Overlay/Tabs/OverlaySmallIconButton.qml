@@ -20,13 +20,7 @@ PointerButtonStyle {
 
     width: button.iconSize
     height: button.iconSize
-    containmentMask: QtObject {
-        function contains(point: point): bool {
-            return point.x >= -button.reach && point.y >= -button.reach
-                    && point.x <= button.width + button.reach
-                    && point.y <= button.height + button.reach
-        }
-    }
+    clickReach: button.reach
     restOpacity: enabled ? 1 : 0.45
     contentItem: Lucide {
         name: button.iconName

@@ -139,6 +139,9 @@ Item {
                         id: chip
                         required property string modelData
                         objectName: "mentionChip"
+                        // The capsule, not its corners, takes the click and the hover.
+                        clicksInShape: true
+                        focusRadius: 11
                         leftPadding: 8
                         rightPadding: 8
                         height: 22
