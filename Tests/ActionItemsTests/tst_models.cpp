@@ -1500,14 +1500,22 @@ void ActionItemsModelTests::aTeamSwitchEmptiesAndReloadsTheBoard()
     QVERIFY(!board.loading());
 }
 
-// The old workspace's load failing after a switch says nothing on the new workspace's board.
+// The old workspace's load or status change failing after a switch says nothing on the new
+// workspace's board.
 void ActionItemsModelTests::aFailureAfterATeamSwitchIsDropped()
 {
     WindowFixture f;
     TestSupport::SessionAnswers answers(f.app->api()->session());
     ActionItemsPageModel board;
     attach(board, f);
-    QTRY_VERIFY(!board.loading());
+    QTRY_VERIFY(!board.loading() && !board.items().isEmpty());
+    f.service->override(
+        "PATCH", QStringLiteral("/team/:teamId/action-items"), [](const Request &, Reply &reply) {
+            reply.after(400, [](Reply later) {
+                later.error(409, QStringLiteral("locked"), QStringLiteral("Locked"));
+            });
+        });
+    board.toggleItem(QStringLiteral("ai_10"));
     f.service->override(
         "GET", QStringLiteral("/team/:teamId/action-items"),
         [](const Request &request, Reply &reply) {
@@ -1530,6 +1538,7 @@ void ActionItemsModelTests::aFailureAfterATeamSwitchIsDropped()
     QTRY_COMPARE(board.items().size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(answers.count(QStringLiteral("/team/tm_lumen/action-items")) >= 2,
                              10000);
+    QTRY_COMPARE(board.savingCount(), 0);
     QCoreApplication::processEvents();
     QCOMPARE(board.error(), QString());
     QVERIFY(!board.loading());

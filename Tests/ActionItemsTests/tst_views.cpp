@@ -495,13 +495,16 @@ void ActionItemsViewTests::aWrappedRowKeepsItsTimeWhole()
                     QStringLiteral("line %1 starts with a space at width %2").arg(i).arg(width)));
     }
 
-    // Shown at its width: the text on one line, the range on the next; 4 between the lines.
+    // Shown at its width: the text on one line, the range (in its smaller font) on the next; 4
+    // between the lines, each of its own font's height, and nothing under the last.
     document.setTextWidth(label->width());
-    document.size();
+    const qreal laidOut = document.size().height();
     const int lines = block.layout()->lineCount();
     QCOMPARE(lines, 2);
-    const qreal step = label->property("lineHeight").toReal();
-    QCOMPARE(button->height(), lines * step - 4);
+    const QTextLayout *layout = block.layout();
+    QCOMPARE(layout->lineAt(1).y() - layout->lineAt(0).y(),
+             std::ceil(layout->lineAt(0).height()) + 4);
+    QCOMPARE(button->height(), laidOut - 4);
     QQuickItem *row = button->parentItem()->parentItem();
     QCOMPARE(row->height(), button->height() + 26);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));

@@ -262,8 +262,10 @@ void CalendarViewTests::theWeekSharesTheBoard()
     WindowChrome *chrome = fixture.app->chrome();
     chrome->setWindowWidth(windowWidth);
     chrome->setSidebarCollapsed(sidebarFolded);
-    // The content card holds the page, one in from either edge, beside the sidebar.
-    const QSize size(windowWidth - chrome->sidebarWidth() - 2, 760);
+    // The content card holds the page, one in from either edge, beside the sidebar; tall enough
+    // that Wednesday's list builds its second card (the private series, after the all-day one)
+    // however tall the banner above the board wraps.
+    const QSize size(windowWidth - chrome->sidebarWidth() - 2, 900);
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
     QQuickItem *page = loadPage(fixture, qml, size);
@@ -1017,7 +1019,7 @@ void CalendarViewTests::theBannerAndHeaderKeepTheirGaps()
     const int lines = description->property("lineCount").toInt();
     QVERIFY(lines >= 2);
     const QFontMetricsF metrics(description->property("font").value<QFont>());
-    QCOMPARE(description->height(), lines * (metrics.height() + 3) - 3);
+    QCOMPARE(description->height(), lines * (std::ceil(metrics.height()) + 3) - 3);
     QQuickItem *pills = QmlHarness::find(page, u"bannerPills"_s);
     QCOMPARE(pills->y() - (description->y() + description->height()), 9.0);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));

@@ -7,12 +7,14 @@
 #include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/CardPlacement.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
+#include "UI/Kit/Logic/LineSpacing.h"
 #include "UI/Kit/Logic/LocaleDates.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 #include "ViewLogic/ServiceTime.h"
 
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
@@ -767,6 +769,33 @@ private slots:
         QCOMPARE(look.text, text);
         QCOMPARE(look.color, color(colour));
         QCOMPARE(look.background, color(background));
+    }
+
+    // A document's spacing is set outside its undo history, and a paste that brings paragraphs
+    // without it is spaced with the paste: undoing the paste takes both and leaves the spacing.
+    void lineSpacingKeepsTheUndoHistory()
+    {
+        QTextDocument document;
+        QVERIFY(LineSpacing::apply(&document, 3));
+        QVERIFY(!document.isUndoAvailable());
+        QVERIFY(LineSpacing::holds(&document, 3));
+        QVERIFY(!LineSpacing::apply(&document, 3));
+
+        QTextCursor cursor(&document);
+        cursor.insertText(u"first\nsecond"_s);
+        QVERIFY(LineSpacing::holds(&document, 3)); // typed paragraphs inherit it
+        cursor.insertHtml(u"<p>pasted</p><p>again</p>"_s);
+        QVERIFY(!LineSpacing::holds(&document, 3));
+        QVERIFY(LineSpacing::apply(&document, 3));
+        QVERIFY(LineSpacing::holds(&document, 3));
+        document.undo(); // the paste and its spacing together
+        QCOMPARE(document.toPlainText(), u"first\nsecond"_s);
+        QVERIFY(LineSpacing::holds(&document, 3));
+        while (document.isUndoAvailable())
+            document.undo();
+        QVERIFY(document.isEmpty());
+        QVERIFY(LineSpacing::holds(&document, 3));
+        QVERIFY(!LineSpacing::holds(nullptr, 3));
     }
 
     void downloadDialogTexts_data()

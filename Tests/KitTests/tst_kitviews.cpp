@@ -1211,6 +1211,186 @@ Rectangle {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    void spacedTextKeepsItsSpacingBetweenLines_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qreal>("pointSize");
+        QTest::addColumn<qreal>("spacing");
+        const QByteArray words = "text: \"HHHH HHHH HHHH\"";
+        const QByteArray marked = "textFormat: Text.RichText; html: \"HHHH <b>HHHH</b> HHHH\"";
+        const QByteArray markedEdit = "textFormat: TextEdit.RichText; text: \"HHHH <b>HHHH</b> "
+                                      "<a href='https://example.com'>HHHH</a>\"";
+        const QByteArray text = "MvSpacedText";
+        const QByteArray field = "MvSpacedTextEdit";
+        QTest::newRow("plain text, 3") << text << words << 13 * 0.75 << 3.0;
+        QTest::newRow("plain text, 12.5 pt, 2") << text << words << 12.5 * 0.75 << 2.0;
+        QTest::newRow("rich text, 5") << text << marked << 16 * 0.75 << 5.0;
+        QTest::newRow("rich text, 14.5 pt, 3") << text << marked << 14.5 * 0.75 << 3.0;
+        QTest::newRow("text field, 4") << field << words << 13 * 0.75 << 4.0;
+        QTest::newRow("rich text field, 3") << field << markedEdit << 14.5 * 0.75 << 3.0;
+        QTest::newRow("no spacing") << text << words << 14 * 0.75 << 0.0;
+    }
+
+    // Each line keeps the font's own height (a line of the same font without spacing), the lines
+    // stand `spacing` apart, and nothing is added under the last one — also in a layout, which
+    // sizes the text by its implicit height.
+    void spacedTextKeepsItsSpacingBetweenLines()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(QByteArray, content);
+        QFETCH(qreal, pointSize);
+        QFETCH(qreal, spacing);
+        QmlHarness qml;
+        const QByteArray font = "font.pointSize: " + QByteArray::number(pointSize);
+        QQuickItem *root = load(qml, "spaced-text",
+                                R"(
+import QtQuick.Layouts
+Rectangle {
+    width: 200; height: 200; color: "white"
+    MvText { objectName: "reference"; x: 110; y: 10; text: "HHHH"; color: "black"; )" +
+                                    font + R"( }
+    ColumnLayout {
+        x: 10; y: 10; width: 60; spacing: 0
+        )" + item + R"( { objectName: "spaced"; Layout.fillWidth: true; wrapMode: Text.Wrap
+            color: "black"; lineSpacing: )" +
+                                    QByteArray::number(spacing) + "; " + font + "; " + content +
+                                    R"( }
+        Rectangle { objectName: "below"; Layout.fillWidth: true; height: 4; color: "white" }
+    }
+})",
+                                QSize(200, 200));
+        QVERIFY(root);
+        QQuickItem *spaced = find(root, "spaced");
+        QQuickItem *reference = find(root, "reference");
+        const qreal line = reference->implicitHeight();
+        const int lines = 3; // counted from the picture below (rich text counts no lines)
+        QCOMPARE(spaced->implicitHeight(), lines * line + (lines - 1) * spacing);
+        QCOMPARE(spaced->height(), spaced->implicitHeight());
+        QCOMPARE(find(root, "below")->y(), spaced->height());
+
+        // The glyphs: the reference's H starts as far below its top as each line's H below the
+        // line's top, and each line starts `line + spacing` below the one before.
+        const QImage shown = root->window()->grabWindow();
+        const auto inkRows = [&](int left, int right) {
+            QList<int> starts; // the first row of each run of rows with ink
+            bool inked = false;
+            for (int y = 0; y < shown.height(); ++y) {
+                bool ink = false;
+                for (int x = left; x < right && !ink; ++x)
+                    ink = qGray(shown.pixel(x, y)) < 128;
+                if (ink && !inked)
+                    starts << y;
+                inked = ink;
+            }
+            return starts;
+        };
+        const QList<int> referenceRows = inkRows(110, 190);
+        QCOMPARE(referenceRows.size(), 1);
+        const QList<int> rows = inkRows(10, 70);
+        QCOMPARE(rows.size(), lines);
+        for (int i = 0; i < lines; ++i)
+            QCOMPARE(rows.at(i) - 10, qRound(referenceRows.first() - 10 + i * (line + spacing)));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void namedControlSizes_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<QSizeF>("size"); // the control's box
+        QTest::addColumn<qreal>("ink");   // how far its drawing reaches across, at least
+        // The desktop's conventions (mini is the kit's 12, see MvControlSize).
+        QTest::newRow("mini spinner")
+            << QByteArray("MvSpinner { size: MvControlSize.miniSpinner; running: false }")
+            << QSizeF(12, 12) << 10.0;
+        QTest::newRow("small spinner")
+            << QByteArray("MvSpinner { size: MvControlSize.smallSpinner; running: false }")
+            << QSizeF(16, 16) << 14.0;
+        QTest::newRow("regular spinner")
+            << QByteArray("MvSpinner { size: MvControlSize.regularSpinner; running: false }")
+            << QSizeF(32, 32) << 29.0;
+        QTest::newRow("a spinner named by no size is regular")
+            << QByteArray("MvSpinner { running: false }") << QSizeF(32, 32) << 29.0;
+        QTest::newRow("the switch is the small one")
+            << QByteArray("MvSwitch { isOn: true }") << QSizeF(32, 18) << 32.0;
+    }
+
+    // Each named size is the table's, and the control draws across it (nothing left over, nothing
+    // past it).
+    void namedControlSizes()
+    {
+        QFETCH(QByteArray, control);
+        QFETCH(QSizeF, size);
+        QFETCH(qreal, ink);
+        QmlHarness qml;
+        QQuickItem *root =
+            load(qml, "named-size",
+                 "Rectangle { width: 80; height: 60; color: \"white\"\n"
+                 "    Item { objectName: \"box\"; x: 20; y: 10\n"
+                 // A switch's box is its pill (its label is empty).
+                 "        width: shown.indicator ? shown.indicator.implicitWidth "
+                 ": shown.implicitWidth\n"
+                 "        height: shown.indicator ? shown.indicator.implicitHeight "
+                 ": shown.implicitHeight\n" +
+                     control.replace("{ ", "{ id: shown; anchors.fill: parent; ") + " } }",
+                 QSize(80, 60));
+        QVERIFY(root);
+        QQuickItem *box = find(root, "box");
+        QCOMPARE(QSizeF(box->width(), box->height()), size);
+        const QImage shown = root->window()->grabWindow();
+        int left = shown.width(), right = -1, top = shown.height(), bottom = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixelColor(x, y) != QColor(Qt::white)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        QVERIFY2(right - left + 1 >= ink, qPrintable(QString::number(right - left + 1)));
+        QVERIFY(left >= 20 && right < 20 + size.width());
+        QVERIFY(top >= 10 && bottom < 10 + size.height());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void primaryButtonSizes_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<int>("text");
+        QTest::addColumn<qreal>("paddingX");
+        QTest::addColumn<qreal>("paddingY");
+        QTest::newRow("regular") << false << 13 << 16.0 << 8.0;
+        QTest::newRow("small") << true << 11 << 10.0 << 4.0;
+    }
+
+    // A button named small has the small text and padding; the face fits its label.
+    void primaryButtonSizes()
+    {
+        QFETCH(bool, small);
+        QFETCH(int, text);
+        QFETCH(qreal, paddingX);
+        QFETCH(qreal, paddingY);
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "button-sizes", R"(
+Item { width: 240; height: 60
+    MvPrimaryButton { objectName: "button"; x: 10; y: 10; title: "Split into new action" }
+    MvText { objectName: "reference"; text: "Split into new action"; visible: false
+        font.weight: Font.DemiBold }
+})",
+                                QSize(240, 60));
+        QVERIFY(root);
+        QQuickItem *button = find(root, "button");
+        QQuickItem *reference = find(root, "reference");
+        button->setProperty("small", small);
+        QFont font = reference->property("font").value<QFont>();
+        font.setPixelSize(text);
+        reference->setProperty("font", font);
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        QCOMPARE(button->height(), reference->implicitHeight() + 2 * paddingY);
+        QCOMPARE(button->width(), reference->implicitWidth() + 2 * paddingX);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     // A template icon is drawn in its tint, whatever the tint; a plain one keeps the file's own
     // colours (the icon set strokes in black).
     void iconsAreDrawnInTheirTint_data()

@@ -8,7 +8,6 @@
 #include "Await.h"
 #include "QmlHarness.h"
 
-#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlContext>
@@ -125,9 +124,8 @@ private Q_SLOTS:
         QQuickItem *placeholder = QmlHarness::find(root, u"placeholder"_s);
         QCOMPARE(placeholder->property("text").toString(),
                  u"Private notes — only you can see these."_s);
-        // Lines 9 apart beyond the font's own height, whatever font the desktop gives.
-        const QFontMetricsF metrics(placeholder->property("font").value<QFont>());
-        QCOMPARE(placeholder->property("lineHeight").toReal(), metrics.height() + 9);
+        // Lines 9 apart (the kit's line spacing).
+        QCOMPARE(placeholder->property("lineSpacing").toReal(), 9.0);
     }
 
     // A failed load shows why, keeps the editor read-only and offers another try.

@@ -106,10 +106,10 @@ FocusScope {
                 width: parent.width
                 height: visible ? 60 + editorSpinnerArc.height + 60 : 0
                 MvSpinner {
+                    size: MvControlSize.regularSpinner
                     id: editorSpinnerArc
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 60
-                    size: 18
                     running: parent.visible
                 }
             }

@@ -158,10 +158,10 @@ Item {
                 width: head.width
                 height: visible ? 80 + boardSpinnerArc.height + 80 : 0
                 MvSpinner {
+                    size: MvControlSize.regularSpinner
                     id: boardSpinnerArc
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 80
-                    size: 18
                     running: parent.visible
                 }
             }

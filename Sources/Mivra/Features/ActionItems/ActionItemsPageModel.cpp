@@ -458,7 +458,9 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
             }
         }
     }
-    setError(failure);
+    // A change refused after a workspace switch is not the shown workspace's failure.
+    if (team == activeTeamId())
+        setError(failure);
 }
 
 void ActionItemsPageModel::applySplit(const ActionItem &source, const ActionItem &created)

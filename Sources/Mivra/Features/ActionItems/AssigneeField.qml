@@ -156,9 +156,9 @@ Column {
             topPadding: 6
             bottomPadding: 6
             MvSpinner {
+                size: MvControlSize.smallSpinner
                 anchors.verticalCenter: parent.verticalCenter
                 running: parent.visible
-                size: 12
             }
             MvText {
                 text: qsTr("Searching contacts...")

@@ -78,34 +78,23 @@ Item {
             // Read as shown, without the joiner that holds the time range together.
             Accessible.name: root.itemText + (root.timeLabel.length > 0 ? "  " + root.timeLabel : "")
             width: line.width - checkbox.width - trailing.width - 2 * line.spacing
-            // A fixed line height adds its 4 under the last line too: the text ends 4 short of
-            // its lines.
-            implicitHeight: label.contentHeight - 4
+            implicitHeight: label.height
             // The text whole, its time two spaces after its last word (one run of escaped text);
-            // the time moves to the next line whole when it does not fit.
-            MvText {
+            // the time moves to the next line whole when it does not fit. 4 between lines.
+            MvSpacedText {
                 id: label
                 objectName: "rowLabel"
-                // Each line's extra room lies above its text: half of it goes back up, so a
-                // single line sits centred on the checkbox.
-                y: -2
                 width: parent.width
                 textFormat: Text.RichText
                 wrapMode: Text.Wrap
-                lineHeightMode: Text.FixedHeight
-                lineHeight: labelMetrics.height + 4
-                text: "<span style=\"white-space:pre-wrap;" + (root.done ? "text-decoration:line-through;" : "")
+                lineSpacing: 4
+                html: "<span style=\"white-space:pre-wrap;" + (root.done ? "text-decoration:line-through;" : "")
                       + "\">" + root.textMarkup + "</span>"
                       + (!root.timeMarkup ? ""
                          : "&nbsp; <span style=\"white-space:nowrap;font-size:" + (11 * 0.75) + "pt;color:"
                            + root.slate400 + ";\">" + root.timeMarkup + "</span>")
                 color: root.done ? root.slate400 : root.slate700
                 font.pointSize: 13 * 0.75
-
-                FontMetrics {
-                    id: labelMetrics
-                    font: label.font
-                }
             }
             onClicked: root.opened()
         }

@@ -137,8 +137,8 @@ Rectangle {
                                 onClicked: root.evidence.openAt(root.meetingUriId, quote.modelData.seconds)
                             }
                             // The speaker in medium weight, then the words in quotation marks;
-                            // both escaped, so they show as typed.
-                            TextEdit {
+                            // both escaped, so they show as typed. 3 between lines.
+                            MvSpacedTextEdit {
                                 id: quoteText
                                 objectName: "quoteText"
                                 x: quoteTime.visible ? quoteTime.width + 6 : 0
@@ -149,7 +149,8 @@ Rectangle {
                                 textFormat: TextEdit.RichText
                                 color: MvPalette.gray700
                                 font.pointSize: 12.5 * 0.75
-                                text: "<div style=\"white-space:pre-wrap;line-height:3px;-qt-line-height-type:line-distance\">"
+                                lineSpacing: 3
+                                text: "<div style=\"white-space:pre-wrap\">"
                                       + "<span style=\"font-weight:500;color:" + MvPalette.gray900 + "\">"
                                       + quote.modelData.speakerMarkup + ": </span>\u201C"
                                       + quote.modelData.textMarkup + "\u201D</div>"

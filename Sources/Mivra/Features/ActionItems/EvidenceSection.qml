@@ -101,9 +101,9 @@ Rectangle {
             topPadding: 12
             bottomPadding: 12
             MvSpinner {
+                size: MvControlSize.smallSpinner
                 anchors.verticalCenter: parent.verticalCenter
                 running: parent.visible
-                size: 12
             }
             MvText {
                 text: qsTr("Loading evidence...")
@@ -185,10 +185,7 @@ Rectangle {
                     anchors.fill: parent
                     enabled: root.evidence.disabledReason.length === 0
                     restOpacity: enabled ? 1 : 0.6
-                    topPadding: 5
-                    bottomPadding: 5
-                    leftPadding: 10
-                    rightPadding: 10
+                    small: true
                     title: qsTr("Split into new action")
                     onClicked: root.evidence.openConfirmation()
                 }

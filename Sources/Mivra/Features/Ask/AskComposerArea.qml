@@ -138,7 +138,8 @@ Column {
                 id: flick
                 objectName: "askComposerScroll"
                 width: parent.width
-                height: root.composer.fieldHeight(area.contentHeight)
+                // The text's height, less the spacing its document puts under the last line.
+                height: root.composer.fieldHeight(area.contentHeight - area.lineSpacing)
                 contentHeight: area.height
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
@@ -154,20 +155,23 @@ Column {
                     else if (flick.contentY + flick.height <= r.y + r.height)
                         flick.contentY = r.y + r.height - flick.height
                 }
-                TextEdit {
+                // Its document (chips and all) spaces the lines as it takes the field.
+                MvSpacedTextEdit {
                     id: area
                     objectName: "askComposer"
                     width: flick.width
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
                     font.pointSize: 14.5 * 0.75
+                    lineSpacing: 3
+                    spacedByOwner: true
                     // The text sits 2 below the field's top and ends 2 above its bottom.
                     topPadding: 2
-                    bottomPadding: 2
+                    paddingBelow: 2
                     color: Pelto.text
                     selectByMouse: true
                     onCursorRectangleChanged: flick.follow(cursorRectangle)
-                    Component.onCompleted: root.composer.document.attach(area.textDocument, 3)
+                    Component.onCompleted: root.composer.document.attach(area.textDocument, area.lineSpacing)
                     onTextChanged: root.composer.edited(cursorPosition, selectionEnd - selectionStart,
                                                         selectionStart)
                     onCursorPositionChanged: {

@@ -116,7 +116,7 @@ Item {
             spacing: 8
             topPadding: 12
             bottomPadding: 12
-            MvSpinner { size: 14; running: root.dock.chat.openingSession }
+            MvSpinner { size: MvControlSize.smallSpinner; running: root.dock.chat.openingSession }
             MvText { text: "Opening chat\u2026"; font.pixelSize: 14; color: MvPalette.gray400 }
         }
         MvText {

@@ -65,8 +65,8 @@ Item {
                 radius: 12
                 color: MvPalette.blue50
                 MvSpinner {
+                    size: MvControlSize.miniSpinner
                     anchors.centerIn: parent
-                    size: 14
                     visible: root.dock.chat.pending
                     running: visible
                 }

@@ -97,6 +97,7 @@ Rectangle {
                 bottomPadding: 8
                 spacing: 8
                 MvSpinner {
+                    size: MvControlSize.smallSpinner
                     anchors.verticalCenter: parent.verticalCenter
                     running: shareModel.loadState === AskSlackShareModel.Loading
                 }
@@ -151,10 +152,10 @@ Rectangle {
                             color: MvPalette.gray800
                         }
                         MvSpinner {
+                            size: MvControlSize.miniSpinner
                             visible: row.posting
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            size: 12
                             running: row.posting
                         }
                         Lucide {

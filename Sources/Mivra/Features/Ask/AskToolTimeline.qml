@@ -18,8 +18,8 @@ Column {
     Row {
         spacing: 8
         MvSpinner {
+            size: MvControlSize.smallSpinner
             anchors.verticalCenter: parent.verticalCenter
-            size: 14
             running: root.running && root.visible
         }
         Item {

@@ -34,7 +34,7 @@ Column {
             }
         }
     }
-    MvText {
+    MvSpacedText {
         id: trailText
         objectName: "askTrail"
         visible: root.open
@@ -43,12 +43,7 @@ Column {
         wrapMode: Text.Wrap
         text: root.trail
         font.pointSize: 12.5 * 0.75
-        lineHeightMode: Text.FixedHeight
-        lineHeight: trailMetrics.height + 3
+        lineSpacing: 3
         color: MvPalette.gray400
-        FontMetrics {
-            id: trailMetrics
-            font: trailText.font
-        }
     }
 }

@@ -55,10 +55,12 @@ Column {
         }
     }
 
-    // The question as sent, each mention a chip; selectable.
-    TextEdit {
+    // The question as sent, each mention a chip; selectable. Its filler spaces the lines.
+    MvSpacedTextEdit {
         id: question
         objectName: "askQuestion"
+        lineSpacing: 3
+        spacedByOwner: true
         width: root.width
         readOnly: true
         selectByMouse: true
@@ -70,7 +72,7 @@ Column {
         MentionQuestion {
             textDocument: question.textDocument
             question: root.questionChips
-            lineSpacing: 3
+            lineSpacing: question.lineSpacing
         }
     }
     // Streaming: the answer so far with a blinking cursor beside its last line, or what the
@@ -121,7 +123,7 @@ Column {
             running: root.pending && !root.hasAnswer
         }
     }
-    MvText {
+    MvSpacedText {
         id: errorText
         objectName: "askTurnError"
         visible: root.failed
@@ -129,13 +131,8 @@ Column {
         wrapMode: Text.Wrap
         text: root.error
         font.pixelSize: 14
-        lineHeightMode: Text.FixedHeight
-        lineHeight: errorMetrics.height + 3
+        lineSpacing: 3
         color: Pelto.red
-        FontMetrics {
-            id: errorMetrics
-            font: errorText.font
-        }
     }
     // Done.
     Column {

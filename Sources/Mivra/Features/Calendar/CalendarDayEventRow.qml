@@ -206,22 +206,16 @@ Item {
                     }
                 }
             }
-            MvText {
+            MvSpacedText {
                 width: parent.width
                 visible: root.entry.description !== ""
                 text: root.entry.description
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                lineHeightMode: Text.FixedHeight
-                lineHeight: descriptionMetrics.height + 2
+                lineSpacing: 2
                 color: MvPalette.gray500
                 font.pointSize: 12.5 * 0.75
-
-                FontMetrics {
-                    id: descriptionMetrics
-                    font.pointSize: 12.5 * 0.75
-                }
             }
         }
     }

@@ -78,21 +78,15 @@ Item {
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }
-            MvText {
+            MvSpacedText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(360, root.width - 40)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: "No synced events for this day. Start a local capture from the sidebar if an ad-hoc meeting comes up."
-                lineHeightMode: Text.FixedHeight
-                lineHeight: hintMetrics.height + 3
+                lineSpacing: 3
                 color: MvPalette.gray500
                 font.pointSize: 12.5 * 0.75
-
-                FontMetrics {
-                    id: hintMetrics
-                    font.pointSize: 12.5 * 0.75
-                }
             }
         }
         Item {

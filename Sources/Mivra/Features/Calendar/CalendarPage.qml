@@ -186,10 +186,10 @@ Rectangle {
                         - (errorRow.visible ? errorRow.height + pane.spacing : 0)
 
                 MvSpinner {
+                    size: MvControlSize.regularSpinner
                     anchors.centerIn: parent
                     visible: root.page.loading
                     running: root.page.loading
-                    size: 22
                 }
                 Repeater {
                     model: board.monthKept || board.shownMode === CalendarPageModel.Month ? 1 : 0

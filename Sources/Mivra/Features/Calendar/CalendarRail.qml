@@ -166,14 +166,14 @@ Column {
                     font.weight: Font.DemiBold
                 }
             }
-            MvText {
+            MvSpacedText {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: "Record what's playing on this computer right now, or paste a meeting link and let the notetaker join for you."
                 color: Qt.rgba(0.114, 0.306, 0.847, 0.82)
                 font.pointSize: 12.5 * 0.75
                 font.weight: Font.Medium
-                lineHeight: 1.2
+                lineSpacing: 3
             }
             Column {
                 width: parent.width

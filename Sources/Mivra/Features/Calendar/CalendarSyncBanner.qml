@@ -92,23 +92,14 @@ Item {
             font.pixelSize: 15
             font.weight: Font.DemiBold
         }
-        MvText {
+        MvSpacedText {
             objectName: "bannerDescription"
             width: parent.width
             wrapMode: Text.Wrap
             text: "Connect Google Calendar or Outlook so mivra can detect meeting links, schedule bots, and keep this view current across your team."
             color: MvPalette.gray600
             font.pointSize: 13.5 * 0.75
-            // 3 between lines: a fixed line height adds it under every line, the last one
-            // included, so the text ends 3 short of that.
-            height: implicitHeight - 3
-            lineHeightMode: Text.FixedHeight
-            lineHeight: descriptionMetrics.height + 3
-
-            FontMetrics {
-                id: descriptionMetrics
-                font.pointSize: 13.5 * 0.75
-            }
+            lineSpacing: 3
         }
         Row {
             objectName: "bannerPills"

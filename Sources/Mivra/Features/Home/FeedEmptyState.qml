@@ -30,14 +30,13 @@ Column {
         font.pixelSize: 20
         font.weight: Font.Bold
     }
-    MvText {
+    MvSpacedText {
         objectName: "noMeetingsText"
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(430, root.width)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
-        lineHeightMode: Text.FixedHeight
-        lineHeight: 20
+        lineSpacing: 4
         text: "Your AI note-taking journey starts here. Schedule your first meeting to get automatic transcriptions and intelligent summaries."
         color: Pelto.secondary
         font.pointSize: 13.5 * 0.75

@@ -192,7 +192,7 @@ Item {
                         }
                     }
                 }
-                MvText {
+                MvSpacedText {
                     objectName: "rowPreview"
                     visible: !root.expanded && root.preview !== ""
                     width: texts.width
@@ -202,8 +202,7 @@ Item {
                     wrapMode: Text.WordWrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: 20
+                    lineSpacing: 3
                 }
             }
             FeedRowActions {
@@ -242,7 +241,7 @@ Item {
                         text: line.modelData.emoji
                         font.pixelSize: 16
                     }
-                    Text {
+                    MvSpacedText {
                         id: body
                         objectName: "summaryLine"
                         // Rich text over escaped service text only, for the label's weight.
@@ -252,13 +251,8 @@ Item {
                         wrapMode: Text.WordWrap
                         color: MvPalette.slate600
                         font.pixelSize: 14
-                        lineHeightMode: Text.FixedHeight
-                        lineHeight: lineMetrics.height + 5
-                        text: line.modelData.html
-                    }
-                    FontMetrics {
-                        id: lineMetrics
-                        font.pixelSize: 14
+                        lineSpacing: 5
+                        html: line.modelData.html
                     }
                 }
             }

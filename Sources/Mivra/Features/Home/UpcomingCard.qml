@@ -70,13 +70,12 @@ Column {
             font.pixelSize: 16
             font.weight: Font.Medium
         }
-        MvText {
+        MvSpacedText {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(280, root.width - 16)
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 20
+            lineSpacing: 4
             text: "Schedule a meeting on your calendar or transcribe a live meeting."
             color: MvPalette.gray400
             font.pixelSize: 14

@@ -26,13 +26,13 @@ Rectangle {
         width: root.width - 20
         spacing: 6
 
-        MvText {
+        MvSpacedText {
             objectName: "questionText"
             width: parent.width
             text: root.question
             color: MvPalette.gray900
             font.pointSize: 13.5 * 0.75
-            lineHeight: 1.15
+            lineSpacing: 2
             wrapMode: Text.Wrap
         }
 

@@ -91,14 +91,14 @@ Rectangle {
             }
         }
 
-        MvText {
+        MvSpacedText {
             objectName: "topicDescription"
             visible: root.description !== ""
             width: parent.width
             text: root.description
             color: MvPalette.gray500
             font.pixelSize: 12
-            lineHeight: 1.15
+            lineSpacing: 2
             wrapMode: Text.Wrap
         }
 

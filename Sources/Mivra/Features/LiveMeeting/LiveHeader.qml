@@ -167,10 +167,10 @@ Column {
                     spacing: 6
 
                     MvSpinner {
+                        size: MvControlSize.miniSpinner
                         anchors.verticalCenter: parent.verticalCenter
                         visible: root.model.header.generating
                         running: visible
-                        size: 12
                         color: MvPalette.blue600
                     }
                     Lucide {

@@ -25,8 +25,7 @@ Rectangle {
         width: root.width - 20
         spacing: root.strong ? 3 : 4
 
-        MvText {
-            id: titleText
+        MvSpacedText {
             objectName: "insightTitle"
             width: parent.width
             text: root.title
@@ -34,16 +33,9 @@ Rectangle {
             font.pointSize: 13.5 * 0.75
             font.weight: root.strong ? Font.Medium : Font.Normal
             wrapMode: Text.Wrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: titleMetrics.height + root.titleLineSpacing
-
-            FontMetrics {
-                id: titleMetrics
-                font: titleText.font
-            }
+            lineSpacing: root.titleLineSpacing
         }
-        MvText {
-            id: detailText
+        MvSpacedText {
             objectName: "insightDetail"
             width: parent.width
             visible: root.detail !== ""
@@ -51,13 +43,7 @@ Rectangle {
             color: root.detailColor
             font.pointSize: root.detailSize * 0.75
             wrapMode: Text.Wrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: detailMetrics.height + root.detailLineSpacing
-
-            FontMetrics {
-                id: detailMetrics
-                font: detailText.font
-            }
+            lineSpacing: root.detailLineSpacing
         }
     }
 }

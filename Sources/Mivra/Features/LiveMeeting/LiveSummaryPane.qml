@@ -36,11 +36,11 @@ Column {
                 color: MvPalette.blue50
 
                 MvSpinner {
+                    size: MvControlSize.miniSpinner
                     objectName: "bannerSpinner"
                     anchors.centerIn: parent
                     visible: root.model.header.generating
                     running: visible
-                    size: 12
                     color: MvPalette.blue600
                 }
                 Lucide {
@@ -113,15 +113,14 @@ Column {
             font.pixelSize: 14
             font.weight: Font.Medium
         }
-        MvText {
+        MvSpacedText {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(parent.width, 400)
             horizontalAlignment: Text.AlignHCenter
             text: "AI notes and action items appear after the first minute of talking, then stay up to date as the meeting continues."
             color: MvPalette.gray500
             font.pixelSize: 13
-            lineHeightMode: Text.FixedHeight
-            lineHeight: font.pixelSize * 1.2 + 3
+            lineSpacing: 3
             wrapMode: Text.Wrap
         }
     }

@@ -57,11 +57,11 @@ Item {
             }
 
             MvSpinner {
+                size: MvControlSize.miniSpinner
                 objectName: "actionSpinner"
                 anchors.centerIn: parent
                 visible: root.busy
                 running: visible
-                size: 11
                 color: root.completed ? "white" : Pelto.muted
             }
         }
@@ -78,7 +78,7 @@ Item {
             width: textColumn.width
             height: body.height
 
-            MvText {
+            MvSpacedText {
                 id: body
                 objectName: "actionText"
                 // The room beside the badge (a width bound to the text's own implicit width loses
@@ -90,20 +90,14 @@ Item {
                 font.pixelSize: 16
                 font.letterSpacing: -0.27
                 font.strikeout: root.completed || root.dismissed
-                lineHeightMode: Text.FixedHeight
-                lineHeight: bodyMetrics.height + 6
-
-                FontMetrics {
-                    id: bodyMetrics
-                    font.pixelSize: 16
-                }
+                lineSpacing: 6
             }
 
             SummaryEditedBadge {
                 id: badge
                 objectName: "editedBadge"
                 x: Math.min(body.implicitWidth, body.width) + 6
-                y: (bodyMetrics.height + 6 - height) / 2
+                y: (body.lineStep - height) / 2
                 visible: root.edited
                 originalText: root.originalText
             }

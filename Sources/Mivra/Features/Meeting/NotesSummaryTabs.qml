@@ -76,10 +76,10 @@ Column {
         height: 80 + spinner.height + 80
 
         MvSpinner {
+            size: MvControlSize.regularSpinner
             id: spinner
             anchors.centerIn: parent
             running: parent.visible
-            size: 32
         }
     }
 

@@ -21,12 +21,12 @@ Column {
         height: root.busy ? spinner.height : glyph.height
 
         MvSpinner {
+            size: MvControlSize.smallSpinner
             id: spinner
             objectName: "placeholderSpinner"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: root.busy
             running: visible
-            size: 16
         }
 
         Lucide {
@@ -52,7 +52,7 @@ Column {
         font.weight: Font.DemiBold
     }
 
-    MvText {
+    MvSpacedText {
         objectName: "placeholderMessage"
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(420, root.width)
@@ -61,12 +61,6 @@ Column {
         text: root.message
         color: Pelto.secondary
         font.pixelSize: 13
-        lineHeightMode: Text.FixedHeight
-        lineHeight: messageMetrics.height + 3
-
-        FontMetrics {
-            id: messageMetrics
-            font.pixelSize: 13
-        }
+        lineSpacing: 3
     }
 }

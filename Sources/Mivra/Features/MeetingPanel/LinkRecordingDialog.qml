@@ -132,6 +132,7 @@ Item {
                 width: parent.width
                 height: 24
                 MvSpinner {
+                    size: MvControlSize.regularSpinner
                     objectName: "linkSpinner"
                     anchors.centerIn: parent
                     running: parent.visible
@@ -249,11 +250,11 @@ Item {
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
                             MvSpinner {
+                                size: MvControlSize.smallSpinner
                                 objectName: "linkSubmitSpinner"
                                 visible: link.submitting
                                 running: visible
                                 anchors.centerIn: parent
-                                size: 16
                                 color: "white"
                             }
                         }

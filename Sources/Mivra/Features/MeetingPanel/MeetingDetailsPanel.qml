@@ -124,8 +124,8 @@ Rectangle {
                         width: parent.width
                         height: 240
                         MvSpinner {
+                            size: MvControlSize.regularSpinner
                             anchors.centerIn: parent
-                            size: 22
                             running: parent.visible
                         }
                     }

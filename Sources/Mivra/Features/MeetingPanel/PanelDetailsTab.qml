@@ -48,7 +48,7 @@ Column {
             color: MvPalette.gray50
             border.width: 1
             border.color: MvPalette.gray200
-            MvText {
+            MvSpacedText {
                 id: overview
                 objectName: "panelOverview"
                 x: 14
@@ -56,7 +56,7 @@ Column {
                 width: parent.width - 28
                 text: root.panel.summary.overviewText
                 wrapMode: Text.Wrap
-                lineHeight: 1.25
+                lineSpacing: 4
                 color: MvPalette.gray600
                 font.pointSize: 13 * 0.75
             }

@@ -68,6 +68,7 @@ Item {
         color: MvPalette.gray100
 
         MvSpinner {
+            size: MvControlSize.smallSpinner
             objectName: "videoSpinner"
             anchors.centerIn: parent
             visible: root.loading

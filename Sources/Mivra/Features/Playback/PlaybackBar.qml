@@ -159,10 +159,10 @@ Item {
                         onClicked: root.playback.togglePlay()
                         contentItem: Item {
                             MvSpinner {
+                                size: MvControlSize.smallSpinner
                                 anchors.centerIn: parent
                                 visible: root.playback.state === MeetingPlaybackModel.Loading
                                 running: visible
-                                size: 18
                             }
                             TransportGlyph {
                                 anchors.centerIn: parent

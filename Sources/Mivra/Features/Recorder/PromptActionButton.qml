@@ -26,10 +26,10 @@ PointerButtonStyle {
             spacing: 8
 
             MvSpinner {
+                size: MvControlSize.miniSpinner
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.loading
                 running: root.loading
-                size: 12
                 color: "white"
             }
             Lucide {

@@ -10,8 +10,8 @@ Rectangle {
         spacing: 12
 
         MvSpinner {
+            size: MvControlSize.regularSpinner
             anchors.horizontalCenter: parent.horizontalCenter
-            size: 20
         }
         MvText {
             objectName: "waitingText"

@@ -21,19 +21,13 @@ Column {
         font.weight: Font.DemiBold
         color: MvPalette.gray900
     }
-    MvText {
+    MvSpacedText {
         width: Math.min(560, root.width - 16)
         wrapMode: Text.WordWrap
-        lineHeightMode: Text.FixedHeight
-        lineHeight: noResultsMetrics.height + 5
+        lineSpacing: 5
         text: "mivra couldn\u2019t find any meetings related to your search. You may want to try\u2026"
         font.pixelSize: 15
         color: MvPalette.gray600
-
-        FontMetrics {
-            id: noResultsMetrics
-            font.pixelSize: 15
-        }
     }
     Column {
         leftPadding: 8

@@ -82,26 +82,19 @@ HoverRow {
             }
             // Rich text over escaped input: the service's text cannot add markup. Rich text
             // takes no line limit or elision, so two lines' height is shown and the rest clipped;
-            // the highlight stays as laid out. The laid-out text stands a little taller than its
-            // lines (the last line's descent): that part is kept, so no letter is cut.
-            Text {
+            // the highlight stays as laid out.
+            MvSpacedText {
+                id: snippet
                 objectName: "snippet"
                 width: texts.width
-                height: Math.min(contentHeight,
-                                 2 * lineHeight + Math.max(0, contentHeight - lineCount * lineHeight))
+                height: Math.min(implicitHeight, 2 * snippet.lineStep - snippet.lineSpacing)
                 clip: true
                 textFormat: Text.RichText
                 wrapMode: Text.WordWrap
-                lineHeightMode: Text.FixedHeight
-                lineHeight: snippetMetrics.height + 4
-                text: root.snippetHtml
+                lineSpacing: 4
+                html: root.snippetHtml
                 font.pixelSize: 14
                 color: MvPalette.gray600
-
-                FontMetrics {
-                    id: snippetMetrics
-                    font.pixelSize: 14
-                }
             }
         }
     }

@@ -48,9 +48,8 @@ Item {
             bottomPadding: 24
             spacing: 8
             MvSpinner {
+                size: MvControlSize.smallSpinner
                 anchors.verticalCenter: parent.verticalCenter
-                width: 14
-                height: 14
             }
             MvText {
                 anchors.verticalCenter: parent.verticalCenter

@@ -56,7 +56,7 @@ Column {
                 color: desktop.statusColour === DesktopSettingsModel.Green ? Pelto.green : desktop.statusColour === DesktopSettingsModel.Amber ? Pelto.amber : Pelto.muted
             }
 
-            MvText {
+            MvSpacedText {
                 id: statusText
                 x: 14
                 width: parent.width - 14
@@ -64,13 +64,7 @@ Column {
                 color: Pelto.secondary
                 font.pointSize: 12.5 * 0.75
                 wrapMode: Text.Wrap
-                lineHeightMode: Text.FixedHeight
-                lineHeight: statusMetrics.height + 3
-
-                FontMetrics {
-                    id: statusMetrics
-                    font: statusText.font
-                }
+                lineSpacing: 3
             }
         }
 

@@ -77,7 +77,7 @@ Column {
                     }
                 }
 
-                MvText {
+                MvSpacedText {
                     id: descriptionText
                     objectName: "integrationDescription"
                     width: parent.width
@@ -85,13 +85,7 @@ Column {
                     color: Pelto.secondary
                     font.pixelSize: 13
                     wrapMode: Text.Wrap
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: descriptionMetrics.height + 3
-
-                    FontMetrics {
-                        id: descriptionMetrics
-                        font: descriptionText.font
-                    }
+                    lineSpacing: 3
                 }
             }
         }

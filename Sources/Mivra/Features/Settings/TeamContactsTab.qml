@@ -40,9 +40,9 @@ Column {
         height: visible ? contactsSpinner.height + 160 : 0
 
         MvSpinner {
+            size: MvControlSize.regularSpinner
             id: contactsSpinner
             anchors.centerIn: parent
-            size: 20
             running: contacts.loading
         }
     }

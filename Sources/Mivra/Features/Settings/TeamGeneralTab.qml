@@ -120,10 +120,10 @@ Column {
             spacing: 8
 
             MvSpinner {
+                size: MvControlSize.smallSpinner
                 anchors.verticalCenter: parent.verticalCenter
                 visible: general.saving
                 running: general.saving
-                size: 14
             }
 
             Lucide {

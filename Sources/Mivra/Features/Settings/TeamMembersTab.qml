@@ -90,9 +90,9 @@ Column {
         height: visible ? spinner.height + 160 : 0
 
         MvSpinner {
+            size: MvControlSize.regularSpinner
             id: spinner
             anchors.centerIn: parent
-            size: 20
             running: members.loading
         }
     }

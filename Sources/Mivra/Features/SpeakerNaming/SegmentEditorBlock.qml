@@ -135,9 +135,12 @@ Item {
                 color: "#E5E7EB"
             }
 
-            TextEdit {
+            // The controller sets the 7 between lines with the text.
+            MvSpacedTextEdit {
                 id: edit
                 objectName: "segmentText"
+                lineSpacing: 7
+                spacedByOwner: true
                 x: 8
                 width: parent.width - 16
                 wrapMode: TextEdit.Wrap

@@ -1,5 +1,7 @@
 #include "Features/SpeakerNaming/SegmentEditorController.h"
 
+#include "UI/Kit/Logic/LineSpacing.h"
+
 #include <QQuickTextDocument>
 #include <QRectF>
 #include <QTextBlock>
@@ -184,18 +186,8 @@ void SegmentEditorController::applyLineSpacing()
 {
     // The lines stand 7 apart, as when the transcript is read. Set with the text, outside the
     // undo history, so an undo never takes the spacing away.
-    const QTextBlockFormat current = m_textDocument->firstBlock().blockFormat();
-    if (current.lineHeightType() == QTextBlockFormat::LineDistanceHeight)
-        return;
-    const bool undo = m_textDocument->isUndoRedoEnabled();
     m_syncing = true;
-    m_textDocument->setUndoRedoEnabled(false);
-    QTextCursor cursor(m_textDocument);
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setLineHeight(7, QTextBlockFormat::LineDistanceHeight);
-    cursor.mergeBlockFormat(format);
-    m_textDocument->setUndoRedoEnabled(undo);
+    Kit::LineSpacing::apply(m_textDocument, 7);
     m_syncing = false;
 }
 

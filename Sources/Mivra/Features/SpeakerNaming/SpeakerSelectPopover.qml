@@ -450,6 +450,7 @@ Item {
                                 width: sections.width
                                 height: 28
                                 MvSpinner {
+                                    size: MvControlSize.smallSpinner
                                     x: 8
                                     anchors.verticalCenter: parent.verticalCenter
                                     running: parent.visible
@@ -470,6 +471,7 @@ Item {
                         padding: 8
                         spacing: 6
                         MvSpinner {
+                            size: MvControlSize.smallSpinner
                             anchors.verticalCenter: parent.verticalCenter
                             running: picker.busy
                         }

@@ -26,6 +26,7 @@ PointerButtonStyle {
         height: root.availableHeight
         implicitHeight: texts.implicitHeight
         MvSpinner {
+            size: MvControlSize.smallSpinner
             id: spinner
             anchors.verticalCenter: parent.verticalCenter
             running: root.inView

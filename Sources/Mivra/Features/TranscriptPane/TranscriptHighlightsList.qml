@@ -73,15 +73,14 @@ ListView {
                     font.pixelSize: 12
                 }
             }
-            MvText {
+            MvSpacedText {
                 objectName: "highlightText"
                 width: parent.width
                 text: card.body
                 color: MvPalette.slate800
                 font.pointSize: 14.5 * 0.75
                 wrapMode: Text.Wrap
-                lineHeightMode: Text.FixedHeight
-                lineHeight: Math.round(14.5 * 1.2 + 3)
+                lineSpacing: 3
             }
         }
         onClicked: root.pane.openHighlight(card.index)

@@ -128,10 +128,10 @@ Item {
                 spacing: 8
                 visible: paneState.editToggleShown
                 MvSpinner {
+                    size: MvControlSize.smallSpinner
                     anchors.verticalCenter: parent.verticalCenter
                     visible: paneState.savingTranscript
                     running: visible
-                    size: 14
                 }
                 PointerButtonStyle {
                     id: editButton
@@ -361,14 +361,14 @@ Item {
         }
 
         MvSpinner {
+            size: MvControlSize.regularSpinner
             objectName: "transcriptLoading"
             visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailState.TranscriptState.Loading
             running: visible
             anchors.horizontalCenter: parent.horizontalCenter
             y: 60 + 20
-            size: 32
         }
-        MvText {
+        MvSpacedText {
             objectName: "transcriptUnavailable"
             visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailState.TranscriptState.Unavailable
             x: 20
@@ -378,8 +378,7 @@ Item {
             color: Pelto.secondary
             font.pixelSize: 13
             wrapMode: Text.Wrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 20
+            lineSpacing: 4
         }
         MvText {
             objectName: "transcriptNoMatches"

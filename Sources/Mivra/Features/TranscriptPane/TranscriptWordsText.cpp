@@ -1,10 +1,10 @@
 #include "Features/TranscriptPane/TranscriptWordsText.h"
 
+#include "UI/Kit/Logic/LineSpacing.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QQuickTextDocument>
 #include <QSyntaxHighlighter>
-#include <QTextBlockFormat>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
@@ -217,15 +217,7 @@ void TranscriptWordsText::applyStyle()
 {
     if (!m_document || !m_document->textDocument())
         return;
-    QTextDocument *text = m_document->textDocument();
-    if (text->firstBlock().blockFormat().lineHeightType() == QTextBlockFormat::LineDistanceHeight &&
-        text->lastBlock().blockFormat().lineHeightType() == QTextBlockFormat::LineDistanceHeight)
-        return;
-    QTextCursor cursor(text);
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setLineHeight(7, QTextBlockFormat::LineDistanceHeight);
-    cursor.mergeBlockFormat(format);
+    Kit::LineSpacing::apply(m_document->textDocument(), 7);
 }
 
 void TranscriptWordsText::applyActive()

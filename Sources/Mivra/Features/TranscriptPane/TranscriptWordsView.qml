@@ -49,9 +49,12 @@ Item {
         }
     }
 
-    TextEdit {
+    // The words set their own 7 between lines with the text (TranscriptWordsText).
+    MvSpacedTextEdit {
         id: edit
         objectName: "wordsText"
+        lineSpacing: 7
+        spacedByOwner: true
         width: root.width
         text: words.text
         textFormat: TextEdit.PlainText

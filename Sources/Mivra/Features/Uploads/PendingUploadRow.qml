@@ -87,10 +87,10 @@ Rectangle {
                     color: root.badgeIconColor
                 }
                 MvSpinner {
+                    size: MvControlSize.smallSpinner
                     anchors.centerIn: parent
                     visible: root.statusKind === UploadState.Finishing
                     running: visible
-                    size: 17
                     color: Pelto.blue
                 }
             }

@@ -31,12 +31,6 @@ Column {
 
     spacing: root.dark ? 6 : 8
 
-    // The dock's item text: its line's height, and 2 between the lines.
-    FontMetrics {
-        id: itemMetrics
-        font.pointSize: 13.5 * 0.75
-    }
-
     Repeater {
         model: root.cards
         delegate: Rectangle {
@@ -85,20 +79,15 @@ Column {
                                 focusPolicy: root.dark ? Qt.NoFocus : Qt.TabFocus
                                 Accessible.role: root.dark ? Accessible.StaticText : Accessible.Button
                                 onClicked: root.openItem(row.modelData.actionItemId)
-                                // The fixed line height adds its 2 under the last line too: the
-                                // button ends at that line's own height.
-                                bottomPadding: root.dark ? 0 : -2
-                                contentItem: Text {
+                                contentItem: MvSpacedText {
                                     objectName: "cardItemText"
-                                    textFormat: Text.PlainText
                                     text: row.modelData.text
                                     wrapMode: Text.Wrap
                                     maximumLineCount: root.dark ? 2 : 1000
                                     elide: Text.ElideRight
                                     font.pointSize: (root.dark ? 11.5 : 13.5) * 0.75
                                     // 2 between the lines in the dock's look.
-                                    lineHeightMode: root.dark ? Text.ProportionalHeight : Text.FixedHeight
-                                    lineHeight: root.dark ? 1 : itemMetrics.height + 2
+                                    lineSpacing: root.dark ? 0 : 2
                                     color: root.dark ? root.darkPrimary : Pelto.text
                                 }
                             }
@@ -177,9 +166,9 @@ Column {
                                     opacity: darkToggle.enabled ? 1 : 0.45
                                 }
                                 MvSpinner {
+                                    size: MvControlSize.miniSpinner
                                     objectName: "cardItemSpinner"
                                     anchors.centerIn: parent
-                                    size: 12
                                     color: root.darkSecondary
                                     visible: root.busyId === row.modelData.actionItemId
                                     running: visible

@@ -3,8 +3,9 @@ import Mivra.Kit
 
 // One heading, paragraph or list item of an answer: its rich text (built from escaped service
 // text) in a read-only text view, so a reader can select and copy any part of it. A link shows
-// the pointing hand and reports itself; elsewhere the text takes the text cursor.
-TextEdit {
+// the pointing hand and reports itself; elsewhere the text takes the text cursor. Its lines stand
+// 3 apart, as the answer's text has.
+MvSpacedTextEdit {
     id: root
 
     // The block's rich text.
@@ -15,10 +16,8 @@ TextEdit {
     textFormat: TextEdit.RichText
     wrapMode: TextEdit.Wrap
     color: Pelto.text
-    // 3 px between the lines, as the answer's text has (a text view has no line height).
-    text: root.html.length > 0
-        ? "<div style=\"line-height:3px;-qt-line-height-type:line-distance\">" + root.html + "</div>"
-        : ""
+    lineSpacing: 3
+    text: root.html
 
     HoverHandler {
         cursorShape: root.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor

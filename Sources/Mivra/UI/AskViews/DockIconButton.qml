@@ -34,11 +34,11 @@ PointerButtonStyle {
             color: root.lit ? MvPalette.gray700 : MvPalette.gray400
         }
         MvSpinner {
+            size: MvControlSize.miniSpinner
             objectName: "dockIconSpinner"
             anchors.centerIn: parent
             visible: root.busy
             running: visible
-            size: 14
         }
     }
     MvToolTip {

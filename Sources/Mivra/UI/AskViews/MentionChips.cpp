@@ -9,8 +9,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextBlockFormat>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextObjectInterface>
 #include <cmath>
@@ -233,21 +231,6 @@ void install(QTextDocument *document)
     if (!document || document->findChild<Handler *>(QString(), Qt::FindDirectChildrenOnly))
         return;
     document->documentLayout()->registerHandler(kObjectType, new Handler(document));
-}
-
-void spaceLines(QTextDocument *document, qreal spacing)
-{
-    if (!document)
-        return;
-    QTextBlockFormat format;
-    format.setLineHeight(spacing, QTextBlockFormat::LineDistanceHeight);
-    // Kept out of the undo history, so that undoing every edit leaves the spacing.
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document);
-    cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(format);
-    document->setUndoRedoEnabled(undo);
 }
 
 } // namespace MentionChips

@@ -53,9 +53,5 @@ int drawn();
 
 // Lets the document lay out and draw chips (once per document).
 void install(QTextDocument *document);
-// Puts `spacing` pixels between the lines of every paragraph of the document. Paragraphs made
-// later from these (a line break typed or pasted) inherit it. It clears the undo history: call it
-// before anything is typed.
-void spaceLines(QTextDocument *document, qreal spacing);
 
 } // namespace MentionChips

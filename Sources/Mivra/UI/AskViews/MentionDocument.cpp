@@ -1,6 +1,7 @@
 #include "UI/AskViews/MentionDocument.h"
 
 #include "UI/AskViews/AskViewTypes.h"
+#include "UI/Kit/Logic/LineSpacing.h"
 
 #include <QQuickTextDocument>
 #include <QTextBlock>
@@ -69,7 +70,7 @@ void MentionDocument::attach(QQuickTextDocument *document, qreal lineSpacing)
         QTextCursor(field).insertFragment(QTextDocumentFragment(m_own));
         m_own->clear();
     }
-    MentionChips::spaceLines(field, lineSpacing);
+    Kit::LineSpacing::apply(field, lineSpacing);
     follow(field);
     Q_EMIT changed();
 }

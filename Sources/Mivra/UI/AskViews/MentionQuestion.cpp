@@ -1,6 +1,7 @@
 #include "UI/AskViews/MentionQuestion.h"
 
 #include "UI/AskViews/MentionChips.h"
+#include "UI/Kit/Logic/LineSpacing.h"
 
 #include <QQuickTextDocument>
 #include <QTextCursor>
@@ -53,5 +54,5 @@ void MentionQuestion::fill()
                               QTextCharFormat());
     }
     cursor.endEditBlock();
-    MentionChips::spaceLines(document, m_lineSpacing);
+    Kit::LineSpacing::apply(document, m_lineSpacing);
 }

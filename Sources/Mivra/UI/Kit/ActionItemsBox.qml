@@ -54,11 +54,15 @@ Rectangle {
 
                     signal seekRequested(var seconds)
 
+                    // On the text's first baseline: the check box ends on it (drawn 2 lower).
+                    readonly property real firstBaseline: Math.max(text.baselineOffset, box.height)
+
                     width: parent ? parent.width : 0
-                    implicitHeight: Math.max(text.implicitHeight, 16)
+                    implicitHeight: Math.max(text.y + text.implicitHeight, row.firstBaseline)
 
                     SummaryCheckbox {
-                        y: 3
+                        id: box
+                        y: row.firstBaseline - box.height + 2
                         isChecked: false
                         isEnabled: false
                     }
@@ -66,6 +70,7 @@ Rectangle {
                     SummaryBulletText {
                         id: text
                         x: 28
+                        y: row.firstBaseline - text.baselineOffset
                         width: row.width - 28
                         bullet: row.modelData.bullet
                         showOwner: true

@@ -7,6 +7,7 @@
 #include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/CardPlacement.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
+#include "UI/Kit/Logic/LineSpacing.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 #include "UI/Kit/Logic/TextHelpers.h"
@@ -69,6 +70,11 @@ int KitLogic::characterStart(const QString &text, int position) const
 QString KitLogic::plainText(const QString &html) const
 {
     return QTextDocumentFragment::fromHtml(html).toPlainText();
+}
+
+QString KitLogic::spacedHtml(const QString &html, qreal spacing) const
+{
+    return Kit::LineSpacing::spacedHtml(html, spacing);
 }
 
 QString KitLogic::nameInitials(const QString &name) const

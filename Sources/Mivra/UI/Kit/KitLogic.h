@@ -31,6 +31,8 @@ public:
     Q_INVOKABLE int characterStart(const QString &text, int position) const;
     // The words a rich text shows, without its markup (what assistive tools read for it).
     Q_INVOKABLE QString plainText(const QString &html) const;
+    // Rich text whose lines stand `spacing` apart (Kit::LineSpacing::spacedHtml).
+    Q_INVOKABLE QString spacedHtml(const QString &html, qreal spacing) const;
     // A speaker bubble's initials for a name, and a meeting speaker's colour by position when the
     // service sends none.
     Q_INVOKABLE QString nameInitials(const QString &name) const;

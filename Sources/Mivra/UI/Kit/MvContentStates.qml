@@ -46,8 +46,8 @@ Item {
         spacing: 12
 
         MvSpinner {
+            size: MvControlSize.regularSpinner
             anchors.horizontalCenter: parent.horizontalCenter
-            size: 22
             running: root.visible && root.loading
         }
         MvText {

@@ -45,9 +45,8 @@ Item {
             font.weight: Font.DemiBold
         }
 
-        Text {
+        MvSpacedText {
             objectName: "emptyMessage"
-            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, 380, root.width)
             text: root.message
@@ -55,13 +54,7 @@ Item {
             font.pixelSize: 13
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: fontMetrics.height + 3
-
-            FontMetrics {
-                id: fontMetrics
-                font.pixelSize: 13
-            }
+            lineSpacing: 3
         }
     }
 }

@@ -10,11 +10,13 @@ PointerButtonStyle {
     property string title
     property string iconName
     property color tint: Pelto.blue
+    // The small control size (MvControlSize) where a screen names it; else regular.
+    property bool small: false
 
-    leftPadding: 16
-    rightPadding: 16
-    topPadding: 8
-    bottomPadding: 8
+    leftPadding: root.small ? MvControlSize.smallButtonPaddingX : MvControlSize.regularButtonPaddingX
+    rightPadding: root.leftPadding
+    topPadding: root.small ? MvControlSize.smallButtonPaddingY : MvControlSize.regularButtonPaddingY
+    bottomPadding: root.topPadding
 
     // The row stays centred in a button a caller makes wider than its label.
     implicitWidth: label.implicitWidth + root.leftPadding + root.rightPadding
@@ -38,7 +40,7 @@ PointerButtonStyle {
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             color: "white"
-            font.pixelSize: 13
+            font.pixelSize: root.small ? MvControlSize.smallButtonText : MvControlSize.regularButtonText
             font.weight: Font.DemiBold
         }
     }

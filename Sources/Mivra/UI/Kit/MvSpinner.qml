@@ -2,14 +2,14 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
-// The small indeterminate spinner: twelve spokes fading behind a leading one, turned a spoke at a
-// time, a turn a second. Stepping on the kit's shared motion ticks (rather than animating every
+// The indeterminate spinner: twelve spokes fading behind a leading one, turned a spoke at a time,
+// a turn a second. Its size is a named one (MvControlSize): regular unless the screen names another. Stepping on the kit's shared motion ticks (rather than animating every
 // frame, or on ticks of its own) keeps a window with spinners nearly free also where the CPU draws
 // the window. It stops while hidden.
 Item {
     id: root
 
-    property real size: 16
+    property real size: MvControlSize.regularSpinner
     property color color: Pelto.muted
     property bool running: true
     // From the leading spoke on top when it starts.

@@ -23,19 +23,20 @@ Switch {
         control.checked = Qt.binding(() => control.isOn);
     }
 
+    // The small switch.
     indicator: Rectangle {
-        implicitWidth: 32
-        implicitHeight: 18
-        radius: 9
+        implicitWidth: MvControlSize.smallSwitchWidth
+        implicitHeight: MvControlSize.smallSwitchHeight
+        radius: height / 2
         opacity: control.enabled ? 1 : control.disabledOpacity
         color: control.checked ? MvPalette.blue600 : MvPalette.gray300
 
         Rectangle {
             x: control.checked ? parent.width - width - 2 : 2
-            y: 2
-            width: 14
-            height: 14
-            radius: 7
+            y: (parent.height - height) / 2
+            width: MvControlSize.smallSwitchKnob
+            height: MvControlSize.smallSwitchKnob
+            radius: height / 2
             color: "white"
         }
 
@@ -43,7 +44,7 @@ Switch {
         Repeater {
             model: control.visualFocus ? 1 : 0
             delegate: FocusRing {
-                shapeRadius: 9
+                shapeRadius: MvControlSize.smallSwitchHeight / 2
             }
         }
     }

@@ -26,13 +26,21 @@ Item {
 
     // The text part follows the marker 10 apart: a 16-wide check box or a 6-wide dot.
     readonly property real textX: (root.isAction ? 16 : 6) + 10
+    // The row stands on the text's first baseline: the check box ends on it (and is drawn 2
+    // lower), the dot 3 above it, the badge's text shares it. A marker taller than the text's
+    // first line moves the text down.
+    readonly property real firstBaseline: Math.max(bulletText.baselineOffset,
+                                              root.isAction ? checkbox.height : 0,
+                                              kindBadge.visible ? kindBadge.baselineOffset : 0)
 
-    implicitHeight: Math.max(bulletText.implicitHeight, 20)
+    implicitHeight: Math.max(bulletText.y + bulletText.implicitHeight,
+                             root.isAction ? root.firstBaseline : 0,
+                             kindBadge.visible ? kindBadge.y + kindBadge.height : 0)
 
     SummaryCheckbox {
         id: checkbox
         objectName: "bulletCheckbox"
-        y: 3
+        y: root.firstBaseline - checkbox.height + 2
         visible: root.isAction
         isChecked: SummaryViewRules.isChecked(root.actionItem)
         isEnabled: SummaryViewRules.isToggleable(root.actionItem) && root.toggleable
@@ -42,7 +50,7 @@ Item {
     Rectangle {
         objectName: "bulletDot"
         visible: !root.isAction
-        y: 10
+        y: root.firstBaseline - 3 - height
         width: 6
         height: 6
         radius: 3
@@ -53,7 +61,7 @@ Item {
         id: kindBadge
         objectName: "bulletKindBadge"
         x: root.textX
-        y: 2
+        y: root.firstBaseline - kindBadge.baselineOffset
         visible: !root.several
         kind: root.kind
     }
@@ -61,6 +69,7 @@ Item {
     SummaryBulletText {
         id: bulletText
         x: root.textX + (kindBadge.visible ? kindBadge.width + 8 : 0)
+        y: root.firstBaseline - bulletText.baselineOffset
         width: root.width - x
         bullet: root.bullet
         showOwner: root.isAction

@@ -26,27 +26,22 @@ Item {
     readonly property real trailing: (edited.visible ? edited.width + 6 : 0) + (open.visible ? open.width + 6 : 0)
 
     implicitHeight: Math.max(body.height, 20)
+    baselineOffset: body.baselineOffset
 
-    Text {
+    MvSpacedText {
         id: body
         objectName: "bulletText"
         // As wide as its text, up to the row's width less the badge and button that follow it.
         width: Math.min(implicitWidth, Math.max(0, root.width - root.trailing))
         textFormat: Text.RichText
         wrapMode: Text.Wrap
-        text: KitLogic.bulletHtml(root.bullet, root.showOwner, root.durationHint, root.seekable)
+        html: KitLogic.bulletHtml(root.bullet, root.showOwner, root.durationHint, root.seekable)
         color: root.dismissed ? MvPalette.gray300 : MvPalette.gray900
         linkColor: MvPalette.blue700
         font.pixelSize: 16
         font.letterSpacing: -0.27
-        lineHeightMode: Text.FixedHeight
-        lineHeight: metrics.height + 8
+        lineSpacing: 8
         onLinkActivated: link => SummaryLinks.activate(link, root.seekable, root.seekRequested)
-
-        FontMetrics {
-            id: metrics
-            font.pixelSize: 16
-        }
 
         HoverHandler {
             cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor

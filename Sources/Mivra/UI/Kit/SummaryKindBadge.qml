@@ -14,6 +14,7 @@ Rectangle {
     implicitHeight: 20
     width: implicitWidth
     height: 20
+    baselineOffset: label.y + label.baselineOffset
     radius: 6
     color: root.meta.backgroundColor
     border.width: 1

@@ -13,25 +13,18 @@ Column {
     Repeater {
         model: root.lines
 
-        delegate: Text {
+        delegate: MvSpacedText {
             required property string modelData
 
             objectName: "overviewLine"
 
             width: root.width
             text: KitLogic.resolveSpeakerTokens(modelData)
-            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: MvPalette.gray700
             font.pixelSize: 16
             font.letterSpacing: -0.27
-            lineHeightMode: Text.FixedHeight
-            lineHeight: overviewMetrics.height + 5
-
-            FontMetrics {
-                id: overviewMetrics
-                font.pixelSize: 16
-            }
+            lineSpacing: 5
         }
     }
 }

@@ -22,25 +22,19 @@ Column {
 
     spacing: 12
 
-    Text {
+    MvSpacedText {
         objectName: "sectionHeading"
         width: root.width
         textFormat: Text.RichText
         wrapMode: Text.Wrap
-        text: KitLogic.headingHtml(root.section, root.durationHint, root.seekable)
+        html: KitLogic.headingHtml(root.section, root.durationHint, root.seekable)
         color: MvPalette.blue700
         linkColor: MvPalette.blue700
         font.pixelSize: 16
         font.weight: Font.Medium
         font.letterSpacing: -0.4
-        lineHeightMode: Text.FixedHeight
-        lineHeight: headingMetrics.height + 5
+        lineSpacing: 5
         onLinkActivated: link => SummaryLinks.activate(link, root.seekable, root.seekRequested)
-
-        FontMetrics {
-            id: headingMetrics
-            font.pixelSize: 16
-        }
     }
 
     Column {

@@ -57,23 +57,18 @@ Column {
         }
     }
     // Rich text only while a search marks it; the marked form is escaped by the model.
-    Text {
+    MvSpacedText {
+        id: groupText
         objectName: "groupText"
         x: 2
         width: root.width - 4
-        text: root.searching ? root.highlightedText : root.text
+        html: root.searching ? root.highlightedText : ""
+        text: root.searching ? groupText.spacedHtml : root.text
         textFormat: root.searching ? Text.RichText : Text.PlainText
         wrapMode: Text.Wrap
         color: MvPalette.gray700
         font.pixelSize: 14
-        // Line spacing 5 on top of the font's own line height.
-        lineHeightMode: Text.FixedHeight
-        lineHeight: bodyMetrics.height + 5
+        lineSpacing: 5
         opacity: root.provisional ? 0.75 : 1
-
-        FontMetrics {
-            id: bodyMetrics
-            font.pixelSize: 14
-        }
     }
 }

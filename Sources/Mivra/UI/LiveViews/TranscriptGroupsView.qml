@@ -78,21 +78,14 @@ Item {
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
             }
-            MvText {
+            MvSpacedText {
                 objectName: "emptyStateHint"
                 width: parent.width
                 text: "Live transcript lines stream here as people start talking."
                 color: MvPalette.gray500
                 font.pixelSize: 13
                 wrapMode: Text.Wrap
-                // Line spacing 3 on top of the font's own line height.
-                lineHeightMode: Text.FixedHeight
-                lineHeight: hintMetrics.height + 3
-
-                FontMetrics {
-                    id: hintMetrics
-                    font.pixelSize: 13
-                }
+                lineSpacing: 3
             }
         }
     }

@@ -90,7 +90,7 @@ Column {
             }
         }
 
-        MvText {
+        MvSpacedText {
             id: placeholder
             objectName: "placeholder"
             visible: root.prep.text.length === 0 && !root.prep.loadFailed
@@ -101,17 +101,12 @@ Column {
                   ? "Private notes — only you can see these."
                   : "Prepare the call here: agenda, context, questions, talking points, and expected follow-ups. Update it anytime before, during, or after the meeting."
             font.pointSize: 16 * 0.75
-            lineHeightMode: Text.FixedHeight
-            lineHeight: placeholderMetrics.height + 9
+            lineSpacing: 9
             color: MvPalette.slate400
-
-            FontMetrics {
-                id: placeholderMetrics
-                font: placeholder.font
-            }
         }
 
         MvSpinner {
+            size: MvControlSize.smallSpinner
             objectName: "loadingSpinner"
             visible: !root.prep.loaded
             running: visible

@@ -99,7 +99,7 @@ MonumentalScreen {
 
                 Row {
                     spacing: 9
-                    MvSpinner { objectName: "waitingSpinner"; running: parent.visible; anchors.verticalCenter: parent.verticalCenter }
+                    MvSpinner { size: MvControlSize.smallSpinner; objectName: "waitingSpinner"; running: parent.visible; anchors.verticalCenter: parent.verticalCenter }
                     MvText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Finish authorizing in your browser…"
@@ -178,7 +178,7 @@ MonumentalScreen {
                 visible: root.authState === AuthManager.Validating
                 spacing: 9
                 height: 70
-                MvSpinner { objectName: "validatingSpinner"; running: parent.visible; anchors.verticalCenter: signingText.verticalCenter }
+                MvSpinner { size: MvControlSize.smallSpinner; objectName: "validatingSpinner"; running: parent.visible; anchors.verticalCenter: signingText.verticalCenter }
                 MvText {
                     id: signingText
                     text: "Signing in…"

@@ -154,13 +154,10 @@ Item {
             font.letterSpacing: -2.3
         }
         MvSpacedText {
-            id: detailText
             objectName: "detail"
             Layout.topMargin: 17
             Layout.preferredWidth: 390
             Layout.maximumWidth: 390
-            // Its lines only: nothing under the last one, so the controls stand 24 below it.
-            Layout.preferredHeight: detailText.textHeight
             text: root.detail
             color: Pelto.secondary
             font.pixelSize: 14

@@ -60,17 +60,14 @@ Item {
                 font.pixelSize: 19
                 font.weight: Font.DemiBold
             }
-            MvText {
+            MvSpacedText {
                 topPadding: 6
                 width: parent.width
                 text: "mivra needs two system permissions to capture calls and detect meetings. Nothing is recorded until you start or approve a recording."
                 color: Pelto.secondary
                 font.pixelSize: 13
-                // 2 between lines.
-                lineHeightMode: Text.FixedHeight
-                lineHeight: lineGap.height + 2
+                lineSpacing: 2
                 wrapMode: Text.WordWrap
-                FontMetrics { id: lineGap; font.pixelSize: 13 }
             }
             Item { width: 1; height: 22 }
             PermissionRow {
@@ -92,7 +89,7 @@ Item {
                 granted: gate.screenGranted
                 onGrantClicked: gate.grantScreen()
             }
-            MvText {
+            MvSpacedText {
                 objectName: "stuckHint"
                 visible: gate.screenAttempted && !gate.screenGranted
                 topPadding: 10
@@ -100,10 +97,8 @@ Item {
                 text: "Enabled in system settings but still stuck here? mivra reads window titles through an X11 session and the other side's audio through the sound server: log in to an X11 (or XWayland) session with PulseAudio or PipeWire running, then relaunch mivra."
                 color: Pelto.amber
                 font.pixelSize: 11
-                lineHeightMode: Text.FixedHeight
-                lineHeight: hintGap.height + 2
+                lineSpacing: 2
                 wrapMode: Text.WordWrap
-                FontMetrics { id: hintGap; font.pixelSize: 11 }
             }
             MvText {
                 objectName: "settingsHelp"

@@ -69,7 +69,7 @@ Column {
         }
     }
     // The answer as the service wrote it: plain text, its marks as they are.
-    TextEdit {
+    MvSpacedTextEdit {
         id: answerText
         objectName: "askAnswer"
         width: parent.width
@@ -81,10 +81,7 @@ Column {
         selectionColor: Qt.rgba(1, 1, 1, 0.25)
         font.pointSize: 12.5 * 0.75
         wrapMode: TextEdit.Wrap
-        OverlayLineSpacing {
-            document: answerText.textDocument
-            spacing: 3
-        }
+        lineSpacing: 3
     }
     AnswerCards {
         objectName: "askCards"

@@ -3,18 +3,10 @@ import Mivra.Kit
 import Mivra.Overlay
 
 // A question as asked, over its answer or while it is answered: 11.5 medium, 2 between lines.
-MvText {
-    id: question
-
+MvSpacedText {
     color: OverlayTheme.textSecondary
     font.pointSize: 11.5 * 0.75
     font.weight: Font.Medium
     wrapMode: Text.Wrap
-    lineHeightMode: Text.FixedHeight
-    lineHeight: metrics.height + 2
-
-    FontMetrics {
-        id: metrics
-        font: question.font
-    }
+    lineSpacing: 2
 }

@@ -183,7 +183,7 @@ Item {
                 }
             }
 
-            MvText {
+            MvSpacedText {
                 id: askHint
                 objectName: "askHint"
                 visible: column.phase === OverlayAskModel.Idle && !root.model.hasHistory
@@ -192,12 +192,7 @@ Item {
                 color: OverlayTheme.textSecondary
                 font.pointSize: 11.5 * 0.75
                 wrapMode: Text.Wrap
-                lineHeightMode: Text.FixedHeight
-                lineHeight: hintMetrics.height + 2
-                FontMetrics {
-                    id: hintMetrics
-                    font: askHint.font
-                }
+                lineSpacing: 2
             }
             // The meeting's suggested questions, before the first exchange.
             MvText {
@@ -271,7 +266,7 @@ Item {
                         }
                     }
                 }
-                MvText {
+                MvSpacedText {
                     id: heard
                     objectName: "askListeningText"
                     width: column.width - 16
@@ -280,12 +275,7 @@ Item {
                                                       : OverlayTheme.textSecondary
                     font.pointSize: 12.5 * 0.75
                     wrapMode: Text.Wrap
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: heardMetrics.height + 3
-                    FontMetrics {
-                        id: heardMetrics
-                        font: heard.font
-                    }
+                    lineSpacing: 3
                 }
             }
             MvText {
@@ -309,9 +299,9 @@ Item {
                 visible: column.phase === OverlayAskModel.Thinking
                 spacing: 8
                 MvSpinner {
+                    size: MvControlSize.smallSpinner
                     anchors.verticalCenter: parent.verticalCenter
                     running: parent.visible && root.displayed
-                    size: 12
                     color: OverlayTheme.textSecondary
                 }
                 MvText {

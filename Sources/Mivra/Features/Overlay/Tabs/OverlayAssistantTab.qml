@@ -155,7 +155,7 @@ Item {
                         Column {
                             width: card.width - 12 - 3 * 8 - 11 - 10
                             spacing: 3
-                            MvText {
+                            MvSpacedText {
                                 visible: card.heading !== ""
                                 width: parent.width
                                 text: card.heading
@@ -163,17 +163,15 @@ Item {
                                 font.pointSize: 11.5 * 0.75
                                 font.weight: Font.Medium
                                 wrapMode: Text.Wrap
-                                lineHeightMode: Text.FixedHeight
-                                lineHeight: 16
+                                lineSpacing: 2
                             }
-                            MvText {
+                            MvSpacedText {
                                 width: parent.width
                                 text: card.text
                                 color: OverlayTheme.textPrimary
                                 font.pointSize: 12.5 * 0.75
                                 wrapMode: Text.Wrap
-                                lineHeightMode: Text.FixedHeight
-                                lineHeight: 18
+                                lineSpacing: 3
                             }
                             MvText {
                                 visible: card.scopeTag !== ""
@@ -277,7 +275,7 @@ Item {
                             size: 12
                             color: promise.covered ? MvPalette.blue400 : OverlayTheme.textMuted
                         }
-                        MvText {
+                        MvSpacedText {
                             width: parent.width - 20
                             text: promise.line
                             color: promise.covered ? OverlayTheme.textMuted
@@ -285,8 +283,7 @@ Item {
                             font.strikeout: promise.covered
                             font.pointSize: 12.5 * 0.75
                             wrapMode: Text.Wrap
-                            lineHeightMode: Text.FixedHeight
-                            lineHeight: 18
+                            lineSpacing: 3
                         }
                     }
                 }

@@ -76,14 +76,13 @@ Column {
         title: "What I understood"
         expanded: root.briefing.understoodExpanded
         onToggled: root.briefing.understoodExpanded = !root.briefing.understoodExpanded
-        MvText {
+        MvSpacedText {
             width: root.width
             text: root.briefing.understood
             color: OverlayTheme.textSecondary
             font.pointSize: 12.5 * 0.75
             wrapMode: Text.Wrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 18
+            lineSpacing: 3
         }
     }
 

@@ -39,15 +39,14 @@ Item {
             font.pixelSize: 13
             font.weight: Font.Medium
         }
-        MvText {
+        MvSpacedText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "AI notes and action items appear after the first minute of talking, then stay up to date."
             color: OverlayTheme.textSecondary
             font.pixelSize: 12
             wrapMode: Text.Wrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 17
+            lineSpacing: 3
         }
     }
 
@@ -65,10 +64,10 @@ Item {
 
         // The mini spinner.
         MvSpinner {
+            size: MvControlSize.miniSpinner
             anchors.verticalCenter: parent.verticalCenter
             visible: root.model.generating
             running: visible
-            size: 12
             color: OverlayTheme.textSecondary
         }
         Lucide {
@@ -158,7 +157,7 @@ Item {
             }
             // The bullet and its owner as one run, escaped by the model with its spaces and line
             // breaks kept; 8 px after its marker.
-            Text {
+            MvSpacedText {
                 id: bulletText
                 objectName: "bulletText"
                 visible: !entry.heading
@@ -166,12 +165,11 @@ Item {
                 y: entry.gapAbove
                 width: parent.width - x
                 textFormat: Text.RichText
-                text: entry.richText
+                html: entry.richText
                 color: OverlayTheme.textSecondary
                 font.pointSize: 12.5 * 0.75
                 wrapMode: Text.Wrap
-                lineHeightMode: Text.FixedHeight
-                lineHeight: 18
+                lineSpacing: 3
             }
         }
     }

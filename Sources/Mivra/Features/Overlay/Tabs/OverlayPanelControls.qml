@@ -10,7 +10,7 @@ Item {
 
     required property OverlayContentModel model
 
-    // A small slider in the overlay's dark look: a thin track filled up to a 12-pt knob.
+    // A small slider (MvControlSize) in the overlay's dark look: a thin track filled up to its knob.
     component OpacitySlider: Basic.Slider {
         id: opacitySlider
         implicitWidth: 140
@@ -26,13 +26,13 @@ Item {
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
-                height: 4
-                radius: 2
+                height: MvControlSize.smallSliderTrack
+                radius: height / 2
                 color: OverlayTheme.chipActive
                 Rectangle {
                     width: opacitySlider.handle.x + opacitySlider.handle.width / 2
                     height: parent.height
-                    radius: 2
+                    radius: height / 2
                     color: MvPalette.blue500
                 }
             }
@@ -41,9 +41,9 @@ Item {
             x: opacitySlider.leftPadding
                + opacitySlider.visualPosition * (opacitySlider.availableWidth - width)
             y: opacitySlider.topPadding + (opacitySlider.availableHeight - height) / 2
-            width: 12
-            height: 12
-            radius: 6
+            width: MvControlSize.smallSliderKnob
+            height: MvControlSize.smallSliderKnob
+            radius: height / 2
             color: opacitySlider.pressed ? "#D4D7DD" : "#ECEEF2"
             border.width: 0.5
             border.color: Qt.rgba(0, 0, 0, 0.3)

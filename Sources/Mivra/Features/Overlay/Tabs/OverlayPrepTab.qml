@@ -139,7 +139,7 @@ Item {
             // updates `text` and is never sent back.
             onTextEdited: text => root.model.userEdited(text)
         }
-        MvText {
+        MvSpacedText {
             objectName: "prepPlaceholder"
             visible: root.model.editorText.length === 0 && !root.model.loadFailed
             x: 14
@@ -149,10 +149,10 @@ Item {
             color: OverlayTheme.textMuted
             font.pixelSize: 13
             wrapMode: Text.Wrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 19
+            lineSpacing: 4
         }
         MvSpinner {
+            size: MvControlSize.smallSpinner
             visible: !root.model.loaded
             running: visible
             x: 14
@@ -222,6 +222,7 @@ Item {
             spacing: 10
 
             MvSpinner {
+                size: MvControlSize.smallSpinner
                 visible: !root.model.assistantLoaded
                 running: visible
                 color: OverlayTheme.textSecondary
@@ -256,7 +257,7 @@ Item {
                         radius: 2
                         color: OverlayTheme.textMuted
                     }
-                    MvText {
+                    MvSpacedText {
                         id: rowText
                         x: 12
                         width: parent.width - 12
@@ -264,8 +265,7 @@ Item {
                         color: OverlayTheme.textSecondary
                         font.pixelSize: 13
                         wrapMode: Text.Wrap
-                        lineHeightMode: Text.FixedHeight
-                        lineHeight: 19
+                        lineSpacing: 4
                     }
                 }
             }

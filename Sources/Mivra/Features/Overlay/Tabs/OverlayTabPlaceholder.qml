@@ -34,15 +34,14 @@ Rectangle {
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
         }
-        MvText {
+        MvSpacedText {
             objectName: "placeholderMessage"
             width: parent.width
             text: root.message
             color: OverlayTheme.textSecondary
             font.pixelSize: 12
             wrapMode: Text.Wrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 17
+            lineSpacing: 3
         }
     }
 }

@@ -329,7 +329,7 @@ Item {
                     }
                 }
                 // Rich text only while a search marks it; the model escapes the text.
-                TextEdit {
+                MvSpacedTextEdit {
                     id: groupText
                     objectName: "groupText"
                     x: 23
@@ -343,10 +343,7 @@ Item {
                     selectionColor: Qt.rgba(1, 1, 1, 0.25)
                     font.pixelSize: 13
                     opacity: row.provisional ? 0.75 : 1
-                    OverlayLineSpacing {
-                        document: groupText.textDocument
-                        spacing: 4
-                    }
+                    lineSpacing: 4
                 }
             }
         }

@@ -1,21 +1,21 @@
 #pragma once
 
-// Extra space between the lines of a read-only `TextEdit` (which has no `lineHeight` of its own):
-// every paragraph of its document gets it, again whenever the text is replaced. Set `document`
-// to the field's `textDocument`.
+// The kit's line spacing for a text field's document (a `TextEdit` has no line height of its
+// own): every paragraph gets `spacing` between its lines, again whenever the text is replaced.
+// Set `document` to the field's `textDocument`. MvSpacedTextEdit is a field with it.
 
 #include <QObject>
 #include <QPointer>
 #include <QQuickTextDocument>
 #include <QtQml/qqmlregistration.h>
 
-class OverlayLineSpacing : public QObject {
+class TextLineSpacing : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY spacingChanged)
 public:
-    explicit OverlayLineSpacing(QObject *parent = nullptr) : QObject(parent) {}
+    explicit TextLineSpacing(QObject *parent = nullptr) : QObject(parent) {}
 
     QQuickTextDocument *document() const { return m_document; }
     void setDocument(QQuickTextDocument *document);
