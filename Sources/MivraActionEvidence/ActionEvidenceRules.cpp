@@ -1,9 +1,10 @@
 #include "MivraActionEvidence/ActionEvidence.h"
 
+#include "MivraModelText/ModelText.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <algorithm>
 
@@ -33,15 +34,6 @@ std::optional<QDateTime> parseInternetDate(const QString &text)
     if (!parsed.isValid())
         return std::nullopt;
     return parsed;
-}
-
-QString capitalizedFirst(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype end = finder.toNextBoundary();
-    if (end <= 0)
-        return text;
-    return text.left(end).toUpper() + text.mid(end);
 }
 
 } // namespace
@@ -87,7 +79,7 @@ QString matchMethod(const ActionEvidenceItem &item)
     if (item.matchMethod == QLatin1String("embedding") && item.similarityScore)
         return QString::asprintf("Embedding \u00B7 %.1f%%", *item.similarityScore * 100);
     if (!item.matchMethod.isEmpty())
-        return capitalizedFirst(item.matchMethod);
+        return ModelText::capitalizedFirst(item.matchMethod);
     return QStringLiteral("Unknown");
 }
 

@@ -1,5 +1,7 @@
 #include "MivraAskText/AskAnswerDocument.h"
 
+#include "MivraModelText/ModelText.h"
+
 #include <algorithm>
 
 namespace AskText {
@@ -15,7 +17,11 @@ bool sameContext(const Context &a, const Context &b)
 
 QString capped(const QString &markdown, bool *shortened)
 {
-    qsizetype end = std::min<qsizetype>(markdown.size(), AnswerLimits::characters);
+    // Never inside a character: a cut by length ends where a whole one does.
+    const bool tooLong = markdown.size() > AnswerLimits::characters;
+    qsizetype end =
+        tooLong ? ModelText::characterStart(markdown, AnswerLimits::characters) : markdown.size();
+    const qsizetype lengthCut = end;
     // The line break that ends the last line kept.
     qsizetype at = -1;
     for (int line = 0; line < AnswerLimits::lines; ++line) {
@@ -26,7 +32,7 @@ QString capped(const QString &markdown, bool *shortened)
             end = at;
     }
     const bool cut = end < markdown.size();
-    if (cut && end == AnswerLimits::characters) {
+    if (cut && tooLong && end == lengthCut) {
         // Cut by length: back to the last whole line when there is one.
         const qsizetype lastBreak = markdown.lastIndexOf(u'\n', end - 1);
         if (lastBreak > 0)
@@ -64,7 +70,7 @@ AnswerDocument::Change AnswerDocument::update(const QString &markdown, const Con
     for (int line = keep - at.pendingLines; line < keep; ++line) {
         const qsizetype start = m_lineStarts[line];
         const qsizetype stop = text.indexOf(u'\n', start);
-        m_pending.push_back(trimHorizontal(text.mid(start, stop - start)));
+        m_pending.push_back(ModelText::trimSpacesAndTabs(text.mid(start, stop - start)));
     }
 
     qsizetype start = keep == 0 ? 0 : -1;

@@ -1,6 +1,7 @@
 #include "MivraAskText/AskAnswerText.h"
 
 #include "MivraAskText/AskAnswerDocument.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -18,17 +19,6 @@ QRegularExpression pattern(const QString &source)
 }
 
 } // namespace
-
-QString trimHorizontal(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t'))
-        ++begin;
-    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 namespace {
 
@@ -76,7 +66,7 @@ QString citationPill(const Source &source, int index, const Context &context)
     const bool hasTime = moment.has_value();
     const bool foreign = !source.meetingId.isEmpty() &&
                          (context.scopeId.isEmpty() || context.scopeId != source.meetingId);
-    QString shortLabel = trimHorizontal(source.label);
+    QString shortLabel = ModelText::trimSpacesAndTabs(source.label);
     if (shortLabel.toLower() == u"this meeting"_s)
         shortLabel.clear();
     if (!hasTime && !foreign && source.url.isEmpty() && shortLabel.isEmpty())
@@ -158,7 +148,7 @@ void readLine(const QString &raw, QList<Block> &out, QStringList &pending)
     static const QRegularExpression numbered = pattern(u"^\\d+[.)]\\s+(.+)$"_s);
     static const QRegularExpression boldLine = pattern(u"^\\*\\*([^*]+)\\*\\*:?$"_s);
 
-    const QString line = trimHorizontal(raw);
+    const QString line = ModelText::trimSpacesAndTabs(raw);
     if (line.isEmpty()) {
         closeParagraph(out, pending);
         return;

@@ -9,6 +9,8 @@
 // "mivraask://clock/s" and http/https addresses. `readLink` is the one place a clicked link is
 // understood. `plain` is the copy form. Qt Core only; no state.
 
+#include "MivraModelText/ModelText.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -94,8 +96,11 @@ Link::Kind followLink(const QString &url, int sourceCount, const LinkRoutes &rou
 
 // HTML-escapes service text (&, <, >, quotes).
 QString escape(const QString &text);
-// Spaces and tabs off both ends (line breaks stay).
-QString trimHorizontal(const QString &text);
+// Spaces and tabs off both ends (line breaks stay): the records' rule under Ask's earlier name.
+inline QString trimHorizontal(const QString &text)
+{
+    return ModelText::trimSpacesAndTabs(text);
+}
 
 namespace detail {
 // The grammar one line at a time (what `blocks` and the incremental document share): applies one

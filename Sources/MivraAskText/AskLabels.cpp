@@ -1,11 +1,11 @@
 #include "MivraAskText/AskLabels.h"
 
 #include "MivraAskText/AskAnswerText.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
@@ -105,7 +105,7 @@ std::optional<QDateTime> parseISODate(const QString &text)
         if (parsed.isValid())
             return parsed;
     }
-    const QDate day = QDate::fromString(text.left(10), u"yyyy-MM-dd"_s);
+    const QDate day = QDate::fromString(ModelText::firstCharacters(text, 10), u"yyyy-MM-dd"_s);
     if (day.isValid())
         return day.startOfDay();
     return std::nullopt;
@@ -134,30 +134,11 @@ QString isoPlain(const QDateTime &when)
     return utc.toString(Qt::ISODate);
 }
 
-QString firstCharacters(const QString &text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    qsizetype end = 0;
-    while (seen < count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-        ++seen;
-    }
-    return text.left(end);
-}
-
 QString shortened(const QString &text, int limit)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int characters = 0;
-    while (finder.toNextBoundary() >= 0)
-        ++characters;
-    if (characters <= limit)
+    if (ModelText::characterCount(text) <= limit)
         return text;
-    return trimHorizontal(firstCharacters(text, limit - 1)) + u"\u2026"_s;
+    return ModelText::trimSpacesAndTabs(ModelText::firstCharacters(text, limit - 1)) + u"\u2026"_s;
 }
 
 } // namespace AskText

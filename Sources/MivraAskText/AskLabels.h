@@ -33,7 +33,5 @@ QString isoPlain(const QDateTime &when);
 // At most `limit` user-perceived characters: a longer text keeps its first `limit - 1`, trimmed
 // of spaces and tabs, then "…". Never splits a character.
 QString shortened(const QString &text, int limit);
-// The first `count` user-perceived characters.
-QString firstCharacters(const QString &text, int count);
 
 } // namespace AskText

@@ -2,6 +2,7 @@
 
 #include "MivraAssistant/AssistantText.h"
 #include "MivraAssistant/AssistantUnicode.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QRegularExpression>
 
@@ -106,7 +107,7 @@ std::optional<AssistantAskCapture::Event> AssistantAskCapture::limitEvent(const 
 {
     if (m_phase != Phase::Listening || !m_startedAt)
         return std::nullopt;
-    if (AssistantUnicode::characterCount(m_question) < m_maxChars &&
+    if (ModelText::characterCount(m_question) < m_maxChars &&
         secondsBetween(*m_startedAt, now) < m_maxDuration)
         return std::nullopt;
     return becomeReady();

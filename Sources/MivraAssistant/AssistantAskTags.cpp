@@ -1,6 +1,7 @@
 #include "MivraAssistant/AssistantAskTags.h"
 
 #include "MivraAssistant/AssistantUnicode.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QRegularExpression>
 
@@ -28,7 +29,7 @@ QList<AssistantAskTag> parse(const QString &text, const QStringList &people)
     const QString lowered = text.toLower();
     QStringList byLength = people;
     std::stable_sort(byLength.begin(), byLength.end(), [](const QString &a, const QString &b) {
-        return AssistantUnicode::characterCount(a) > AssistantUnicode::characterCount(b);
+        return ModelText::characterCount(a) > ModelText::characterCount(b);
     });
     QStringList tagged;
     for (const QString &name : std::as_const(byLength)) {

@@ -3,6 +3,7 @@
 #include "MivraAssistant/AssistantText.h"
 #include "MivraAssistant/AssistantUnicode.h"
 #include "MivraMeetingLinks/GoogleMeetLink.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QSet>
 #include <QUrl>
@@ -187,7 +188,7 @@ QString buildBrief(const QList<AssistantActionItemCandidate> &actionItems,
     QString brief;
     for (const QString &line : lines) {
         const QString next = brief.isEmpty() ? line : brief + QLatin1Char('\n') + line;
-        if (AssistantUnicode::characterCount(next) > 800)
+        if (ModelText::characterCount(next) > 800)
             break;
         brief = next;
     }

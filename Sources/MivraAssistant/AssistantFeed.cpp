@@ -5,6 +5,7 @@
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 #include "MivraAssistant/AssistantText.h"
+#include "MivraModelText/ModelText.h"
 
 #include <cmath>
 
@@ -13,13 +14,6 @@ using AssistantOutputSanitizer::significantWords;
 namespace Policy = AssistantSuggestionPolicy;
 
 namespace {
-
-QString cutWithEllipsis(const QString &text, int keep, int longerThan)
-{
-    if (chars(text) > longerThan)
-        return AssistantUnicode::leftCharacters(text, keep) + QChar(0x2026);
-    return text;
-}
 
 qint64 wholeSeconds(double seconds)
 {
@@ -40,7 +34,7 @@ QStringList AssistantFeed::lines(const QString &text)
 {
     QStringList result;
     for (const QString &piece : splitLines(text)) {
-        const QString trimmed = AssistantUnicode::trimmedBlanks(piece);
+        const QString trimmed = ModelText::trimHorizontal(piece);
         if (!trimmed.isEmpty())
             result.append(trimmed);
     }
@@ -132,7 +126,7 @@ AssistantFeed::bestSource(const QString &key, const QList<AssistantSourceSegment
     }
     if (!best)
         return std::nullopt;
-    return AssistantSourceSegment{best->speaker, cutWithEllipsis(best->text, 139, 140),
+    return AssistantSourceSegment{best->speaker, ModelText::truncated(best->text, 140),
                                   best->startSeconds};
 }
 
@@ -184,7 +178,7 @@ AssistantFeed::accept(const AssistantTickOutput &output,
             }
         }
 
-        const QString rel = AssistantUnicode::trimmedBlanks(proposal.relatedPrepLine);
+        const QString rel = ModelText::trimHorizontal(proposal.relatedPrepLine);
         std::optional<AssistantPrepScope> scope =
             fromRawValue<AssistantPrepScope>(proposal.relatedPrepScope);
         std::optional<QString> relatedLine;
@@ -236,7 +230,7 @@ AssistantFeed::accept(const AssistantTickOutput &output,
             existing.insert(AssistantText::normalized(entry.line));
     }
     for (const QString &entry : output.newCommitments) {
-        const QString t = AssistantUnicode::trimmedBlanks(entry);
+        const QString t = ModelText::trimHorizontal(entry);
         const QString n = AssistantText::normalized(t);
         if (t.isEmpty() || n.isEmpty() || isPlaceholder(n) || existing.contains(n))
             continue;
@@ -278,7 +272,7 @@ void AssistantFeed::restore(const QList<AssistantOpenItem> &openItems,
     for (const AssistantOpenItem &item : openItems) {
         const QString lower = item.text.toLower();
         const bool remember = lower.startsWith(QLatin1String("remember: "));
-        const QString body = remember ? item.text.mid(10) : item.text;
+        const QString body = remember ? ModelText::dropFirstCharacters(item.text, 10) : item.text;
         const QString key = Policy::identity(body);
         if (key.isEmpty() || isPlaceholder(key) || m_seenTexts.contains(key))
             continue;
@@ -329,7 +323,7 @@ AssistantFeed::addBookmark(const QList<AssistantSourceSegment> &segments, double
         anchor = &segments.last();
     const QString text = anchor
                              ? QStringLiteral("Bookmarked ") + label + QStringLiteral(": \u201C") +
-                                   cutWithEllipsis(anchor->text, 79, 80) + QStringLiteral("\u201D")
+                                   ModelText::truncated(anchor->text, 80) + QStringLiteral("\u201D")
                              : QStringLiteral("Bookmarked at ") + label;
     const QString key = Policy::identity(text);
     if (m_seenTexts.contains(key))
@@ -345,7 +339,7 @@ AssistantFeed::addBookmark(const QList<AssistantSourceSegment> &segments, double
             return std::nullopt;
     }
     const AssistantSourceSegment source =
-        anchor ? AssistantSourceSegment{anchor->speaker, cutWithEllipsis(anchor->text, 139, 140),
+        anchor ? AssistantSourceSegment{anchor->speaker, ModelText::truncated(anchor->text, 140),
                                         anchor->startSeconds.value_or(atSeconds)}
                : AssistantSourceSegment{std::nullopt, QString(), atSeconds};
     const AssistantSuggestionItem card{QUuid::createUuid(),
@@ -364,8 +358,8 @@ AssistantSuggestionItem
 AssistantFeed::addAnswer(const QString &question, const QString &answer, const QStringList &sources,
                          const std::optional<AssistantSourceSegment> &source, const QDateTime &now)
 {
-    const QString q = cutWithEllipsis(question.trimmed(), 199, 200);
-    const QString a = cutWithEllipsis(answer.trimmed(), 699, 700);
+    const QString q = ModelText::truncated(question.trimmed(), 200);
+    const QString a = ModelText::truncated(answer.trimmed(), 700);
     const QString suffix = sources.isEmpty() ? QString()
                                              : QStringLiteral(" (") +
                                                    sources.mid(0, 3).join(QStringLiteral(", ")) +

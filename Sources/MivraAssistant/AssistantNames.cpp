@@ -3,6 +3,7 @@
 #include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantText.h"
 #include "MivraAssistant/AssistantUnicode.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QSet>
 #include <QStringList>
@@ -11,7 +12,7 @@ namespace {
 
 QStringList characters(const QString &text)
 {
-    const QList<qsizetype> bounds = AssistantUnicode::characterBoundaries(text);
+    const QList<qsizetype> bounds = ModelText::characterBoundaries(text);
     QStringList result;
     result.reserve(bounds.size());
     for (qsizetype i = 0; i + 1 < bounds.size(); ++i)
@@ -26,8 +27,8 @@ bool normalizedMatch(const QString &a, const QString &b)
         return false;
     if (a == b)
         return true;
-    const qsizetype ca = AssistantUnicode::characterCount(a);
-    const qsizetype cb = AssistantUnicode::characterCount(b);
+    const qsizetype ca = ModelText::characterCount(a);
+    const qsizetype cb = ModelText::characterCount(b);
     const QString &shorter = cb < ca ? b : a;
     const QString &longer = cb < ca ? a : b;
     const qsizetype m = qMin(ca, cb);
@@ -44,7 +45,7 @@ QStringList userTokens(const std::optional<QString> &userName)
     QStringList tokens;
     const QString n = AssistantText::normalized(userName.value_or(QString()));
     for (const QString &piece : n.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (AssistantUnicode::characterCount(piece) >= 3)
+        if (ModelText::characterCount(piece) >= 3)
             tokens.append(piece);
     }
     return tokens;

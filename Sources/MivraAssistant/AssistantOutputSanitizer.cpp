@@ -5,6 +5,7 @@
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 #include "MivraAssistant/AssistantText.h"
+#include "MivraModelText/ModelText.h"
 
 #include <algorithm>
 
@@ -144,7 +145,7 @@ QSet<QString> transcriptSpeakerLabels(const QString &window)
 {
     QSet<QString> labels;
     for (const QString &raw : window.split(QLatin1Char('\n'))) {
-        const QString line = AssistantUnicode::trimmedBlanks(raw);
+        const QString line = ModelText::trimHorizontal(raw);
         const qsizetype at = line.indexOf(QLatin1String(" - "));
         if (at < 0)
             continue;

@@ -5,6 +5,7 @@
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 #include "MivraAssistant/AssistantUnicode.h"
+#include "MivraModelText/ModelText.h"
 
 using namespace AssistantPolicySupport;
 
@@ -198,7 +199,7 @@ QStringList detail::tokenCores(const QString &claim)
             cores.append(token);
             continue;
         }
-        const QList<qsizetype> bounds = AssistantUnicode::characterBoundaries(token);
+        const QList<qsizetype> bounds = ModelText::characterBoundaries(token);
         const qsizetype from = bounds.at(1);
         cores.append(token.mid(from, bounds.at(bounds.size() - 2) - from));
     }

@@ -5,6 +5,7 @@
 #include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
+#include "MivraModelText/ModelText.h"
 
 #include <algorithm>
 
@@ -88,7 +89,7 @@ QString withoutUserVocative(const QString &text, const std::optional<QString> &u
     const QString first = word(0);
     for (const QString &part : parts) {
         if (AssistantNames::matches(first, part))
-            return AssistantUnicode::trimmedBlanks(t.mid(first.size()));
+            return ModelText::trimHorizontal(t.mid(first.size()));
     }
     for (const QString &part : parts) {
         if (t == part)

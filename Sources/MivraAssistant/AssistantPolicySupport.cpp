@@ -1,5 +1,7 @@
 #include "MivraAssistant/AssistantPolicySupport.h"
 
+#include "MivraModelText/ModelText.h"
+
 #include <QHash>
 #include <QVarLengthArray>
 
@@ -190,7 +192,7 @@ int sharedCount(const QSet<QString> &a, const QSet<QString> &b)
 
 qsizetype chars(const QString &text)
 {
-    return AssistantUnicode::characterCount(text);
+    return ModelText::characterCount(text);
 }
 
 } // namespace AssistantPolicySupport

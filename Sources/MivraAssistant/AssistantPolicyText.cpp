@@ -4,6 +4,7 @@
 #include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
+#include "MivraModelText/ModelText.h"
 
 using namespace AssistantPolicySupport;
 
@@ -65,7 +66,7 @@ QString capped(const QString &text, int limit)
         return {};
     if (text.size() <= limit)
         return text;
-    const QList<qsizetype> bounds = AssistantUnicode::characterBoundaries(text);
+    const QList<qsizetype> bounds = ModelText::characterBoundaries(text);
     // Walk back whole characters while the tail still fits.
     qsizetype start = text.size();
     for (qsizetype i = bounds.size() - 2; i >= 0; --i) {
@@ -319,7 +320,7 @@ QString recentWindow(const QList<AssistantSourceSegment> &segments)
             continue;
         }
         if (taken.isEmpty()) {
-            const QString labelPart = AssistantUnicode::leftCharacters(label, limit);
+            const QString labelPart = ModelText::firstCharacters(label, limit);
             const int rest = qMax<int>(0, limit - int(labelPart.size()));
             taken.prepend(labelPart + capped(segment.text, rest));
         }

@@ -2,6 +2,7 @@
 
 #include "MivraAssistant/AssistantText.h"
 #include "MivraAssistant/AssistantUnicode.h"
+#include "MivraModelText/ModelText.h"
 
 using namespace AssistantUnicode;
 
@@ -76,14 +77,6 @@ bool isLineBreak(QChar c)
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-QString capitalized(const QString &text)
-{
-    if (text.isEmpty())
-        return text;
-    const qsizetype firstLength = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
-    return text.left(firstLength).toUpper() + text.mid(firstLength);
-}
-
 } // namespace
 
 QStringList splitMarkup(const QString &text)
@@ -127,9 +120,11 @@ QString readableLine(const QString &line)
     text.replace(QLatin1String("&gt;"), QLatin1String(">"));
     text = replaceAll(text, apostrophe, QStringLiteral("'"));
     text.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    while (!text.isEmpty() && (text.at(0) == QLatin1Char('#') || text.at(0) == QLatin1Char('-') ||
-                               text.at(0) == QLatin1Char('*') || text.at(0) == QChar(0x2022)))
-        text = trimmedBlanks(text.mid(1));
+    // A marker is a whole character: "#" with a mark on it is text.
+    static const QStringList markers{QStringLiteral("#"), QStringLiteral("-"), QStringLiteral("*"),
+                                     QString(QChar(0x2022))};
+    while (markers.contains(ModelText::firstCharacters(text, 1)))
+        text = ModelText::trimHorizontal(ModelText::dropFirstCharacters(text, 1));
     return replaceAll(text, spaces, QStringLiteral(" ")).trimmed();
 }
 
@@ -160,7 +155,7 @@ QString interpretPersonal(const QString &line)
                  Qt::CaseInsensitive);
     if (text.toLower().endsWith(QLatin1String(" too")))
         text.chop(4);
-    return trimmedBlanks(text);
+    return ModelText::trimHorizontal(text);
 }
 
 QList<AssistantPreparedItem> items(const QString &text, AssistantPrepScope scope)
@@ -180,9 +175,9 @@ QString displayTitle(const QString &line, AssistantPrepScope scope)
     if (readable.isEmpty() || isHeading(readable, scope))
         return {};
     if (scope == AssistantPrepScope::Shared)
-        return capitalized(readable);
+        return ModelText::capitalizedFirst(readable);
     const QString personal = interpretPersonal(readable);
-    return personal.isEmpty() ? QString() : capitalized(personal);
+    return personal.isEmpty() ? QString() : ModelText::capitalizedFirst(personal);
 }
 
 } // namespace AssistantPrepDisplay

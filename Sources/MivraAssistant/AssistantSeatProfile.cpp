@@ -4,6 +4,7 @@
 #include "MivraAssistant/AssistantOutputSanitizer.h"
 #include "MivraAssistant/AssistantText.h"
 #include "MivraAssistant/AssistantUnicode.h"
+#include "MivraModelText/ModelText.h"
 
 #include <algorithm>
 
@@ -90,7 +91,7 @@ QStringList topics(const QList<AssistantActionItemCandidate> &items,
     QStringList tokens;
     for (const QString &piece :
          normalizedOptional(userName).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (AssistantUnicode::characterCount(piece) >= 3)
+        if (ModelText::characterCount(piece) >= 3)
             tokens.append(piece);
     }
     const QString email = lowerOptional(userEmail);

@@ -1,13 +1,14 @@
 #include "MivraAssistant/AssistantStatusReport.h"
 
 #include "MivraAssistant/AssistantUnicode.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QRegularExpression>
 #include <QtNumeric>
 
 #include <cmath>
 
-using AssistantUnicode::trimmedBlanks;
+using ModelText::trimHorizontal;
 
 void AssistantPauser::recordFailure(const QDateTime &now)
 {
@@ -37,7 +38,7 @@ const QString anchorSeparator = QStringLiteral(" \u2014 ");
 
 bool isHeadingLine(const QString &line)
 {
-    const QString t = trimmedBlanks(line).toLower();
+    const QString t = trimHorizontal(line).toLower();
     return t == QLatin1String("# assistant") || t == QLatin1String("## assistant");
 }
 
@@ -48,7 +49,7 @@ bool isReportLine(const QString &line)
     static const QRegularExpression reportLine = AssistantUnicode::pattern(QStringLiteral(
         "^[\u2022-] (?:(?:Theme|Objective|Cursor|Open|Done|Prep|Promise open|Personal done|"
         "Shared done|Prep fallback): |\\d+ checks\\b)"));
-    const QString t = trimmedBlanks(line);
+    const QString t = trimHorizontal(line);
     return t.isEmpty() || reportLine.match(t).hasMatch();
 }
 
@@ -67,11 +68,11 @@ bool holdsOnlyReportLines(const QStringList &lines, qsizetype from, qsizetype to
 // such a text; they belong to the block all the same.
 bool isWrittenByAssistant(const QStringList &lines, qsizetype from, qsizetype to)
 {
-    if (trimmedBlanks(lines.at(from)) != heading)
+    if (trimHorizontal(lines.at(from)) != heading)
         return false;
     if (from + 1 >= to)
         return true;
-    const QString first = trimmedBlanks(lines.at(from + 1));
+    const QString first = trimHorizontal(lines.at(from + 1));
     return first.startsWith(bullet) && isReportLine(first);
 }
 
@@ -123,7 +124,7 @@ QStringList newestReportLines(const QStringList &lines)
     if (bounds.newest < 0)
         return result;
     for (qsizetype i = bounds.newest + 1; i < lines.size(); ++i) {
-        const QString line = trimmedBlanks(lines.at(i));
+        const QString line = trimHorizontal(lines.at(i));
         if (!line.isEmpty())
             result.append(line);
     }
@@ -147,7 +148,7 @@ QStringList userLines(const QStringList &lines)
 
 QStringList withoutTrailingBlankLines(QStringList lines)
 {
-    while (!lines.isEmpty() && trimmedBlanks(lines.last()).isEmpty())
+    while (!lines.isEmpty() && trimHorizontal(lines.last()).isEmpty())
         lines.removeLast();
     return lines;
 }
@@ -189,7 +190,7 @@ QStringList shortLines(const QList<AssistantSuggestionItem> &suggestions,
     if (themeType && promiseSide)
         lines.append(bullet + QStringLiteral("Theme: ") + oneLine(*themeType) +
                      QStringLiteral(" \u00D7 ") + oneLine(*promiseSide));
-    const QString trimmedObjective = trimmedBlanks(oneLine(objective));
+    const QString trimmedObjective = trimHorizontal(oneLine(objective));
     if (!trimmedObjective.isEmpty())
         lines.append(bullet + QStringLiteral("Objective: ") + trimmedObjective);
     if (transcriptCursor && isDecimalDigits(*transcriptCursor))
@@ -272,10 +273,10 @@ AssistantOpenItem splitAnchor(const QString &body)
         return {body, std::nullopt, std::nullopt};
     const QString anchor = body.mid(at + anchorSeparator.size());
     qsizetype from = 0;
-    while (from < anchor.size() && AssistantUnicode::isBlank(anchor.at(from)))
+    while (from < anchor.size() && ModelText::isHorizontalSpace(anchor.at(from)))
         ++from;
     qsizetype blank = from;
-    while (blank < anchor.size() && !AssistantUnicode::isBlank(anchor.at(blank)))
+    while (blank < anchor.size() && !ModelText::isHorizontalSpace(anchor.at(blank)))
         ++blank;
     const QString first = anchor.mid(from, blank - from);
     const std::optional<QString> rest =
@@ -308,7 +309,7 @@ ParsedStatus parse(const QString &notes)
         } else if (const auto body = bodyAfter(line, QStringLiteral("Promise open: "))) {
             status.openPromises.append(*body);
         } else if (const auto body = bodyAfter(line, QStringLiteral("Cursor: "))) {
-            const QString cursor = trimmedBlanks(*body);
+            const QString cursor = trimHorizontal(*body);
             if (isDecimalDigits(cursor))
                 status.transcriptCursor = cursor;
         } else if (const auto body = bodyAfter(line, QStringLiteral("Personal done: "))) {

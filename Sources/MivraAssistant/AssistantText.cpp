@@ -2,23 +2,18 @@
 
 #include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantUnicode.h"
+#include "MivraModelText/ModelText.h"
 
 namespace AssistantText {
 
 QString capped(const QString &text, int maxChars)
 {
-    return AssistantUnicode::leftCharacters(text, qMax(0, maxChars));
+    return ModelText::firstCharacters(text, qMax(0, maxChars));
 }
 
 QString truncated(const QString &text, int limit)
 {
-    if (limit < 0)
-        limit = 0;
-    if (AssistantUnicode::characterCount(text) <= limit)
-        return text;
-    if (limit > 1)
-        return AssistantUnicode::leftCharacters(text, limit - 1) + QChar(0x2026);
-    return AssistantUnicode::leftCharacters(text, limit);
+    return ModelText::truncated(text, limit);
 }
 
 static QString computeNormalized(const QString &text)

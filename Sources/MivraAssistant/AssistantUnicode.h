@@ -1,22 +1,14 @@
 #pragma once
 
-// Small Unicode helpers the assistant's text rules share: user-perceived characters (grapheme
-// clusters), blank trimming and compiled regular expressions with Unicode classes.
+// Small Unicode helpers the assistant's text rules share beside the records' text rules
+// (characters and trims are ModelText's): ASCII and code-point reads, compiled regular
+// expressions with Unicode classes.
 
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 namespace AssistantUnicode {
-
-// Number of grapheme clusters.
-qsizetype characterCount(QStringView text);
-// The first `count` grapheme clusters (the whole text when it has fewer).
-QString leftCharacters(const QString &text, qsizetype count);
-// The text without its first `count` grapheme clusters.
-QString dropLeftCharacters(const QString &text, qsizetype count);
-// Grapheme clusters as UTF-16 ranges (start offsets, plus the text's size at the end).
-QList<qsizetype> characterBoundaries(QStringView text);
 
 // True when every UTF-16 unit is below 0x80: the text rules take faster paths for such texts.
 inline bool isAscii(QStringView text)
@@ -35,15 +27,6 @@ inline char32_t codePointAt(QStringView text, qsizetype i)
     if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
         return QChar::surrogateToUcs4(c, text.at(i + 1));
     return c.unicode();
-}
-
-// Horizontal whitespace (space separators and tab); newlines are not blanks.
-bool isBlank(QChar c);
-QString trimmedBlanks(const QString &text);
-// Unicode white space and line breaks at both ends.
-inline QString trimmedWhitespace(const QString &text)
-{
-    return text.trimmed();
 }
 
 // A pattern compiled with Unicode classes (and the case-insensitive flag when asked).

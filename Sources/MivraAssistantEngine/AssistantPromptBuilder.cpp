@@ -3,6 +3,7 @@
 #include "MivraAssistant/AssistantOutputSanitizer.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 #include "MivraAssistantEngine/AssistantBrain.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -140,13 +141,9 @@ static QStringList prepLines(const QString &text)
 {
     QStringList out;
     for (const QString &piece : text.split(u'\n')) {
-        qsizetype b = 0, e = piece.size();
-        while (b < e && (piece[b] == u' ' || piece[b] == u'\t'))
-            ++b;
-        while (e > b && (piece[e - 1] == u' ' || piece[e - 1] == u'\t'))
-            --e;
-        if (e > b)
-            out.append(piece.mid(b, e - b));
+        const QString line = ModelText::trimSpacesAndTabs(piece);
+        if (!line.isEmpty())
+            out.append(line);
     }
     return out;
 }

@@ -1,6 +1,6 @@
 #include "MivraMeetingSettings/DownloadExport.h"
 
-#include "MivraMeetingSettings/TextPrimitives.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QRegularExpression>
 
@@ -78,7 +78,8 @@ QString sanitizedTitle(const std::optional<QString> &title)
         else
             replaced.append(QString::fromUcs4(reinterpret_cast<const char32_t *>(&cp), 1));
     }
-    QString result = MeetingText::leftGraphemes(replaced.simplified(), 80).trimmed();
+    QString result =
+        ModelText::trimHorizontal(ModelText::firstCharacters(replaced.simplified(), 80));
     return result.isEmpty() ? QStringLiteral("Untitled") : result;
 }
 

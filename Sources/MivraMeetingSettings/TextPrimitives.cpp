@@ -1,41 +1,8 @@
 #include "MivraMeetingSettings/TextPrimitives.h"
 
-#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace MeetingText {
-
-QStringList graphemes(const QString &text)
-{
-    QStringList result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        result.append(text.mid(start, end - start));
-        start = end;
-    }
-    return result;
-}
-
-QString leftGraphemes(const QString &text, qsizetype count)
-{
-    if (count <= 0)
-        return QString();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++seen == count)
-            return text.left(finder.position());
-    }
-    return text;
-}
-
-QString capitalizedFirst(const QString &text)
-{
-    const QString first = leftGraphemes(text, 1);
-    return first.toUpper() + text.mid(first.size());
-}
 
 int compareCodePoints(const QString &a, const QString &b)
 {

@@ -1,6 +1,6 @@
 #include "MivraMeetingSettings/TopicPhraseInput.h"
 
-#include "MivraMeetingSettings/TextPrimitives.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QSet>
 #include <optional>
@@ -38,7 +38,9 @@ Result parse(const QString &text, bool finalize)
     };
 
     // A character is compared by canonical equivalence: one composed form per cluster.
-    for (const QString &cluster : MeetingText::graphemes(text)) {
+    const QList<qsizetype> bounds = ModelText::characterBoundaries(text);
+    for (qsizetype i = 0; i + 1 < bounds.size(); ++i) {
+        const QString cluster = text.sliced(bounds[i], bounds[i + 1] - bounds[i]);
         const QString c = cluster.normalized(QString::NormalizationForm_C);
         if (closing) {
             rawTail.append(cluster);

@@ -2,10 +2,145 @@
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace ModelText {
+
+namespace {
+
+// One character per UTF-16 unit: every unit below U+0300 (nothing there joins the unit before it:
+// combining marks, joiners, prepended and spacing marks, jamo and surrogates all lie above) and no
+// CR LF pair.
+bool isSimple(QStringView text)
+{
+    const QChar *p = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        if (u >= 0x300)
+            return false;
+        if (u == u'\r' && i + 1 < n && p[i + 1].unicode() == u'\n')
+            return false;
+    }
+    return true;
+}
+
+// The offset where character `count` ends (the text's size when it has no more).
+qsizetype endOfCharacters(QStringView text, qsizetype count)
+{
+    if (count <= 0)
+        return 0;
+    if (isSimple(text))
+        return std::min(count, text.size());
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype seen = 0;
+    qsizetype next = 0;
+    while ((next = finder.toNextBoundary()) != -1) {
+        if (next > 0 && ++seen == count)
+            return next;
+    }
+    return text.size();
+}
+
+} // namespace
+
+qsizetype characterCount(QStringView text)
+{
+    if (isSimple(text))
+        return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+QList<qsizetype> characterBoundaries(QStringView text)
+{
+    QList<qsizetype> result;
+    if (isSimple(text)) {
+        result.reserve(text.size() + 1);
+        for (qsizetype i = 0; i <= text.size(); ++i)
+            result.append(i);
+        return result;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    result.append(0);
+    qsizetype next = 0;
+    while ((next = finder.toNextBoundary()) != -1) {
+        if (next > 0)
+            result.append(next);
+    }
+    if (result.last() != text.size())
+        result.append(text.size());
+    return result;
+}
+
+qsizetype characterStart(QStringView text, qsizetype position)
+{
+    if (position <= 0)
+        return 0;
+    if (position >= text.size())
+        return text.size();
+    // A few units past the position decide whether the character there goes on (a joiner, a
+    // mark, a skin tone, the second half of a flag); nothing before it needs more than the text.
+    const QList<qsizetype> bounds = characterBoundaries(text.left(position + 16));
+    return *(std::upper_bound(bounds.cbegin(), bounds.cend(), position) - 1);
+}
+
+QString firstCharacters(const QString &text, qsizetype count)
+{
+    return text.left(endOfCharacters(text, count));
+}
+
+QString dropFirstCharacters(const QString &text, qsizetype count)
+{
+    return text.mid(endOfCharacters(text, count));
+}
+
+QString truncated(const QString &text, qsizetype limit)
+{
+    if (limit <= 1)
+        return firstCharacters(text, limit);
+    const qsizetype keep = endOfCharacters(text, limit - 1);
+    // At most one character after the first `limit` - 1: the text fits.
+    if (keep + endOfCharacters(QStringView(text).mid(keep), 1) == text.size())
+        return text;
+    return text.left(keep) + QChar(0x2026);
+}
+
+QString capitalizedFirst(const QString &text)
+{
+    const qsizetype end = endOfCharacters(text, 1);
+    return text.left(end).toUpper() + text.mid(end);
+}
+
+bool isHorizontalSpace(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString trimSpacesAndTabs(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && (text.at(begin) == u' ' || text.at(begin) == u'\t'))
+        ++begin;
+    while (end > begin && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
+        --end;
+    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
+}
+
+QString trimHorizontal(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isHorizontalSpace(text.at(begin)))
+        ++begin;
+    while (end > begin && isHorizontalSpace(text.at(end - 1)))
+        --end;
+    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
+}
 
 QString joinNames(const std::optional<QString> &first, const std::optional<QString> &last)
 {
@@ -31,11 +166,7 @@ QString joinTrimmedNames(const std::optional<QString> &first, const std::optiona
 
 QString firstGrapheme(const QString &text)
 {
-    if (text.isEmpty())
-        return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype next = finder.toNextBoundary();
-    return text.left(next > 0 ? next : 1);
+    return firstCharacters(text, 1);
 }
 
 QString initialsFor(const QString &firstName, const QString &lastName, const QString &email)

@@ -1,19 +1,52 @@
 #pragma once
 
-// The small text rules the service's records and the views share: names, a person's initials,
-// natural order and speaker tokens in service text. Qt Core only.
+// The small text rules the service's records and the views share: characters as a reader counts
+// them, the three trims, names, a person's initials, natural order and speaker tokens in service
+// text. Qt Core only.
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <optional>
 
 namespace ModelText {
+
+// Characters are user-perceived characters (extended grapheme clusters): an accented letter, an
+// emoji sequence or a flag counts once, and no cut ever falls inside one. Limits the service
+// counts in UTF-16 units or bytes are not these.
+
+// The number of characters.
+qsizetype characterCount(QStringView text);
+// Where characters start, as UTF-16 offsets, then the text's size: `characterCount + 1` entries.
+QList<qsizetype> characterBoundaries(QStringView text);
+// Where the character holding UTF-16 offset `position` starts (0 before the text, its size past
+// it): a text cut there by a unit limit never ends inside a character.
+qsizetype characterStart(QStringView text, qsizetype position);
+// The first `count` characters (the whole text when it has no more; none for 0 or less).
+QString firstCharacters(const QString &text, qsizetype count);
+// The text without its first `count` characters.
+QString dropFirstCharacters(const QString &text, qsizetype count);
+// At most `limit` characters: a longer text keeps its first `limit` - 1 and ends in "…" (U+2026);
+// with a limit of 1 or less, the plain first `limit` characters.
+QString truncated(const QString &text, qsizetype limit);
+// The first character upper-cased (full upper-casing: it may grow), the rest unchanged.
+QString capitalizedFirst(const QString &text);
+
+// The three trims, each from both ends only:
+// - spaces and tabs: U+0020 and U+0009, nothing else;
+// - horizontal white space: tab and every space separator (no-break, thin, ideographic…), never a
+//   line break;
+// - white space and line breaks: QString::trimmed().
+bool isHorizontalSpace(QChar c);
+QString trimSpacesAndTabs(const QString &text);
+QString trimHorizontal(const QString &text);
+
 // The first and last name present, joined by one blank, untouched ("" when both absent).
 QString joinNames(const std::optional<QString> &first, const std::optional<QString> &last);
 // Each name trimmed, empty ones dropped, joined by one blank.
 QString joinTrimmedNames(const std::optional<QString> &first, const std::optional<QString> &last);
-// The first user-perceived character (grapheme cluster) of a text, or an empty text: what every
-// avatar, chip and row takes as a name's letter.
+// The first character of a text, or an empty text: what every avatar, chip and row takes as a
+// name's letter.
 QString firstGrapheme(const QString &text);
 // The one- or two-letter text of a person's avatar; null strings stand for absent texts.
 QString initialsFor(const QString &firstName, const QString &lastName, const QString &email);

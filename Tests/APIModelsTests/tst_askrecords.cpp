@@ -221,6 +221,7 @@ private slots:
     }
 };
 
+#include "MivraModelText/ModelText.h"
 #include "SuiteRegistry.h"
 
 MIVRA_TEST_SUITE(AskRecordsTest, Core)

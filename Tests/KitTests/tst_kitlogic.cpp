@@ -1,7 +1,9 @@
-// Colour parsing, initials, text helpers and the summary rules of the UI kit, without a window.
+// Colour parsing, initials, characters and trims, text helpers and the summary rules of the UI
+// kit, without a window.
 
 #include "Look/Colors.h"
 #include "Look/Tokens.h"
+#include "MivraModelText/ModelText.h"
 #include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/CardPlacement.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
@@ -292,6 +294,99 @@ private slots:
         QVERIFY(fit.centerX - shown / 2 >= 2);
     }
 
+    // Every count and cut of a text a person reads is in user-perceived characters: an accent, an
+    // emoji sequence, a flag or CR LF counts once and is never split.
+    void characters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("firstTwo");
+        QTest::addColumn<QString>("truncatedAtThree");
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("ascii") << u"abcd"_s << 4 << u"ab"_s << u"ab"_s + ellipsis;
+        QTest::newRow("fits") << u"abc"_s << 3 << u"ab"_s << u"abc"_s;
+        QTest::newRow("empty") << QString() << 0 << QString() << QString();
+        QTest::newRow("latin-1 letters")
+            << u"\u00e9t\u00e9s"_s << 4 << u"\u00e9t"_s << u"\u00e9t"_s + ellipsis;
+        QTest::newRow("combining accent")
+            << u"e\u0301e\u0301e\u0301"_s << 3 << u"e\u0301e\u0301"_s << u"e\u0301e\u0301e\u0301"_s;
+        QTest::newRow("family emoji")
+            << u"\U0001F468\u200D\U0001F469\u200D\U0001F467xyz"_s << 4
+            << u"\U0001F468\u200D\U0001F469\u200D\U0001F467x"_s
+            << u"\U0001F468\u200D\U0001F469\u200D\U0001F467x"_s + ellipsis;
+        QTest::newRow("flags") << u"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\U0001F1EF\U0001F1F5!"_s
+                               << 4 << u"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA"_s
+                               << u"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA"_s + ellipsis;
+        QTest::newRow("skin tone") << u"\U0001F44D\U0001F3FDok"_s << 3 << u"\U0001F44D\U0001F3FDo"_s
+                                   << u"\U0001F44D\U0001F3FDok"_s;
+        QTest::newRow("CR LF") << u"a\r\nbc"_s << 4 << u"a\r\n"_s << u"a\r\n"_s + ellipsis;
+    }
+    void characters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QFETCH(QString, firstTwo);
+        QFETCH(QString, truncatedAtThree);
+        QCOMPARE(ModelText::characterCount(text), count);
+        const QList<qsizetype> bounds = ModelText::characterBoundaries(text);
+        QCOMPARE(bounds.size(), count + 1);
+        for (qsizetype i = 0; i + 1 < bounds.size(); ++i)
+            for (qsizetype at = bounds[i]; at < bounds[i + 1]; ++at)
+                QCOMPARE(ModelText::characterStart(text, at), bounds[i]);
+        QCOMPARE(ModelText::firstCharacters(text, 2), firstTwo);
+        QCOMPARE(ModelText::firstCharacters(text, 2) + ModelText::dropFirstCharacters(text, 2),
+                 text);
+        QCOMPARE(ModelText::firstCharacters(text, count + 5), text);
+        QCOMPARE(ModelText::firstCharacters(text, 0), QString());
+        QCOMPARE(ModelText::truncated(text, 3), truncatedAtThree);
+        QCOMPARE(ModelText::truncated(text, 1), ModelText::firstCharacters(text, 1));
+        QCOMPARE(ModelText::firstGrapheme(text), ModelText::firstCharacters(text, 1));
+    }
+
+    void capitalizedFirst_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("word") << u"embedding"_s << u"Embedding"_s;
+        QTest::newRow("accent on the first") << u"e\u0301lan"_s << u"E\u0301lan"_s;
+        QTest::newRow("grows") << u"\u00dfeta"_s << u"SSeta"_s;
+        QTest::newRow("rest unchanged") << u"aBC"_s << u"ABC"_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void capitalizedFirst()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(ModelText::capitalizedFirst(text), expected);
+    }
+
+    // The three trims: spaces and tabs; horizontal white space; white space and line breaks.
+    void trims_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("spacesAndTabs");
+        QTest::addColumn<QString>("horizontal");
+        QTest::addColumn<QString>("all");
+        QTest::newRow("spaces and tabs") << u" \t a b \t "_s << u"a b"_s << u"a b"_s << u"a b"_s;
+        QTest::newRow("line breaks stay") << u"\n a \n"_s << u"\n a \n"_s << u"\n a \n"_s << u"a"_s;
+        QTest::newRow("inside a line break")
+            << u" \r\n a\n "_s << u"\r\n a\n"_s << u"\r\n a\n"_s << u"a"_s;
+        QTest::newRow("no-break and ideographic spaces")
+            << u"\u00a0\u3000a\u2009"_s << u"\u00a0\u3000a\u2009"_s << u"a"_s << u"a"_s;
+        QTest::newRow("only blanks") << u" \t\u00a0"_s << u"\u00a0"_s << QString() << QString();
+        QTest::newRow("untouched") << u"a  b"_s << u"a  b"_s << u"a  b"_s << u"a  b"_s;
+    }
+    void trims()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, spacesAndTabs);
+        QFETCH(QString, horizontal);
+        QFETCH(QString, all);
+        QCOMPARE(ModelText::trimSpacesAndTabs(text), spacesAndTabs);
+        QCOMPARE(ModelText::trimHorizontal(text), horizontal);
+        QCOMPARE(text.trimmed(), all);
+    }
+
     void rowTexts_data()
     {
         QTest::addColumn<QString>("text");
@@ -307,6 +402,9 @@ private slots:
         QTest::newRow("combining mark") << u"abce\u0301fg"_s << 4 << "abc" + ellipsis;
         QTest::newRow("joined emoji")
             << u"ab\U0001F469\u200D\U0001F4BBcd"_s << 5 << "ab" + ellipsis;
+        QTest::newRow("skin tone") << u"ab\U0001F44D\U0001F3FDcd"_s << 4 << "ab" + ellipsis;
+        QTest::newRow("flag") << u"a\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA"_s << 7
+                              << u"a\U0001F1EB\U0001F1F7"_s + ellipsis;
         const QString megabyte(1 << 20, u'x');
         QTest::newRow("a megabyte")
             << megabyte << int(Kit::rowTextLimit) << QString(Kit::rowTextLimit, u'x') + ellipsis;

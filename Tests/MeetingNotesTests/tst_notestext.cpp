@@ -110,6 +110,8 @@ private Q_SLOTS:
         QTest::newRow("arabic-indic number") << u"٣. x"_s << u"number"_s << -1 << u"x"_s;
         QTest::newRow("devanagari number") << u"१२. x"_s << u"number"_s << -1 << u"x"_s;
         QTest::newRow("roman numeral") << u"Ⅻ. x"_s << u"p"_s << -1 << u"Ⅻ. x"_s;
+        // The space and a mark after it are one character: no marker ends inside it.
+        QTest::newRow("space with a mark") << u"- \u0301x"_s << u"p"_s << -1 << u"- \u0301x"_s;
         QTest::newRow("kept untrimmed") << u"•   x "_s << u"bullet"_s << -1 << u"  x "_s;
         QTest::newRow("paragraph") << u"plain"_s << u"p"_s << -1 << u"plain"_s;
     }

@@ -1,6 +1,7 @@
 #include "AnswerEventParser.h"
 
 #include "MivraAssistant/AssistantUnicode.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -269,7 +270,7 @@ void AnswerEventParser::setName(QByteArrayView rest)
     while (!name.isEmpty() && isAsciiBlank(name.back()))
         name.chop(1);
     if (!name.isEmpty() && (uchar(name.front()) >= 0x80 || uchar(name.back()) >= 0x80)) {
-        m_name = AssistantUnicode::trimmedBlanks(QString::fromUtf8(rest)).toUtf8();
+        m_name = ModelText::trimHorizontal(QString::fromUtf8(rest)).toUtf8();
         return;
     }
     // Most events repeat the previous name: keep the buffer, copy only on a change.

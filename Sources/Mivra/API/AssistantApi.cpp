@@ -6,6 +6,7 @@
 #include "API/AnswerStreamReply.h"
 #include "API/Models/FlexibleDate.h"
 #include "API/Models/JsonWriter.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QCoro/QCoroSignal>
 #include <QTimeZone>

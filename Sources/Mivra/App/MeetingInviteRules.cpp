@@ -1,6 +1,7 @@
 #include "App/MeetingInviteRules.h"
 
-#include <QTextBoundaryFinder>
+#include "MivraModelText/ModelText.h"
+
 #include <QUrl>
 
 namespace MeetingInviteRules {
@@ -84,10 +85,10 @@ QSet<QString> significantWords(const QString &text)
         wordStart = -1;
         characters = 0;
     };
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, lower);
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end > start;
-         start = end, end = finder.toNextBoundary()) {
+    const QList<qsizetype> bounds = ModelText::characterBoundaries(lower);
+    for (qsizetype i = 0; i + 1 < bounds.size(); ++i) {
+        const qsizetype start = bounds[i];
+        const qsizetype end = bounds[i + 1];
         char32_t first = lower.at(start).unicode();
         if (QChar::isHighSurrogate(first) && start + 1 < end)
             first = QChar::surrogateToUcs4(lower.at(start), lower.at(start + 1));

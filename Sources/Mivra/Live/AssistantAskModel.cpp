@@ -14,6 +14,7 @@
 #include "MivraAssistant/AssistantNames.h"
 #include "MivraAssistant/AssistantText.h"
 #include "MivraAssistant/AssistantUnicode.h"
+#include "MivraModelText/ModelText.h"
 #include "Platform/Speech/SpeechModels.h"
 #include "Preferences/DesktopPrefs.h"
 #include "Recorder/MicSampleFanout.h"
@@ -310,7 +311,7 @@ QCoro::Task<> AssistantAskModel::submit(QString question, QString source,
     // The log counts the answer as the service sent it, in user-perceived characters.
     AssistantDiag::log(u"ask: answered route=%1 resolved=%2 chars=%3 chat=%4"_s.arg(
         response->route.value_or(u"?"_s), response->resolvedQuestion ? u"true"_s : u"false"_s,
-        QString::number(AssistantUnicode::characterCount(received)),
+        QString::number(ModelText::characterCount(received)),
         response->chat ? response->chat->id : u"?"_s));
     // A newer question or a closed panel wins over a late answer.
     if (m_phase == Phase::Closed || m_question != question)

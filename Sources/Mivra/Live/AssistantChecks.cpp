@@ -14,6 +14,7 @@
 #include "MivraAssistant/AssistantText.h"
 #include "MivraAssistant/AssistantUnicode.h"
 #include "MivraAssistantEngine/FoundationModelsBrain.h"
+#include "MivraModelText/ModelText.h"
 #include "Preferences/UserDefaults.h"
 
 #include <QElapsedTimer>
@@ -179,7 +180,7 @@ QCoro::Task<> AssistantChecks::step()
     for (const AssistantSpeakerLine &pair : std::as_const(pairs)) {
         if (!pair.speaker)
             continue;
-        const QString name = AssistantUnicode::trimmedBlanks(*pair.speaker);
+        const QString name = ModelText::trimSpacesAndTabs(*pair.speaker);
         if (!name.isEmpty() && !generic.match(name).hasMatch())
             m_call.observedNames.insert(name);
     }
@@ -209,7 +210,7 @@ QCoro::Task<> AssistantChecks::step()
         due = true;
     }
     // New speech is measured as a reader counts characters, not in code units.
-    if (!due && !m_trigger.shouldRun(int(AssistantUnicode::characterCount(windowKey)), now))
+    if (!due && !m_trigger.shouldRun(int(ModelText::characterCount(windowKey)), now))
         co_return;
     m_trigger.recordRun(now);
     m_feed.setPrep(prep.personalText, prep.sharedText);

@@ -4,6 +4,7 @@
 #include "Live/AssistantDiag.h"
 #include "Live/SpeechGate.h"
 #include "MivraAssistant/AssistantAsk.h"
+#include "MivraModelText/ModelText.h"
 #include "Platform/Speech/WakeRecognizer.h"
 #include "Recorder/MicSampleFanout.h"
 
@@ -19,17 +20,6 @@ struct GatedSink {
     std::weak_ptr<WakeRecognizer> recognizer;
 };
 
-QString trimmedOfBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && (text[from] == u' ' || text[from] == u'\t'))
-        ++from;
-    while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t'))
-        --to;
-    return text.mid(from, to - from);
-}
-
 } // namespace
 
 QStringList AssistantVoiceListener::contextTerms(const QStringList &names)
@@ -37,7 +27,7 @@ QStringList AssistantVoiceListener::contextTerms(const QStringList &names)
     QStringList out;
     QSet<QString> seen;
     for (const QString &name : names) {
-        const QString term = trimmedOfBlanks(name);
+        const QString term = ModelText::trimSpacesAndTabs(name);
         if (term.isEmpty() || seen.contains(term))
             continue;
         seen.insert(term);

@@ -1,5 +1,7 @@
 #include "MeetingNotes/NotesEventReader.h"
 
+#include "MivraModelText/ModelText.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -10,13 +12,7 @@ namespace {
 
 QString trimmed(const QByteArray &bytes)
 {
-    QString s = QString::fromUtf8(bytes);
-    qsizetype from = 0, to = s.size();
-    while (from < to && (s.at(from) == u' ' || s.at(from) == u'\t'))
-        ++from;
-    while (to > from && (s.at(to - 1) == u' ' || s.at(to - 1) == u'\t'))
-        --to;
-    return s.mid(from, to - from);
+    return ModelText::trimSpacesAndTabs(QString::fromUtf8(bytes));
 }
 
 std::optional<qint64> decimal(const QString &text)

@@ -1,5 +1,7 @@
 #include "MeetingNotes/NotesText.h"
 
+#include "MivraModelText/ModelText.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -158,29 +160,35 @@ QString render(const QList<NoteBlock> &blocks)
 ParsedLine parse(const QString &line)
 {
     const auto after = [&](qsizetype n) { return line.mid(n); };
-    if (line.startsWith("# "_L1))
+    // A marker is whole characters: "- " followed by a combining mark is no bullet, as the space
+    // and the mark are one character.
+    const auto starts = [&](const auto &marker) {
+        return line.startsWith(marker) &&
+               ModelText::characterStart(line, marker.size()) == marker.size();
+    };
+    if (starts("# "_L1))
         return {u"h2"_s, std::nullopt, after(2)};
-    if (line.startsWith(u"• "_s) || line.startsWith("- "_L1) || line.startsWith("* "_L1))
+    if (starts(u"• "_s) || starts("- "_L1) || starts("* "_L1))
         return {u"bullet"_s, std::nullopt, after(2)};
-    if (line.startsWith(u"☐ "_s))
+    if (starts(u"☐ "_s))
         return {u"todo"_s, false, after(2)};
-    if (line.startsWith(u"☑ "_s))
+    if (starts(u"☑ "_s))
         return {u"todo"_s, true, after(2)};
     if (line == u"☐"_s)
         return {u"todo"_s, false, QString()};
     if (line == u"☑"_s)
         return {u"todo"_s, true, QString()};
-    if (line.startsWith("[ ] "_L1))
+    if (starts("[ ] "_L1))
         return {u"todo"_s, false, after(4)};
-    if (line.startsWith("[] "_L1))
+    if (starts("[] "_L1))
         return {u"todo"_s, false, after(3)};
-    if (line.startsWith("[x] "_L1) || line.startsWith("[X] "_L1))
+    if (starts("[x] "_L1) || starts("[X] "_L1))
         return {u"todo"_s, true, after(4)};
-    if (line.startsWith("> "_L1))
+    if (starts("> "_L1))
         return {u"quote"_s, std::nullopt, after(2)};
-    if (line.startsWith("` "_L1))
+    if (starts("` "_L1))
         return {u"code"_s, std::nullopt, after(2)};
-    if (const qsizetype n = numberMarkerLength(line))
+    if (const qsizetype n = numberMarkerLength(line); n && ModelText::characterStart(line, n) == n)
         return {u"number"_s, std::nullopt, after(n)};
     return {u"p"_s, std::nullopt, line};
 }

@@ -3,6 +3,7 @@
 #include "API/AssistantApi.h"
 #include "Auth/AuthManager.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
+#include "MivraModelText/ModelText.h"
 #include "Preferences/Config.h"
 
 #include <QLocale>
@@ -11,16 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString trimmedSpacesAndTabs(const QString &text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && (text.at(from) == u' ' || text.at(from) == u'\t'))
-        ++from;
-    while (to > from && (text.at(to - 1) == u' ' || text.at(to - 1) == u'\t'))
-        --to;
-    return text.mid(from, to - from);
-}
 
 } // namespace
 
@@ -52,7 +43,7 @@ QVariantMap PrepMentionSource::personCandidate(const AskPerson &person)
 
 QVariantMap PrepMentionSource::meetingCandidate(const Review &review, const QString &dashboard)
 {
-    QString title = trimmedSpacesAndTabs(review.title.value_or(QString()));
+    QString title = ModelText::trimSpacesAndTabs(review.title.value_or(QString()));
     if (title.isEmpty())
         title = u"Untitled meeting"_s;
     QVariant detail;

@@ -3,6 +3,7 @@
 #include "API/CalendarApi.h"
 #include "API/MeetingsApi.h"
 #include "Auth/AuthManager.h"
+#include "MivraModelText/ModelText.h"
 #include "Notifications/AppNotifier.h"
 #include "Preferences/DesktopPrefs.h"
 #include "UI/Kit/Logic/LocaleDates.h"
@@ -16,8 +17,8 @@ QString capitalizedWords(const QString &text)
 {
     QStringList words = text.split(u' ');
     for (QString &word : words) {
-        if (!word.isEmpty())
-            word = word.left(1).toUpper() + word.mid(1).toLower();
+        const QString first = ModelText::firstCharacters(word, 1);
+        word = first.toUpper() + word.mid(first.size()).toLower();
     }
     return words.join(u' ');
 }

@@ -3,10 +3,10 @@
 #include "API/Models/LiveMeetingSnapshot.h"
 #include "Look/Colors.h"
 #include "Look/Tokens.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QColor>
 #include <QHash>
-#include <QTextBoundaryFinder>
 #include <QVarLengthArray>
 #include <algorithm>
 
@@ -26,11 +26,6 @@ QColor paletteSpeaker()
 QColor colorOf(const ReviewSpeakerMeta &meta)
 {
     return Look::colorFromHex(meta.color.value_or(QString()), defaultSpeakerColor);
-}
-
-bool isHorizontalSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
 // Code-point order of the canonical (NFC) forms, which UTF-16 order is not above U+D7FF.
@@ -57,8 +52,9 @@ QHash<QString, QString> unification(const QMap<QString, ReviewSpeakerMeta> &spea
     QHash<QString, QString> firstByIdentity;
     QHash<QString, QString> unify;
     for (const Entry &e : std::as_const(entries)) {
-        const QString contact = trimmedHorizontally(e.meta->contactId.value_or(QString()));
-        const QString email = trimmedHorizontally(e.meta->email.value_or(QString())).toLower();
+        const QString contact = ModelText::trimHorizontal(e.meta->contactId.value_or(QString()));
+        const QString email =
+            ModelText::trimHorizontal(e.meta->email.value_or(QString())).toLower();
         QString identity;
         if (!contact.isEmpty())
             identity = u"contact:"_s + contact;
@@ -367,34 +363,6 @@ TranscriptGroups runsToGroups(const QList<Line> &lines, bool codeFromSegment)
 
 } // namespace
 
-qsizetype characterCount(QStringView text)
-{
-    bool simple = true;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x300 || c == u'\r') {
-            simple = false;
-            break;
-        }
-    }
-    if (simple)
-        return text.size();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
-QString trimmedHorizontally(const QString &text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && isHorizontalSpace(text[begin]))
-        ++begin;
-    while (end > begin && isHorizontalSpace(text[end - 1]))
-        --end;
-    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
-}
-
 TranscriptGroups groups(const TranscriptFilePayload &payload,
                         const std::optional<ReviewFileMetadata> &metadata)
 {
@@ -410,8 +378,9 @@ TranscriptGroups groups(const LiveMeetingSnapshot &snapshot)
         if (text.isEmpty())
             continue;
         lines.append({line.segment.id, seconds(line.segment.startMs), seconds(line.segment.endMs),
-                      text, characterCount(line.segment.text), characterCount(text),
-                      line.speaker.name, QColor::fromRgba(line.speaker.rgb), std::nullopt});
+                      text, ModelText::characterCount(line.segment.text),
+                      ModelText::characterCount(text), line.speaker.name,
+                      QColor::fromRgba(line.speaker.rgb), std::nullopt});
     }
     return runsToGroups(lines, false);
 }
@@ -429,8 +398,8 @@ TranscriptGroups groupsFromLive(const QList<TranscriptSegment> &segments,
                   segment.startSeconds,
                   segment.endSeconds,
                   text,
-                  characterCount(segment.text),
-                  characterCount(text),
+                  ModelText::characterCount(segment.text),
+                  ModelText::characterCount(text),
                   {},
                   {},
                   segment.speaker};
@@ -481,7 +450,8 @@ QList<TranscriptWordToken> wordTokens(const QList<TranscriptSegmentSlice> &slice
             if (i > from)
                 pieces.append(
                     {from, i - from,
-                     simple ? i - from : characterCount(QStringView(text).mid(from, i - from))});
+                     simple ? i - from
+                            : ModelText::characterCount(QStringView(text).mid(from, i - from))});
         }
         count += pieces.size() - firstPiece.last();
     }

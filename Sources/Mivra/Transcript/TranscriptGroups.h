@@ -120,9 +120,4 @@ TranscriptGroups groupsFromLive(const QList<TranscriptSegment> &segments,
 // The word tokens of a group's slices, in order.
 QList<TranscriptWordToken> wordTokens(const QList<TranscriptSegmentSlice> &slices);
 
-// User-perceived characters (grapheme clusters) of a text.
-qsizetype characterCount(QStringView text);
-// The text without spaces, tabs and other space characters at either end (newlines stay).
-QString trimmedHorizontally(const QString &text);
-
 } // namespace TranscriptFormatter

@@ -1,5 +1,6 @@
 #include "Transcript/TranscriptOps.h"
 
+#include "MivraModelText/ModelText.h"
 #include "Transcript/TranscriptGroups.h"
 
 #include <QHash>
@@ -86,8 +87,8 @@ std::optional<SplitParts> splitSegment(const Eff &e, qint64 offset, const QStrin
     const qsizetype p = qsizetype(std::min<qint64>(offset, length));
     if (p < 1 || p >= length)
         return std::nullopt;
-    QString leftText = TranscriptFormatter::trimmedHorizontally(e.text.left(p));
-    QString rightText = TranscriptFormatter::trimmedHorizontally(e.text.mid(p));
+    QString leftText = ModelText::trimHorizontal(e.text.left(p));
+    QString rightText = ModelText::trimHorizontal(e.text.mid(p));
     if (leftText.isEmpty() || rightText.isEmpty())
         return std::nullopt;
     double leftEnd = 0, rightStart = 0;

@@ -1,5 +1,6 @@
 #include "Transcript/TranscriptSearch.h"
 
+#include "MivraModelText/ModelText.h"
 #include "Transcript/TranscriptGroups.h"
 
 #include <QHash>
@@ -160,7 +161,7 @@ std::optional<TranscriptSearch> TranscriptSearch::parse(const QString &query)
     QStringList words;
     for (const QString &piece : trimmed.split(u' ', Qt::SkipEmptyParts)) {
         if (piece.startsWith(u'@')) {
-            const QString name = TranscriptFormatter::trimmedHorizontally(piece.mid(1));
+            const QString name = ModelText::trimHorizontal(piece.mid(1));
             if (name.isEmpty())
                 continue;
             if (!speakerText.isEmpty())

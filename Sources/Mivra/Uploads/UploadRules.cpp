@@ -1,8 +1,7 @@
 #include "Uploads/UploadRules.h"
 
+#include "MivraModelText/ModelText.h"
 #include "UI/Kit/Logic/LocaleDates.h"
-
-#include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
 
@@ -74,17 +73,9 @@ QString friendlyError(const QString &message)
     if (trimmed.isEmpty())
         return u"Upload failed. Try again."_s;
     // Counted in characters as the reader sees them, so a cut never splits one.
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
-    qsizetype count = 0;
-    qsizetype cutAt = -1;
-    while (finder.toNextBoundary() != -1) {
-        ++count;
-        if (count == 137)
-            cutAt = finder.position();
-    }
-    if (count <= 140)
+    if (ModelText::characterCount(trimmed) <= 140)
         return trimmed;
-    return trimmed.left(cutAt) + QChar(0x2026);
+    return ModelText::firstCharacters(trimmed, 137) + QChar(0x2026);
 }
 
 } // namespace UploadRules

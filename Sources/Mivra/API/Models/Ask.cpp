@@ -2,8 +2,7 @@
 
 #include "API/Models/JsonDecode.h"
 #include "API/Models/ModelHash.h"
-
-#include <QTextBoundaryFinder>
+#include "MivraModelText/ModelText.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -191,39 +190,24 @@ AssistantChatDetail AssistantChatDetail::fromJson(const QJsonValue &value)
     return d;
 }
 
-// Tabs and every Unicode space separator (no-break, thin, ideographic ...), but never a line break:
-// a name pasted with a trailing no-break space must not be offered as a different person.
-static bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-static QString trimSpacesAndTabs(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && isBlank(s[b]))
-        ++b;
-    while (e > b && isBlank(s[e - 1]))
-        --e;
-    return s.mid(b, e - b);
-}
-
 std::optional<AskPerson> AskPerson::fromMember(const std::optional<QString> &firstName,
                                                const std::optional<QString> &lastName,
                                                const std::optional<QString> &email,
                                                const std::optional<QString> &pictureUrl)
 {
+    // Tabs and every space separator, never a line break: a name pasted with a trailing no-break
+    // space is still the same person.
     QStringList parts;
     for (const auto &n : {firstName, lastName}) {
         if (n) {
-            const QString t = trimSpacesAndTabs(*n);
+            const QString t = ModelText::trimHorizontal(*n);
             if (!t.isEmpty())
                 parts.append(t);
         }
     }
     std::optional<QString> mail;
     if (email)
-        mail = trimSpacesAndTabs(*email).toLower();
+        mail = ModelText::trimHorizontal(*email).toLower();
     QString name = parts.join(u' ');
     if (name.isEmpty())
         name = mail.value_or(QString());
@@ -268,20 +252,3 @@ size_t qHash(const AskPerson &v, size_t seed)
 {
     return ModelHash::multi(seed, v.name, v.email, v.pictureUrl);
 }
-
-namespace ModelText {
-QString firstCharacters(const QString &text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    qsizetype end = 0;
-    while (seen < count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-        ++seen;
-    }
-    return text.left(end);
-}
-} // namespace ModelText

@@ -178,8 +178,3 @@ size_t qHash(const AssistantAskCardSpeaker &v, size_t seed = 0);
 size_t qHash(const AssistantAskCard &v, size_t seed = 0);
 size_t qHash(const AssistantAskMention &v, size_t seed = 0);
 size_t qHash(const AskPerson &v, size_t seed = 0);
-
-namespace ModelText {
-// The first `count` user-perceived characters of `text`.
-QString firstCharacters(const QString &text, int count);
-} // namespace ModelText

@@ -4,6 +4,7 @@
 #include "API/Models/JsonDecode.h"
 #include "API/Models/JsonSpans.h"
 #include "API/Models/ModelHash.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,6 +5,7 @@
 #include "API/ActionItemsApi.h"
 #include "API/MeetingsApi.h"
 #include "Auth/AuthManager.h"
+#include "MivraModelText/ModelText.h"
 #include "Models/RowList.h"
 
 using namespace Qt::StringLiterals;
@@ -42,7 +43,7 @@ ActionItemEditorModel::ActionItemEditorModel(APIClient *api, AuthManager *auth,
     m_searchDelay.setSingleShot(true);
     m_searchDelay.setInterval(kContactSearchDelayMs);
     connect(&m_searchDelay, &QTimer::timeout, this,
-            [this] { searchContacts(m_searchGeneration, Rules::trimBlanks(m_query)); });
+            [this] { searchContacts(m_searchGeneration, ModelText::trimSpacesAndTabs(m_query)); });
     if (!presetMeeting.isEmpty() && !m_item)
         m_reviewId = presetMeeting;
     if (m_item) {
@@ -144,7 +145,8 @@ void ActionItemEditorModel::setLabelText(const QString &text)
 
 bool ActionItemEditorModel::noContactsFound() const
 {
-    return !m_searching && m_found.isEmpty() && !m_contact && !Rules::trimBlanks(m_query).isEmpty();
+    return !m_searching && m_found.isEmpty() && !m_contact &&
+           !ModelText::trimSpacesAndTabs(m_query).isEmpty();
 }
 
 void ActionItemEditorModel::setContactQuery(const QString &query)
@@ -155,7 +157,7 @@ void ActionItemEditorModel::setContactQuery(const QString &query)
     // Whatever runs now answers an older query.
     ++m_searchGeneration;
     m_searchDelay.stop();
-    if (Rules::trimBlanks(query).isEmpty()) {
+    if (ModelText::trimSpacesAndTabs(query).isEmpty()) {
         m_found.clear();
         m_results->replace({});
         m_searching = false;
@@ -218,7 +220,7 @@ void ActionItemEditorModel::clearContact()
 
 QString ActionItemEditorModel::saveTitle() const
 {
-    return Rules::trimBlanks(m_title);
+    return ModelText::trimSpacesAndTabs(m_title);
 }
 
 bool ActionItemEditorModel::canSave() const

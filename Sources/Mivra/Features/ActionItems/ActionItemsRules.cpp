@@ -2,6 +2,7 @@
 
 #include "API/Models/JsonWriter.h"
 #include "Look/Colors.h"
+#include "MivraModelText/ModelText.h"
 #include "Transcript/MeetingTime.h"
 #include "UI/Kit/Logic/AvatarStack.h"
 
@@ -451,20 +452,9 @@ std::optional<TeamContact> contactForMember(const TeamMemberUser &member,
     return std::nullopt;
 }
 
-QString trimBlanks(const QString &text)
-{
-    qsizetype start = 0, end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 bool canSave(const QString &title)
 {
-    return !trimBlanks(title).isEmpty();
+    return !ModelText::trimSpacesAndTabs(title).isEmpty();
 }
 
 SaveFields saveFields(const QString &title, const QString &description,
@@ -472,14 +462,14 @@ SaveFields saveFields(const QString &title, const QString &description,
                       const std::optional<QString> &contactId, const QString &label)
 {
     SaveFields out;
-    out.text = trimBlanks(title);
+    out.text = ModelText::trimSpacesAndTabs(title);
     const QString trimmedDescription = description.trimmed();
     if (!trimmedDescription.isEmpty())
         out.description = trimmedDescription;
     if (mode == AssigneeMode::Member || mode == AssigneeMode::Contact)
         out.assigneeContactId = contactId;
-    if (mode == AssigneeMode::Label && !trimBlanks(label).isEmpty())
-        out.assigneeLabel = trimBlanks(label);
+    if (mode == AssigneeMode::Label && !ModelText::trimSpacesAndTabs(label).isEmpty())
+        out.assigneeLabel = ModelText::trimSpacesAndTabs(label);
     out.reviewId = reviewId;
     return out;
 }
@@ -572,7 +562,8 @@ double stampToSeconds(const QString &stamp)
 
 QString recordingLabel(const ActionEvidenceItem &item)
 {
-    return item.recordingId ? u"Recording "_s + item.recordingId->left(8) : u"Meeting evidence"_s;
+    return item.recordingId ? u"Recording "_s + ModelText::firstCharacters(*item.recordingId, 8)
+                            : u"Meeting evidence"_s;
 }
 
 QString sourceLine(const ActionEvidenceItem &item)

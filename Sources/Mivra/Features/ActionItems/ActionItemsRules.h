@@ -202,8 +202,6 @@ struct SaveFields {
     std::optional<QString> reviewId;
     bool operator==(const SaveFields &) const = default;
 };
-// Trims spaces and tabs (not line breaks).
-QString trimBlanks(const QString &text);
 // Whether Save may run: a title with more than spaces and tabs.
 bool canSave(const QString &title);
 // `contactId` is the member's resolved contact or the chosen contact by mode.

@@ -3,6 +3,7 @@
 #include "API/APIError.h"
 #include "API/AssistantApi.h"
 #include "Auth/AuthManager.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -95,7 +96,8 @@ void AskChatModel::stopTooLong()
 void AskChatModel::followLastAnswer()
 {
     const QList<AskTurn> &turns = m_turns->turns();
-    m_lastAnswerLength = turns.isEmpty() ? 0 : turns.last().answer.size();
+    // In characters as the reader sees them: a piece that only adds a mark to one is no change.
+    m_lastAnswerLength = turns.isEmpty() ? 0 : ModelText::characterCount(turns.last().answer);
 }
 
 AskChatModel::Streamed &AskChatModel::streamed(const QString &turnId, quint64 generation)

@@ -3,6 +3,7 @@
 #include "Features/Ask/AskDockModel.h"
 #include "MivraAskText/AskAnswerText.h"
 #include "MivraAskText/AskLabels.h"
+#include "MivraModelText/ModelText.h"
 #include "UI/AskViews/AskViewTypes.h"
 
 #include <QCoro/QCoroTask>
@@ -218,7 +219,7 @@ void AskComposerController::followCommand()
     const QRegularExpressionMatch m = meetingCommand().match(question);
     if (!m.hasMatch())
         return;
-    m_dock->setPickerQuery(AskText::trimHorizontal(question.mid(m.capturedEnd())));
+    m_dock->setPickerQuery(ModelText::trimSpacesAndTabs(question.mid(m.capturedEnd())));
     setPickerOpen(true);
 }
 
@@ -258,12 +259,13 @@ QList<AssistantAskMention> AskComposerController::mentionCandidates() const
     QList<AssistantAskMention> out;
     if (!m_dock || !m_query)
         return out;
-    const QString q = AskText::trimHorizontal(*m_query).toLower();
+    const QString q = ModelText::trimSpacesAndTabs(*m_query).toLower();
     QStringList listed;
     int meetings = 0;
     for (const Review &review : m_dock->meetings().value_or(QList<Review>())) {
         const std::optional<QDateTime> when = review.date();
-        const QString title = review.displayTitle();
+        const QString trimmedTitle = ModelText::trimSpacesAndTabs(review.title.value_or(QString()));
+        const QString title = trimmedTitle.isEmpty() ? u"Untitled meeting"_s : trimmedTitle;
         if (!q.isEmpty() && !title.toLower().contains(q) &&
             !(when && AskText::shortDay(*when).toLower().contains(q)))
             continue;
@@ -279,7 +281,7 @@ QList<AssistantAskMention> AskComposerController::mentionCandidates() const
         listed << review.uriId;
         out << m;
     }
-    if (AskText::trimHorizontal(*m_query).size() >= 2)
+    if (ModelText::characterCount(ModelText::trimSpacesAndTabs(*m_query)) >= 2)
         for (const AssistantAskMention &m : m_dock->searchedMentions())
             if (m.meetingId && !listed.contains(*m.meetingId))
                 out << m;

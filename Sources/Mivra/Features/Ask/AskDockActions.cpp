@@ -12,6 +12,7 @@
 #include "Contracts/Navigator.h"
 #include "MivraAskText/AskAnswerText.h"
 #include "MivraAskText/AskLabels.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QUrl>
 #include <cmath>
@@ -26,7 +27,7 @@ AssistantAskMention meetingMention(const QString &uriId, const std::optional<QSt
     AssistantAskMention m;
     m.kind = u"meeting"_s;
     m.meetingId = uriId;
-    const QString label = title ? AskText::trimHorizontal(*title) : QString();
+    const QString label = title ? ModelText::trimSpacesAndTabs(*title) : QString();
     m.label = label.isEmpty() ? u"Untitled meeting"_s : label;
     if (when && when->isValid())
         m.callAt = AskText::isoPlain(*when);
@@ -86,9 +87,9 @@ void AskDockModel::searchMentionMeetings(const QString &query)
 {
     ++m_mentionGeneration;
     m_mentionTimer.stop();
-    const QString trimmed = AskText::trimHorizontal(query);
+    const QString trimmed = ModelText::trimSpacesAndTabs(query);
     // Fewer than two characters as the user sees them (an emoji, an accented letter).
-    const bool tooShort = AskText::firstCharacters(trimmed, 1) == trimmed;
+    const bool tooShort = ModelText::characterCount(trimmed) < 2;
     if (tooShort || !teamId()) {
         const bool had = !m_searchedMentions.isEmpty() || m_mentionSearchPending;
         m_searchedMentions.clear();
@@ -184,7 +185,8 @@ QCoro::Task<void> AskDockModel::runScopeTitle(QString teamId, QString uriId)
             self->m_scope->uriId != uriId || teamId != self->teamId())
             co_return;
         m_scopeLookup.clear();
-        const QString title = detail.title ? AskText::trimHorizontal(*detail.title) : QString();
+        const QString title =
+            detail.title ? ModelText::trimSpacesAndTabs(*detail.title) : QString();
         m_scope->title = title.isEmpty() ? u"Untitled meeting"_s : title;
         if (detail.callAt)
             m_scope->callAt = detail.callAt->date();

@@ -8,6 +8,7 @@
 #include "Contracts/LinkOpener.h"
 #include "Contracts/Navigator.h"
 #include "MivraAskText/AskLabels.h"
+#include "MivraModelText/ModelText.h"
 #include "Preferences/UserDefaults.h"
 
 #include <algorithm>
@@ -366,7 +367,7 @@ QList<AskMeetingRow> AskDockModel::pickerRows() const
     QList<AskMeetingRow> rows;
     if (!m_meetings)
         return rows;
-    const QString needle = AskText::trimHorizontal(m_pickerQuery).toLower();
+    const QString needle = ModelText::trimSpacesAndTabs(m_pickerQuery).toLower();
     for (const Review &review : *m_meetings) {
         const std::optional<QDateTime> when = review.date();
         const QString title = review.displayTitle();

@@ -2,6 +2,7 @@
 
 #include "Features/Ask/AskDockModel.h"
 #include "MivraAskText/AskAnswerText.h"
+#include "MivraModelText/ModelText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -122,7 +123,7 @@ QCoro::Task<void> AskSlackShareModel::runLoad(quint64 generation)
 void AskSlackShareModel::refilter()
 {
     // Names are folded once per load, so a keystroke over thousands of channels only compares.
-    const QString query = AskText::trimHorizontal(m_filter).toCaseFolded();
+    const QString query = ModelText::trimSpacesAndTabs(m_filter).toCaseFolded();
     QList<SlackChannel> kept;
     if (m_channels) {
         if (query.isEmpty()) {

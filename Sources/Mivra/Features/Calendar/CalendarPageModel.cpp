@@ -7,6 +7,7 @@
 #include "Contracts/MeetingPanelTarget.h"
 #include "Look/Colors.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
+#include "MivraModelText/ModelText.h"
 #include "Preferences/Config.h"
 #include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/Links.h"
@@ -490,7 +491,7 @@ CalendarEntryView CalendarPageModel::entryView(const CalendarEventIndex::Entry &
         const QString first = m.firstName.value_or(QString());
         const QString last = m.lastName.value_or(QString());
         people.append({m.id,
-                       (first + u' ' + last).trimmed(),
+                       ModelText::trimSpacesAndTabs(first + u' ' + last),
                        colorForMemberId(m.id).name(),
                        {},
                        Look::initialsFor(first, last, m.email.value_or(QString()))});

@@ -2,6 +2,7 @@
 
 #include "Look/Tokens.h"
 #include "MivraMeetingSettings/MeetingListLogic.h"
+#include "MivraModelText/ModelText.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 
@@ -383,8 +384,8 @@ QString memberNames(const QList<CalendarEvent::EventUser> &members)
 {
     QStringList names;
     for (const CalendarEvent::EventUser &m : members) {
-        const QString name =
-            (m.firstName.value_or(QString()) + u' ' + m.lastName.value_or(QString())).trimmed();
+        const QString name = ModelText::trimSpacesAndTabs(m.firstName.value_or(QString()) + u' ' +
+                                                          m.lastName.value_or(QString()));
         if (!name.isEmpty())
             names.append(name);
     }

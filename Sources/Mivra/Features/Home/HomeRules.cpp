@@ -221,8 +221,8 @@ QList<FeedSummaryLine> summaryLines(const Review &review)
         const qsizetype colon = resolved.indexOf(u':');
         FeedSummaryLine entry{id++, QString(), QString(), resolved};
         if (colon >= 0) {
-            entry.label = resolved.left(colon).trimmed();
-            const QString rest = resolved.mid(colon + 1).trimmed();
+            entry.label = ModelText::trimSpacesAndTabs(resolved.left(colon));
+            const QString rest = ModelText::trimSpacesAndTabs(resolved.mid(colon + 1));
             // A line ending in its colon is shown as the line alone, not its label twice.
             if (rest.isEmpty())
                 entry.label.clear();

@@ -1,6 +1,7 @@
 #include "InsightsRules.h"
 
 #include "API/Models/Ask.h"
+#include "MivraModelText/ModelText.h"
 #include "Transcript/MeetingTime.h"
 
 #include <algorithm>
@@ -132,21 +133,6 @@ bool canCreateActionItem(const QString &text)
 
 // ---- Track-phrase card
 
-namespace {
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) ||
-           c == QChar(0x2028) || c == QChar(0x2029);
-}
-
-bool isSpace(QChar c)
-{
-    return c.isSpace() && !isLineBreak(c);
-}
-
-} // namespace
-
 std::optional<QString> openingPhrase(const QString &selection)
 {
     const QString trimmed = selection.trimmed();
@@ -156,20 +142,9 @@ std::optional<QString> openingPhrase(const QString &selection)
     return ModelText::firstCharacters(trimmed, maxPhraseLength);
 }
 
-QString trimSpaces(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSpace(text.at(begin)))
-        ++begin;
-    while (end > begin && isSpace(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 bool canAddTopic(const QString &phrase)
 {
-    return !trimSpaces(phrase).isEmpty();
+    return !ModelText::trimHorizontal(phrase).isEmpty();
 }
 
 bool isAdmin(const QList<Team> &teams, const std::optional<QString> &activeTeamId)
@@ -199,10 +174,10 @@ QList<TopicTracker> pickableTrackers(const QList<TopicTracker> &trackers, const 
 std::optional<TrackRequest> trackRequest(const QString &phrase, const QString &name,
                                          const QString &scope)
 {
-    const QString p = trimSpaces(phrase);
+    const QString p = ModelText::trimHorizontal(phrase);
     if (p.isEmpty())
         return std::nullopt;
-    const QString n = trimSpaces(name);
+    const QString n = ModelText::trimHorizontal(name);
     return TrackRequest{n.isEmpty() ? p : n, scope, p};
 }
 

@@ -85,8 +85,6 @@ constexpr int shownSuggestions = 6;
 // The phrase a selection opens the card with: trimmed of whitespace and line breaks, cut to its
 // first 120 characters (a character is never split); none when nothing is left.
 std::optional<QString> openingPhrase(const QString &selection);
-// Trimmed of spaces and tabs only (line breaks stay).
-QString trimSpaces(const QString &text);
 // "Add topic" needs a phrase besides spaces and tabs.
 bool canAddTopic(const QString &phrase);
 // Whether the signed-in member administers the active workspace.

@@ -1,6 +1,6 @@
 #include "MeetingExportRules.h"
 
-#include <QTextBoundaryFinder>
+#include "MivraModelText/ModelText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,15 +83,15 @@ QString fileName(const ReviewDetail &detail, const ReviewDetailFile &file, Downl
 
 QString leftUtf8Bytes(const QString &text, qsizetype maxBytes)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    // Whole characters only: a name cut to fit never ends in half of one.
+    const QList<qsizetype> bounds = ModelText::characterBoundaries(text);
     qsizetype end = 0;
     qsizetype bytes = 0;
-    qsizetype next = 0;
-    while ((next = finder.toNextBoundary()) != -1) {
-        bytes += QStringView(text).mid(end, next - end).toUtf8().size();
+    for (qsizetype i = 1; i < bounds.size(); ++i) {
+        bytes += QStringView(text).sliced(end, bounds[i] - end).toUtf8().size();
         if (bytes > maxBytes)
             break;
-        end = next;
+        end = bounds[i];
     }
     return text.left(end);
 }

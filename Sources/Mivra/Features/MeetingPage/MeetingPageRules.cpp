@@ -2,6 +2,7 @@
 
 #include "Look/Colors.h"
 #include "MivraMeetingSettings/MeetingViewPolicy.h"
+#include "MivraModelText/ModelText.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/LocaleDates.h"
 
@@ -82,8 +83,7 @@ QString shownTitle(const std::optional<QString> &current, const std::optional<QS
 
 bool titleDraftSavable(const QString &draft)
 {
-    return std::any_of(draft.cbegin(), draft.cend(),
-                       [](QChar c) { return c != u' ' && c != u'\t'; });
+    return !ModelText::trimSpacesAndTabs(draft).isEmpty();
 }
 
 std::optional<QUrl> externalUrl(const QString &text)

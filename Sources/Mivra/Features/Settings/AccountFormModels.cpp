@@ -3,6 +3,7 @@
 #include "API/APIError.h"
 #include "API/AccountApi.h"
 #include "Look/Colors.h"
+#include "MivraModelText/ModelText.h"
 #include "SettingsRules.h"
 
 UserDetailsModel::UserDetailsModel(QObject *parent) : ScreenModel(parent)
@@ -87,9 +88,9 @@ QCoro::Task<void> UserDetailsModel::saveProfile()
     emit stateChanged();
     // A blank name is left out: the service keeps its value. What is sent is sent as typed.
     std::optional<QString> first, last;
-    if (!SettingsRules::isBlank(m_firstName))
+    if (!ModelText::trimHorizontal(m_firstName).isEmpty())
         first = m_firstName;
-    if (!SettingsRules::isBlank(m_lastName))
+    if (!ModelText::trimHorizontal(m_lastName).isEmpty())
         last = m_lastName;
     QPointer<APIClient> client = api();
     std::exception_ptr failure;

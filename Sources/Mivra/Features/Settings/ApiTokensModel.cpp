@@ -3,6 +3,7 @@
 #include "API/APIError.h"
 #include "API/AccountApi.h"
 #include "IntegrationsModel.h"
+#include "MivraModelText/ModelText.h"
 #include "Preferences/Config.h"
 #include "SettingsRules.h"
 
@@ -80,7 +81,7 @@ void ApiTokensModel::setNewName(const QString &name)
 
 bool ApiTokensModel::canCreate() const
 {
-    return !m_creating && !SettingsRules::isBlank(m_newName);
+    return !m_creating && !ModelText::trimHorizontal(m_newName).isEmpty();
 }
 
 void ApiTokensModel::setError(const std::exception_ptr &failure)
@@ -145,7 +146,7 @@ ContentState::Value ApiTokensModel::currentContentState() const
 
 QCoro::Task<void> ApiTokensModel::createToken()
 {
-    const QString name = SettingsRules::trimSpacesAndTabs(m_newName);
+    const QString name = ModelText::trimHorizontal(m_newName);
     if (name.isEmpty() || m_creating || !api())
         co_return;
     QPointer<ApiTokensModel> self(this);

@@ -1,6 +1,7 @@
 #include "SettingsRules.h"
 
 #include "API/Models/FlexibleDate.h"
+#include "MivraModelText/ModelText.h"
 #include "UI/Kit/Logic/LocaleDates.h"
 
 #include <QLocale>
@@ -109,22 +110,6 @@ QString tokenUsage(const std::optional<QString> &lastUsedAt, const QTimeZone &zo
     return QStringLiteral("Last used ") + Kit::abbreviatedDateTime(at, locale);
 }
 
-QString trimSpacesAndTabs(const QString &text)
-{
-    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-bool isBlank(const QString &text)
-{
-    return trimSpacesAndTabs(text).isEmpty();
-}
-
 QList<TeamContact> visibleContacts(const QList<TeamContact> &contacts, const QString &query)
 {
     const QString needle = query.trimmed().toLower().normalized(QString::NormalizationForm_C);
@@ -181,7 +166,7 @@ bool trackerEditable(const TopicTracker &tracker, bool admin)
 
 bool canAddTopic(bool saving, const QString &name, bool forWorkspace, bool admin)
 {
-    return !saving && !isBlank(name) && (!forWorkspace || admin);
+    return !saving && !ModelText::trimHorizontal(name).isEmpty() && (!forWorkspace || admin);
 }
 
 DetectionStatus detectionStatus(bool enabled, bool screenAvailable,

@@ -59,10 +59,6 @@ QString tokenUsage(const std::optional<QString> &lastUsedAt,
                    const QTimeZone &zone = QTimeZone::systemTimeZone(),
                    const QLocale &locale = QLocale());
 
-// Spaces and tabs (not line breaks) trimmed from both ends.
-QString trimSpacesAndTabs(const QString &text);
-bool isBlank(const QString &text);
-
 // The contacts a search shows, in list order (see the contacts tab).
 QList<TeamContact> visibleContacts(const QList<TeamContact> &contacts, const QString &query);
 

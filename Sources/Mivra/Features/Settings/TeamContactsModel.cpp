@@ -2,6 +2,7 @@
 
 #include "API/APIError.h"
 #include "API/AccountApi.h"
+#include "MivraModelText/ModelText.h"
 #include "SettingsRules.h"
 
 TeamContactsModel::TeamContactsModel(QObject *parent)
@@ -40,7 +41,7 @@ void TeamContactsModel::setEditedName(const QString &name)
 
 bool TeamContactsModel::canSaveRename() const
 {
-    return !m_busy && !SettingsRules::isBlank(m_editedName);
+    return !m_busy && !ModelText::trimHorizontal(m_editedName).isEmpty();
 }
 
 void TeamContactsModel::clearData()
@@ -119,10 +120,10 @@ QCoro::Task<void> TeamContactsModel::fetch(QString teamId)
 
 void TeamContactsModel::addContact(const QString &name, const QString &email)
 {
-    const QString trimmedName = SettingsRules::trimSpacesAndTabs(name);
+    const QString trimmedName = ModelText::trimHorizontal(name);
     if (trimmedName.isEmpty())
         return;
-    const QString trimmedEmail = SettingsRules::trimSpacesAndTabs(email);
+    const QString trimmedEmail = ModelText::trimHorizontal(email);
     [](QPointer<TeamContactsModel> self, QString name,
        std::optional<QString> email) -> QCoro::Task<void> {
         const bool created = co_await self->create(name, email);
@@ -194,7 +195,7 @@ void TeamContactsModel::commitRename()
 {
     if (m_editingId.isEmpty())
         return;
-    const QString name = SettingsRules::trimSpacesAndTabs(m_editedName);
+    const QString name = ModelText::trimHorizontal(m_editedName);
     if (name.isEmpty())
         return;
     [](QPointer<TeamContactsModel> self, QString id, QString name) -> QCoro::Task<void> {

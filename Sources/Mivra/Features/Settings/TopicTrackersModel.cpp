@@ -3,6 +3,7 @@
 #include "API/APIError.h"
 #include "API/TopicsApi.h"
 #include "MivraMeetingSettings/TopicPhraseInput.h"
+#include "MivraModelText/ModelText.h"
 #include "SettingsRules.h"
 
 namespace {
@@ -198,7 +199,7 @@ QCoro::Task<bool> TopicTrackersModel::addTracker(QString name, QStringList phras
     const QString team = activeTeamId();
     if (team.isEmpty() || !api())
         co_return false;
-    const QString trimmed = SettingsRules::trimSpacesAndTabs(name);
+    const QString trimmed = ModelText::trimHorizontal(name);
     if (trimmed.isEmpty())
         co_return false;
     QPointer<TopicTrackersModel> self(this);
@@ -244,7 +245,7 @@ QCoro::Task<bool> TopicTrackersModel::addTracker(QString name, QStringList phras
 QCoro::Task<void> TopicTrackersModel::addPhrase(QString trackerId, QString text)
 {
     const QString team = activeTeamId();
-    const QString phrase = SettingsRules::trimSpacesAndTabs(text);
+    const QString phrase = ModelText::trimHorizontal(text);
     if (team.isEmpty() || phrase.isEmpty() || !api())
         co_return;
     QPointer<TopicTrackersModel> self(this);

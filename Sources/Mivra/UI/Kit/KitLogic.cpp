@@ -2,6 +2,7 @@
 
 #include "Look/Colors.h"
 #include "Look/Tokens.h"
+#include "MivraModelText/ModelText.h"
 #include "Platform/X11/InputFocus.h"
 #include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/CardPlacement.h"
@@ -59,6 +60,11 @@ QString KitLogic::initialsFor(const QVariant &firstName, const QVariant &lastNam
 QString KitLogic::firstCharacter(const QString &text) const
 {
     return Look::firstGrapheme(text);
+}
+
+int KitLogic::characterStart(const QString &text, int position) const
+{
+    return int(ModelText::characterStart(text, position));
 }
 
 QString KitLogic::plainText(const QString &html) const

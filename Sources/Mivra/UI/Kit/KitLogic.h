@@ -26,6 +26,9 @@ public:
     Q_INVOKABLE QString initialsFor(const QVariant &firstName, const QVariant &lastName,
                                     const QVariant &email) const;
     Q_INVOKABLE QString firstCharacter(const QString &text) const;
+    // Where the user-perceived character holding UTF-16 offset `position` starts: a text cut there
+    // never ends inside a character (half a flag, an emoji without its skin tone).
+    Q_INVOKABLE int characterStart(const QString &text, int position) const;
     // The words a rich text shows, without its markup (what assistive tools read for it).
     Q_INVOKABLE QString plainText(const QString &html) const;
     // Rich text whose lines stand `spacing` apart (Kit::LineSpacing::spacedHtml).

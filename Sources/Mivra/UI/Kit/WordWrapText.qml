@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // Text that breaks between words only, never inside one: each line holds the whole words that
 // fit. The line at `lineLimit` (0: no limit) is the last and shows what fits of the rest, then
@@ -48,8 +49,7 @@ MvText {
         return ruler.implicitWidth;
     }
     // What fits of `rest` on one line, then "…" (only "…" when no character fits with it, and
-    // nothing when that does not fit either). Never between a character and its combining mark
-    // or inside a surrogate pair.
+    // nothing when that does not fit either). Never inside a user-perceived character.
     function cut(rest: string): string {
         if (root.widthOf(rest) <= root.width)
             return rest;
@@ -62,8 +62,7 @@ MvText {
             else
                 over = middle;
         }
-        while (fits > 0 && /[\p{M}\uDC00-\uDFFF]/u.test(rest.charAt(fits)))
-            --fits;
+        fits = KitLogic.characterStart(rest, fits);
         const kept = rest.slice(0, fits).replace(/\s+$/, "");
         if (kept.length > 0)
             return kept + "…";

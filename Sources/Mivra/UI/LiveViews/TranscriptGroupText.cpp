@@ -1,6 +1,7 @@
 #include "UI/LiveViews/TranscriptGroupText.h"
 
-#include <QTextBoundaryFinder>
+#include "MivraModelText/ModelText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,11 +43,7 @@ Folded fold(const QString &text)
 
 int lineLength(const QString &text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
+    return int(ModelText::characterCount(text));
 }
 
 std::optional<QString> clock(std::optional<double> start)

@@ -17,12 +17,13 @@ Item {
         const line = edit.contentHeight / Math.max(1, edit.lineCount)
         const end = edit.positionAt(edit.width - ellipsis.advanceWidth,
                                     edit.topPadding + 3.5 * line)
-        let cut = edit.text.slice(0, end).replace(/\s+$/, "") + "…"
+        let cut = edit.text.slice(0, KitLogic.characterStart(edit.text, end)).replace(/\s+$/, "") + "…"
         // Where the fourth line ends at a word, the ellipsis may still start a fifth: give back
-        // characters until it fits.
+        // characters, whole ones, until it fits.
         errorProbe.text = cut
         while (errorProbe.lineCount > 4 && cut.length > 1) {
-            cut = cut.slice(0, -2).replace(/\s+$/, "") + "…"
+            const kept = cut.slice(0, -1)
+            cut = kept.slice(0, KitLogic.characterStart(kept, kept.length - 1)).replace(/\s+$/, "") + "…"
             errorProbe.text = cut
         }
         return cut

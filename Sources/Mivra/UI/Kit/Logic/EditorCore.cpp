@@ -1,6 +1,7 @@
 #include "EditorCore.h"
 
 #include "MivraMeetingSettings/NotesTextMerge.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScopedValueRollback>
@@ -478,12 +479,7 @@ bool EditorCore::handleNewline()
     const std::optional<ListContinuation> cont = listContinuation(line);
     if (!cont)
         return false;
-    QString trimmed = line;
-    while (!trimmed.isEmpty() && (trimmed.front() == u' ' || trimmed.front() == u'\t'))
-        trimmed.remove(0, 1);
-    while (!trimmed.isEmpty() && (trimmed.back() == u' ' || trimmed.back() == u'\t'))
-        trimmed.chop(1);
-    if (trimmed == cont->marker) {
+    if (ModelText::trimSpacesAndTabs(line) == cont->marker) {
         // An empty item ends the list: its marker goes and no line is added.
         if (replace(start, int(line.size()), QString()))
             select(start, start);

@@ -28,13 +28,7 @@ QString rowText(const QString &text, qsizetype limit)
 {
     if (text.size() <= limit)
         return text;
-    qsizetype cut = std::max<qsizetype>(0, limit);
-    // Back over the low half of a surrogate pair and over marks that belong to the character
-    // before them.
-    while (cut > 0 && (text.at(cut).isLowSurrogate() || text.at(cut).isMark() ||
-                       text.at(cut).unicode() == 0x200D || text.at(cut - 1).unicode() == 0x200D))
-        --cut;
-    QString shown = text.left(cut);
+    QString shown = text.left(ModelText::characterStart(text, limit));
     shown.append(QChar(0x2026));
     return shown;
 }

@@ -16,13 +16,13 @@ QString resolveSpeakerTokens(const QString &text);
 // A talk time as "2m 05s" (no hours), fraction dropped.
 QString durationLabel(double seconds);
 
-// The most characters a list row shows of a text.
+// The most UTF-16 units a list row shows of a text.
 inline constexpr qsizetype rowTextLimit = 400;
 
 // What a list row shows of a text the service sent (a title, an action item, a snippet): at most
-// `limit` characters, cut between two characters (never inside a surrogate pair or before a
-// combining mark) with "…" after the cut. A row lays out what it is given; a text of a megabyte
-// would hold the window for a minute. The full text belongs in the view that edits or opens it.
+// `limit` UTF-16 units, cut between two user-perceived characters (never inside one) with "…"
+// after the cut. A row lays out what it is given; a text of a megabyte would hold the window for a
+// minute. The full text belongs in the view that edits or opens it.
 QString rowText(const QString &text, qsizetype limit = rowTextLimit);
 
 // A number rounded half away from zero, as a decimal integer text; empty when not finite or out
