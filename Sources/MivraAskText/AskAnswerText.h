@@ -96,11 +96,6 @@ Link::Kind followLink(const QString &url, int sourceCount, const LinkRoutes &rou
 
 // HTML-escapes service text (&, <, >, quotes).
 QString escape(const QString &text);
-// Spaces and tabs off both ends (line breaks stay): the records' rule under Ask's earlier name.
-inline QString trimHorizontal(const QString &text)
-{
-    return ModelText::trimSpacesAndTabs(text);
-}
 
 namespace detail {
 // The grammar one line at a time (what `blocks` and the incremental document share): applies one

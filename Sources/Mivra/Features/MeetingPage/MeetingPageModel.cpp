@@ -10,7 +10,7 @@
 #include "MeetingExportRules.h"
 #include "MeetingNotes/PrepNotesModel.h"
 #include "MeetingPageRules.h"
-#include "MivraAskText/AskAnswerText.h"
+#include "MivraModelText/ModelText.h"
 #include "Preferences/Config.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
 
@@ -331,7 +331,7 @@ void MeetingPageModel::tellAskDock()
     }
     // Ask learns which meeting is on screen; its times of this meeting play here. Its title loses
     // only the spaces and tabs at its ends: a line break in it stays.
-    const QString title = AskText::trimHorizontal(m_review.title.value_or(QString()));
+    const QString title = ModelText::trimSpacesAndTabs(m_review.title.value_or(QString()));
     m_askDock->setPageMeeting(AskPageMeeting{m_review.uriId,
                                              title.isEmpty() ? u"Untitled meeting"_s : title,
                                              m_askStatus, m_review.dateTime()});
