@@ -117,6 +117,8 @@ Popup {
         implicitHeight: rows.implicitHeight
         contentHeight: rows.implicitHeight
         clip: true
+        // Only a list taller than its room scrolls (by the wheel, the bar or a drag).
+        interactive: list.scrolls
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
         focus: true
