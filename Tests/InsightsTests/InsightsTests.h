@@ -48,6 +48,7 @@ private slots:
     void trackPhraseSuggestionsAndScope();
     void nonAdministratorGetsPersonalTopicsOnly();
     void addTopicOnceAndRefreshHits();
+    void onlyTheNewestOpeningsTopicListApplies();
     void failedAddKeepsTheCardOpen();
     void sidebarOverALoadedMeeting();
     void sectionsAreSharedAndStored();

@@ -10,6 +10,7 @@
 #include "InsightsFixture.h"
 #include "InsightsTests.h"
 #include "ListModelChecker.h"
+#include "RoundTrip.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -360,9 +361,40 @@ void InsightsModelTests::addTopicOnceAndRefreshHits()
     auto adding = track.addAsync();
     track.close();
     QVERIFY(track.openWith(u"security"_s));
+    // The running add is the earlier card's: the new card's "Add topic" is free.
+    QVERIFY(!track.adding());
+    QVERIFY(track.canAdd());
     QVERIFY(TestSupport::await(std::move(adding)));
     QVERIFY(track.shown());
     QCOMPARE(track.phrase(), u"security"_s);
+}
+
+void InsightsModelTests::onlyTheNewestOpeningsTopicListApplies()
+{
+    Fixture f;
+    f.open(harbor);
+    TrackPhraseModel track;
+    track.setDetail(&f.detail);
+    // The first opening's list is slow; the card is opened again before it arrives.
+    QList<Reply> held;
+    const QString trackers = u"/team/:teamId/topic-trackers"_s;
+    f.server().override("GET", trackers,
+                        [&held](const Request &, Reply &reply) { held.append(reply); });
+    QVERIFY(track.openWith(u"pilot"_s));
+    QTRY_COMPARE(held.size(), 1);
+    f.server().dropOverride("GET", trackers);
+    QVERIFY(track.openWith(u"security"_s));
+    QTRY_COMPARE(track.options().size(), 3);
+
+    // The older list answers last: it is dropped.
+    held.first().envelope(QJsonArray{QJsonObject{{u"id"_s, u"tt_stale"_s},
+                                                 {u"name"_s, u"Stale"_s},
+                                                 {u"scope"_s, u"personal"_s},
+                                                 {u"phrases"_s, QJsonArray{}}}});
+    QVERIFY(TestSupport::roundTrip(f.api()));
+    QCOMPARE(track.options().size(), 3);
+    QVERIFY(std::none_of(track.options().cbegin(), track.options().cend(),
+                         [](const TopicTracker &t) { return t.id == u"tt_stale"_s; }));
 }
 
 void InsightsModelTests::failedAddKeepsTheCardOpen()

@@ -293,6 +293,152 @@ Rectangle {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // A menu stays inside its window wherever the typed character is: under it when it fits, else
+    // above it, else on the side with more room, its list scrolling. The keyboard reaches every
+    // entry and keeps it in view; the pointer moves the one highlight, and Return picks that.
+    void menuStaysInsideTheWindow_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("editorX");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("above");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("slash low at the right, more room above")
+            << QSize(420, 320) << 240 << u"a\nb\nc\nd\ne\nf\ng\n"_s << u"/"_s << true << true;
+        QTest::newRow("slash low, fits above")
+            << QSize(420, 460) << 16 << u"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n"_s << u"/"_s << true
+            << false;
+        QTest::newRow("slash at the top of a short window")
+            << QSize(360, 220) << 16 << QString() << u"/"_s << false << true;
+        QTest::newRow("mention at the right edge, taller than the window")
+            << QSize(420, 360) << 240 << u"see you all "_s << u"@"_s << false << true;
+    }
+    void menuStaysInsideTheWindow()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, editorX);
+        QFETCH(QString, notes);
+        QFETCH(QString, typed);
+        QFETCH(bool, above);
+        QFETCH(bool, scrolls);
+        QmlHarness qml;
+        const QString body = uR"(
+Rectangle {
+    width: %1; height: %2; color: "white"
+    property string notes
+    property string asked
+    property var people: []
+    MarkdownTextView {
+        objectName: "editor"; x: %3; y: 8; width: %1 - %3 - 16
+        text: parent.notes
+        askAvailable: true
+        mentionCandidates: parent.people
+        onTextEdited: text => parent.notes = text
+        onAskMivra: prompt => parent.asked = prompt
+    }
+})"_s.arg(window.width())
+                                 .arg(window.height())
+                                 .arg(editorX);
+        QQuickItem *root = load(qml, "notes-menu-room", body.toUtf8(), window);
+        QVERIFY(root);
+        QVariantList people;
+        for (int i = 1; i <= 12; ++i) {
+            people << QVariantMap{{"kind", "person"},
+                                  {"label", u"Person %1"_s.arg(i)},
+                                  {"detail", u"p%1@example.com"_s.arg(i)},
+                                  {"insertion", u"@Person %1 "_s.arg(i)}};
+            people << QVariantMap{{"kind", "meeting"},
+                                  {"label", u"Meeting %1"_s.arg(i)},
+                                  {"detail", u"Mar %1"_s.arg(i)},
+                                  {"insertion", u"[Meeting %1](https://x/%1) "_s.arg(i)}};
+        }
+        root->setProperty("people", people);
+        root->setProperty("notes", notes);
+        QQuickWindow *win = root->window();
+        QQuickItem *editor = find(root, u"editor"_s);
+        QQuickItem *edit = find(editor, u"notesTextEdit"_s);
+        auto *menu = editor->findChild<QObject *>(u"editorMenu"_s);
+        QVERIFY(menu);
+        edit->forceActiveFocus();
+        edit->setProperty("cursorPosition", notes.size());
+        QTest::keyClick(win, typed.at(0).toLatin1());
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QVERIFY(QmlHarness::laidOut(win));
+
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const auto entryAt = [&](int index) {
+            return QmlHarness::find(win->contentItem(), u"menuEntry%1"_s.arg(index));
+        };
+        const QRectF inWindow(QPointF(0, 0), QSizeF(win->size()));
+        const QRectF box = sceneRect(menu->property("background").value<QQuickItem *>());
+        QVERIFY2(
+            inWindow.contains(box),
+            qPrintable(
+                u"%1,%2 %3x%4"_s.arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        QRectF typedAt;
+        QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, typedAt),
+                                  Q_ARG(int, int(notes.size())));
+        typedAt = edit->mapRectToScene(typedAt);
+        if (above)
+            QVERIFY2(box.bottom() <= typedAt.top(), qPrintable(QString::number(box.bottom())));
+        else
+            QVERIFY2(box.top() >= typedAt.bottom(), qPrintable(QString::number(box.top())));
+        QQuickItem *list = QmlHarness::find(win->contentItem(), u"editorMenuList"_s);
+        QVERIFY(list);
+        QCOMPARE(list->property("contentHeight").toReal() > list->height() + 0.5, scrolls);
+
+        int count = 0;
+        while (entryAt(count))
+            ++count;
+        const auto shown = [&](int index) {
+            const QRectF entry = sceneRect(entryAt(index));
+            return sceneRect(list).contains(entry) && inWindow.contains(entry);
+        };
+        // Down to the last entry and up to the first: each is brought into view.
+        for (int i = 0; i < count; ++i)
+            QTest::keyClick(win, Qt::Key_Down);
+        QCOMPARE(menu->property("currentIndex").toInt(), count - 1);
+        QTRY_VERIFY(shown(count - 1));
+        QVERIFY(QmlHarness::grab(
+            win, TestSupport::outputPath(u"kit-notes-menu-room-%1.png"_s
+                                             .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                             .replace(u' ', u'-')
+                                             .replace(u","_s, QString()))));
+        for (int i = 0; i < count; ++i)
+            QTest::keyClick(win, Qt::Key_Up);
+        const int first = menu->property("currentIndex").toInt();
+        QCOMPARE(first, typed == u"@"_s ? 1 : 0); // the mention menu starts with its header
+        QTRY_VERIFY(shown(first));
+        QTRY_VERIFY(shown(0));
+
+        // The pointer moving over another entry takes the highlight there: one entry is lit.
+        int pointed = -1;
+        for (int i = count - 1; i > first && pointed < 0; --i)
+            if (entryAt(i)->property("entry").value<Kit::Markdown::MenuEntry>().choosable() &&
+                shown(i))
+                pointed = i;
+        QVERIFY(pointed > first);
+        const QPoint at = sceneRect(entryAt(pointed)).center().toPoint();
+        QTest::mouseMove(win, at - QPoint(4, 0));
+        QTest::mouseMove(win, at);
+        QTRY_COMPARE(menu->property("currentIndex").toInt(), pointed);
+        int lit = 0;
+        for (int i = 0; i < count; ++i)
+            lit += find(entryAt(i), u"menuHighlight"_s)->isVisible() ? 1 : 0;
+        QCOMPARE(lit, 1);
+        const auto chosen = entryAt(pointed)->property("entry").value<Kit::Markdown::MenuEntry>();
+        QTest::keyClick(win, Qt::Key_Return);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        if (chosen.asks())
+            QCOMPARE(root->property("asked").toString(), chosen.value);
+        else
+            QCOMPARE(root->property("notes").toString(), notes + chosen.value);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     void overlayEditorAndReadOnly()
     {
         QmlHarness qml;

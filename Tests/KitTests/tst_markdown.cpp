@@ -640,6 +640,31 @@ private slots:
         QCOMPARE(entries.at(current).title, expected);
     }
 
+    // Where a 310 × 300 menu opens in a 500 × 400 window (the view test covers the usual places).
+    void menuPlacement_data()
+    {
+        QTest::addColumn<QRectF>("character");
+        QTest::addColumn<QSizeF>("window");
+        QTest::addColumn<QRectF>("expected");
+        QTest::newRow("fits below")
+            << QRectF(20, 40, 8, 20) << QSizeF(500, 400) << QRectF(20, 64, 310, 300);
+        QTest::newRow("fits only above")
+            << QRectF(20, 360, 8, 20) << QSizeF(500, 400) << QRectF(20, 56, 310, 300);
+        QTest::newRow("narrower window: as wide as the window allows")
+            << QRectF(100, 40, 8, 20) << QSizeF(200, 400) << QRectF(8, 64, 184, 300);
+        QTest::newRow("character scrolled below the window: above, inside")
+            << QRectF(20, 700, 8, 20) << QSizeF(500, 400) << QRectF(20, 92, 310, 300);
+        QTest::newRow("window shorter than the menu: the room on the larger side")
+            << QRectF(20, 100, 8, 20) << QSizeF(500, 200) << QRectF(20, 8, 310, 88);
+    }
+    void menuPlacement()
+    {
+        QFETCH(QRectF, character);
+        QFETCH(QSizeF, window);
+        QFETCH(QRectF, expected);
+        QCOMPARE(Kit::Markdown::menuPlacement(character, QSizeF(310, 300), window), expected);
+    }
+
     void menuEntries()
     {
         QCOMPARE(slashMenuEntries(false).size(), 8);

@@ -421,6 +421,23 @@ void PageViewTests::assembledPage()
     prep->setEditableText(prep->editableText() + u"\nMerged line"_s);
     QVERIFY(prep->isDirty());
     QTRY_VERIFY_WITH_TIMEOUT(!prep->isDirty(), 10000);
+    // Notes that failed to load leave the toolbar shown but disabled over the read-only editor.
+    const QString notesPath = u"/team/:teamId/reviews/:uriId/notes"_s;
+    fixture.service->override("GET", notesPath,
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(500, u"internal"_s, u"The notes are unavailable"_s);
+                              });
+    prep->chooseScope(u"personal"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(prep->loadFailed(), 10000);
+    QTRY_VERIFY(shown(page, u"notesToolbar"_s));
+    QVERIFY(!QmlHarness::find(page, u"notesToolbar"_s)->isEnabled());
+    QCOMPARE(QmlHarness::find(page, u"boldButton"_s)->opacity(), 0.5);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QVERIFY(QmlHarness::grab(page->window(), output(name + u"-notes-failed.png"_s)));
+    fixture.service->dropOverride("GET", notesPath);
+    prep->chooseScope(u"shared"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(prep->editable(), 10000);
+    QTRY_VERIFY(QmlHarness::find(page, u"notesToolbar"_s)->isEnabled());
     model->setMainTab(MeetingTab::Summary);
 
     // Narrow.

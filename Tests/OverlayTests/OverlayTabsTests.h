@@ -54,6 +54,7 @@ private slots:
     void cleanupTestCase();
     void prepTabSavesOnlyTheUsersEdits();
     void prepTabAfterAFailedLoadOrSave();
+    void prepSlashMenuStaysInsideASmallPanel();
     void prepCalendarLineOutsideTheAssistantMode();
     void prepAssistantModeShowsItsSection();
     void transcriptFollowsTheNewestLine();

@@ -213,6 +213,61 @@ void OverlayTabViewsTests::prepTabAfterAFailedLoadOrSave()
     QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
 }
 
+// In the smallest panel the slash menu stays inside it and its list scrolls: the keyboard reaches
+// the last entry, shown.
+void OverlayTabViewsTests::prepSlashMenuStaysInsideASmallPanel()
+{
+    MeetingOverlayState state(*tabViewsFixture->defaults);
+    state.setTab(Tab::MeetingNotes);
+    OverlayContentModel content(&state, tabViewsFixture->api.get(), tabViewsFixture->auth.get());
+    content.setDefaults(tabViewsFixture->defaults.get());
+    auto live = tabViewsFixture->session(u"in_call"_s);
+    content.setSource(OverlaySource::remote(live.get()));
+    Panel panel;
+    const QSize smallest(int(MeetingOverlayState::minWidth), int(MeetingOverlayState::minHeight));
+    QVERIFY2(panel.load(&content, smallest), qPrintable(panel.qml->warnings().join(u'\n')));
+    PrepNotesModel *notes = content.notesDocument();
+    QTRY_VERIFY_WITH_TIMEOUT(notes->editable(), 10000);
+    const QString before = notes->text();
+    QQuickWindow *window = panel.view->window();
+    QQuickItem *edit = QmlHarness::find(panel.view, u"notesTextEdit"_s);
+    edit->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, '/');
+    auto *menu =
+        QmlHarness::find(panel.view, u"prepEditor"_s)->findChild<QObject *>(u"editorMenu"_s);
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QVERIFY(QmlHarness::laidOut(window));
+
+    const auto sceneRect = [](QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF inWindow(QPointF(0, 0), QSizeF(window->size()));
+    QVERIFY(inWindow.contains(sceneRect(menu->property("background").value<QQuickItem *>())));
+    QQuickItem *list = QmlHarness::find(window->contentItem(), u"editorMenuList"_s);
+    QVERIFY(list->property("contentHeight").toReal() > list->height());
+    int count = 0;
+    while (QmlHarness::find(window->contentItem(), u"menuEntry%1"_s.arg(count)))
+        ++count;
+    QCOMPARE(count, 8); // no Ask entries in the overlay
+    for (int i = 0; i < count; ++i)
+        QTest::keyClick(window, Qt::Key_Down);
+    QCOMPARE(menu->property("currentIndex").toInt(), count - 1);
+    QQuickItem *last = QmlHarness::find(window->contentItem(), u"menuEntry%1"_s.arg(count - 1));
+    QTRY_VERIFY(sceneRect(list).contains(sceneRect(last)));
+    QVERIFY(inWindow.contains(sceneRect(last)));
+    QVERIFY(QmlHarness::grab(window, TestSupport::outputPath(u"overlay-prep-slash-menu.png"_s)));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->property("visible").toBool());
+
+    notes->setText(before);
+    QVERIFY(TestSupport::await(notes->flush(OverlayTabsFixture::meeting)));
+    QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
+}
+
 // Notes filled from the calendar say so over the editor, in Shared mode, not over the
 // assistant's section.
 void OverlayTabViewsTests::prepCalendarLineOutsideTheAssistantMode()

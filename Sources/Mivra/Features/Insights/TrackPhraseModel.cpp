@@ -95,7 +95,7 @@ void TrackPhraseModel::setWorkspaceTopic(bool on)
 
 bool TrackPhraseModel::canAdd() const
 {
-    return !m_adding && InsightsRules::canAddTopic(m_phrase);
+    return !adding() && InsightsRules::canAddTopic(m_phrase);
 }
 
 void TrackPhraseModel::setShown(bool shown)
@@ -106,12 +106,15 @@ void TrackPhraseModel::setShown(bool shown)
     emit shownChanged();
 }
 
-void TrackPhraseModel::setAdding(bool adding)
+void TrackPhraseModel::setAdding(quint64 opening, bool adding)
 {
-    if (adding == m_adding)
-        return;
-    m_adding = adding;
-    emit fieldsChanged();
+    const bool was = this->adding();
+    if (adding)
+        m_addingOpening = opening;
+    else if (m_addingOpening == opening)
+        m_addingOpening.reset();
+    if (this->adding() != was)
+        emit fieldsChanged();
 }
 
 bool TrackPhraseModel::openWith(const QString &selection)
@@ -196,7 +199,7 @@ QCoro::Task<bool> TrackPhraseModel::addAsync()
 {
     QPointer<TrackPhraseModel> self(this);
     QPointer<MeetingDetailModel> detail = m_detail;
-    if (!detail || m_adding)
+    if (!detail || adding())
         co_return false;
     const QString team = detail->teamId();
     const QString uriId = detail->review().uriId;
@@ -206,7 +209,7 @@ QCoro::Task<bool> TrackPhraseModel::addAsync()
     if (team.isEmpty() || uriId.isEmpty() || !api || !request)
         co_return false;
     const quint64 opening = m_opening;
-    setAdding(true);
+    setAdding(opening, true);
     const QString name = request->name;
     const QString scope = request->scope;
     const QString phrase = request->phrase;
@@ -216,12 +219,12 @@ QCoro::Task<bool> TrackPhraseModel::addAsync()
     } catch (...) {
         // Refused or not sent: the card stays open with what was typed, to try again.
         if (self)
-            setAdding(false);
+            setAdding(opening, false);
         co_return false;
     }
     if (!self)
         co_return true;
-    setAdding(false);
+    setAdding(opening, false);
     if (opening == m_opening)
         close();
     if (detail)

@@ -7,10 +7,10 @@
 // stands until then, a failed load leaves none). The offered trackers follow the typed name;
 // workspace trackers are offered, and the scope switch shown, to administrators only.
 //
-// "Add topic" sends the tracker through the meeting and is disabled while that request runs (no
-// duplicates). A refusal leaves the card open with what was typed; success closes the card (when
-// it is still the same opening) and fetches the meeting's topic hits again, so the strips and the
-// sidebar show the new topic.
+// "Add topic" sends the tracker through the meeting and is disabled while that card's request runs
+// (no duplicates); a card opened meanwhile for another selection can add its own. A refusal leaves
+// the card open with what was typed; success closes the card (when it is still the same opening)
+// and fetches the meeting's topic hits again, so the strips and the sidebar show the new topic.
 
 #include "InsightsRowTypes.h"
 #include "MeetingDetail/MeetingDetailModel.h"
@@ -23,6 +23,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class TrackPhraseModel : public QObject {
     Q_OBJECT
@@ -56,7 +57,8 @@ public:
     bool workspaceTopic() const { return m_scope == QStringLiteral("team"); }
     void setWorkspaceTopic(bool on);
     bool canAdd() const;
-    bool adding() const { return m_adding; }
+    // The shown card's add is running.
+    bool adding() const { return m_addingOpening && *m_addingOpening == m_opening; }
     bool isAdmin() const;
     RowList<TrackerSuggestionRow> *suggestions() const { return m_suggestions; }
     QSizeF cardSize() const { return m_cardSize; }
@@ -88,7 +90,8 @@ Q_SIGNALS:
 
 private:
     void setShown(bool shown);
-    void setAdding(bool adding);
+    // The add of `opening` started (set) or ended (cleared, unless a later card's add runs).
+    void setAdding(quint64 opening, bool adding);
     void refilter();
     void watchSession();
     // The workspace or the member's roles changed: whether workspace trackers are offered too.
@@ -103,7 +106,7 @@ private:
     QString m_phrase;
     QString m_name;
     QString m_scope = QStringLiteral("personal");
-    bool m_adding = false;
+    std::optional<quint64> m_addingOpening; // the opening whose add runs last started
     QList<TopicTracker> m_options;
     RowList<TrackerSuggestionRow> *m_suggestions;
     QSizeF m_cardSize;

@@ -176,7 +176,8 @@ Item {
             anchors.bottom: scroll.bottom
             anchors.bottomMargin: 14
             maxWidth: column.width
-            enabled: !root.page.prep.switchingScope
+            // Not while the notes cannot be edited: switching scope, or after a failed load.
+            enabled: root.page.prep.editable
             onCommand: (name, address) => notesEditor.applyCommand(name, address)
         }
     }

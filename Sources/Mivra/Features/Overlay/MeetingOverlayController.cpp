@@ -154,7 +154,7 @@ void MeetingOverlayController::show(const OverlaySource &source)
         return;
     }
     m_visible = true;
-    const QRectF area = freeArea().value_or(QRectF());
+    const QRectF area = primaryFreeArea().value_or(QRectF());
     const QSizeF size = m_toolbarWindow->size();
     const QPointF origin = OverlayLayoutRules::initialToolbarOrigin(area, savedTopRight(), size);
     m_toolbarWindow->setPosition(origin.toPoint());
@@ -234,6 +234,14 @@ std::optional<QRectF> MeetingOverlayController::freeArea() const
     QScreen *screen = m_toolbarWindow && m_toolbarWindow->screen()
                           ? m_toolbarWindow->screen()
                           : QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return QRectF(screen->availableGeometry());
+}
+
+std::optional<QRectF> MeetingOverlayController::primaryFreeArea()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return std::nullopt;
     return QRectF(screen->availableGeometry());

@@ -9,7 +9,8 @@
 // The automation shows the overlay for a call about once a second: the same call (by its key)
 // changes nothing, another one hides the old overlay first. Hiding saves where the toolbar's
 // top-right corner was ("overlay.topRightX"/"overlay.topRightY", screen pixels, origin top left);
-// the next show puts it there again, clamped into the screen's free area. Quitting with the
+// the next show puts it there again, clamped into the free area of the primary screen (whichever
+// screen the pill was on; the first show sits in that area's top-right corner). Quitting with the
 // overlay shown saves nothing: the place of the last hiding stays. The controller owns the
 // overlay's state and the toolbar's and the content panel's models. The call's assistant is the
 // program's one (`CallAssistant`): the overlay shows its model while it runs for the call shown
@@ -82,7 +83,10 @@ private:
     void takeDown(bool keepPlace);
     QQuickWindow *makeWindow(QQmlComponent *&component, const QString &file,
                              const QVariantMap &properties);
+    // The free area of the toolbar's screen (the primary screen's before it has one), and of the
+    // primary screen, where each show places the toolbar first.
     std::optional<QRectF> freeArea() const;
+    static std::optional<QRectF> primaryFreeArea();
     std::optional<QPointF> savedTopRight() const;
     void followAssistant();
     void followAsk();

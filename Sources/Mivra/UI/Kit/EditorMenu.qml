@@ -4,15 +4,22 @@ import QtQuick.Controls.Basic
 import Mivra.Kit
 
 // The pop-up of the notes editor's slash and mention menus. Header entries are disabled,
-// separators draw a line. Keys work as in a menu: Up and Down move the highlight, typed letters
-// move it to the first entry starting with them, Return chooses it, Escape closes the menu.
+// separators draw a line. It is placed inside its window (`place`): under the typed character,
+// else above it, else where there is more room, its list scrolling when taller than that room.
+// Keys work as in a menu: Up and Down move the highlight (kept in view), typed letters move it to
+// the first entry starting with them, Return chooses it, Escape closes the menu. The pointer moving
+// over an entry moves the one highlight there.
 Popup {
     id: root
 
     property list<editorMenuEntry> entries
     property int currentIndex: -1
-    // What makes typed letters pick an entry.
+    // What makes typed letters pick an entry, and where the menu goes.
     property MarkdownEditorController controller: null
+    // Where the pointer was last seen over the menu. A hover where the pointer did not move (the
+    // list scrolled under it, the menu opened under it) leaves the highlight where it is.
+    property point pointer
+    property bool pointerSeen: false
 
     // An insertion or mention was chosen (its value), or an ask entry (its prompt).
     signal inserted(string value)
@@ -42,10 +49,53 @@ Popup {
             root.inserted(entry.value);
     }
 
+    // Places the menu for the typed character at `character` (in the parent's coordinates) in a
+    // window of `window` size; the entries are set first.
+    function place(character: rect, window: size) {
+        rows.forceLayout();
+        list.contentY = 0;
+        const natural = Qt.size(300 + root.leftPadding + root.rightPadding,
+                                rows.implicitHeight + root.topPadding + root.bottomPadding);
+        const spot = root.controller.menuPlacement(root.parent.mapToItem(null, character), natural,
+                                                   window);
+        const at = root.parent.mapFromItem(null, spot.x, spot.y);
+        root.x = at.x;
+        root.y = at.y;
+        root.width = spot.width;
+        root.height = spot.height;
+    }
+
+    // Scrolls the list so that the entry shows, with the headers and separators just above it.
+    function reveal(index: int) {
+        const item = entryRows.itemAt(index);
+        if (!item)
+            return;
+        let top = item.y;
+        for (let i = index - 1; i >= 0 && !root.choosable(i); --i)
+            top = entryRows.itemAt(i).y;
+        const bottom = item.y + item.height;
+        if (bottom > list.contentY + list.height)
+            list.contentY = bottom - list.height;
+        if (top < list.contentY)
+            list.contentY = top;
+    }
+
+    function pointerMoved(index: int, at: point) {
+        const moved = root.pointerSeen && (at.x !== root.pointer.x || at.y !== root.pointer.y);
+        root.pointer = at;
+        root.pointerSeen = true;
+        if (moved && root.choosable(index))
+            root.currentIndex = index;
+    }
+
     padding: 5
+    // Kept inside the window, also when the window shrinks while the menu is open.
+    margins: 8
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onCurrentIndexChanged: root.reveal(root.currentIndex)
     onOpened: {
+        root.pointerSeen = false;
         root.currentIndex = -1;
         root.step(1);
     }
@@ -57,9 +107,20 @@ Popup {
         border.color: Pelto.border
     }
 
-    contentItem: Column {
+    // The menu's one child: the popup takes its size from it.
+    Flickable {
+        id: list
         objectName: "editorMenuList"
-        width: 300
+        anchors.fill: parent
+        readonly property bool scrolls: list.contentHeight > list.height + 0.5
+        implicitWidth: 300
+        implicitHeight: rows.implicitHeight
+        contentHeight: rows.implicitHeight
+        clip: true
+        // Only a list taller than its room scrolls (by the wheel, the bar or a drag).
+        interactive: list.scrolls
+        boundsBehavior: Flickable.StopAtBounds
+        flickableDirection: Flickable.VerticalFlick
         focus: true
         Keys.onPressed: event => {
             if (root.controller && root.controller.isMenuTyping(event.text, event.modifiers)) {
@@ -72,18 +133,33 @@ Popup {
         Keys.onReturnPressed: root.choose(root.currentIndex)
         Keys.onEnterPressed: root.choose(root.currentIndex)
 
-        Repeater {
-            model: root.entries
-            onItemAdded: (index, item) => item.chosen.connect(root.choose)
+        ScrollBar.vertical: ScrollBar {
+            id: bar
+            policy: list.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
-            delegate: EditorMenuEntry {
-                required property editorMenuEntry modelData
-                required index
+        Column {
+            id: rows
+            width: list.width - (list.scrolls ? bar.width : 0)
 
-                objectName: "menuEntry" + index
-                width: 300
-                entry: modelData
-                current: index === root.currentIndex
+            Repeater {
+                id: entryRows
+                model: root.entries
+                onItemAdded: (index, item) => {
+                    const row = item as EditorMenuEntry;
+                    row.chosen.connect(root.choose);
+                    row.pointed.connect(root.pointerMoved);
+                }
+
+                delegate: EditorMenuEntry {
+                    required property editorMenuEntry modelData
+                    required index
+
+                    objectName: "menuEntry" + index
+                    width: rows.width
+                    entry: modelData
+                    current: index === root.currentIndex
+                }
             }
         }
     }

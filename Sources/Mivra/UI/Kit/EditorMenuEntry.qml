@@ -10,13 +10,17 @@ Item {
     property bool current: false
 
     signal chosen(int index)
+    // The pointer is over the entry at `at` (window coordinates).
+    signal pointed(int index, point at)
 
     height: root.entry.separator ? 9 : 28
 
+    // The menu's one highlight: the keyboard and the pointer move it alike.
     Rectangle {
+        objectName: "menuHighlight"
         anchors.fill: parent
         radius: 6
-        visible: root.entry.choosable && (hover.hovered || root.current)
+        visible: root.entry.choosable && root.current
         color: Pelto.hover
     }
 
@@ -45,6 +49,10 @@ Item {
         id: hover
         enabled: root.entry.choosable
         cursorShape: Qt.PointingHandCursor
+        onPointChanged: {
+            if (hover.hovered)
+                root.pointed(root.index, hover.point.scenePosition);
+        }
     }
 
     TapHandler {

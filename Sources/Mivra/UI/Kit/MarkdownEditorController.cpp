@@ -235,6 +235,12 @@ void MarkdownEditorController::askFromMenu(const QString &prompt)
     m_core->askFromMenu(prompt);
 }
 
+QRectF MarkdownEditorController::menuPlacement(const QRectF &character, const QSizeF &menu,
+                                               const QSizeF &window) const
+{
+    return Kit::Markdown::menuPlacement(character, menu, window);
+}
+
 bool MarkdownEditorController::isMenuTyping(const QString &text, int modifiers) const
 {
     if (text.isEmpty() || (Qt::KeyboardModifiers(modifiers) &

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QRectF>
+#include <QSizeF>
 #include <QVariantList>
 #include <QtQml/qqml.h>
 #include <memory>
@@ -108,6 +109,10 @@ public:
     Q_INVOKABLE QList<Kit::Markdown::MenuEntry> slashMenuEntries(bool withAsk) const;
     Q_INVOKABLE QList<Kit::Markdown::MenuEntry>
     mentionMenuEntries(const QVariantList &candidates) const;
+    // Where the menu opens for the typed character (window coordinates): below it, else above it,
+    // else where there is more room, inside the window.
+    Q_INVOKABLE QRectF menuPlacement(const QRectF &character, const QSizeF &menu,
+                                     const QSizeF &window) const;
     Q_INVOKABLE void insertFromMenu(const QString &insertion);
     Q_INVOKABLE void askFromMenu(const QString &prompt);
     // Keys typed in an open menu: whether a key's text is typing (printable, no Control, Alt or

@@ -114,10 +114,9 @@ Item {
                     return;
                 entries = controller.mentionMenuEntries(candidates);
             }
-            const rect = edit.positionToRectangle(Math.max(caret - 1, 0));
             menu.entries = entries;
-            menu.x = rect.x;
-            menu.y = rect.y + rect.height + 4;
+            menu.place(edit.positionToRectangle(Math.max(caret - 1, 0)),
+                       Qt.size(root.Window.width, root.Window.height));
             Qt.callLater(menu.open);
         }
 

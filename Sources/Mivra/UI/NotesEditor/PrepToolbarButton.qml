@@ -16,6 +16,8 @@ PointerButtonStyle {
     focusRadius: height / 2
     leftPadding: 12
     rightPadding: 12
+    // Dimmed while the toolbar is disabled.
+    restOpacity: root.enabled ? 1 : 0.5
 
     contentItem: MvText {
         text: root.label

@@ -2,6 +2,8 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace Kit::Markdown {
 
 namespace {
@@ -70,6 +72,35 @@ QList<MenuEntry> mentionMenuEntries(const QVariantList &candidates)
         entries.append(items);
     }
     return entries;
+}
+
+QRectF menuPlacement(const QRectF &character, const QSizeF &menu, const QSizeF &window)
+{
+    const QRectF bounds(menuMargin, menuMargin, std::max(0.0, window.width() - 2 * menuMargin),
+                        std::max(0.0, window.height() - 2 * menuMargin));
+    const double width = std::min(menu.width(), bounds.width());
+    const double x = std::clamp(character.left(), bounds.left(), bounds.right() - width);
+    const double belowTop = character.bottom() + menuGap;
+    const double aboveBottom = character.top() - menuGap;
+    const double roomBelow = bounds.bottom() - belowTop;
+    const double roomAbove = aboveBottom - bounds.top();
+    double y = 0;
+    double height = menu.height();
+    if (height <= roomBelow) {
+        y = belowTop;
+    } else if (height <= roomAbove) {
+        y = aboveBottom - height;
+    } else if (roomBelow >= roomAbove) {
+        height = std::max(0.0, roomBelow);
+        y = belowTop;
+    } else {
+        height = roomAbove;
+        y = bounds.top();
+    }
+    // A character outside the window (scrolled away) still gets a menu inside it.
+    height = std::min(height, bounds.height());
+    y = std::clamp(y, bounds.top(), bounds.bottom() - height);
+    return {x, y, width, height};
 }
 
 int TypeSelect::type(const QList<MenuEntry> &entries, const QString &text, qint64 atMs, int current)

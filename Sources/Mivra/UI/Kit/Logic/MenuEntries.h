@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QObject>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QVariantList>
 
@@ -53,6 +55,14 @@ public:
 QList<MenuEntry> slashMenuEntries(bool withAsk);
 // Candidates are maps {kind: "person" | "meeting", label, detail, insertion}.
 QList<MenuEntry> mentionMenuEntries(const QVariantList &candidates);
+
+// Where a menu of `menu` size opens for the typed character at `character`, in a window of `window`
+// size (window coordinates): 4 under the character, its left edge on the character's, when it fits
+// below; else 4 above it when it fits there; else on the side with more room, as tall as that room
+// (its list scrolls). It stays `menuMargin` inside the window, narrowed to the window when wider.
+constexpr double menuMargin = 8;
+constexpr double menuGap = 4;
+QRectF menuPlacement(const QRectF &character, const QSizeF &menu, const QSizeF &window);
 
 // Typing in an open menu, as in the desktop's menus: what is typed within a second of the last key
 // makes a prefix (a longer pause starts a new one), and the highlight moves to the first choosable
