@@ -7,9 +7,9 @@
 #include "AutomationTests.h"
 #include "Await.h"
 #include "Live/RemoteLiveSession.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 #include "Notetaker.h"
 #include "SignedInService.h"
-#include "LiveFeeds/LiveTranscriptModel.h"
 
 #include <QColor>
 #include <QJsonArray>

@@ -5,11 +5,11 @@
 #include "Await.h"
 #include "Features/Recorder/MeetingPromptPanel.h"
 #include "ListModelChecker.h"
+#include "LiveFeeds/LiveSummaryModel.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 #include "Recorder/RecorderViewHelpers.h"
 #include "ScriptedTranscript.h"
 #include "SessionAnswers.h"
-#include "LiveFeeds/LiveSummaryModel.h"
-#include "LiveFeeds/LiveTranscriptModel.h"
 #include "UI/LiveViews/TranscriptGroupText.h"
 #include "UI/LiveViews/TranscriptGroupsModel.h"
 

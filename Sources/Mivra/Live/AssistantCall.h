@@ -8,9 +8,9 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
-#include "MivraAssistant/AssistantContextRecords.h"
 #include "LiveFeeds/LiveSummaryModel.h"
 #include "LiveFeeds/LiveTranscriptModel.h"
+#include "MivraAssistant/AssistantContextRecords.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "RemoteLiveSession.h"
 
 #include "API/TranscriptApi.h"
-#include "Look/Colors.h"
 #include "LiveFeeds/LiveSummaryModel.h"
 #include "LiveFeeds/LiveTranscriptModel.h"
+#include "Look/Colors.h"
 
 #include <QCoro/QCoroTimer>
 #include <algorithm>

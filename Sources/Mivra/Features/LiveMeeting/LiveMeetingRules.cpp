@@ -2,10 +2,10 @@
 
 #include "API/Models/LiveSummary.h"
 #include "API/Models/Speakers.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/LocaleDates.h"
 #include "UI/Kit/Logic/TextHelpers.h"
-#include "LiveFeeds/LiveTranscriptModel.h"
 
 #include <QLocale>
 #include <QTimeZone>

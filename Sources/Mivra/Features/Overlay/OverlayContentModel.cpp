@@ -9,12 +9,12 @@
 #include "Features/Overlay/Tabs/OverlayTabRules.h"
 #include "Features/Overlay/Tabs/OverlayTranscriptModel.h"
 #include "Live/MeetingAssistantModel.h"
+#include "LiveFeeds/LiveTranscriptModel.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/PrepNotesModel.h"
 #include "Preferences/UserDefaults.h"
 #include "Recorder/RecorderLiveFeeds.h"
 #include "Recorder/RecordingController.h"
-#include "LiveFeeds/LiveTranscriptModel.h"
 
 #include <cmath>
 
