@@ -201,7 +201,11 @@ static QStringList computeSentences(const QString &text)
         if (text.at(i) != QLatin1Char('.'))
             continue;
         const QStringView before = QStringView(text).left(i);
-        capitalPeriod = text.at(i - 1).isUpper();
+        // The character before the period, a capital outside the basic plane included.
+        char32_t last = text.at(i - 1).unicode();
+        if (i >= 2 && text.at(i - 1).isLowSurrogate() && text.at(i - 2).isHighSurrogate())
+            last = QChar::surrogateToUcs4(text.at(i - 2), text.at(i - 1));
+        capitalPeriod = QChar::isUpper(last);
         for (const char *title : {"Dr", "Mr", "Ms", "Mrs", "Prof"})
             capitalPeriod = capitalPeriod || before.endsWith(QLatin1String(title));
     }

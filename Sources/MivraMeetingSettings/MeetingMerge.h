@@ -4,6 +4,7 @@
 // record a merged meeting answers with, why linking is not offered, and the target list.
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -43,6 +44,11 @@ public:
     Code code() const { return invalidCanonicalURI; }
     const char *what() const noexcept override { return "invalid canonical meeting"; }
     bool operator==(const MeetingMergeRedirectError &) const { return true; }
+    // All of them are equal, so all hash alike.
+    friend size_t qHash(const MeetingMergeRedirectError &, size_t seed = 0) noexcept
+    {
+        return qHash(int(invalidCanonicalURI), seed);
+    }
 };
 
 namespace MergeReviewEndpoint {

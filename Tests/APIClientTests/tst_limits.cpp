@@ -4,6 +4,7 @@
 #include "ClientFixture.h"
 #include "FloodServer.h"
 
+#include "API/ActionItemsApi.h"
 #include "API/AssistantApi.h"
 #include "API/FilesApi.h"
 #include "API/MeetingsApi.h"
@@ -52,6 +53,15 @@ private slots:
             f.error(f.client.notes().notesStream(teamId, reviewId, u"0"_s));
         QVERIFY(feed);
         QCOMPARE(feed->code, u"invalid_id"_s);
+        // The paths the rule libraries write are held to the same rule.
+        const std::optional<APIError> merge =
+            f.error(f.client.meetings().mergeReview(teamId, reviewId, u"r9"_s));
+        QVERIFY(merge);
+        QCOMPARE(merge->code, u"invalid_id"_s);
+        const std::optional<APIError> evidence =
+            f.error(f.client.actionItems().getActionEvidence(teamId, reviewId, false, 50, 0));
+        QVERIFY(evidence);
+        QCOMPARE(evidence->code, u"invalid_id"_s);
         QCOMPARE(f.hits, 0);
     }
 

@@ -8,7 +8,9 @@
 #include "MivraAssistantEngine/FoundationModelsBrain.h"
 
 #include <QJsonArray>
+#include <QMutex>
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,6 +40,13 @@ class OnDeviceBrainTest : public QObject {
         in.recentTranscriptWindow = QString(1000, u'r');
         in.contextBrief = QString(2000, u'b');
         return in;
+    }
+
+    static QCoro::Task<QThread *> threadAfterTick(FoundationModelsBrain &brain,
+                                                  AssistantTickInput in)
+    {
+        co_await brain.tick(std::move(in));
+        co_return QThread::currentThread();
     }
 
 private slots:
@@ -96,17 +105,56 @@ private slots:
         QCOMPARE(requests().size(), 2);
     }
 
+    // Any refusal other than an overflow ends the tick at its first request.
+    void otherErrorsAreNotRetried_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("server error") << 500 << int(LanguageModelError::Kind::failed);
+        QTest::newRow("still loading") << 503 << int(LanguageModelError::Kind::unavailable);
+    }
     void otherErrorsAreNotRetried()
     {
-        script(QJsonObject{{u"available"_s, false}});
+        QFETCH(int, status);
+        QFETCH(int, kind);
+        script(QJsonObject{{u"failStatus"_s, status}});
         FoundationModelsBrain brain(std::nullopt, config());
         try {
             TestSupport::await(brain.tick(input()));
             QFAIL("expected a failure");
         } catch (const LanguageModelError &e) {
-            QCOMPARE(e.kind(), LanguageModelError::Kind::unavailable);
+            QCOMPARE(int(e.kind()), kind);
         }
-        QCOMPARE(requests().size(), 0);
+        QCOMPARE(requests().size(), 1);
+    }
+
+    // Writing the texts (the reduced ones too) and finishing the reply happen on pool threads;
+    // the tick ends on the caller's thread with the answer to its own request.
+    void theWorkIsDoneOffTheCallersThread()
+    {
+        const int fullLength =
+            AssistantPromptBuilder::instructions(std::nullopt, QString()).size() +
+            AssistantPromptBuilder::prompt(input()).size();
+        script(QJsonObject{{u"contextChars"_s, fullLength - 1},
+                           {u"replies"_s, QJsonArray{u"I think you should ask."_s}}});
+        FoundationModelsBrain brain(std::nullopt, config());
+        QMutex lock;
+        QList<QThread *> workers;
+        brain.setWorkHook([&] {
+            const QMutexLocker locked(&lock);
+            workers.append(QThread::currentThread());
+        });
+        // The overflowing first request takes no reply: the reduced one is answered with prose.
+        QVERIFY_THROWS_EXCEPTION(AssistantPayloadError,
+                                 TestSupport::await(threadAfterTick(brain, input())));
+        QCOMPARE(requests().size(), 2);
+        script(QJsonObject{});
+        QCOMPARE(TestSupport::await(threadAfterTick(brain, input())), QThread::currentThread());
+        const QMutexLocker locked(&lock);
+        // Two attempts written and one reply read, then one attempt written and one reply read.
+        QCOMPARE(workers.size(), 5);
+        for (QThread *worker : std::as_const(workers))
+            QVERIFY(worker != QThread::currentThread());
     }
 
     void tickOutlivesItsBrain()

@@ -134,6 +134,10 @@ private slots:
                                << QStringList{"Ask Mr. Chair first", "Then vote!"};
         QTest::newRow("initial") << "We chose option B. Then we stopped."
                                  << QStringList{"We chose option B. Then we stopped."};
+        // U+1D400, a capital written as two UTF-16 units.
+        QTest::newRow("initial outside the basic plane")
+            << QStringLiteral("We met \U0001D400. Then left.")
+            << QStringList{QStringLiteral("We met \U0001D400. Then left.")};
         QTest::newRow("short") << "Done. Next?" << QStringList{"Done", "Next?"};
         QTest::newRow("quote") << QStringLiteral("He said \u201CNo.\u201D Then left.")
                                << QStringList{QStringLiteral("He said \u201CNo"), "Then left."};

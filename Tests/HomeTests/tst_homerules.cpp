@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimeZone>
+#include <limits>
 
 using namespace HomeRules;
 using namespace MeetingDisplay;
@@ -542,6 +543,13 @@ void HomeRulesTests::captures_data()
                        QStringLiteral("two|notebook-pen|2 min|Backup"),
                        QStringLiteral("zero|notebook-pen||Recording"),
                        QStringLiteral("none|notebook-pen||Backup")};
+    // A whole number in the answer's text is read exactly, up to the 64-bit limit.
+    QTest::newRow("a duration at the 64-bit limit")
+        << QJsonArray{capture(QStringLiteral("long"), QStringLiteral("recorded"),
+                              QJsonValue(std::numeric_limits<qint64>::max())),
+                      capture(QStringLiteral("short"), QStringLiteral("recorded"), 60)}
+        << QStringList{QStringLiteral("long|notebook-pen|2562047788015215h 30m|Backup"),
+                       QStringLiteral("short|notebook-pen|1 min|Backup")};
 }
 
 void HomeRulesTests::captures()

@@ -172,6 +172,33 @@ private Q_SLOTS:
         QCOMPARE(section(prompt, u"OPEN ITEMS"_s), open.join(u'\n'));
     }
 
+    // A step the call ended while the own model was answering applies nothing of the answer:
+    // prose, which would have counted as a failure.
+    void aStepTheCallOutlivedAppliesNothing()
+    {
+        preferTheOwnModel();
+        // Enough speech (250 characters) to call the own model at once.
+        fx->say({{u"Priya Raman"_s, u"Let us go through the launch budget before Friday, region "
+                                    u"by region please. "_s.repeated(4)}});
+        LiveTranscriptModel transcript;
+        QVERIFY(fx->listen(transcript, 1));
+        MeetingAssistantModel assistant;
+        QCOMPARE(fx->begin(assistant, &transcript), std::optional<bool>(true));
+        QCOMPARE(assistant.checks()->activeBrainName(), u"apple"_s);
+        QJsonObject state = fx->service->state().value(u"modelServer"_s).toObject();
+        state.insert(u"replies"_s, QJsonArray{u"I would ask about the budget."_s});
+        state.insert(u"delayMs"_s, 300);
+        fx->service->state().insert(u"modelServer"_s, state);
+        fx->now = fx->now.addSecs(30);
+        QCoro::Task<> step = assistant.checks()->step();
+        QTRY_COMPARE_WITH_TIMEOUT(prompts().size(), 1, 10000);
+        assistant.stop();
+        await(std::move(step));
+        QCOMPARE(assistant.checks()->checksRun(), 1);
+        QCOMPARE(assistant.checks()->failureCount(), 0);
+        QVERIFY(assistant.checks()->lastErrorText().isEmpty());
+    }
+
     // The brain is given the background, the user's topics (those the speech touches first) and
     // the team's open tasks (people in the call first, twelve at most) as far as the seat takes
     // them.

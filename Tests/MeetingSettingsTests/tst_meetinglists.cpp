@@ -4,6 +4,7 @@
 #include "MivraMeetingSettings/MeetingViewPolicy.h"
 
 #include <QJsonDocument>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -164,6 +165,11 @@ private slots:
                                  MeetingMerge::canonicalRedirectURI("x", "x"));
         QVERIFY_THROWS_EXCEPTION(MeetingMergeRedirectError,
                                  MeetingMerge::canonicalRedirectURI("x", ""));
+        // Every redirect error is the same error: one entry in a set.
+        const QSet<MeetingMergeRedirectError> errors{MeetingMergeRedirectError(),
+                                                     MeetingMergeRedirectError()};
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(qHash(MeetingMergeRedirectError(), 7), qHash(MeetingMergeRedirectError(), 7));
     }
 };
 

@@ -12,7 +12,8 @@ namespace LocalService {
 //   "available" (default true): false answers 503 "Loading model" everywhere;
 //   "contextChars": a request whose messages are longer than this overflows the context window;
 //   "replies": texts answered in turn (then '{"suggestions":[]}');
-//   "delayMs": answers that long after the request.
+//   "delayMs": answers that long after the request;
+//   "failStatus": every chat request, once recorded, is refused with this status.
 // Every chat request is recorded in "requests" as {"system", "user"}.
 void registerModelServerRoutes(Server &server)
 {
@@ -49,6 +50,14 @@ void registerModelServerRoutes(Server &server)
             QJsonArray requests = state.value(u"requests"_s).toArray();
             requests.append(recorded);
             state.insert(u"requests"_s, requests);
+            if (const int failStatus = state.value(u"failStatus"_s).toInt(0)) {
+                server.state().insert(u"modelServer"_s, state);
+                return reply.json(
+                    QJsonObject{{u"error"_s, QJsonObject{{u"code"_s, failStatus},
+                                                         {u"message"_s, u"Refused"_s},
+                                                         {u"type"_s, u"server_error"_s}}}},
+                    failStatus);
+            }
             const int contextChars = state.value(u"contextChars"_s).toInt(0);
             if (contextChars > 0 && length > contextChars) {
                 server.state().insert(u"modelServer"_s, state);

@@ -168,8 +168,8 @@ Stream *Reply::stream(int status, const QByteArray &contentType,
         responder->writeHeader(name, value);
     responder->writeBody(QByteArray()); // ends the header block; chunks go straight to the socket
     auto *stream = new Stream(m_exchange);
-    QObject::connect(m_exchange->socket, &QObject::destroyed, stream, &Stream::close);
-    QObject::connect(m_exchange->socket, &QTcpSocket::disconnected, stream, &Stream::close);
+    QObject::connect(m_exchange->socket, &QObject::destroyed, stream, &Stream::peerGone);
+    QObject::connect(m_exchange->socket, &QTcpSocket::disconnected, stream, &Stream::peerGone);
     return stream;
 }
 
@@ -186,8 +186,8 @@ Stream *Reply::body(int status, const QByteArray &contentType, qint64 length,
         responder->writeHeader(name, value);
     responder->writeBody(QByteArray()); // ends the header block; the body goes straight out
     auto *stream = new Stream(m_exchange, false);
-    QObject::connect(m_exchange->socket, &QObject::destroyed, stream, &Stream::close);
-    QObject::connect(m_exchange->socket, &QTcpSocket::disconnected, stream, &Stream::close);
+    QObject::connect(m_exchange->socket, &QObject::destroyed, stream, &Stream::peerGone);
+    QObject::connect(m_exchange->socket, &QTcpSocket::disconnected, stream, &Stream::peerGone);
     QObject::connect(m_exchange->socket, &QTcpSocket::bytesWritten, stream, &Stream::drained);
     return stream;
 }
@@ -247,10 +247,20 @@ void Stream::close()
 {
     if (!m_open)
         return;
-    // Ended by the client going away: there is no one left to tell.
     if (m_exchange->socket && m_framed && m_exchange->socket->isOpen() &&
         m_exchange->socket->state() == QAbstractSocket::ConnectedState)
         m_exchange->socket->write(QByteArrayLiteral("0\r\n\r\n"));
+    m_open = false;
+    emit closed();
+    deleteLater();
+}
+
+void Stream::peerGone()
+{
+    // There is no one left to tell, and the socket is not touched: it may be in the middle of
+    // being destroyed (it says it disconnected from its destructor).
+    if (!m_open)
+        return;
     m_open = false;
     emit closed();
     deleteLater();

@@ -94,6 +94,8 @@ Q_SIGNALS:
 private:
     friend class Reply;
     explicit Stream(std::shared_ptr<Reply::Exchange> exchange, bool framed = true);
+    // The peer went away: closed without a word to the socket.
+    void peerGone();
     std::shared_ptr<Reply::Exchange> m_exchange;
     bool m_open = true;
     bool m_framed = true; // chunked; a body of known length is written as it is

@@ -28,13 +28,17 @@ namespace {
 
 // The one place an id becomes part of a request path: "reviews/.." would otherwise reach the
 // workspace with the token.
+[[noreturn]] void refuseId()
+{
+    throw APIError(0, QStringLiteral("invalid_id"),
+                   QStringLiteral("This link or item does not name anything that can be opened."));
+}
+
 QByteArray encodeSegment(const QString &segment)
 {
     std::optional<QByteArray> encoded = PathSegment::encoded(segment);
     if (!encoded)
-        throw APIError(0, QStringLiteral("invalid_id"),
-                       QStringLiteral("This link or item does not name anything that can be "
-                                      "opened."));
+        refuseId();
     return *std::move(encoded);
 }
 
@@ -68,6 +72,23 @@ APIClient::Path APIClient::Path::fromText(const QString &text)
             path.encoded += '/';
         if (i || !parts[i].isEmpty()) // the leading "/" leaves an empty first part
             path.encoded += encodeSegment(parts[i]);
+    }
+    return path;
+}
+
+APIClient::Path APIClient::Path::fromEncoded(const QString &encodedPath)
+{
+    Path path;
+    const QStringList parts = encodedPath.split(u'/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        if (i == 0 && part.isEmpty()) // the leading "/"
+            continue;
+        // Encoded, "." and ".." stay as they are: refused here as they are for an id.
+        if (!PathSegment::encoded(part))
+            refuseId();
+        path.text += u'/' + QUrl::fromPercentEncoding(part.toLatin1());
+        path.encoded += '/' + part.toLatin1();
     }
     return path;
 }

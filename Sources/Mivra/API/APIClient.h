@@ -85,6 +85,9 @@ public:
         static Path of(std::initializer_list<QString> segments);
         // A path written by hand ("/team/" + teamId + ...): each "/"-separated part is encoded.
         static Path fromText(const QString &path);
+        // A path a rule library wrote with its ids already encoded a segment each; an empty, "."
+        // or ".." segment is refused as above.
+        static Path fromEncoded(const QString &path);
         Path operator+(const Path &more) const
         {
             return {text + more.text, encoded + more.encoded};

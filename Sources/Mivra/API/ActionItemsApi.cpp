@@ -122,7 +122,7 @@ QCoro::Task<ActionEvidencePage> ActionItemsApi::getActionEvidence(QString teamId
                                                                   bool includeHistory, qint64 limit,
                                                                   qint64 offset)
 {
-    const Path path = APIClient::teamPath(teamId, {u"action-items"_s, actionItemId, u"evidence"_s});
+    const Path path = Path::fromEncoded(ActionEvidenceEndpoint::path(teamId, actionItemId));
     const Query query = ActionEvidenceEndpoint::query(includeHistory, limit, offset);
     co_return co_await m_client.data<ActionEvidencePage>(path, "GET", query);
 }
@@ -136,6 +136,6 @@ QCoro::Task<SplitActionEvidenceResult> ActionItemsApi::splitActionEvidence(QStri
     JsonWriter body;
     body.beginObject().key("candidate_ids").stringArray(candidateIds);
     body.member("idempotency_key", idempotencyKey).endObject();
-    const Path path = APIClient::teamPath(teamId, {u"action-items"_s, actionItemId, u"split"_s});
+    const Path path = Path::fromEncoded(ActionEvidenceEndpoint::splitPath(teamId, actionItemId));
     co_return co_await m_client.data<SplitActionEvidenceResult>(path, "POST", {}, body.bytes());
 }

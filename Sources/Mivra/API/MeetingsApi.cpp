@@ -5,10 +5,12 @@
 
 #include "API/Models/JsonDecode.h"
 #include "API/Models/JsonWriter.h"
+#include "MivraMeetingSettings/MeetingMerge.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
+#include <QJsonDocument>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -116,11 +118,10 @@ QCoro::Task<void> MeetingsApi::reprocessReview(QString teamId, QString reviewUri
 QCoro::Task<void> MeetingsApi::mergeReview(QString teamId, QString sourceReviewUriId,
                                            QString canonicalReviewUriId)
 {
-    JsonWriter body;
-    body.beginObject().member("canonical_review_id", canonicalReviewUriId).endObject();
-    Request request = m_client.makeRequest(
-        APIClient::teamPath(teamId, {u"reviews"_s, sourceReviewUriId, u"merge"_s}), "POST", {},
-        body.bytes());
+    const QByteArray body = QJsonDocument(MergeReviewRequest{canonicalReviewUriId}.toJson())
+                                .toJson(QJsonDocument::Compact);
+    const Path path = Path::fromEncoded(MergeReviewEndpoint::path(teamId, sourceReviewUriId));
+    Request request = m_client.makeRequest(path, "POST", {}, body);
     co_await m_client.performSuccessOnly(std::move(request));
 }
 

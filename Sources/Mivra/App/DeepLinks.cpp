@@ -9,6 +9,7 @@
 #include "App/WindowFocus.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/Navigator.h"
+#include "MivraMeetingSettings/MeetingMerge.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -131,13 +132,18 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId, QStringList mergedFr
     if (!current())
         co_return;
     if (canonical) {
-        if (!canonical->isEmpty() && *canonical != uriId) {
+        std::optional<QString> target;
+        try {
+            target = MeetingMerge::canonicalRedirectURI(uriId, *canonical);
+        } catch (const MeetingMergeRedirectError &) {
+        }
+        if (target) {
             // The time asked for this meeting is shown in the one it became.
             if (m_navigator) {
                 if (const auto seek = m_navigator->takePendingSearchSeek(QString(), uriId))
-                    m_navigator->setPendingSearchSeek(*seek, *canonical);
+                    m_navigator->setPendingSearchSeek(*seek, *target);
             }
-            openMeetingTask(*canonical, mergedFrom << uriId, generation);
+            openMeetingTask(*target, mergedFrom << uriId, generation);
         }
         co_return;
     }

@@ -12,6 +12,7 @@
 #include "API/MeetingsApi.h"
 #include "API/TopicsApi.h"
 #include "API/TranscriptApi.h"
+#include "MivraMeetingSettings/MeetingMerge.h"
 
 #include <utility>
 
@@ -113,12 +114,17 @@ QCoro::Task<void> MeetingDetailLoad::load()
     }
 
     if (failure) {
-        if (redirect && !redirect->isEmpty() && *redirect != review.uriId) {
-            m_page.cancelPageLoad();
-            emit redirected(*redirect);
-            co_return;
-        }
         if (redirect) {
+            std::optional<QString> canonical;
+            try {
+                canonical = MeetingMerge::canonicalRedirectURI(review.uriId, *redirect);
+            } catch (const MeetingMergeRedirectError &) {
+            }
+            if (canonical) {
+                m_page.cancelPageLoad();
+                emit redirected(*canonical);
+                co_return;
+            }
             // Merged into itself or into nothing: there is nothing to follow. The page says so,
             // even over a local snapshot, and keeps what it shows.
             m_page.failPageLoad(token, failure);

@@ -385,7 +385,8 @@ std::optional<QString> captureDurationLabel(std::optional<qint64> seconds)
 {
     if (!seconds || *seconds < 1)
         return std::nullopt;
-    const qint64 minutes = (*seconds + 30) / 60; // halves round up
+    // Halves round up; written so that no duration, however long, overflows.
+    const qint64 minutes = *seconds / 60 + (*seconds % 60 >= 30 ? 1 : 0);
     if (minutes < 1)
         return QStringLiteral("<1 min");
     if (minutes < 60)

@@ -5,6 +5,7 @@
 #include "API/CalendarApi.h"
 #include "API/MeetingsApi.h"
 #include "Features/MeetingPanel/MeetingPanelRules.h"
+#include "MivraMeetingSettings/MeetingMerge.h"
 
 #include <QCoro/QCoroTimer>
 #include <chrono>
@@ -160,8 +161,13 @@ QCoro::Task<void> MeetingDetailsPanelModel::load()
     } catch (const MergedReviewRedirectError &redirect) {
         if (!applies())
             co_return;
-        if (!redirect.canonicalReviewUriId.isEmpty() && redirect.canonicalReviewUriId != uriId) {
-            const QString canonical = redirect.canonicalReviewUriId;
+        std::optional<QString> target;
+        try {
+            target = MeetingMerge::canonicalRedirectURI(uriId, redirect.canonicalReviewUriId);
+        } catch (const MeetingMergeRedirectError &) {
+        }
+        if (target) {
+            const QString canonical = *target;
             finishLoad(token, false);
             m_loading = false;
             emit changed();

@@ -7,6 +7,14 @@ FlowLayout::FlowLayout(QQuickItem *parent) : QQuickItem(parent)
     setImplicitWidth(kDefaultWidth);
 }
 
+FlowLayout::~FlowLayout()
+{
+    // The base destroys the children afterwards, and a child hidden on its way out would call
+    // back into a layout that is no longer one.
+    for (QQuickItem *child : childItems())
+        disconnect(child, nullptr, this, nullptr);
+}
+
 void FlowLayout::setSpacing(qreal spacing)
 {
     if (qFuzzyCompare(m_spacing, spacing))

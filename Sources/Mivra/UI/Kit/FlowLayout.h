@@ -17,6 +17,7 @@ class FlowLayout : public QQuickItem {
     Q_PROPERTY(qreal rowSpacing READ rowSpacing WRITE setRowSpacing NOTIFY rowSpacingChanged)
 public:
     explicit FlowLayout(QQuickItem *parent = nullptr);
+    ~FlowLayout() override;
 
     qreal spacing() const { return m_spacing; }
     void setSpacing(qreal spacing);
