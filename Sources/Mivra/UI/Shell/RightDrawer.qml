@@ -94,15 +94,12 @@ Item {
         x: root.width - root.panelWidth + (1 - root.openness) * (root.panelWidth + 40)
 
         // A shadow falling to the left, onto the backdrop.
-        Rectangle {
-            x: -22
-            width: 26
-            height: parent.height
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0) }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.15) }
-            }
+        SoftShadow {
+            objectName: "drawerShadow"
+            anchors.fill: parent
+            blur: 18
+            offsetX: -4
+            strength: 0.15
         }
         Rectangle {
             anchors.fill: parent
