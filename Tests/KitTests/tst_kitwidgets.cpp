@@ -236,6 +236,7 @@ Rectangle {
             { kind: "person", label: "Ana Ortiz", detail: "ana@example.com", insertion: "@Ana Ortiz " },
             { kind: "person", label: "Bob Marsh", detail: "", insertion: "@Bob Marsh " },
             { kind: "person", label: "Ben Stone", detail: "", insertion: "@Ben Stone " },
+            { kind: "person", label: "Carla Whitfield", detail: "carla@lumenlabs.example.com", insertion: "@Carla Whitfield " },
             { kind: "meeting", label: "Budget review", detail: "Mar 7", insertion: "[Budget review](https:\u002F\u002Fx) " }
         ]
         onTextEdited: text => parent.notes = text
@@ -263,6 +264,17 @@ Rectangle {
 
         openMenu();
         QCOMPARE(highlighted(), u"Ana Ortiz  \u2014  ana@example.com"_s);
+        // The menu widens for a long entry while the window has room: its title shows whole.
+        QQuickItem *longest = QmlHarness::find(root->window()->contentItem(), u"menuEntry4"_s);
+        QVERIFY(longest);
+        QQuickItem *longTitle = QmlHarness::find(longest, u"menuEntryTitle"_s);
+        QCOMPARE(longTitle->property("text").toString(),
+                 u"Carla Whitfield  \u2014  carla@lumenlabs.example.com"_s);
+        QVERIFY2(!longTitle->property("truncated").toBool(),
+                 qPrintable(u"%1 %2 %3"_s.arg(menu->property("width").toReal())
+                                .arg(longTitle->width())
+                                .arg(longTitle->implicitWidth())));
+        QVERIFY(menu->property("width").toReal() > 310);
         QTest::keyClick(root->window(), 'B');
         QCOMPARE(highlighted(), u"Bob Marsh"_s);
         QTest::keyClick(root->window(), 'e');
@@ -283,6 +295,9 @@ Rectangle {
         QTest::keyClick(root->window(), Qt::Key_Escape);
         QTRY_VERIFY(!menu->property("visible").toBool());
         QCOMPARE(root->property("notes").toString(), u"hi @Ben Stone @"_s);
+        // The typing goes on in the editor after Escape.
+        QTest::keyClick(root->window(), 'x');
+        QTRY_COMPARE(root->property("notes").toString(), u"hi @Ben Stone @x"_s);
 
         // Someone else's edit removes the "@" under the open menu: the menu closes.
         root->setProperty("notes", u"hi @Ben Stone "_s);

@@ -260,8 +260,11 @@ void OverlayTabViewsTests::prepSlashMenuStaysInsideASmallPanel()
     QTRY_VERIFY(sceneRect(list).contains(sceneRect(last)));
     QVERIFY(inWindow.contains(sceneRect(last)));
     QVERIFY(QmlHarness::grab(window, TestSupport::outputPath(u"overlay-prep-slash-menu.png"_s)));
+    // Escape keeps the "/" and the typing goes on in the editor.
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(!menu->property("visible").toBool());
+    QTest::keyClick(window, 'x');
+    QTRY_VERIFY2(notes->text().endsWith(u"/x"_s), qPrintable(notes->text().right(20)));
 
     notes->setText(before);
     QVERIFY(TestSupport::await(notes->flush(OverlayTabsFixture::meeting)));

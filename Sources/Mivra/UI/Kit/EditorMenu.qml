@@ -8,7 +8,8 @@ import Mivra.Kit
 // else above it, else where there is more room, its list scrolling when taller than that room.
 // Keys work as in a menu: Up and Down move the highlight (kept in view), typed letters move it to
 // the first entry starting with them, Return chooses it, Escape closes the menu. The pointer moving
-// over an entry moves the one highlight there.
+// over an entry moves the one highlight there. The menu is as wide as its widest entry; titles are
+// cut only in a window too narrow for them. Closing without a choice gives the keyboard back.
 Popup {
     id: root
 
@@ -20,6 +21,10 @@ Popup {
     // list scrolled under it, the menu opened under it) leaves the highlight where it is.
     property point pointer
     property bool pointerSeen: false
+    // The menu's width when its entries are short.
+    readonly property real minimumWidth: 300
+    // Where the keyboard goes back when the menu closes without a choice.
+    property Item returnFocusTo: null
 
     // An insertion or mention was chosen (its value), or an ask entry (its prompt).
     signal inserted(string value)
@@ -54,13 +59,22 @@ Popup {
     function place(character: rect, window: size) {
         rows.forceLayout();
         list.contentY = 0;
-        const natural = Qt.size(300 + root.leftPadding + root.rightPadding,
+        // As wide as the widest entry, at least the menu's usual width; narrower only in a
+        // narrower window, where the titles are cut.
+        let widest = root.minimumWidth;
+        for (let i = 0; i < entryRows.count; ++i)
+            widest = Math.max(widest, (entryRows.itemAt(i) as EditorMenuEntry).naturalWidth);
+        const natural = Qt.size(widest + root.leftPadding + root.rightPadding,
                                 rows.implicitHeight + root.topPadding + root.bottomPadding);
-        const spot = root.controller.menuPlacement(root.parent.mapToItem(null, character), natural,
-                                                   window);
-        const at = root.parent.mapFromItem(null, spot.x, spot.y);
-        root.x = at.x;
-        root.y = at.y;
+        const at = root.parent.mapToItem(null, character);
+        let spot = root.controller.menuPlacement(at, natural, window);
+        // A list that scrolls gives its bar room beside the titles.
+        if (spot.height < natural.height)
+            spot = root.controller.menuPlacement(at, Qt.size(natural.width + bar.implicitWidth,
+                                                             natural.height), window);
+        const topLeft = root.parent.mapFromItem(null, spot.x, spot.y);
+        root.x = topLeft.x;
+        root.y = topLeft.y;
         root.width = spot.width;
         root.height = spot.height;
     }
@@ -94,6 +108,13 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onCurrentIndexChanged: root.reveal(root.currentIndex)
+    // Escape or a click away leaves the typing where it was: in a plain window nothing else
+    // would take the keyboard back from the closed menu.
+    onClosed: {
+        const item = root.returnFocusTo;
+        if (item && item.visible && item.Window.active)
+            item.forceActiveFocus();
+    }
     onOpened: {
         root.pointerSeen = false;
         root.currentIndex = -1;
@@ -113,7 +134,7 @@ Popup {
         objectName: "editorMenuList"
         anchors.fill: parent
         readonly property bool scrolls: list.contentHeight > list.height + 0.5
-        implicitWidth: 300
+        implicitWidth: root.minimumWidth
         implicitHeight: rows.implicitHeight
         contentHeight: rows.implicitHeight
         clip: true

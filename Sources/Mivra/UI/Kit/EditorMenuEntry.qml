@@ -13,6 +13,9 @@ Item {
     // The pointer is over the entry at `at` (window coordinates).
     signal pointed(int index, point at)
 
+    // The width that shows the whole title beside its indent.
+    readonly property real naturalWidth: root.entry.separator ? 0 : title.x + title.implicitWidth + 10
+
     height: root.entry.separator ? 9 : 28
 
     // The menu's one highlight: the keyboard and the pointer move it alike.
@@ -33,6 +36,8 @@ Item {
     }
 
     Text {
+        id: title
+        objectName: "menuEntryTitle"
         textFormat: Text.PlainText
         visible: !root.entry.separator
         anchors.verticalCenter: parent.verticalCenter
@@ -42,7 +47,6 @@ Item {
         elide: Text.ElideRight
         color: root.entry.header ? Pelto.muted : Pelto.text
         font.pointSize: 13 * 0.75
-        font.weight: root.entry.header ? Font.DemiBold : Font.Normal
     }
 
     HoverHandler {

@@ -121,6 +121,7 @@ Item {
         }
 
         parent: edit
+        returnFocusTo: edit
         controller: controller
         onInserted: value => controller.insertFromMenu(value)
         onAsked: prompt => controller.askFromMenu(prompt)
