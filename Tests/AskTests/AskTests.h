@@ -43,6 +43,7 @@ private Q_SLOTS:
     void anEndlessAnswerStops();
     void aStormOfStepsStaysBoundedAndStops();
     void anAnswerSentAgainAndAgainStops();
+    void aLongToolNameIsCut();
     void stopMidAnswer();
     void anEndedAnswerClosesItsConnection_data();
     void anEndedAnswerClosesItsConnection();

@@ -280,6 +280,25 @@ void AskModelTests::aStormOfStepsStaysBoundedAndStops()
     QTRY_VERIFY(closed);
 }
 
+void AskModelTests::aLongToolNameIsCut()
+{
+    // A tool named in 200,000 characters: its step keeps the name's start, cut with "…".
+    Dock d;
+    d.model.setOpen(true);
+    const QString name = u"lookup_"_s + QString(200000, u'x');
+    d.fixture.service->override("POST", kStream,
+                                [&name](const LocalService::Request &, LocalService::Reply &reply) {
+                                    reply.stream()->event(json({{u"name"_s, name}}), "tool");
+                                });
+    d.model.chat()->send(u"Look everywhere"_s, {});
+    QTRY_VERIFY_WITH_TIMEOUT(d.turn().stepCount() == 1, 30000);
+    const QString step = d.turn().steps.first();
+    QCOMPARE(step.size(), AskTurn::kStepCharacters);
+    QVERIFY(step.startsWith(u"lookup_xxx"_s) && step.endsWith(u'\u2026'));
+    d.model.chat()->stop();
+    QTRY_VERIFY(!d.turn().pending);
+}
+
 void AskModelTests::anAnswerSentAgainAndAgainStops()
 {
     // A service that sends the same answer, short of what a turn keeps, again and again as fast

@@ -205,7 +205,7 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
         if (!current())
             return;
         Streamed &pending = self->streamed(turnId, generation);
-        pending.steps.push_back(tool);
+        pending.steps.push_back(ModelText::truncated(tool, AskTurn::kStepCharacters));
         AskTurn::keepLatestSteps(pending.steps, pending.earlierSteps);
         self->streamedNow();
     };

@@ -36,6 +36,9 @@ struct AskTurn {
     QString error; // empty for none
 
     static constexpr int kKeptSteps = 20;
+    // A step's tool name is cut at this many characters (and "…"): a service naming tools of
+    // any length then costs their reading, never their layout.
+    static constexpr qsizetype kStepCharacters = 80;
     qsizetype stepCount() const { return earlierSteps + steps.size(); }
     // Adds steps taken after those kept: `latest` the last of them, `earlier` how many came
     // before those.
