@@ -78,19 +78,25 @@ AskChatModel::AskChatModel(APIClient *api, AuthManager *auth, QObject *parent)
     connect(&m_answerLimit, &QTimer::timeout, this, &AskChatModel::stopTooLong);
 }
 
-void AskChatModel::stopTooLong()
+void AskChatModel::endPending(const QString &why, bool onlyWithoutText)
 {
-    // The answer did not end: what came stays, its connection closes, and the turn says why it
-    // stopped.
+    // The text that had come stays, the part waiting for its frame included.
     applyStreamed();
     dropAnswer();
-    m_turns->updateAll([](AskTurn &t) {
+    m_turns->updateAll([&why, onlyWithoutText](AskTurn &t) {
         if (!t.pending)
             return;
         t.pending = false;
         t.status.clear();
-        t.error = kTooLong;
+        if (!onlyWithoutText || t.answer.isEmpty())
+            t.error = why;
     });
+}
+
+void AskChatModel::stopTooLong()
+{
+    // The answer did not end: the turn says why it stopped.
+    endPending(kTooLong, false);
 }
 
 void AskChatModel::followLastAnswer()
@@ -276,17 +282,7 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
 
 void AskChatModel::stop()
 {
-    // The text that had come stays, the part waiting for its frame included.
-    applyStreamed();
-    dropAnswer();
-    m_turns->updateAll([](AskTurn &t) {
-        if (!t.pending)
-            return;
-        t.pending = false;
-        t.status.clear();
-        if (t.answer.isEmpty())
-            t.error = u"Stopped before answering."_s;
-    });
+    endPending(u"Stopped before answering."_s, true);
 }
 
 void AskChatModel::startNewChat()

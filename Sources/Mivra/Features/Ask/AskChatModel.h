@@ -113,6 +113,9 @@ private:
     void streamedNow();
     // The answer on its way ends here, its turn saying why.
     void stopTooLong();
+    // Ends the pending answer where it stands: what came stays, its connection closes, and its
+    // turn says `why` (only when no text came, with `onlyWithoutText`).
+    void endPending(const QString &why, bool onlyWithoutText);
     void followLastAnswer();
     QCoro::Task<void> runAnswer(QString teamId, std::optional<QString> meetingId, QString question,
                                 std::optional<QString> chatId, QList<AssistantAskMention> mentions,
