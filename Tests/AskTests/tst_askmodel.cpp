@@ -282,19 +282,28 @@ void AskModelTests::aStormOfStepsStaysBoundedAndStops()
 
 void AskModelTests::aLongToolNameIsCut()
 {
-    // A tool named in 200,000 characters: its step keeps the name's start, cut with "…".
+    // A tool named in 200,000 characters, and one whose letters carry 20,000 marks each: each
+    // step keeps the name's start, cut with "…", in a few hundred units at most.
     Dock d;
     d.model.setOpen(true);
-    const QString name = u"lookup_"_s + QString(200000, u'x');
-    d.fixture.service->override("POST", kStream,
-                                [&name](const LocalService::Request &, LocalService::Reply &reply) {
-                                    reply.stream()->event(json({{u"name"_s, name}}), "tool");
-                                });
+    QString marked = u"lookup_"_s;
+    for (int i = 0; i < 10; ++i)
+        marked += u'e' + QString(20000, QChar(0x0301));
+    const QStringList names{u"lookup_"_s + QString(200000, u'x'), marked};
+    d.fixture.service->override(
+        "POST", kStream, [&names](const LocalService::Request &, LocalService::Reply &reply) {
+            LocalService::Stream *stream = reply.stream();
+            for (const QString &name : names)
+                stream->event(json({{u"name"_s, name}}), "tool");
+        });
     d.model.chat()->send(u"Look everywhere"_s, {});
-    QTRY_VERIFY_WITH_TIMEOUT(d.turn().stepCount() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(d.turn().stepCount() == 2, 30000);
     const QString step = d.turn().steps.first();
     QCOMPARE(step.size(), AskTurn::kStepCharacters);
     QVERIFY(step.startsWith(u"lookup_xxx"_s) && step.endsWith(u'\u2026'));
+    const QString marks = d.turn().steps.last();
+    QVERIFY(marks.startsWith(u"lookup_e"_s) && marks.endsWith(u'\u2026'));
+    QVERIFY(marks.size() <= 4 * AskTurn::kStepCharacters);
     d.model.chat()->stop();
     QTRY_VERIFY(!d.turn().pending);
 }

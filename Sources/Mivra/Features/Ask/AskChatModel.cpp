@@ -16,6 +16,22 @@ namespace {
 const QString kCouldNotAnswer = u"The assistant could not answer. Please try again."_s;
 const QString kTooLong = u"This answer went on too long and was stopped."_s;
 
+// What the service names in a line of a turn (a tool, a failure): its first line, at most
+// `characters` characters and, whatever one character holds (a letter may carry any number of
+// marks), at most four times as many UTF-16 units, cut with "…".
+QString lineCut(const QString &text, qsizetype characters)
+{
+    QString line = ModelText::truncated(text.section(u'\n', 0, 0), characters);
+    const qsizetype units = 4 * characters;
+    if (line.size() > units) {
+        qsizetype keep = units - 1;
+        if (line.at(keep - 1).isHighSurrogate())
+            --keep;
+        line = line.left(keep) + QChar(0x2026);
+    }
+    return line;
+}
+
 QString failureText(std::exception_ptr failure)
 {
     try {
@@ -28,7 +44,7 @@ QString failureText(std::exception_ptr failure)
         // logs the decoder's detail.
         const QString text = describeFailure(failure).message;
         if (!error.isUnreadableAnswer() && !text.isEmpty())
-            return text;
+            return lineCut(text, 400);
     } catch (...) {
     }
     return kCouldNotAnswer;
@@ -211,7 +227,7 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
         if (!current())
             return;
         Streamed &pending = self->streamed(turnId, generation);
-        pending.steps.push_back(ModelText::truncated(tool, AskTurn::kStepCharacters));
+        pending.steps.push_back(lineCut(tool, AskTurn::kStepCharacters));
         AskTurn::keepLatestSteps(pending.steps, pending.earlierSteps);
         self->streamedNow();
     };
