@@ -44,6 +44,7 @@ private Q_SLOTS:
     void aStormOfStepsStaysBoundedAndStops();
     void anAnswerSentAgainAndAgainStops();
     void aLongToolNameIsCut();
+    void whatAnAnswerBringsIsBounded();
     void stopMidAnswer();
     void anEndedAnswerClosesItsConnection_data();
     void anEndedAnswerClosesItsConnection();

@@ -308,6 +308,33 @@ void AskModelTests::aLongToolNameIsCut()
     QTRY_VERIFY(!d.turn().pending);
 }
 
+void AskModelTests::whatAnAnswerBringsIsBounded()
+{
+    // An answer naming thousands of sources and cards, with labels of a letter carrying endless
+    // marks: the turn keeps what can be laid out.
+    Dock d;
+    const QString marked = u'e' + QString(100000, QChar(0x0301));
+    QJsonArray sources;
+    QJsonArray cards;
+    for (int i = 0; i < 2000; ++i) {
+        sources.append(QJsonObject{{u"label"_s, i < 3 ? marked : u"Sync"_s}});
+        cards.append(QJsonObject{{u"kind"_s, u"talk_time"_s}});
+    }
+    d.streamWith({{"done",
+                   {{u"answer"_s, u"Yes."_s},
+                    {u"sources"_s, sources},
+                    {u"cards"_s, cards},
+                    {u"followUps"_s, QJsonArray{marked, u"Why"_s, u"Who"_s, u"When"_s}}}}});
+    d.model.chat()->send(u"Anything?"_s, {});
+    d.waitDone();
+    const AskTurn &turn = d.turn();
+    QCOMPARE(turn.sources.size(), 50);
+    QCOMPARE(turn.cards.size(), 20);
+    QCOMPARE(turn.followUps.size(), 3);
+    QVERIFY(turn.sources.first().label.size() <= 800);
+    QVERIFY(turn.followUps.first().size() <= 1600);
+}
+
 void AskModelTests::anAnswerSentAgainAndAgainStops()
 {
     // A service that sends the same answer, short of what a turn keeps, again and again as fast

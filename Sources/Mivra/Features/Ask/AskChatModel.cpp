@@ -32,6 +32,53 @@ QString lineCut(const QString &text, qsizetype characters)
     return line;
 }
 
+// A text of several lines the service sends for a card: at most 2,000 characters and 8,000
+// UTF-16 units, cut with "…".
+QString textCut(const QString &text)
+{
+    QString cut = ModelText::truncated(text, 2000);
+    if (cut.size() > 8000) {
+        qsizetype keep = 7999;
+        if (cut.at(keep - 1).isHighSurrogate())
+            --keep;
+        cut = cut.left(keep) + QChar(0x2026);
+    }
+    return cut;
+}
+
+// What a finished answer brings beside its text, bounded before it is laid out: at most 50
+// sources, 3 follow-ups, 20 cards of 50 items or speakers each, every text cut.
+void bound(QList<AssistantAskSource> &sources, QStringList &followUps,
+           QList<AssistantAskCard> &cards)
+{
+    sources = sources.mid(0, 50);
+    for (AssistantAskSource &source : sources)
+        source.label = lineCut(source.label, 200);
+    followUps = followUps.mid(0, 3);
+    for (QString &followUp : followUps)
+        followUp = lineCut(followUp, 400);
+    cards = cards.mid(0, 20);
+    for (AssistantAskCard &card : cards) {
+        if (card.title)
+            card.title = lineCut(*card.title, 400);
+        if (card.items) {
+            *card.items = card.items->mid(0, 50);
+            for (AssistantAskCard::ActionItem &item : *card.items) {
+                item.text = textCut(item.text);
+                if (item.assignee)
+                    item.assignee = lineCut(*item.assignee, 200);
+                if (item.meetingTitle)
+                    item.meetingTitle = lineCut(*item.meetingTitle, 400);
+            }
+        }
+        if (card.speakers) {
+            *card.speakers = card.speakers->mid(0, 50);
+            for (AssistantAskCard::Speaker &speaker : *card.speakers)
+                speaker.name = lineCut(speaker.name, 200);
+        }
+    }
+}
+
 QString failureText(std::exception_ptr failure)
 {
     try {
@@ -264,8 +311,9 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
         m_turns->update(turnId, [&](AskTurn &t) {
             t.answer = answer.isEmpty() ? u"I could not find an answer."_s : answer;
             t.sources = response.sources.value_or(QList<AssistantAskSource>());
-            t.followUps = response.followUps.value_or(QStringList()).mid(0, 3);
+            t.followUps = response.followUps.value_or(QStringList());
             t.cards = response.cards.value_or(QList<AssistantAskCard>());
+            bound(t.sources, t.followUps, t.cards);
             t.pending = false;
             t.status.clear();
         });
