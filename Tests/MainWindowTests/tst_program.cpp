@@ -32,6 +32,21 @@ bool loadedLibrary(const QByteArray &name)
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/" + name);
 }
+// The local service, with the program pointed at it and Ana's saved sign-in: a returning user.
+std::unique_ptr<LocalService::Server> startSignedIn()
+{
+    auto service = TestSupport::startLocalService();
+    const QString base = service->baseUrl().toString();
+    Config::setAPIURL(base);
+    Config::setDashboardURL(base);
+    MivraAccounts::AccountStore(MivraAccounts::AccountStore::defaultDirectory())
+        .upsert({QStringLiteral("u_ana"), QStringLiteral("ana.ortiz@lumenlabs.example"),
+                 QStringLiteral("Ana Ortiz"), std::nullopt, QStringLiteral("tm_lumen"),
+                 MivraAccounts::AccountStatus::Active, std::nullopt},
+                QStringLiteral("demo-token"));
+    return service;
+}
+
 } // namespace
 
 // The program's own wiring: the real start-up (single instance, services, the window, the tray)
@@ -45,16 +60,8 @@ private slots:
     // and each still comes when asked for.
     void theFirstSignedInFrameBuildsOnlyWhatItShows()
     {
-        auto service = TestSupport::startLocalService();
-        const QString base = service->baseUrl().toString();
-        Config::setAPIURL(base);
-        Config::setDashboardURL(base);
+        auto service = startSignedIn();
         const QString accounts = MivraAccounts::AccountStore::defaultDirectory();
-        MivraAccounts::AccountStore(accounts).upsert(
-            {QStringLiteral("u_ana"), QStringLiteral("ana.ortiz@lumenlabs.example"),
-             QStringLiteral("Ana Ortiz"), std::nullopt, QStringLiteral("tm_lumen"),
-             MivraAccounts::AccountStatus::Active, std::nullopt},
-            QStringLiteral("demo-token"));
         {
             AppBootstrap bootstrap;
             bootstrap.setOpenExternalUrl([](const QUrl &) { return true; });
@@ -245,16 +252,8 @@ private slots:
     // hide, not once the saves are out and the process ends.
     void aQuitEndsAStreamingAnswer()
     {
-        auto service = TestSupport::startLocalService();
-        const QString base = service->baseUrl().toString();
-        Config::setAPIURL(base);
-        Config::setDashboardURL(base);
+        auto service = startSignedIn();
         const QString accounts = MivraAccounts::AccountStore::defaultDirectory();
-        MivraAccounts::AccountStore(accounts).upsert(
-            {QStringLiteral("u_ana"), QStringLiteral("ana.ortiz@lumenlabs.example"),
-             QStringLiteral("Ana Ortiz"), std::nullopt, QStringLiteral("tm_lumen"),
-             MivraAccounts::AccountStatus::Active, std::nullopt},
-            QStringLiteral("demo-token"));
         QPointer<LocalService::Stream> stream;
         bool closed = false;
         service->override("POST", QStringLiteral("/team/:teamId/assistant/ask/stream"),
