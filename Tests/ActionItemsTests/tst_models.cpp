@@ -2,6 +2,7 @@
 
 #include "API/APIError.h"
 #include "API/ActionItemsApi.h"
+#include "Await.h"
 #include "ClientIdle.h"
 #include "Contracts/Navigator.h"
 #include "Features/ActionItems/ActionItemsPageModel.h"
@@ -332,6 +333,40 @@ void ActionItemsModelTests::aFailedFirstLoadNeverReadsAsNoItems()
     QTRY_VERIFY(!board.loading() && !board.error().isEmpty());
     QCOMPARE(board.error(), unreadableAnswerText());
     QCOMPARE(board.content(), ActionItemsPageModel::BoardContent::ShowFailure);
+}
+
+void ActionItemsModelTests::aFailedBoardListKeepsTheBoard_data()
+{
+    QTest::addColumn<QString>("route"); // the list that fails on the reload
+    QTest::addColumn<QString>("error"); // what the board says afterwards
+    // The meetings only dress the items: the items come all the same, and nothing is said.
+    QTest::newRow("meetings") << QStringLiteral("/team/:teamId/reviews") << QString();
+    QTest::newRow("items") << QStringLiteral("/team/:teamId/action-items")
+                           << QStringLiteral("Items are resting");
+}
+
+// A reload of a shown board whose list fails: every item stays, the spinner ends, and only a
+// failed items list says why.
+void ActionItemsModelTests::aFailedBoardListKeepsTheBoard()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, error);
+    WindowFixture f;
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    const qsizetype shown = board.items().size();
+    QVERIFY(shown > 0);
+    f.service->override("GET", route, [](const Request &, Reply &reply) {
+        reply.error(503, QStringLiteral("busy"), QStringLiteral("Items are resting"));
+    });
+    TestSupport::await(board.load());
+    QCOMPARE(board.items().size(), shown);
+    QCOMPARE(board.error(), error);
+    QVERIFY(!board.loading());
+    QVERIFY(!board.busy());
+    QVERIFY(board.content() != ActionItemsPageModel::BoardContent::ShowSpinner);
+    QVERIFY(board.content() != ActionItemsPageModel::BoardContent::ShowFailure);
 }
 
 // A dropdown opened while the first load runs lists the meetings once the items arrive.
@@ -1310,8 +1345,16 @@ void ActionItemsModelTests::evidenceSplitsIntoANewItem()
     QCOMPARE(evidence->page()->items.size(), 1);
 }
 
+void ActionItemsModelTests::splitDoneEvenWhenTheReadBackFails_data()
+{
+    QTest::addColumn<QString>("route"); // the read after the split that fails
+    QTest::newRow("an item") << QStringLiteral("/team/:teamId/action-items/:id");
+    QTest::newRow("the evidence") << QStringLiteral("/team/:teamId/action-items/:id/evidence");
+}
+
 void ActionItemsModelTests::splitDoneEvenWhenTheReadBackFails()
 {
+    QFETCH(QString, route);
     WindowFixture f;
     ActionItemsPageModel board;
     attach(board, f);
@@ -1323,11 +1366,12 @@ void ActionItemsModelTests::splitDoneEvenWhenTheReadBackFails()
     const qsizetype before = evidence->page()->items.size();
     evidence->toggleSelection(evidence->page()->items.last().candidateId);
     evidence->openConfirmation();
-    // The split goes through; reading an item back fails.
-    f.service->override("GET", QStringLiteral("/team/:teamId/action-items/:id"),
-                        [](const Request &, Reply &reply) {
-                            reply.error(500, QStringLiteral("boom"), QStringLiteral("Down"));
-                        });
+    // The split goes through; reading it back fails. The reload that follows reads again.
+    f.service->override("GET", route, [](const Request &, Reply &reply) {
+        reply.error(500, QStringLiteral("boom"), QStringLiteral("Down"));
+    });
+    connect(evidence, &ActionItemEvidenceModel::splitDone, this,
+            [&f, route] { f.service->dropOverride("GET", route); });
     QSignalSpy done(editor, &ActionItemEditorModel::splitReported);
     QSignalSpy split(editor, &ActionItemEditorModel::splitApplied);
     evidence->submit();
