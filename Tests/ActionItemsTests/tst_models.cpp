@@ -650,15 +650,17 @@ void ActionItemsModelTests::aFailedSaveSaysWhy_data()
     QTest::addColumn<int>("status"); // 0: the connection closes unanswered
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("service message")
-        << 409 << QByteArray(R"({"success":false,"error":{"code":"locked","message":"Locked"}})")
-        << QStringLiteral("Locked");
+    QTest::addColumn<bool>("editing"); // an item that exists is edited (else one is created)
+    const QByteArray locked(R"({"success":false,"error":{"code":"locked","message":"Locked"}})");
+    QTest::newRow("service message") << 409 << locked << QStringLiteral("Locked") << false;
     QTest::newRow("refusal without words")
         << 409 << QByteArray(R"({"success":false,"error":{"code":"locked","message":""}})")
-        << QStringLiteral("Could not save action item");
-    QTest::newRow("no answer") << 0 << QByteArray() << QStringLiteral("Could not save action item");
+        << QStringLiteral("Could not save action item") << false;
+    QTest::newRow("no answer") << 0 << QByteArray() << QStringLiteral("Could not save action item")
+                               << false;
     QTest::newRow("success that is no JSON")
-        << 200 << QByteArray("<html>ok</html>") << unreadableAnswerText();
+        << 200 << QByteArray("<html>ok</html>") << unreadableAnswerText() << false;
+    QTest::newRow("an edit refused") << 409 << locked << QStringLiteral("Locked") << true;
 }
 
 // A save that fails says why in the editor, in the fallback words when nothing else says it, and
@@ -668,16 +670,22 @@ void ActionItemsModelTests::aFailedSaveSaysWhy()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, shown);
+    QFETCH(bool, editing);
     WindowFixture f;
     QTRY_VERIFY(f.auth()->isSignedIn());
-    f.service->override("POST", QStringLiteral("/team/:teamId/action-items"),
+    f.service->override(editing ? "PATCH" : "POST",
+                        editing ? QStringLiteral("/team/:teamId/action-items/:id")
+                                : QStringLiteral("/team/:teamId/action-items"),
                         [status, body](const Request &, Reply &reply) {
                             if (status == 0)
                                 reply.drop();
                             else
                                 reply.send(status, body, "application/json");
                         });
-    ActionItemEditorModel editor(f.app->api(), f.auth(), nullptr, std::nullopt, QString());
+    std::optional<ActionItem> item;
+    if (editing)
+        item = ActionItem::fromJson(stored(f, QStringLiteral("ai_18")));
+    ActionItemEditorModel editor(f.app->api(), f.auth(), nullptr, item, QString());
     editor.loadContext();
     QTRY_VERIFY(!editor.loading());
     editor.setTitle(QStringLiteral("Book the venue"));
