@@ -75,3 +75,8 @@ QVariantList Motion::bezier(Curve curve)
     const ControlPoints points = controlPoints(curve);
     return {points.first.x(), points.first.y(), points.second.x(), points.second.y(), 1, 1};
 }
+
+double Motion::eased(Curve curve, double progress)
+{
+    return easing(curve).valueForProgress(qBound(0.0, progress, 1.0));
+}

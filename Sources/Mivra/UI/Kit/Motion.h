@@ -43,6 +43,10 @@ public:
     // `easing.type: Easing.BezierSpline`): x1, y1, x2, y2, 1, 1.
     Q_INVOKABLE static QVariantList bezier(Motion::Curve curve);
 
+    // How far along its curve a change is at `progress` (0…1, clamped): for motion stepped on the
+    // kit's shared ticks (MotionTicker) rather than played by an animation.
+    Q_INVOKABLE static double eased(Motion::Curve curve, double progress);
+
 signals:
     void reducedChanged();
 };
