@@ -3,6 +3,7 @@
 #include "Look/Tokens.h"
 #include "MivraMeetingDisplay/PlatformColors.h"
 #include "MivraMeetingSettings/MeetingListLogic.h"
+#include "MivraMeetingSettings/MeetingSettings.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
 using namespace HomeRules;
@@ -90,8 +91,8 @@ UpcomingListModel::Row UpcomingListModel::rowFor(const UpcomingEntry &entry, boo
     QStringList pieces;
     if (review.callAt)
         pieces << upcomingTime(review.callAt->date());
-    pieces << (review.recordVideo.value_or(teamRecordVideo) ? QStringLiteral("Video + audio")
-                                                            : QStringLiteral("Audio only"));
+    const bool video = review.recordVideo.value_or(teamRecordVideo);
+    pieces << label(meetingRecordingMode(video), video);
     const QString code = review.language.value_or(teamLanguage);
     pieces << languageName(code).value_or(code.toUpper());
     row.detail = pieces.join(QStringLiteral(" \u00B7 "));
