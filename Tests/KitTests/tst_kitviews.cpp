@@ -7,12 +7,14 @@
 #include "QmlHarness.h"
 #include "UI/Kit/FlowLayout.h"
 #include "UI/Kit/Logic/AvatarStack.h"
+#include "UI/Kit/Motion.h"
 #include "UI/Kit/SvgIcon.h"
 
 #include <QElapsedTimer>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -1028,6 +1030,92 @@ Row {
                  qPrintable(QString::number(dotChanges)));
         QVERIFY2(haloChanges > 0 && haloChanges <= mostSteps,
                  qPrintable(QString::number(haloChanges)));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // The motion rule's curves are the standard timing curves, in C++ and in the kit's animation.
+    void motionCurves_data()
+    {
+        QTest::addColumn<int>("curve");
+        QTest::addColumn<QList<double>>("at"); // the curve at a quarter, a half, three quarters
+        QTest::newRow("linear") << int(Motion::Linear) << QList<double>{0.25, 0.5, 0.75};
+        QTest::newRow("ease-in") << int(Motion::EaseIn) << QList<double>{0.0935, 0.3154, 0.6219};
+        QTest::newRow("ease-out") << int(Motion::EaseOut) << QList<double>{0.3781, 0.6846, 0.9065};
+        QTest::newRow("ease-in-out")
+            << int(Motion::EaseInOut) << QList<double>{0.1292, 0.5, 0.8708};
+    }
+    void motionCurves()
+    {
+        QFETCH(int, curve);
+        QFETCH(QList<double>, at);
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "motion-curve", R"(
+Item {
+    property alias curve: run.curve
+    property var easing: run.easing
+    MotionAnimation { id: run }
+})",
+                                QSize(10, 10));
+        QVERIFY(root);
+        root->setProperty("curve", curve);
+        const QEasingCurve inQml = root->property("easing").value<QEasingCurve>();
+        const QEasingCurve inCode = Motion::easing(Motion::Curve(curve));
+        for (int i = 0; i < 3; ++i) {
+            const double progress = 0.25 * (i + 1);
+            QVERIFY2(qAbs(inCode.valueForProgress(progress) - at[i]) < 0.002,
+                     qPrintable(QString::number(inCode.valueForProgress(progress))));
+            QVERIFY2(qAbs(inQml.valueForProgress(progress) - at[i]) < 0.002,
+                     qPrintable(QString::number(inQml.valueForProgress(progress))));
+        }
+        QCOMPARE(inCode.valueForProgress(1), 1.0);
+    }
+
+    // Changes move over their time, and land at once while the desktop asks for reduced motion:
+    // behaviours (numbers and colours) and animations started by a view alike.
+    void motionFollowsReducedMotion()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "motion", R"(
+Item {
+    property bool moved: false
+    Rectangle {
+        objectName: "box"; width: 10; height: 10
+        x: parent.moved ? 50 : 0
+        color: parent.moved ? "red" : "white"
+        MotionBehavior on x { seconds: 0.2; curve: Motion.EaseOut }
+        MotionBehavior on color { seconds: 0.2 }
+    }
+    Rectangle { id: slider; objectName: "slider"; y: 20; width: 10; height: 10 }
+    MotionAnimation {
+        objectName: "slide"; target: slider; property: "x"; seconds: 0.2; curve: Motion.EaseIn
+    }
+})",
+                                QSize(100, 40));
+        QVERIFY(root);
+        QQuickItem *box = find(root, "box");
+        QQuickItem *slider = find(root, "slider");
+        auto *slide = root->findChild<QObject *>(QStringLiteral("slide"));
+        QVERIFY(slide);
+        const auto motionBack = qScopeGuard([] { Motion::setReduced(false); });
+
+        root->setProperty("moved", true);
+        QCOMPARE(box->x(), 0.0);
+        QCOMPARE(colorOf(box), QColor(Qt::white));
+        slide->setProperty("to", 50);
+        QMetaObject::invokeMethod(slide, "start");
+        QCOMPARE(slider->x(), 0.0);
+        QTRY_COMPARE(box->x(), 50.0);
+        QTRY_COMPARE(colorOf(box), QColor(Qt::red));
+        QTRY_COMPARE(slider->x(), 50.0);
+
+        Motion::setReduced(true);
+        root->setProperty("moved", false);
+        QCOMPARE(box->x(), 0.0);
+        QCOMPARE(colorOf(box), QColor(Qt::white));
+        slide->setProperty("to", 0);
+        QMetaObject::invokeMethod(slide, "start");
+        QCOMPARE(slider->x(), 0.0);
+        QVERIFY(!slide->property("running").toBool());
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

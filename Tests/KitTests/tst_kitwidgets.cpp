@@ -6,6 +6,7 @@
 #include "QmlHarness.h"
 #include "UI/Kit/BlurredShape.h"
 #include "UI/Kit/MarkdownEditorController.h"
+#include "UI/Kit/Motion.h"
 #include "UnnamedButtons.h"
 
 #include <QClipboard>
@@ -880,6 +881,29 @@ Rectangle {
         // It turns: a later frame shows the arc elsewhere.
         QTRY_VERIFY(root->window()->grabWindow() != shot);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // Motion stepped on the shared ticks reads the same curves the animations play, clamped to
+    // their ends.
+    void steppedMotionFollowsTheCurves_data()
+    {
+        QTest::addColumn<int>("curve");
+        QTest::addColumn<qreal>("progress");
+        QTest::addColumn<qreal>("eased");
+        QTest::newRow("linear") << int(Motion::Linear) << 0.3 << 0.3;
+        QTest::newRow("ease-in") << int(Motion::EaseIn) << 0.5 << 0.3154;
+        QTest::newRow("ease-out") << int(Motion::EaseOut) << 0.25 << 0.3781;
+        QTest::newRow("ease-in-out") << int(Motion::EaseInOut) << 0.75 << 0.8708;
+        QTest::newRow("before the start") << int(Motion::EaseOut) << -0.5 << 0.0;
+        QTest::newRow("past the end") << int(Motion::EaseInOut) << 1.5 << 1.0;
+    }
+    void steppedMotionFollowsTheCurves()
+    {
+        QFETCH(int, curve);
+        QFETCH(qreal, progress);
+        QFETCH(qreal, eased);
+        const qreal stepped = Motion::eased(Motion::Curve(curve), progress);
+        QVERIFY2(qAbs(stepped - eased) < 0.002, qPrintable(QString::number(stepped)));
     }
 
     // Spinners turn on the kit's one motion clock: together (so a window with several draws one
