@@ -271,9 +271,9 @@ QCoro::Task<void> MeetingDetailLoad::load()
 
     const MeetingDetailFetch::TranscriptRead transcript =
         co_await m_fetch.loadTranscript(detail, version);
-    const std::exception_ptr transcriptFailure = m_fetch.takeTranscriptFailure();
     if (!valid())
         co_return;
+    const std::exception_ptr transcriptFailure = m_fetch.takeTranscriptFailure();
     if (transcript == MeetingDetailFetch::TranscriptRead::Shown)
         s.markFinalTranscript();
     else if (kept && transcript == MeetingDetailFetch::TranscriptRead::Missing &&
