@@ -44,6 +44,8 @@ private slots:
     void boardLoadsArrangesAndTakesTheLinks();
     void aCancelledFirstLoadEndsTheSpinner();
     void aFailedFirstLoadNeverReadsAsNoItems();
+    void aFailedBoardListKeepsTheBoard_data();
+    void aFailedBoardListKeepsTheBoard();
     void anOpenDropdownFollowsTheItems();
     void aStatusChangeRenamesTheMeetingOption();
     void anItemLinkToNoLoadedItemIsDropped();
@@ -77,6 +79,7 @@ private slots:
     void aFailedContactSearchLooksEmpty_data();
     void aFailedContactSearchLooksEmpty();
     void evidenceSplitsIntoANewItem();
+    void splitDoneEvenWhenTheReadBackFails_data();
     void splitDoneEvenWhenTheReadBackFails();
     void staleSplitReloadsAndAsksForReview();
     void evidenceOfAnItemNoLongerShownIsDropped();

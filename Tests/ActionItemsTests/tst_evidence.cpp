@@ -138,6 +138,7 @@ void ActionItemsEvidenceTests::aFailedRequestSaysWhy_data()
     QTest::newRow("split all") << "At least one piece must stay";
     // A conflict whose reload fails: the reload's words.
     QTest::newRow("refresh") << "Items are down";
+    QTest::newRow("refresh of the evidence") << "Evidence is down";
 }
 
 // Each failing request leaves its message and keeps what was shown.
@@ -184,8 +185,10 @@ void ActionItemsEvidenceTests::aFailedRequestSaysWhy()
             refuse("POST", split, QStringLiteral("action_evidence_split_all"), error);
         } else {
             refuse("POST", split, QStringLiteral("action_evidence_stale"), QStringLiteral("Stale"));
-            refuse("GET", QStringLiteral("/team/:teamId/action-items/:id"), QStringLiteral("down"),
-                   error);
+            refuse("GET",
+                   row == "refresh" ? QStringLiteral("/team/:teamId/action-items/:id")
+                                    : evidenceRoute,
+                   QStringLiteral("down"), error);
         }
         evidence.submit();
     }
@@ -196,10 +199,10 @@ void ActionItemsEvidenceTests::aFailedRequestSaysWhy()
     QCOMPARE(ids(evidence.page()), shown);
     if (row == "load") // the edit right is read all the same
         QCOMPARE(reviewReads, readsBefore + 1);
-    if (row == "split all" || row == "refresh") {
+    if (row != "load" && row != "history" && row != "more") {
         QCOMPARE(refreshed.count(), row == "split all" ? 1 : 0);
         // After a failed reload the same attempt goes again; after a reload it is reviewed anew.
-        QCOMPARE(evidence.attempt().has_value(), row == "refresh");
+        QCOMPARE(evidence.attempt().has_value(), row != "split all");
         QVERIFY(evidence.showingConfirmation());
     }
 }

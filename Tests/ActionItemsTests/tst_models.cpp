@@ -2,6 +2,7 @@
 
 #include "API/APIError.h"
 #include "API/ActionItemsApi.h"
+#include "Await.h"
 #include "ClientIdle.h"
 #include "Contracts/Navigator.h"
 #include "Features/ActionItems/ActionItemsPageModel.h"
@@ -334,6 +335,40 @@ void ActionItemsModelTests::aFailedFirstLoadNeverReadsAsNoItems()
     QCOMPARE(board.content(), ActionItemsPageModel::BoardContent::ShowFailure);
 }
 
+void ActionItemsModelTests::aFailedBoardListKeepsTheBoard_data()
+{
+    QTest::addColumn<QString>("route"); // the list that fails on the reload
+    QTest::addColumn<QString>("error"); // what the board says afterwards
+    // The meetings only dress the items: the items come all the same, and nothing is said.
+    QTest::newRow("meetings") << QStringLiteral("/team/:teamId/reviews") << QString();
+    QTest::newRow("items") << QStringLiteral("/team/:teamId/action-items")
+                           << QStringLiteral("Items are resting");
+}
+
+// A reload of a shown board whose list fails: every item stays, the spinner ends, and only a
+// failed items list says why.
+void ActionItemsModelTests::aFailedBoardListKeepsTheBoard()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, error);
+    WindowFixture f;
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    const qsizetype shown = board.items().size();
+    QVERIFY(shown > 0);
+    f.service->override("GET", route, [](const Request &, Reply &reply) {
+        reply.error(503, QStringLiteral("busy"), QStringLiteral("Items are resting"));
+    });
+    TestSupport::await(board.load());
+    QCOMPARE(board.items().size(), shown);
+    QCOMPARE(board.error(), error);
+    QVERIFY(!board.loading());
+    QVERIFY(!board.busy());
+    QVERIFY(board.content() != ActionItemsPageModel::BoardContent::ShowSpinner);
+    QVERIFY(board.content() != ActionItemsPageModel::BoardContent::ShowFailure);
+}
+
 // A dropdown opened while the first load runs lists the meetings once the items arrive.
 void ActionItemsModelTests::anOpenDropdownFollowsTheItems()
 {
@@ -615,15 +650,17 @@ void ActionItemsModelTests::aFailedSaveSaysWhy_data()
     QTest::addColumn<int>("status"); // 0: the connection closes unanswered
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("service message")
-        << 409 << QByteArray(R"({"success":false,"error":{"code":"locked","message":"Locked"}})")
-        << QStringLiteral("Locked");
+    QTest::addColumn<bool>("editing"); // an item that exists is edited (else one is created)
+    const QByteArray locked(R"({"success":false,"error":{"code":"locked","message":"Locked"}})");
+    QTest::newRow("service message") << 409 << locked << QStringLiteral("Locked") << false;
     QTest::newRow("refusal without words")
         << 409 << QByteArray(R"({"success":false,"error":{"code":"locked","message":""}})")
-        << QStringLiteral("Could not save action item");
-    QTest::newRow("no answer") << 0 << QByteArray() << QStringLiteral("Could not save action item");
+        << QStringLiteral("Could not save action item") << false;
+    QTest::newRow("no answer") << 0 << QByteArray() << QStringLiteral("Could not save action item")
+                               << false;
     QTest::newRow("success that is no JSON")
-        << 200 << QByteArray("<html>ok</html>") << unreadableAnswerText();
+        << 200 << QByteArray("<html>ok</html>") << unreadableAnswerText() << false;
+    QTest::newRow("an edit refused") << 409 << locked << QStringLiteral("Locked") << true;
 }
 
 // A save that fails says why in the editor, in the fallback words when nothing else says it, and
@@ -633,16 +670,22 @@ void ActionItemsModelTests::aFailedSaveSaysWhy()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, shown);
+    QFETCH(bool, editing);
     WindowFixture f;
     QTRY_VERIFY(f.auth()->isSignedIn());
-    f.service->override("POST", QStringLiteral("/team/:teamId/action-items"),
+    f.service->override(editing ? "PATCH" : "POST",
+                        editing ? QStringLiteral("/team/:teamId/action-items/:id")
+                                : QStringLiteral("/team/:teamId/action-items"),
                         [status, body](const Request &, Reply &reply) {
                             if (status == 0)
                                 reply.drop();
                             else
                                 reply.send(status, body, "application/json");
                         });
-    ActionItemEditorModel editor(f.app->api(), f.auth(), nullptr, std::nullopt, QString());
+    std::optional<ActionItem> item;
+    if (editing)
+        item = ActionItem::fromJson(stored(f, QStringLiteral("ai_18")));
+    ActionItemEditorModel editor(f.app->api(), f.auth(), nullptr, item, QString());
     editor.loadContext();
     QTRY_VERIFY(!editor.loading());
     editor.setTitle(QStringLiteral("Book the venue"));
@@ -1310,8 +1353,16 @@ void ActionItemsModelTests::evidenceSplitsIntoANewItem()
     QCOMPARE(evidence->page()->items.size(), 1);
 }
 
+void ActionItemsModelTests::splitDoneEvenWhenTheReadBackFails_data()
+{
+    QTest::addColumn<QString>("route"); // the read after the split that fails
+    QTest::newRow("an item") << QStringLiteral("/team/:teamId/action-items/:id");
+    QTest::newRow("the evidence") << QStringLiteral("/team/:teamId/action-items/:id/evidence");
+}
+
 void ActionItemsModelTests::splitDoneEvenWhenTheReadBackFails()
 {
+    QFETCH(QString, route);
     WindowFixture f;
     ActionItemsPageModel board;
     attach(board, f);
@@ -1323,11 +1374,12 @@ void ActionItemsModelTests::splitDoneEvenWhenTheReadBackFails()
     const qsizetype before = evidence->page()->items.size();
     evidence->toggleSelection(evidence->page()->items.last().candidateId);
     evidence->openConfirmation();
-    // The split goes through; reading an item back fails.
-    f.service->override("GET", QStringLiteral("/team/:teamId/action-items/:id"),
-                        [](const Request &, Reply &reply) {
-                            reply.error(500, QStringLiteral("boom"), QStringLiteral("Down"));
-                        });
+    // The split goes through; reading it back fails. The reload that follows reads again.
+    f.service->override("GET", route, [](const Request &, Reply &reply) {
+        reply.error(500, QStringLiteral("boom"), QStringLiteral("Down"));
+    });
+    connect(evidence, &ActionItemEvidenceModel::splitDone, this,
+            [&f, route] { f.service->dropOverride("GET", route); });
     QSignalSpy done(editor, &ActionItemEditorModel::splitReported);
     QSignalSpy split(editor, &ActionItemEditorModel::splitApplied);
     evidence->submit();

@@ -115,6 +115,8 @@ private Q_SLOTS:
     void mentionSearch_data();
     void mentionSearch();
     void meetingListAndPastedIds();
+    void aFailedQuietRequestKeepsWhatWasThere_data();
+    void aFailedQuietRequestKeepsWhatWasThere();
     void scopePicker_data();
     void scopePicker();
     void aWorkspaceSwitchLeavesTheOldOneBehind();

@@ -3,6 +3,7 @@
 #include "Await.h"
 #include "Features/Ask/AskChatModel.h"
 #include "Features/Ask/AskContextModel.h"
+#include "Features/Ask/AskDockModel.h"
 #include "RoundTrip.h"
 #include "WaitFor.h"
 #include "WindowFixture.h"
@@ -515,6 +516,97 @@ void AskPartsTests::meetingListAndPastedIds()
         TestSupport::await(dock.resolveMeeting(u"Weekly"_s));
     QCOMPARE(lookedUp, QStringList{u"Weekly"_s});
     QVERIFY(!other);
+}
+
+void AskPartsTests::aFailedQuietRequestKeepsWhatWasThere_data()
+{
+    // What asks, the route that fails, and how it must stand afterwards.
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("route");
+    QTest::newRow("people: none, asked again next time") << u"people"_s << u"/team/:teamId"_s;
+    QTest::newRow("a pasted address: nobody") << u"person"_s << u"/team/:teamId"_s;
+    QTest::newRow("Slack status: not connected") << u"slack"_s << u"/team/:teamId/slack"_s;
+    QTest::newRow("chips: those shown stay, no reload") << u"chips"_s << kContext;
+    QTest::newRow("ready watch: asks again") << u"ready"_s << kContext;
+}
+
+// The dock's requests that say nothing when they fail: nothing shows an error, nothing shown is
+// lost, and each is tried again or not as the dock's rules say.
+void AskPartsTests::aFailedQuietRequestKeepsWhatWasThere()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, route);
+    WindowFixture fixture;
+    int asked = 0;
+    fixture.service->setObserver([&](const LocalService::Request &request) {
+        if (request.path.endsWith(route.section(u'/', -1)) ||
+            (route == u"/team/:teamId"_s && request.path == u"/team/tm_lumen"_s))
+            ++asked;
+    });
+    const auto refuse = [&] {
+        fixture.service->override("GET", route,
+                                  [](const LocalService::Request &, LocalService::Reply &reply) {
+                                      reply.error(500, u"internal"_s, u"Down"_s);
+                                  });
+    };
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    if (what == u"people") {
+        refuse();
+        dock.loadPeople();
+        QTRY_COMPARE(asked, 1);
+        QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+        QVERIFY(dock.people().isEmpty());
+        dock.loadPeople();
+        QTRY_COMPARE(asked, 2);
+    } else if (what == u"person") {
+        refuse();
+        QVERIFY(!TestSupport::await(dock.resolvePerson(u"ben.clarke@lumenlabs.example"_s)));
+        QCOMPARE(asked, 1);
+        QVERIFY(dock.people().isEmpty());
+    } else if (what == u"slack") {
+        dock.loadSlackStatus();
+        QTRY_VERIFY(dock.slackConnected());
+        refuse();
+        dock.loadSlackStatus();
+        QTRY_VERIFY(!dock.slackConnected());
+    } else {
+        AskContextModel context(fixture.app->api(), fixture.app->auth());
+        // Every pause shortened: a loop that went on would ask again within a few turns.
+        context.setIntervals(10, 20, 20);
+        if (what == u"ready") {
+            refuse();
+            context.setOpen(false);
+            QTRY_VERIFY(asked >= 3);
+            return;
+        }
+        // A meeting in a call: its chips are asked for again and again until one request fails.
+        bool failing = false;
+        fixture.service->override(
+            "GET", route, [&failing](const LocalService::Request &, LocalService::Reply &reply) {
+                if (failing)
+                    return reply.error(500, u"internal"_s, u"Down"_s);
+                reply.envelope(QJsonObject{
+                    {u"chips"_s, QJsonArray{QJsonObject{{u"label"_s, u"Summary"_s},
+                                                        {u"question"_s, u"Sum it up"_s}}}},
+                    {u"live"_s, true}});
+            });
+        context.setScope(u"weekly-product-sync-0224"_s, false);
+        context.setOpen(true);
+        context.refresh();
+        QTRY_COMPARE(context.chipLabels(), QStringList{u"Summary"_s});
+        QVERIFY(context.live());
+        QTRY_VERIFY(asked >= 2); // asked again while the call goes on
+        const QStringList shown = context.chipLabels();
+        failing = true;
+        QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
+                                         u"/assistant/context 500"_s, 1));
+        const int atFailure = asked;
+        TestSupport::passTimer(40);
+        QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+        QCOMPARE(asked, atFailure);
+        QCOMPARE(context.chipLabels(), shown);
+    }
 }
 
 void AskPartsTests::scopePicker_data()

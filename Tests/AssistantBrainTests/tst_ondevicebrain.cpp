@@ -94,15 +94,36 @@ private slots:
             u"### RECENT TRANSCRIPT (historical context, not new activity)\n(none)"_s));
     }
 
+    // The reply is finished against the input that was sent: a suggestion the service judged
+    // passes unchecked with the full input, but the reduced one forgets the service's judgements,
+    // so there it is checked and dropped for only echoing the transcript.
+    void overflowOnceThenFitsUsesTheReducedInput_data()
+    {
+        QTest::addColumn<bool>("overflowOnce");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("fits at once") << false << 1 << 1;
+        QTest::newRow("overflows once") << true << 2 << 0;
+    }
     void overflowOnceThenFitsUsesTheReducedInput()
     {
+        QFETCH(bool, overflowOnce);
+        QFETCH(int, sent);
+        QFETCH(int, kept);
+        const QString echo = u"we should ship on Friday"_s;
+        AssistantTickInput in = input();
+        in.serverJudgedTexts = {echo};
         const int fullLength =
             AssistantPromptBuilder::instructions(std::nullopt, QString()).size() +
-            AssistantPromptBuilder::prompt(input()).size();
-        script(QJsonObject{{u"contextChars"_s, fullLength - 1}});
+            AssistantPromptBuilder::prompt(in).size();
+        const QString reply = u"{\"suggestions\":[{\"kind\":\"question\",\"text\":\""_s + echo +
+                              u"\",\"importance\":\"high\"}]}"_s;
+        script(QJsonObject{{u"contextChars"_s, overflowOnce ? fullLength - 1 : 0},
+                           {u"replies"_s, QJsonArray{reply}}});
         FoundationModelsBrain brain(std::nullopt, config());
-        TestSupport::await(brain.tick(input()));
-        QCOMPARE(requests().size(), 2);
+        const AssistantTickOutput out = TestSupport::await(brain.tick(in));
+        QCOMPARE(requests().size(), sent);
+        QCOMPARE(out.suggestions.size(), kept);
     }
 
     // Any refusal other than an overflow ends the tick at its first request.

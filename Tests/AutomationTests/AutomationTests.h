@@ -61,6 +61,7 @@ private slots:
     void botMeetingsComeOverSeveralPages();
     void endlessBotMeetingPagesFailThePoll_data();
     void endlessBotMeetingPagesFailThePoll();
+    void theNewestStartedFetchWins();
     void theCallsOverlaySwitchesToItsLiveNotetaker();
 };
 

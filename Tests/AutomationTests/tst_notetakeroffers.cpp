@@ -420,6 +420,38 @@ void NotetakerOfferTests::endlessBotMeetingPagesFailThePoll()
     QVERIFY(fetched.last().first().toBool());
 }
 
+// A poll that answers after a fetch started later is dropped: the later list stands.
+void NotetakerOfferTests::theNewestStartedFetchWins()
+{
+    SignedInService f;
+    QVERIFY(f.ready());
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    std::optional<LocalService::Reply> held;
+    int asked = 0;
+    f.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [&](const LocalService::Request &, LocalService::Reply &reply) {
+            if (++asked == 1)
+                held = reply; // the poll: answered below, after the newer fetch
+            else
+                reply.envelope(QJsonObject{
+                    {QStringLiteral("reviews"), reviewsJson(QStringLiteral("new:in_call:-"), at)}});
+        });
+    AutomationHarness h(f.api.get(), f.auth.get());
+    h.now = at;
+    QSignalSpy fetched(h.automation.get(), &RecordingAutomation::botReviewsFetched);
+    h.automation->refreshBotReviews();
+    QTRY_VERIFY(held.has_value());
+    h.automation->showFor(QStringLiteral("new"));
+    QTRY_COMPARE(idsOf(h.automation->botReviews()), QStringList{"new"});
+
+    held->envelope(
+        QJsonObject{{QStringLiteral("reviews"), reviewsJson(QStringLiteral("old:in_call:-"), at)}});
+    QTRY_COMPARE(fetched.size(), 1);
+    QVERIFY(fetched.last().first().toBool());
+    QCOMPARE(idsOf(h.automation->botReviews()), QStringList{"new"});
+}
+
 void NotetakerOfferTests::theCallsOverlaySwitchesToItsLiveNotetaker()
 {
     SignedInService f;

@@ -74,6 +74,24 @@ struct ModelFixture {
     }
 };
 
+// Ana connects Outlook too; the session reads it again.
+void connectOutlook(WindowFixture &window)
+{
+    QJsonObject &state = window.service->state();
+    QJsonArray users = state.value(u"users"_s).toArray();
+    for (QJsonValueRef user : users) {
+        QJsonObject changed = user.toObject();
+        if (changed.value(u"id"_s) != u"u_ana"_s)
+            continue;
+        QJsonObject passport = changed.value(u"passport"_s).toObject();
+        passport.insert(u"microsoftConnected"_s, true);
+        changed.insert(u"passport"_s, passport);
+        user = changed;
+    }
+    state.insert(u"users"_s, users);
+    QVERIFY(TestSupport::await(window.auth()->refreshSession()));
+}
+
 } // namespace
 
 void CalendarModelTests::loadsTheViewerFirstThenWhomeverIsChosen()
@@ -613,6 +631,8 @@ void CalendarModelTests::theNewestFailureIsShown_data()
     QTest::newRow("resync") << QByteArray("POST") << u"/calendar/sync"_s << 0;
     QTest::newRow("scheduling link") << QByteArray("GET") << u"/calendar/generate-meet-url"_s << 1;
     QTest::newRow("record request") << QByteArray("POST") << u"/calendar/events/:id/confirm"_s << 2;
+    QTest::newRow("Outlook scheduling link")
+        << QByteArray("GET") << u"/calendar/generate-teams-url"_s << 3;
 }
 
 void CalendarModelTests::theNewestFailureIsShown()
@@ -643,6 +663,12 @@ void CalendarModelTests::theNewestFailureIsShown()
     case 1:
         f.model.scheduleGoogle();
         break;
+    case 3:
+        connectOutlook(f.window);
+        QTRY_VERIFY(f.model.microsoftConnected());
+        f.model.scheduleOutlook();
+        QCOMPARE(f.model.schedulingProvider(), CalendarPageModel::Provider::Outlook);
+        break;
     default:
         f.model.actions()->confirm(u"cd_interview"_s);
         // A record request starts with the row cleared.
@@ -650,6 +676,8 @@ void CalendarModelTests::theNewestFailureIsShown()
         break;
     }
     QTRY_COMPARE(f.model.error(), u"Not allowed here"_s);
+    // Both scheduling buttons are offered again.
+    QCOMPARE(f.model.schedulingProvider(), CalendarPageModel::Provider::NoProvider);
 
     leaveTheLoadedWindow();
     QTRY_COMPARE(f.model.error(), u"Calendar is down"_s);

@@ -618,6 +618,7 @@ void HomeModelTests::addLiveMeetingSendsTheForm()
     form.setRecordingMode(QStringLiteral("teamDefault"));
     form.submit();
     QTRY_COMPARE(form.error(), QStringLiteral("That link is not a meeting"));
+    QVERIFY(!form.submitting()); // the primary button is offered again
     QCOMPARE(closed.count(), 1);
     QVERIFY(form.viewers().isEmpty());
     QCOMPARE(bodies.size(), 2);

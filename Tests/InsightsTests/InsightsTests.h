@@ -43,6 +43,7 @@ private slots:
     void classifyOpensTheSheetOnlyWhenActionable();
     void oneActionPerFindingAtATime();
     void failedDismissalRestoresTheFinding();
+    void failedClassificationKeepsTheButton();
     void convertSendsTheTextAsTypedAndFailuresKeepTheFinding();
     void sheetReopensWithTheFindingsText();
     void trackPhraseSuggestionsAndScope();

@@ -177,6 +177,25 @@ void InsightsModelTests::failedDismissalRestoresTheFinding()
     QCOMPARE(texts(f.detail), QStringList{u"Third"_s});
 }
 
+// A classification the service refuses: the page's error line says why, no sheet opens, and the
+// reminder keeps its button for another try.
+void InsightsModelTests::failedClassificationKeepsTheButton()
+{
+    Fixture f;
+    f.seedFindings(harbor, {{u"reminder"_s, u"Ben will send the deck"_s}});
+    f.open(harbor);
+    FindingsBannerModel banner;
+    banner.setDetail(&f.detail);
+    const QString deck = idOf(f.detail, u"Ben will send the deck"_s);
+    f.breakRoute("POST", u"/team/:teamId/reviews/:uriId/assistant-findings/:id/classify"_s);
+    TestSupport::await(banner.addActionItemAsync(deck));
+    QVERIFY(!banner.sheetOpen());
+    QVERIFY(!banner.isBusy(deck));
+    QCOMPARE(f.detail.actionError(), u"The service is having a moment"_s);
+    QCOMPARE(texts(f.detail), QStringList{u"Ben will send the deck"_s});
+    QCOMPARE(banner.rows()->value(0, "action").toString(), u"classify"_s);
+}
+
 void InsightsModelTests::convertSendsTheTextAsTypedAndFailuresKeepTheFinding()
 {
     Fixture f;
@@ -417,6 +436,17 @@ void InsightsModelTests::failedAddKeepsTheCardOpen()
     QCOMPARE(track.name(), u"Pilots"_s);
     QVERIFY(track.canAdd());
     QCOMPARE(f.count(u"/topic-hits"_s), hitsRequests);
+    QVERIFY(f.detail.actionError().isEmpty());
+
+    // Added, but the meeting's matches cannot be read again: the card closes all the same, the
+    // strips keep what they show until the next poll, and nothing is said.
+    f.server().dropOverride("POST", u"/team/:teamId/reviews/:uriId/topic-trackers"_s);
+    f.breakRoute("GET", u"/team/:teamId/reviews/:uriId/topic-hits"_s);
+    const int personalHits = int(f.detail.topicHits().personal.size());
+    QVERIFY(TestSupport::await(track.addAsync()));
+    QVERIFY(!track.shown());
+    QCOMPARE(f.count(u"/topic-hits"_s), hitsRequests + 1);
+    QCOMPARE(int(f.detail.topicHits().personal.size()), personalHits);
     QVERIFY(f.detail.actionError().isEmpty());
 }
 

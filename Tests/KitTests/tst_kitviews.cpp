@@ -7,12 +7,14 @@
 #include "QmlHarness.h"
 #include "UI/Kit/FlowLayout.h"
 #include "UI/Kit/Logic/AvatarStack.h"
+#include "UI/Kit/Motion.h"
 #include "UI/Kit/SvgIcon.h"
 
 #include <QElapsedTimer>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -1031,6 +1033,92 @@ Row {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // The motion rule's curves are the standard timing curves, in C++ and in the kit's animation.
+    void motionCurves_data()
+    {
+        QTest::addColumn<int>("curve");
+        QTest::addColumn<QList<double>>("at"); // the curve at a quarter, a half, three quarters
+        QTest::newRow("linear") << int(Motion::Linear) << QList<double>{0.25, 0.5, 0.75};
+        QTest::newRow("ease-in") << int(Motion::EaseIn) << QList<double>{0.0935, 0.3154, 0.6219};
+        QTest::newRow("ease-out") << int(Motion::EaseOut) << QList<double>{0.3781, 0.6846, 0.9065};
+        QTest::newRow("ease-in-out")
+            << int(Motion::EaseInOut) << QList<double>{0.1292, 0.5, 0.8708};
+    }
+    void motionCurves()
+    {
+        QFETCH(int, curve);
+        QFETCH(QList<double>, at);
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "motion-curve", R"(
+Item {
+    property alias curve: run.curve
+    property var easing: run.easing
+    MotionAnimation { id: run }
+})",
+                                QSize(10, 10));
+        QVERIFY(root);
+        root->setProperty("curve", curve);
+        const QEasingCurve inQml = root->property("easing").value<QEasingCurve>();
+        const QEasingCurve inCode = Motion::easing(Motion::Curve(curve));
+        for (int i = 0; i < 3; ++i) {
+            const double progress = 0.25 * (i + 1);
+            QVERIFY2(qAbs(inCode.valueForProgress(progress) - at[i]) < 0.002,
+                     qPrintable(QString::number(inCode.valueForProgress(progress))));
+            QVERIFY2(qAbs(inQml.valueForProgress(progress) - at[i]) < 0.002,
+                     qPrintable(QString::number(inQml.valueForProgress(progress))));
+        }
+        QCOMPARE(inCode.valueForProgress(1), 1.0);
+    }
+
+    // Changes move over their time, and land at once while the desktop asks for reduced motion:
+    // behaviours (numbers and colours) and animations started by a view alike.
+    void motionFollowsReducedMotion()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "motion", R"(
+Item {
+    property bool moved: false
+    Rectangle {
+        objectName: "box"; width: 10; height: 10
+        x: parent.moved ? 50 : 0
+        color: parent.moved ? "red" : "white"
+        MotionBehavior on x { seconds: 0.2; curve: Motion.EaseOut }
+        MotionBehavior on color { seconds: 0.2 }
+    }
+    Rectangle { id: slider; objectName: "slider"; y: 20; width: 10; height: 10 }
+    MotionAnimation {
+        objectName: "slide"; target: slider; property: "x"; seconds: 0.2; curve: Motion.EaseIn
+    }
+})",
+                                QSize(100, 40));
+        QVERIFY(root);
+        QQuickItem *box = find(root, "box");
+        QQuickItem *slider = find(root, "slider");
+        auto *slide = root->findChild<QObject *>(QStringLiteral("slide"));
+        QVERIFY(slide);
+        const auto motionBack = qScopeGuard([] { Motion::setReduced(false); });
+
+        root->setProperty("moved", true);
+        QCOMPARE(box->x(), 0.0);
+        QCOMPARE(colorOf(box), QColor(Qt::white));
+        slide->setProperty("to", 50);
+        QMetaObject::invokeMethod(slide, "start");
+        QCOMPARE(slider->x(), 0.0);
+        QTRY_COMPARE(box->x(), 50.0);
+        QTRY_COMPARE(colorOf(box), QColor(Qt::red));
+        QTRY_COMPARE(slider->x(), 50.0);
+
+        Motion::setReduced(true);
+        root->setProperty("moved", false);
+        QCOMPARE(box->x(), 0.0);
+        QCOMPARE(colorOf(box), QColor(Qt::white));
+        slide->setProperty("to", 0);
+        QMetaObject::invokeMethod(slide, "start");
+        QCOMPARE(slider->x(), 0.0);
+        QVERIFY(!slide->property("running").toBool());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     void splitDividerAndSpeakerStack()
     {
         QmlHarness qml;
@@ -1291,6 +1379,91 @@ Rectangle {
         QCOMPARE(rows.size(), lines);
         for (int i = 0; i < lines; ++i)
             QCOMPARE(rows.at(i) - 10, qRound(referenceRows.first() - 10 + i * (line + spacing)));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void flexibleSpaceKeepsItsGap_data()
+    {
+        QTest::addColumn<QByteArray>("row");     // Row or RowLayout
+        QTest::addColumn<int>("width");          // the row's
+        QTest::addColumn<int>("spacing");        // the row's
+        QTest::addColumn<QByteArray>("minimum"); // the space's, or empty for its default
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qreal>("gap"); // the least distance between the text and the control
+        QTest::addColumn<bool>("cut");  // whether the text is narrower than it would be whole
+        const QByteArray shortText = "Saved";
+        const QByteArray longText = "Assistant model used for every answer in this workspace";
+        QTest::newRow("wide: the text whole, the space spreads")
+            << "Row"_ba << 440 << 24 << "20"_ba << shortText << 68.0 << false;
+        QTest::newRow("narrow: the spacing on both sides and the minimum")
+            << "Row"_ba << 240 << 24 << "20"_ba << longText << 68.0 << true;
+        QTest::newRow("narrow, the default minimum")
+            << "Row"_ba << 200 << 10 << QByteArray() << longText << 28.0 << true;
+        QTest::newRow("narrow, no spacing and no minimum")
+            << "Row"_ba << 200 << 0 << "0"_ba << longText << 0.0 << true;
+        QTest::newRow("narrow, 12 and 8")
+            << "Row"_ba << 260 << 12 << "8"_ba << longText << 32.0 << true;
+        QTest::newRow("layout, narrow: 12 and 8")
+            << "RowLayout"_ba << 260 << 12 << "8"_ba << longText << 32.0 << true;
+        QTest::newRow("layout, narrow: the default minimum")
+            << "RowLayout"_ba << 200 << 16 << QByteArray() << longText << 40.0 << true;
+    }
+
+    // The row's spacing counts on both sides of the space, with its minimum between them, and the
+    // items beside it keep that apart however narrow the row is; the control stays at the row's
+    // trailing edge. A hidden item in the row takes neither width nor spacing.
+    void flexibleSpaceKeepsItsGap()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(int, width);
+        QFETCH(int, spacing);
+        QFETCH(QByteArray, minimum);
+        QFETCH(QByteArray, text);
+        QFETCH(qreal, gap);
+        QFETCH(bool, cut);
+        const bool layout = row == "RowLayout";
+        // In a Row the text takes the room the space leaves; in a layout it fills the width.
+        const QByteArray textWidth =
+            layout ? "Layout.fillWidth: true"_ba
+                   : "width: Math.min(implicitWidth, space.room(parent.width, control.width))"_ba;
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "flexible-space",
+                                "import QtQuick.Layouts\n"
+                                "Rectangle { width: 460; height: 40; color: \"white\"\n  " +
+                                    row + " { x: 10; y: 10; width: " + QByteArray::number(width) +
+                                    "; spacing: " + QByteArray::number(spacing) +
+                                    "\n    MvText { objectName: \"label\"; elide: Text.ElideRight; "
+                                    "text: \"" +
+                                    text + "\"; " + textWidth +
+                                    " }\n"
+                                    "    Rectangle { visible: false; width: 30; height: 10 }\n"
+                                    "    MvFlexibleSpace { id: space; objectName: \"space\"; " +
+                                    (minimum.isEmpty() ? QByteArray() : "minimum: " + minimum) +
+                                    " }\n"
+                                    "    Rectangle { id: control; objectName: \"control\"; "
+                                    "width: 60; height: 20; color: \"gray\" }\n  }\n}",
+                                QSize(460, 40));
+        QVERIFY(root);
+        QQuickItem *label = find(root, "label");
+        QQuickItem *space = find(root, "space");
+        QQuickItem *control = find(root, "control");
+        QCOMPARE(space->property("gap").toReal(), gap);
+        QCOMPARE(control->x() + control->width(), qreal(width));
+        const qreal between = control->x() - (label->x() + label->width());
+        if (cut) {
+            QVERIFY(label->width() < label->implicitWidth());
+            QCOMPARE(between, gap);
+        } else {
+            QCOMPARE(label->width(), label->implicitWidth());
+            QVERIFY(between > gap);
+        }
+        QVERIFY(space->width() >= space->property("minimum").toReal());
+
+        // What a shrinking item may take: the width less the other items and the gap.
+        double room = -1;
+        QVERIFY(QMetaObject::invokeMethod(space, "room", Q_RETURN_ARG(double, room),
+                                          Q_ARG(double, 300.0), Q_ARG(double, 100.0)));
+        QCOMPARE(room, std::max(0.0, 200.0 - gap));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

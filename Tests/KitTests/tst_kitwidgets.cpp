@@ -6,6 +6,7 @@
 #include "QmlHarness.h"
 #include "UI/Kit/BlurredShape.h"
 #include "UI/Kit/MarkdownEditorController.h"
+#include "UI/Kit/Motion.h"
 #include "UnnamedButtons.h"
 
 #include <QClipboard>
@@ -718,12 +719,13 @@ Column {
         QCOMPARE(find(over, QStringLiteral("speakerBarFill"))->width(),
                  find(over, QStringLiteral("speakerBar"))->width());
 
-        // The header's last item ends at the card's trailing padding, whichever items show.
+        // The header's last item ends at the card's trailing padding, whichever items show; a
+        // name alone keeps the flexible space after it (8 of spacing and its least 8).
         const auto trailingGap = [](QQuickItem *card, const QString &name) {
             QQuickItem *item = find(card, name);
             return card->width() - item->mapToItem(card, QPointF(item->width(), 0)).x();
         };
-        QCOMPARE(trailingGap(plain, QStringLiteral("speakerName")), 10.0);
+        QCOMPARE(trailingGap(plain, QStringLiteral("speakerName")), 10.0 + 8 + 8);
         QCOMPARE(trailingGap(full, QStringLiteral("speakerChevron")), 10.0);
         QQuickItem *words = find(root, QStringLiteral("words"));
         QVERIFY(!find(words, QStringLiteral("speakerPercent"))->isVisible());
@@ -880,6 +882,29 @@ Rectangle {
         // It turns: a later frame shows the arc elsewhere.
         QTRY_VERIFY(root->window()->grabWindow() != shot);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // Motion stepped on the shared ticks reads the same curves the animations play, clamped to
+    // their ends.
+    void steppedMotionFollowsTheCurves_data()
+    {
+        QTest::addColumn<int>("curve");
+        QTest::addColumn<qreal>("progress");
+        QTest::addColumn<qreal>("eased");
+        QTest::newRow("linear") << int(Motion::Linear) << 0.3 << 0.3;
+        QTest::newRow("ease-in") << int(Motion::EaseIn) << 0.5 << 0.3154;
+        QTest::newRow("ease-out") << int(Motion::EaseOut) << 0.25 << 0.3781;
+        QTest::newRow("ease-in-out") << int(Motion::EaseInOut) << 0.75 << 0.8708;
+        QTest::newRow("before the start") << int(Motion::EaseOut) << -0.5 << 0.0;
+        QTest::newRow("past the end") << int(Motion::EaseInOut) << 1.5 << 1.0;
+    }
+    void steppedMotionFollowsTheCurves()
+    {
+        QFETCH(int, curve);
+        QFETCH(qreal, progress);
+        QFETCH(qreal, eased);
+        const qreal stepped = Motion::eased(Motion::Curve(curve), progress);
+        QVERIFY2(qAbs(stepped - eased) < 0.002, qPrintable(QString::number(stepped)));
     }
 
     // Spinners turn on the kit's one motion clock: together (so a window with several draws one

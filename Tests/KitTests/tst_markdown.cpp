@@ -3,6 +3,7 @@
 #include "UI/Kit/Logic/EditorCore.h"
 #include "UI/Kit/Logic/MarkdownStyler.h"
 #include "UI/Kit/Logic/MenuEntries.h"
+#include "UI/Kit/MarkdownEditorController.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -605,6 +606,30 @@ private slots:
             e.core.insertFromMenu(choice);
         QCOMPARE(e.state(), expected);
         QCOMPARE(asked.size(), asks ? 1 : 0);
+    }
+
+    // What counts as typing in an open menu: printable text without a Ctrl, Alt or Meta chord.
+    void menuTyping_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("typing");
+        QTest::newRow("a letter") << u"b"_s << 0 << true;
+        QTest::newRow("a capital") << u"B"_s << int(Qt::ShiftModifier) << true;
+        QTest::newRow("a space") << u" "_s << 0 << true;
+        QTest::newRow("Ctrl chord") << u"b"_s << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt chord") << u"b"_s << int(Qt::AltModifier) << false;
+        QTest::newRow("Meta chord") << u"b"_s << int(Qt::MetaModifier) << false;
+        QTest::newRow("no text") << QString() << 0 << false;
+        QTest::newRow("a control character") << u"\t"_s << 0 << false;
+    }
+    void menuTyping()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, modifiers);
+        QFETCH(bool, typing);
+        MarkdownEditorController controller;
+        QCOMPARE(controller.isMenuTyping(text, modifiers), typing);
     }
 
     // Letters typed in an open menu: "key@ms" steps; the title highlighted after the last.

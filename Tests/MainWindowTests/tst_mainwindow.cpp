@@ -1022,6 +1022,23 @@ private slots:
         // A closed drawer's dismissal is reported at once.
         QMetaObject::invokeMethod(drawer, "dismiss");
         QCOMPARE(atDismissal.size(), 3);
+
+        // With reduced motion a drawer stands open from the start and is out at once.
+        Motion::setReduced(true);
+        const auto motionBack = qScopeGuard([] { Motion::setReduced(false); });
+        QQuickItem *still = qml.loadItemFromData(
+            "import QtQuick\nimport Mivra.Shell\nRightDrawer { anchors.fill: parent; "
+            "panelWidth: 300; content: Component { Item {} } }",
+            QSize(800, 600));
+        QVERIFY2(still, qPrintable(qml.warnings().join(u'\n')));
+        panel = QmlHarness::find(still, QStringLiteral("drawerPanel"));
+        backdrop = QmlHarness::find(still, QStringLiteral("drawerBackdrop"));
+        QCOMPARE(panel->x(), 500.0);
+        QCOMPARE(backdrop->opacity(), 0.25);
+        connect(still, SIGNAL(dismissed(QString)), this, SLOT(noteDismissal()));
+        QMetaObject::invokeMethod(still, "dismiss");
+        QCOMPARE(atDismissal.size(), 4);
+        QCOMPARE(atDismissal.last(), qMakePair(800.0 + 40.0, 0.0));
         m_dismissalProbe = nullptr;
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }

@@ -75,6 +75,8 @@ private slots:
     void memberInitials();
     void failedFirstLoadOfMembers();
     void failedRefetchKeepsTheList();
+    void aFailedRequestKeepsWhatIsShown_data();
+    void aFailedRequestKeepsWhatIsShown();
     void answerForAnotherWorkspaceIsDropped();
     void changeJustBeforeASwitchStillLoadsTheNewList_data();
     void changeJustBeforeASwitchStillLoadsTheNewList();

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using LocalService::Reply;
@@ -300,6 +302,116 @@ void TeamListsTests::failedRefetchKeepsTheList()
     TestSupport::await(trackers.deleteTracker(QStringLiteral("tt_mine")));
     QCOMPARE(trackers.trackers().size(), 3);
     QCOMPARE(trackers.error(), QStringLiteral("Try again soon"));
+}
+
+void TeamListsTests::aFailedRequestKeepsWhatIsShown_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QByteArray>("method"); // the request that fails
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("first"); // it fails the tab's first list (else a change of a shown one)
+    QTest::newRow("contacts listed first")
+        << u"contacts"_s << QByteArray("GET") << u"/team/:teamId/contacts"_s << true;
+    QTest::newRow("topics listed first")
+        << u"topics"_s << QByteArray("GET") << u"/team/:teamId/topic-trackers"_s << true;
+    QTest::newRow("invitation revoked")
+        << u"invitation"_s << QByteArray("POST") << u"/team/invite/delete"_s << false;
+    QTest::newRow("member removed")
+        << u"member"_s << QByteArray("POST") << u"/team/:teamId/user/:userId/delete"_s << false;
+    QTest::newRow("phrase added to a topic")
+        << u"add phrase"_s << QByteArray("POST")
+        << u"/team/:teamId/topic-trackers/:trackerId/phrases"_s << false;
+    QTest::newRow("phrase removed")
+        << u"remove phrase"_s << QByteArray("DELETE")
+        << u"/team/:teamId/topic-trackers/:trackerId/phrases/:phraseId"_s << false;
+    QTest::newRow("topic removed") << u"remove topic"_s << QByteArray("DELETE")
+                                   << u"/team/:teamId/topic-trackers/:trackerId"_s << false;
+}
+
+// One request of a team tab fails: the service's words show under the list, what was shown stays
+// (nothing at all for a first list), nothing is read again, and the tab is idle.
+void TeamListsTests::aFailedRequestKeepsWhatIsShown()
+{
+    QFETCH(QString, tab);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, pattern);
+    QFETCH(bool, first);
+    WindowFixture fixture;
+    int listed = 0;
+    fixture.service->setObserver([&listed](const Request &request) {
+        if (request.method == "GET")
+            ++listed;
+    });
+    const auto refuse = [&] {
+        fixture.service->override(method, pattern, [](const Request &, Reply &reply) {
+            reply.error(503, QStringLiteral("unavailable"), QStringLiteral("Not now"));
+        });
+    };
+    if (first)
+        refuse();
+    TeamMembersModel members;
+    TeamContactsModel contacts;
+    TopicTrackersModel topics;
+    std::function<QStringList()> shown;
+    std::function<QString()> error;
+    std::function<bool()> idle;
+    if (tab == u"invitation" || tab == u"member") {
+        attach(members, fixture);
+        QTRY_VERIFY(!members.loading());
+        shown = [&members] {
+            return members.members()->column(QStringLiteral("userId")) +
+                   members.invites()->column(QStringLiteral("inviteId"));
+        };
+        error = [&members] { return members.error(); };
+        idle = [&members] { return !members.loading() && !members.actionBusy(); };
+    } else if (tab == u"contacts") {
+        attach(contacts, fixture);
+        QTRY_VERIFY(!contacts.loading());
+        QVERIFY(!contacts.listRead());
+        shown = [&contacts] { return contacts.visible()->column(QStringLiteral("contactId")); };
+        error = [&contacts] { return contacts.error(); };
+        idle = [&contacts] { return !contacts.loading() && !contacts.actionBusy(); };
+    } else {
+        attach(topics, fixture);
+        if (first)
+            QTRY_COMPARE(topics.error(), QStringLiteral("Not now"));
+        else
+            QTRY_COMPARE(topics.trackers().size(), 3);
+        shown = [&topics] {
+            QStringList ids;
+            for (const TopicTracker &tracker : topics.trackers()) {
+                ids << tracker.id;
+                for (const TopicTrackerPhrase &phrase : tracker.phrases)
+                    ids << phrase.id;
+            }
+            return ids;
+        };
+        error = [&topics] { return topics.error(); };
+        idle = [&topics] { return !topics.saving(); };
+        QVERIFY(topics.listRead() != first);
+    }
+    const QStringList before = shown();
+    QCOMPARE(before.isEmpty(), first);
+    if (!first) {
+        refuse();
+        const int listedBefore = listed;
+        if (tab == u"invitation")
+            TestSupport::await(members.revokeInvite(QStringLiteral("inv_1")));
+        else if (tab == u"member")
+            TestSupport::await(members.removeMember(QStringLiteral("u_ben")));
+        else if (tab == u"add phrase")
+            TestSupport::await(
+                topics.addPhrase(QStringLiteral("tt_mine"), QStringLiteral("huddle")));
+        else if (tab == u"remove phrase")
+            TestSupport::await(
+                topics.deletePhrase(QStringLiteral("tt_mine"), QStringLiteral("tp_4")));
+        else
+            TestSupport::await(topics.deleteTracker(QStringLiteral("tt_mine")));
+        QCOMPARE(listed, listedBefore);
+    }
+    QCOMPARE(error(), QStringLiteral("Not now"));
+    QCOMPARE(shown(), before);
+    QVERIFY(idle());
 }
 
 void TeamListsTests::answerForAnotherWorkspaceIsDropped()

@@ -42,6 +42,8 @@ private slots:
     void failedFirstLoadShowsAnErrorAndRetries();
     void failedRefreshKeepsTheDashboard();
     void aRefreshTakesWhatArrivedAndKeepsWhatFailed();
+    void aFailedMeetingListKeepsItsSection_data();
+    void aFailedMeetingListKeepsItsSection();
     void botRecordingAndProcessingRows_data();
     void botRecordingAndProcessingRows();
     void aRepeatedIdShowsOneRow_data();

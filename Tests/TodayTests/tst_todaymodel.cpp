@@ -333,6 +333,72 @@ void TodayModelTests::aRefreshTakesWhatArrivedAndKeepsWhatFailed()
     QVERIFY(!model.errorText().isEmpty());
 }
 
+void TodayModelTests::aFailedMeetingListKeepsItsSection_data()
+{
+    QTest::addColumn<QString>("failing"); // the first status the failing list asks for
+    QTest::addColumn<QString>("section"); // where that list's meeting shows
+    QTest::newRow("recent summaries") << QStringLiteral("ready") << QStringLiteral("recent");
+    QTest::newRow("still processing") << QStringLiteral("recorded") << QStringLiteral("processing");
+    QTest::newRow("notetaker in a call") << QStringLiteral("joining") << QStringLiteral("live");
+}
+
+// Each of the three meeting lists failing on a refresh: its section keeps what it showed, the
+// page says why, and the spinner ends.
+void TodayModelTests::aFailedMeetingListKeepsItsSection()
+{
+    QFETCH(QString, failing);
+    QFETCH(QString, section);
+    WindowFixture fixture;
+    bool failed = false;
+    const QDateTime callAt = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            const QString first =
+                request.query.queryItemValue(QStringLiteral("status"), QUrl::FullyDecoded)
+                    .section(u',', 0, 0);
+            if (failed && first == failing) {
+                reply.error(503, QStringLiteral("busy"), QStringLiteral("Meetings busy"));
+                return;
+            }
+            const QString status = first == u"ready"      ? QStringLiteral("ready")
+                                   : first == u"recorded" ? QStringLiteral("transcribing")
+                                                          : QStringLiteral("in_call");
+            reply.envelope(QJsonObject{
+                {QStringLiteral("reviews"),
+                 QJsonArray{QJsonObject{
+                     {QStringLiteral("id"), status},
+                     {QStringLiteral("uriId"), status},
+                     {QStringLiteral("title"), QStringLiteral("Meeting ") + status},
+                     {QStringLiteral("status"), status},
+                     {QStringLiteral("accessLevel"), QStringLiteral("team")},
+                     {QStringLiteral("callAt"), iso(callAt)},
+                     {QStringLiteral("captures"),
+                      QJsonArray{QJsonObject{
+                          {QStringLiteral("id"), QStringLiteral("c1")},
+                          {QStringLiteral("source"), QStringLiteral("bot")},
+                          {QStringLiteral("status"), QStringLiteral("recording")}}}}}}}});
+        });
+    TodayPageModel model;
+    attach(model, fixture);
+    await(model.refresh());
+    QCOMPARE(model.status(), PageModel::Status::Ready);
+    const TypedListModel *rows = model.liveBots();
+    if (section == u"recent")
+        rows = model.recent();
+    else if (section == u"processing")
+        rows = model.processing();
+    const QStringList shown = column(rows, QStringLiteral("reviewId"));
+    QCOMPARE(shown.size(), 1);
+
+    failed = true;
+    await(model.refresh());
+    QCOMPARE(column(rows, QStringLiteral("reviewId")), shown);
+    QCOMPARE(model.errorText(), QStringLiteral("Meetings busy"));
+    QCOMPARE(model.contentState(), ContentState::List);
+    QVERIFY(!model.busy());
+}
+
 void TodayModelTests::botRecordingAndProcessingRows_data()
 {
     QTest::addColumn<QString>("status");

@@ -171,12 +171,12 @@ FocusScope {
                 onResultCountChanged: fieldsView.easeToAssignee()
                 onSearchingChanged: if (fieldsView.searching) fieldsView.easeToAssignee()
 
-                NumberAnimation {
+                MotionAnimation {
                     id: scrollAnimation
                     target: fieldsView
                     property: "contentY"
-                    duration: 200
-                    easing.type: Easing.OutQuad
+                    seconds: 0.2
+                    curve: Motion.EaseOut
                 }
 
                 EditorFields {

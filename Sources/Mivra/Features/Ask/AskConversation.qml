@@ -87,13 +87,13 @@ Item {
             scroll.to = to
             scroll.restart()
         }
-        NumberAnimation {
+        MotionAnimation {
             id: scroll
             objectName: "askTurnsScroll"
             target: list
             property: "contentY"
-            duration: 200
-            easing.type: Easing.OutCubic
+            seconds: 0.2
+            curve: Motion.EaseOut
             // The answer may have grown meanwhile: the end is where it is now.
             onFinished: {
                 if (list.following || root.dock.chat.pending)

@@ -41,9 +41,7 @@ Column {
                 font.pointSize: 13.5 * 0.75
                 color: MvPalette.gray600
                 opacity: lines.firstShown ? 1 : 0
-                Behavior on opacity {
-                    NumberAnimation { duration: 300; easing.type: Easing.OutQuad }
-                }
+                MotionBehavior on opacity { seconds: 0.3; curve: Motion.EaseOut }
             }
             MvText {
                 id: lineB
@@ -51,9 +49,7 @@ Column {
                 font.pointSize: 13.5 * 0.75
                 color: MvPalette.gray600
                 opacity: lines.firstShown ? 0 : 1
-                Behavior on opacity {
-                    NumberAnimation { duration: 300; easing.type: Easing.OutQuad }
-                }
+                MotionBehavior on opacity { seconds: 0.3; curve: Motion.EaseOut }
             }
         }
     }

@@ -102,16 +102,17 @@ Column {
                 color: MvPalette.blue500
                 // Fades to 0.2 and back over 0.8 s each way (eased in and out), on the kit's
                 // shared motion clock: an answer that streams on for long draws the window at
-                // its pace, not every frame.
+                // its pace, not every frame. With reduced motion it stands still and opaque.
                 opacity: {
+                    if (!cursorClock.running)
+                        return 1
                     const t = (cursorClock.seconds - cursorClock.startedAt) % 1.6
                     const p = t < 0.8 ? t / 0.8 : (1.6 - t) / 0.8
-                    const eased = p < 0.5 ? 2 * p * p : 1 - 2 * (1 - p) * (1 - p)
-                    return 1 - 0.8 * eased
+                    return 1 - 0.8 * Motion.eased(Motion.EaseInOut, p)
                 }
                 MotionTicker {
                     id: cursorClock
-                    running: root.pending && root.hasAnswer
+                    running: root.pending && root.hasAnswer && !Motion.reduced
                 }
             }
         }

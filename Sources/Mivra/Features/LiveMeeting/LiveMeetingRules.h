@@ -12,6 +12,8 @@
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+
+#include "UI/Kit/Motion.h"
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -112,7 +114,6 @@ public:
     {
         constexpr double half = 0.57;
         const double phase = std::fmod(std::fabs(seconds), 2 * half) / half;
-        const double x = phase <= 1 ? phase : 2 - phase;
-        return x < 0.5 ? 2 * x * x : 1 - 2 * (1 - x) * (1 - x);
+        return Motion::eased(Motion::EaseInOut, phase <= 1 ? phase : 2 - phase);
     }
 };

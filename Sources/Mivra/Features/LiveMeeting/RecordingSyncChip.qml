@@ -75,8 +75,8 @@ Rectangle {
 
                 ParallelAnimation {
                     id: settle
-                    NumberAnimation { target: cloud; property: "lift"; to: 0; duration: 150; easing.type: Easing.OutQuad }
-                    NumberAnimation { target: cloud; property: "opacity"; to: 1; duration: 150; easing.type: Easing.OutQuad }
+                    MotionAnimation { target: cloud; property: "lift"; to: 0; seconds: 0.15; curve: Motion.EaseOut }
+                    MotionAnimation { target: cloud; property: "opacity"; to: 1; seconds: 0.15; curve: Motion.EaseOut }
                 }
             }
         }

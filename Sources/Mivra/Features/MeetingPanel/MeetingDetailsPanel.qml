@@ -114,13 +114,7 @@ Rectangle {
                         objectName: "panelSpinner"
                         opacity: panelModel.loading ? 1 : 0
                         visible: panelModel.loading || opacity > 0
-                        Behavior on opacity {
-                            enabled: root.fades
-                            NumberAnimation {
-                                duration: 180
-                                easing.type: Easing.InOutQuad
-                            }
-                        }
+                        MotionBehavior on opacity { seconds: 0.18; curve: Motion.EaseInOut; animated: root.fades }
                         width: parent.width
                         height: 240
                         MvSpinner {
@@ -134,13 +128,7 @@ Rectangle {
                         objectName: "panelBody"
                         opacity: panelModel.loading ? 0 : 1
                         visible: !panelModel.loading || opacity > 0
-                        Behavior on opacity {
-                            enabled: root.fades
-                            NumberAnimation {
-                                duration: 180
-                                easing.type: Easing.InOutQuad
-                            }
-                        }
+                        MotionBehavior on opacity { seconds: 0.18; curve: Motion.EaseInOut; animated: root.fades }
                         width: parent.width
                         spacing: 22
 

@@ -38,12 +38,11 @@ PointerButtonStyle {
         bubble.line = bubble.incoming;
         bubble.shown = bubble.wanted ? 1 : 0;
     }
-    NumberAnimation {
+    // The default length and curve: none is named for it.
+    MotionAnimation {
         id: slide
         target: bubble
         property: "shown"
-        duration: 220
-        easing.type: Easing.OutCubic
     }
 
     objectName: "assistantBubble"

@@ -22,9 +22,10 @@ OverlayChip {
                  && chip.toolbar.state.tab === MeetingOverlayState.Assistant
     onClicked: chip.toolbar.selectTab(MeetingOverlayState.Assistant)
 
-    // New cards arrived (never on the first showing); a hidden pill does not bounce.
+    // New cards arrived (never on the first showing); a hidden pill does not bounce, nor does one
+    // while the desktop asks for reduced motion.
     onPulseChanged: {
-        if (!chip.displayed || !chip.visible)
+        if (!chip.displayed || !chip.visible || Motion.reduced)
             return
         chip.bouncing = true
         // Each arrival ends the bounce 300 ms after it, whatever came between: one reset each.

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Mivra.Kit
 import Mivra.Overlay
 
 // The content panel: the selected tab for the call (or a detected call's placeholder card), the
@@ -20,11 +21,8 @@ Item {
     // 0 without the Ask sidebar, 1 with it: only opening and closing it animate, not a resize.
     property real askProgress: root.askShown ? 1 : 0
 
-    Behavior on askProgress {
-        // A hidden panel just shows the end state.
-        enabled: root.displayed
-        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
-    }
+    // A hidden panel just shows the end state.
+    MotionBehavior on askProgress { seconds: 0.18; curve: Motion.EaseInOut; animated: root.displayed }
 
     OverlaySurface {
         objectName: "overlayBackdrop"

@@ -152,9 +152,7 @@ Item {
             // The time the editor shows, kept while it leaves.
             property string mark: ""
             property real shown: editor.open ? 1 : 0
-            Behavior on shown {
-                NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
-            }
+            MotionBehavior on shown { seconds: 0.15; curve: Motion.EaseOut }
             // However it closes, the remark field lets go of the keyboard: a hidden field would
             // still take the keys and carry them into the next mark's remark.
             onOpenChanged: {

@@ -25,8 +25,8 @@ Column {
         running: root.visible && !Motion.reduced
         onRunningChanged: if (!running) root.opacity = 1
         loops: Animation.Infinite
-        NumberAnimation { from: 1.0; to: 0.55; duration: 1100; easing.type: Easing.InOutQuad }
-        NumberAnimation { from: 0.55; to: 1.0; duration: 1100; easing.type: Easing.InOutQuad }
+        MotionAnimation { from: 1.0; to: 0.55; seconds: 1.1; curve: Motion.EaseInOut }
+        MotionAnimation { from: 0.55; to: 1.0; seconds: 1.1; curve: Motion.EaseInOut }
     }
 
     component Bar: Rectangle {

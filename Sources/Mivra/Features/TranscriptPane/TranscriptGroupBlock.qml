@@ -34,8 +34,8 @@ Item {
         color: root.flashed ? MvPalette.blue50 : "transparent"
         border.width: 1
         border.color: root.flashed ? MvPalette.blue100 : "transparent"
-        Behavior on color { ColorAnimation { duration: 400; easing.type: Easing.OutCubic } }
-        Behavior on border.color { ColorAnimation { duration: 400; easing.type: Easing.OutCubic } }
+        MotionBehavior on color { seconds: 0.4; curve: Motion.EaseOut }
+        MotionBehavior on border.color { seconds: 0.4; curve: Motion.EaseOut }
     }
 
     Column {

@@ -352,12 +352,12 @@ Item {
             }
         }
 
-        NumberAnimation {
+        MotionAnimation {
             id: scroll
             target: list
             property: "contentY"
-            duration: 300
-            easing.type: Easing.OutCubic
+            seconds: 0.3
+            curve: Motion.EaseOut
         }
 
         MvSpinner {

@@ -21,8 +21,6 @@ Popup {
     // list scrolled under it, the menu opened under it) leaves the highlight where it is.
     property point pointer
     property bool pointerSeen: false
-    // The menu's width when its entries are short.
-    readonly property real minimumWidth: 300
     // Where the keyboard goes back when the menu closes without a choice.
     property Item returnFocusTo: null
 
@@ -57,14 +55,16 @@ Popup {
     // Places the menu for the typed character at `character` (in the parent's coordinates) in a
     // window of `window` size; the entries are set first.
     function place(character: rect, window: size) {
-        rows.forceLayout();
-        list.contentY = 0;
-        // As wide as the widest entry, at least the menu's usual width; narrower only in a
-        // narrower window, where the titles are cut.
-        let widest = root.minimumWidth;
+        // As wide as the widest entry; narrower only in a narrower window, where the titles are
+        // cut. The rows take that width before they are measured: a column leaves out rows
+        // without width.
+        let widest = 0;
         for (let i = 0; i < entryRows.count; ++i)
             widest = Math.max(widest, (entryRows.itemAt(i) as EditorMenuEntry).naturalWidth);
-        const natural = Qt.size(widest + root.leftPadding + root.rightPadding,
+        root.width = widest + root.leftPadding + root.rightPadding;
+        rows.forceLayout();
+        list.contentY = 0;
+        const natural = Qt.size(root.width,
                                 rows.implicitHeight + root.topPadding + root.bottomPadding);
         const at = root.parent.mapToItem(null, character);
         let spot = root.controller.menuPlacement(at, natural, window);
@@ -134,7 +134,6 @@ Popup {
         objectName: "editorMenuList"
         anchors.fill: parent
         readonly property bool scrolls: list.contentHeight > list.height + 0.5
-        implicitWidth: root.minimumWidth
         implicitHeight: rows.implicitHeight
         contentHeight: rows.implicitHeight
         clip: true

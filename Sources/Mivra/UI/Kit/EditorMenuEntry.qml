@@ -52,7 +52,6 @@ Item {
     HoverHandler {
         id: hover
         enabled: root.entry.choosable
-        cursorShape: Qt.PointingHandCursor
         onPointChanged: {
             if (hover.hovered)
                 root.pointed(root.index, hover.point.scenePosition);

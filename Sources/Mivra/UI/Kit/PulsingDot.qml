@@ -1,9 +1,10 @@
 import QtQuick
+import Mivra.Kit
 
 // A live status dot. By default it breathes between full and 40 % opacity, a second each way
 // (the status page's indicator). With `halo` it is a 10-pt dot over a 20-pt halo that grows and
 // fades out every 1.3 s while `active`; inactive, the halo rests at 0.7 of its size and 60 %.
-// Neither moves while the dot is hidden.
+// Neither moves while the dot is hidden, nor while the desktop asks for reduced motion.
 //
 // It moves in steps, about eight a second, rather than every frame: a page at rest that shows a live
 // dot then costs next to nothing also where the CPU draws the window.
@@ -16,20 +17,13 @@ Item {
     // False while a page has the dot scrolled out of view: it holds still there.
     property bool inView: true
 
-    readonly property bool moving: root.active && root.visible && root.inView
+    readonly property bool moving: root.active && root.visible && root.inView && !Motion.reduced
     // Steps of the cycle shown so far; the halo's cycle has 10 (1.3 s), the breath's 16 (2 s).
     property int step: 0
     readonly property int steps: root.halo ? 10 : 16
 
     implicitWidth: root.halo ? 22 : 10
     implicitHeight: root.halo ? 22 : 10
-
-    function outQuad(t: real): real {
-        return t * (2 - t)
-    }
-    function inOutQuad(t: real): real {
-        return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t)
-    }
 
     onMovingChanged: root.step = 0
 
@@ -44,7 +38,7 @@ Item {
     Rectangle {
         id: haloCircle
         objectName: "pulseHalo"
-        readonly property real progress: root.moving ? root.outQuad(root.step / root.steps) : 0
+        readonly property real progress: root.moving ? Motion.eased(Motion.EaseOut, root.step / root.steps) : 0
         visible: root.halo
         anchors.centerIn: parent
         width: 20
@@ -68,7 +62,7 @@ Item {
                 return 1
             const half = root.steps / 2
             const t = root.step < half ? root.step / half : (root.steps - root.step) / half
-            return 1 - 0.6 * root.inOutQuad(t)
+            return 1 - 0.6 * Motion.eased(Motion.EaseInOut, t)
         }
     }
 }

@@ -4,7 +4,8 @@ import Mivra.Kit
 
 // The full-window branded layout of the screens shown before the workspace: a light gradient, a
 // large "mv" monogram artwork at the upper right and a text column (wordmark, label, headline,
-// paragraph, the caller's controls, footer). `disconnected` scatters and dims the artwork.
+// paragraph, the caller's controls, footer). `disconnected` scatters and dims the artwork. It
+// eases in once when shown; with the desktop's reduced motion it stands in place from the start.
 Item {
     id: root
 
@@ -13,8 +14,6 @@ Item {
     property string detail
     property string footer
     property bool disconnected: false
-    // The desktop's wish for reduced motion: the entrance is then skipped.
-    property bool reduceMotion: Motion.reduced
     // The caller's controls, placed under the paragraph.
     default property alias actions: actionSlot.data
 
@@ -42,8 +41,8 @@ Item {
         x: 0.79 * root.width - width / 2 + shift
         y: 0.25 * root.height - height / 2
         opacity: root.appeared ? 1 : 0
-        Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: 600; easing.type: Easing.OutCubic } }
-        Behavior on shift { enabled: !root.reduceMotion; NumberAnimation { duration: 600; easing.type: Easing.OutCubic } }
+        MotionBehavior on opacity { seconds: 0.6; curve: Motion.EaseOut }
+        MotionBehavior on shift { seconds: 0.6; curve: Motion.EaseOut }
 
         // The halo: a circle of 0.72 × the monogram size, blurred by 68.
         BlurredShape {
@@ -128,8 +127,8 @@ Item {
         height: root.height - 48 - 28
         spacing: 0
         opacity: root.appeared ? 1 : 0
-        Behavior on opacity { enabled: !root.reduceMotion; SequentialAnimation { PauseAnimation { duration: 100 } NumberAnimation { duration: 350; easing.type: Easing.OutCubic } } }
-        Behavior on shift { enabled: !root.reduceMotion; SequentialAnimation { PauseAnimation { duration: 100 } NumberAnimation { duration: 350; easing.type: Easing.OutCubic } } }
+        MotionBehavior on opacity { delay: 0.1; seconds: 0.35; curve: Motion.EaseOut }
+        MotionBehavior on shift { delay: 0.1; seconds: 0.35; curve: Motion.EaseOut }
 
         Row {
             MvText { text: "mivra"; color: Pelto.text; font.family: root.monogramFamily; font.bold: true; font.pixelSize: 22; font.letterSpacing: -1.4 }

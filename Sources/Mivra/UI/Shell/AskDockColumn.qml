@@ -32,21 +32,22 @@ Item {
                 item.width = Qt.binding(() => App.askDock && App.askDock.width > 0 ? App.askDock.width : 380)
         }
     }
-    NumberAnimation {
+    // Timed as the side drawer's slides: in over 0.22 s easing out, out over 0.18 s easing in.
+    MotionAnimation {
         id: slideIn
         target: root
         property: "shown"
         to: 1
-        duration: 220
-        easing.type: Easing.OutQuad
+        seconds: 0.22
+        curve: Motion.EaseOut
     }
-    NumberAnimation {
+    MotionAnimation {
         id: slideOut
         target: root
         property: "shown"
         to: 0
-        duration: 180
-        easing.type: Easing.InQuad
+        seconds: 0.18
+        curve: Motion.EaseIn
         onFinished: {
             if (!root.open)
                 root.unload()

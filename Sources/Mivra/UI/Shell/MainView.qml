@@ -56,10 +56,8 @@ Item {
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
                 width: App.chrome.sidebarWidth
-                // The two looks blend into each other.
-                Behavior on width {
-                    NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
-                }
+                // The two looks blend into each other, over the sidebar's own 0.18 s.
+                MotionBehavior on width { seconds: 0.18; curve: Motion.EaseInOut }
             }
             ContentCard {
                 objectName: "contentCard"
@@ -221,12 +219,13 @@ Item {
         objectName: "permissionsLayer"
         anchors.fill: parent
         z: 30
-        // Fades in and out; kept until it has faded, taking no clicks meanwhile.
+        // Fades in and out (the kit's default fade); kept until it has faded, taking no clicks
+        // meanwhile.
         active: App.chrome.showPermissionsGate || opacity > 0
         enabled: App.chrome.showPermissionsGate
         sourceComponent: root.permissionsPopup
         opacity: App.chrome.showPermissionsGate && status === Loader.Ready ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 200 } }
+        MotionBehavior on opacity {}
     }
 
     Component {

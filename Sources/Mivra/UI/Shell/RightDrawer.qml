@@ -38,21 +38,23 @@ Item {
         for (let i = 0; i < count; ++i)
             root.dismissed(root.identity)
     }
-    NumberAnimation {
+    // Opening eases out over 0.22 s, closing eases in over 0.18 s; with reduced motion both land
+    // at once.
+    MotionAnimation {
         id: opening
         target: root
         property: "openness"
         to: 1
-        duration: 220
-        easing.type: Easing.OutQuad
+        seconds: 0.22
+        curve: Motion.EaseOut
     }
-    NumberAnimation {
+    MotionAnimation {
         id: closing
         target: root
         property: "openness"
         to: 0
-        duration: 180
-        easing.type: Easing.InQuad
+        seconds: 0.18
+        curve: Motion.EaseIn
         onFinished: root.reportDismissals()
     }
 

@@ -13,9 +13,7 @@ Rectangle {
     // the two looks (margins, row heights, the icons and avatar sliding, the titles fading) is
     // drawn from it, so they all blend together.
     property real fold: root.collapsed ? 1 : 0
-    Behavior on fold {
-        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
-    }
+    MotionBehavior on fold { seconds: 0.18; curve: Motion.EaseInOut }
 
     // A length from its expanded to its collapsed value with the fold.
     function folded(expanded: real, collapsed: real): real {

@@ -159,12 +159,12 @@ Item {
                 conversation.following -= 1;
             }
         }
-        NumberAnimation {
+        MotionAnimation {
             id: toEnd
             target: conversation
             property: "contentY"
-            duration: 200
-            easing.type: Easing.OutQuad
+            seconds: 0.2
+            curve: Motion.EaseOut
         }
 
         // The exchanges, then what the current phase shows, each item 12 from the next.
@@ -236,32 +236,33 @@ Item {
                     height: 8
                     radius: 4
                     color: MvPalette.blue400
-                    // Only while it can be seen.
+                    scale: 0.8
+                    // Only while it can be seen; with reduced motion it rests, small and opaque.
                     SequentialAnimation {
-                        running: listeningDot.visible && root.displayed
+                        running: listeningDot.visible && root.displayed && !Motion.reduced
                         loops: Animation.Infinite
                         onRunningChanged: if (!running) {
-                            listeningDot.scale = 1
+                            listeningDot.scale = 0.8
                             listeningDot.opacity = 1
                         }
                         ParallelAnimation {
-                            NumberAnimation {
+                            MotionAnimation {
                                 target: listeningDot; property: "scale"
-                                from: 0.8; to: 1.4; duration: 900; easing.type: Easing.InOutQuad
+                                from: 0.8; to: 1.4; seconds: 0.9; curve: Motion.EaseInOut
                             }
-                            NumberAnimation {
+                            MotionAnimation {
                                 target: listeningDot; property: "opacity"
-                                from: 1; to: 0.5; duration: 900; easing.type: Easing.InOutQuad
+                                from: 1; to: 0.5; seconds: 0.9; curve: Motion.EaseInOut
                             }
                         }
                         ParallelAnimation {
-                            NumberAnimation {
+                            MotionAnimation {
                                 target: listeningDot; property: "scale"
-                                from: 1.4; to: 0.8; duration: 900; easing.type: Easing.InOutQuad
+                                from: 1.4; to: 0.8; seconds: 0.9; curve: Motion.EaseInOut
                             }
-                            NumberAnimation {
+                            MotionAnimation {
                                 target: listeningDot; property: "opacity"
-                                from: 0.5; to: 1; duration: 900; easing.type: Easing.InOutQuad
+                                from: 0.5; to: 1; seconds: 0.9; curve: Motion.EaseInOut
                             }
                         }
                     }

@@ -255,7 +255,7 @@ Item {
             }
             transitions: Transition {
                 from: "flashed"
-                ColorAnimation { duration: 250; easing.type: Easing.OutQuad }
+                MotionAnimation { property: "color"; seconds: 0.25; curve: Motion.EaseOut }
             }
 
             Column {
@@ -375,13 +375,13 @@ Item {
             jump.restart();
         }
     }
-    NumberAnimation {
+    MotionAnimation {
         id: jump
         objectName: "transcriptJump"
         target: list
         property: "contentY"
-        duration: 200
-        easing.type: Easing.InOutQuad
+        seconds: 0.2
+        curve: Motion.EaseInOut
         // Rows laid out on the way can move where the row lies (their heights were estimated
         // until then): the scroll ends by placing the row itself, so the list's idea of its
         // height agrees with where it stands and no later line pulls it to a bound.
