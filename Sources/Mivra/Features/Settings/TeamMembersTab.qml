@@ -328,13 +328,16 @@ Column {
                             color: MvPalette.gray400
                         }
 
+                        // A flexible space, 12 from each, before the revoke button.
+                        MvFlexibleSpace { id: revokeSpace; spacing: 12 }
                         MvText {
                             id: inviteEmailText
                             anchors.left: mailIcon.right
                             anchors.leftMargin: 12
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth,
-                                            parent.width - mailIcon.width - 12 - sentText.width - 24 - revokeInvite.width - 12)
+                                            revokeSpace.room(parent.width, mailIcon.width + 12 + sentText.width
+                                                                               + 12 + revokeInvite.width))
                             text: inviteRow.email.length === 0 ? "—" : inviteRow.email
                             elide: Text.ElideMiddle
                             color: MvPalette.gray800
