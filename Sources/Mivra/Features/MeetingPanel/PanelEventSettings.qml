@@ -73,11 +73,12 @@ Column {
         height: Math.max(stripText.implicitHeight, stripSwitch.height) + 24
         radius: 12
         color: Qt.rgba(Pelto.blueSoft.r, Pelto.blueSoft.g, Pelto.blueSoft.b, 0.6)
+        // 12 to a flexible space of at least 8, then 12 to the switch.
+        MvFlexibleSpace { id: switchSpace; spacing: 12; minimum: 8 }
         MvText {
             id: stripText
             x: 12
-            // 12 to a flexible space of at least 8, then 12 to the switch.
-            width: parent.width - 24 - stripSwitch.width - 32
+            width: switchSpace.room(parent.width - 24, stripSwitch.width)
             anchors.verticalCenter: parent.verticalCenter
             text: "Turn on recording to change these settings."
             wrapMode: Text.Wrap

@@ -111,10 +111,11 @@ Column {
             width: parent.width - 40
             height: Math.max(headerTexts.height, inviteToggle.height)
 
+            // 16 on both sides of a flexible space of at least 8 before the button.
+            MvFlexibleSpace { id: inviteSpace; spacing: 16; minimum: 8 }
             Column {
                 id: headerTexts
-                // 16 on both sides of a flexible space of at least 8 before the button.
-                width: parent.width - inviteToggle.width - 40
+                width: inviteSpace.room(parent.width, inviteToggle.width)
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
 
