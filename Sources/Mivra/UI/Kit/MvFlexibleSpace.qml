@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 
 // A flexible space between the items of a row. The row's spacing stands on both of its sides, so
 // the items beside it are at least `gap` apart (spacing + minimum + spacing), in a narrow window
@@ -15,14 +14,16 @@ Item {
     // The least width. A space given no least width keeps the desktop's default, 8.
     property real minimum: 8
     // The spacing on each side: the row's own in a `Row`, else what the row places its items by.
-    property real spacing: root.row ? root.row.spacing : root.layout ? root.layout.spacing : 0
+    // A `RowLayout`'s is read by name: naming its type would load the layouts module wherever a
+    // space is used, the first window's rows included.
+    property real spacing: root.row ? root.row.spacing : typeof root.holder?.spacing === "number" ? root.holder.spacing : 0
+    readonly property var holder: root.parent
     // The least distance between the items beside the space.
     readonly property real gap: root.spacing + root.minimum + root.spacing
     // The least distance from the item before the space to the row's end when nothing follows it.
     readonly property real end: root.spacing + root.minimum
 
     readonly property Row row: root.parent as Row
-    readonly property RowLayout layout: root.parent as RowLayout
 
     // What a shrinking item may take of `width` when the other items (and the spacing between
     // them, other than the space's own) take `others`.
