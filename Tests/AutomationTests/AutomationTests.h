@@ -15,6 +15,7 @@ private slots:
     void clockStartsAtTheCall();
     void followsTheNotetakerFromJoiningToTheEnd();
     void refusedSessionEndsIt();
+    void aFailedSpeakerListIsAskedAgain();
 };
 
 class SpeakerDisplayTests : public QObject {
