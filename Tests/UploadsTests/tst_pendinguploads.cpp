@@ -253,7 +253,8 @@ private Q_SLOTS:
     // replaced by a new one. Any other failure keeps the recording pending without a new meeting.
     void reuploadMakesANewMeetingOnlyWhenTheOldOneIsGone_data()
     {
-        QTest::addColumn<QString>("initAnswer"); // "ok", "deleted", "404", "500", "drop"
+        QTest::addColumn<QString>(
+            "initAnswer"); // "ok", "deleted", "404", "500", "drop", "deleted, refused"
         QTest::addColumn<bool>("succeeds");
         QTest::addColumn<bool>("newMeeting");
         QTest::addColumn<QString>("error");
@@ -262,6 +263,10 @@ private Q_SLOTS:
         QTest::newRow("meeting not found (404)") << "404" << true << true << QString();
         QTest::newRow("server error (500)") << "500" << false << false << "Scripted failure";
         QTest::newRow("connection dropped") << "drop" << false << false << QString();
+        // The meeting is gone and the service refuses a new one: nothing is uploaded, the
+        // recording keeps its old meeting and stays to try again.
+        QTest::newRow("meeting deleted, a new one refused")
+            << "deleted, refused" << false << false << "Scripted failure";
     }
     void reuploadMakesANewMeetingOnlyWhenTheOldOneIsGone()
     {
@@ -276,9 +281,15 @@ private Q_SLOTS:
         m.title = QStringLiteral("  Standup  ");
         m.lastError = QStringLiteral("Upload failed");
         f.addRecording(m);
-        if (initAnswer == QLatin1String("deleted")) {
+        if (initAnswer.startsWith(QLatin1String("deleted"))) {
             TestSupport::await(
                 f.app->api()->meetings().cancelReview(QStringLiteral("tm_lumen"), meeting.uriId));
+            if (initAnswer.endsWith(QLatin1String("refused")))
+                f.service->override("POST", QStringLiteral("/team/:teamId/reviews/init"),
+                                    [](const Request &, Reply &reply) {
+                                        reply.error(500, QStringLiteral("scripted"),
+                                                    QStringLiteral("Scripted failure"));
+                                    });
         } else if (initAnswer == QLatin1String("404")) {
             // The stored meeting lives in another workspace: this one answers "not found".
             const InitReviewData elsewhere = TestSupport::await(f.app->api()->meetings().initReview(
