@@ -60,6 +60,7 @@ private slots:
     void pollsEveryTwentiethTick();
     void aLiveMeetingIsOfferedWatchedAndClosed();
     void botMeetingsComeOverSeveralPages();
+    void aCallsStatusFallsBackToTheLastList();
     void endlessBotMeetingPagesFailThePoll_data();
     void endlessBotMeetingPagesFailThePoll();
     void theNewestStartedFetchWins();
