@@ -149,23 +149,27 @@ void TranscriptDocumentTests::loadFailuresSayWhy()
     QVERIFY(f.doc.groups().isEmpty());
 }
 
-// The transcript's other requests refused: a first load says why in place of the transcript, a
+// The transcript's other requests refused: a first load says why in place of the transcript (a
+// meeting that cannot be read in the words of the meeting page), a
 // reload keeps what is shown and says why, and the statistics and the contact search fail without
 // a word (the statistics stay, the search finds no one) while an edit is still saved.
 void TranscriptDocumentTests::otherRequestsRefused_data()
 {
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("route");
-    QTest::addColumn<QString>("when"); // "first load", "reload", "edit" or "search"
+    QTest::addColumn<QString>("when");    // "first load", "reload", "edit" or "search"
+    QTest::addColumn<QString>("message"); // what a first load says in place of the transcript
     const QString review = u"/team/:teamId/reviews/:uriId"_s;
-    QTest::newRow("meeting, first load") << QByteArray("GET") << review << u"first load"_s;
+    QTest::newRow("meeting, first load")
+        << QByteArray("GET") << review << u"first load"_s << u"Could not load meeting details."_s;
     QTest::newRow("download token, first load")
-        << QByteArray("POST") << u"/download/:uriId/verify"_s << u"first load"_s;
-    QTest::newRow("meeting, reload") << QByteArray("GET") << review << u"reload"_s;
+        << QByteArray("POST") << u"/download/:uriId/verify"_s << u"first load"_s
+        << u"Service down"_s;
+    QTest::newRow("meeting, reload") << QByteArray("GET") << review << u"reload"_s << QString();
     QTest::newRow("statistics after a save")
-        << QByteArray("GET") << review + u"/speakers"_s << u"edit"_s;
+        << QByteArray("GET") << review + u"/speakers"_s << u"edit"_s << QString();
     QTest::newRow("contact search")
-        << QByteArray("GET") << u"/team/:teamId/contacts/search"_s << u"search"_s;
+        << QByteArray("GET") << u"/team/:teamId/contacts/search"_s << u"search"_s << QString();
 }
 
 void TranscriptDocumentTests::otherRequestsRefused()
@@ -173,6 +177,7 @@ void TranscriptDocumentTests::otherRequestsRefused()
     QFETCH(QByteArray, method);
     QFETCH(QString, route);
     QFETCH(QString, when);
+    QFETCH(QString, message);
     Fixture f;
     const auto refuse = [](const LocalService::Request &, LocalService::Reply &reply) {
         reply.error(500, u"server_error"_s, u"Service down"_s);
@@ -181,7 +186,7 @@ void TranscriptDocumentTests::otherRequestsRefused()
         f.server->override(method, route, refuse);
         QVERIFY(!TestSupport::await(f.doc.load()));
         QCOMPARE(f.doc.transcriptState(), TranscriptDocument::TranscriptState::Unavailable);
-        QCOMPARE(f.doc.unavailableText(), u"Service down"_s);
+        QCOMPARE(f.doc.unavailableText(), message);
         QVERIFY(f.doc.groups().isEmpty());
         return;
     }
