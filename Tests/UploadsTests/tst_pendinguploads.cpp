@@ -253,8 +253,8 @@ private Q_SLOTS:
     // replaced by a new one. Any other failure keeps the recording pending without a new meeting.
     void reuploadMakesANewMeetingOnlyWhenTheOldOneIsGone_data()
     {
-        QTest::addColumn<QString>(
-            "initAnswer"); // "ok", "deleted", "404", "500", "drop", "deleted, refused"
+        // "ok", "deleted", "404", "500", "drop", "deleted, refused", "gone, upload refused"
+        QTest::addColumn<QString>("initAnswer");
         QTest::addColumn<bool>("succeeds");
         QTest::addColumn<bool>("newMeeting");
         QTest::addColumn<QString>("error");
@@ -267,6 +267,9 @@ private Q_SLOTS:
         // recording keeps its old meeting and stays to try again.
         QTest::newRow("meeting deleted, a new one refused")
             << "deleted, refused" << false << false << "Scripted failure";
+        // The new meeting is made but its upload refused: the side file names the new meeting.
+        QTest::newRow("meeting gone, the new one's upload refused")
+            << "gone, upload refused" << false << true << "Scripted failure";
     }
     void reuploadMakesANewMeetingOnlyWhenTheOldOneIsGone()
     {
@@ -296,6 +299,15 @@ private Q_SLOTS:
                 QStringLiteral("tm_side"), QStringLiteral("Elsewhere"), std::nullopt));
             m.reviewId = elsewhere.id;
             LocalRecordingStore::save(m);
+        } else if (initAnswer == QLatin1String("gone, upload refused")) {
+            auto asked = std::make_shared<int>(0);
+            f.service->override("POST", kInit, [asked](const Request &, Reply &reply) {
+                if ((*asked)++ == 0)
+                    reply.error(410, QStringLiteral("gone"), QStringLiteral("Meeting deleted"));
+                else
+                    reply.error(500, QStringLiteral("scripted"),
+                                QStringLiteral("Scripted failure"));
+            });
         } else if (initAnswer != QLatin1String("ok")) {
             f.service->override("POST", kInit, [initAnswer](const Request &, Reply &reply) {
                 if (initAnswer == QLatin1String("500"))
@@ -336,7 +348,7 @@ private Q_SLOTS:
             QVERIFY(after.uploadUriId && after.fileId);
         } else {
             QCOMPARE(after.status, Status::Failed);
-            QCOMPARE(after.reviewId, storedReviewId);
+            QCOMPARE(after.reviewId != storedReviewId, newMeeting);
             QVERIFY(after.lastError && !after.lastError->isEmpty());
             if (!error.isEmpty())
                 QCOMPARE(*after.lastError, error);
