@@ -172,7 +172,7 @@ RecordingRepresentationIdentity RecordingSelection::identity(const RecordingMedi
 
 std::optional<RecordingMedia> RecordingSelection::downloadableMedia(DownloadKind kind) const
 {
-    if (!(!availability || (*availability == RecordingAvailability::ready && canPlay)))
+    if (!canDownload())
         return std::nullopt;
     switch (kind) {
     case DownloadKind::transcript:

@@ -1382,6 +1382,91 @@ Rectangle {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    void flexibleSpaceKeepsItsGap_data()
+    {
+        QTest::addColumn<QByteArray>("row");     // Row or RowLayout
+        QTest::addColumn<int>("width");          // the row's
+        QTest::addColumn<int>("spacing");        // the row's
+        QTest::addColumn<QByteArray>("minimum"); // the space's, or empty for its default
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qreal>("gap"); // the least distance between the text and the control
+        QTest::addColumn<bool>("cut");  // whether the text is narrower than it would be whole
+        const QByteArray shortText = "Saved";
+        const QByteArray longText = "Assistant model used for every answer in this workspace";
+        QTest::newRow("wide: the text whole, the space spreads")
+            << "Row"_ba << 440 << 24 << "20"_ba << shortText << 68.0 << false;
+        QTest::newRow("narrow: the spacing on both sides and the minimum")
+            << "Row"_ba << 240 << 24 << "20"_ba << longText << 68.0 << true;
+        QTest::newRow("narrow, the default minimum")
+            << "Row"_ba << 200 << 10 << QByteArray() << longText << 28.0 << true;
+        QTest::newRow("narrow, no spacing and no minimum")
+            << "Row"_ba << 200 << 0 << "0"_ba << longText << 0.0 << true;
+        QTest::newRow("narrow, 12 and 8")
+            << "Row"_ba << 260 << 12 << "8"_ba << longText << 32.0 << true;
+        QTest::newRow("layout, narrow: 12 and 8")
+            << "RowLayout"_ba << 260 << 12 << "8"_ba << longText << 32.0 << true;
+        QTest::newRow("layout, narrow: the default minimum")
+            << "RowLayout"_ba << 200 << 16 << QByteArray() << longText << 40.0 << true;
+    }
+
+    // The row's spacing counts on both sides of the space, with its minimum between them, and the
+    // items beside it keep that apart however narrow the row is; the control stays at the row's
+    // trailing edge. A hidden item in the row takes neither width nor spacing.
+    void flexibleSpaceKeepsItsGap()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(int, width);
+        QFETCH(int, spacing);
+        QFETCH(QByteArray, minimum);
+        QFETCH(QByteArray, text);
+        QFETCH(qreal, gap);
+        QFETCH(bool, cut);
+        const bool layout = row == "RowLayout";
+        // In a Row the text takes the room the space leaves; in a layout it fills the width.
+        const QByteArray textWidth =
+            layout ? "Layout.fillWidth: true"_ba
+                   : "width: Math.min(implicitWidth, space.room(parent.width, control.width))"_ba;
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "flexible-space",
+                                "import QtQuick.Layouts\n"
+                                "Rectangle { width: 460; height: 40; color: \"white\"\n  " +
+                                    row + " { x: 10; y: 10; width: " + QByteArray::number(width) +
+                                    "; spacing: " + QByteArray::number(spacing) +
+                                    "\n    MvText { objectName: \"label\"; elide: Text.ElideRight; "
+                                    "text: \"" +
+                                    text + "\"; " + textWidth +
+                                    " }\n"
+                                    "    Rectangle { visible: false; width: 30; height: 10 }\n"
+                                    "    MvFlexibleSpace { id: space; objectName: \"space\"; " +
+                                    (minimum.isEmpty() ? QByteArray() : "minimum: " + minimum) +
+                                    " }\n"
+                                    "    Rectangle { id: control; objectName: \"control\"; "
+                                    "width: 60; height: 20; color: \"gray\" }\n  }\n}",
+                                QSize(460, 40));
+        QVERIFY(root);
+        QQuickItem *label = find(root, "label");
+        QQuickItem *space = find(root, "space");
+        QQuickItem *control = find(root, "control");
+        QCOMPARE(space->property("gap").toReal(), gap);
+        QCOMPARE(control->x() + control->width(), qreal(width));
+        const qreal between = control->x() - (label->x() + label->width());
+        if (cut) {
+            QVERIFY(label->width() < label->implicitWidth());
+            QCOMPARE(between, gap);
+        } else {
+            QCOMPARE(label->width(), label->implicitWidth());
+            QVERIFY(between > gap);
+        }
+        QVERIFY(space->width() >= space->property("minimum").toReal());
+
+        // What a shrinking item may take: the width less the other items and the gap.
+        double room = -1;
+        QVERIFY(QMetaObject::invokeMethod(space, "room", Q_RETURN_ARG(double, room),
+                                          Q_ARG(double, 300.0), Q_ARG(double, 100.0)));
+        QCOMPARE(room, std::max(0.0, 200.0 - gap));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     void namedControlSizes_data()
     {
         QTest::addColumn<QByteArray>("control");

@@ -719,12 +719,13 @@ Column {
         QCOMPARE(find(over, QStringLiteral("speakerBarFill"))->width(),
                  find(over, QStringLiteral("speakerBar"))->width());
 
-        // The header's last item ends at the card's trailing padding, whichever items show.
+        // The header's last item ends at the card's trailing padding, whichever items show; a
+        // name alone keeps the flexible space after it (8 of spacing and its least 8).
         const auto trailingGap = [](QQuickItem *card, const QString &name) {
             QQuickItem *item = find(card, name);
             return card->width() - item->mapToItem(card, QPointF(item->width(), 0)).x();
         };
-        QCOMPARE(trailingGap(plain, QStringLiteral("speakerName")), 10.0);
+        QCOMPARE(trailingGap(plain, QStringLiteral("speakerName")), 10.0 + 8 + 8);
         QCOMPARE(trailingGap(full, QStringLiteral("speakerChevron")), 10.0);
         QQuickItem *words = find(root, QStringLiteral("words"));
         QVERIFY(!find(words, QStringLiteral("speakerPercent"))->isVisible());

@@ -94,33 +94,48 @@ private Q_SLOTS:
     }
 
     // A log page with entries moves the cursor to the page's and reads the notes once; a page
-    // without entries changes nothing, not even the cursor it carries.
+    // without entries changes nothing, not even the cursor it carries. A read of the notes that
+    // fails keeps them and the cursor, so the next catch-up asks for the same entries again.
     void patchLogCatchUp_data()
     {
         QTest::addColumn<int>("entries");
-        QTest::newRow("entries") << 2;
-        QTest::newRow("no entries") << 0;
+        QTest::addColumn<bool>("readFails");
+        QTest::newRow("entries") << 2 << false;
+        QTest::newRow("no entries") << 0 << false;
+        QTest::newRow("entries, the notes not read") << 2 << true;
     }
     void patchLogCatchUp()
     {
         QFETCH(int, entries);
+        QFETCH(bool, readFails);
         PrepNotesModel &notes = *ana.notes;
         await(notes.load(liveMeeting));
         const std::optional<QString> loadedCursor = notes.cursor();
+        const QString loadedText = notes.text();
         QVERIFY(loadedCursor != u"9"_s);
         // The notes as read after the catch-up, without a cursor of their own.
-        service->override(
-            "GET", liveNotesPath, [](const LocalService::Request &, LocalService::Reply &reply) {
-                const QJsonObject block{
-                    {u"id"_s, u"b"_s}, {u"html"_s, u"Caught up"_s}, {u"sortOrder"_s, 1}};
-                reply.envelope(QJsonObject{{u"blocks"_s, QJsonArray{block}}});
-            });
+        service->override("GET", liveNotesPath,
+                          [readFails](const LocalService::Request &, LocalService::Reply &reply) {
+                              if (readFails)
+                                  return reply.error(500, u"internal"_s, u"Try again"_s);
+                              const QJsonObject block{{u"id"_s, u"b"_s},
+                                                      {u"html"_s, u"Caught up"_s},
+                                                      {u"sortOrder"_s, 1}};
+                              reply.envelope(QJsonObject{{u"blocks"_s, QJsonArray{block}}});
+                          });
         followThroughPatchLog(patchLogPage(u"9"_s, entries), u"12"_s);
         const int reads = count("GET", u"/notes"_s);
 
         notes.startLiveUpdates(liveMeeting);
         settle(ana, 3);
-        if (entries) {
+        if (readFails) {
+            QCOMPARE(count("GET", u"/notes"_s), reads + 1);
+            QCOMPARE(notes.text(), loadedText);
+            QCOMPARE(notes.cursor(), loadedCursor);
+            QCOMPARE(logAfter.at(1), loadedCursor.value_or(u"0"_s));
+            QVERIFY(notes.errorText().isEmpty());
+            QVERIFY(notes.saveStatus() != PrepNotesModel::SaveStatus::error);
+        } else if (entries) {
             QCOMPARE(notes.cursor(), u"9"_s);
             QCOMPARE(logAfter.last(), u"9"_s);
             QCOMPARE(count("GET", u"/notes"_s), reads + 1);

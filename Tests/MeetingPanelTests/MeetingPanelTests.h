@@ -41,8 +41,8 @@ private slots:
     void seriesCheckboxOnARecurringMeetingsSettings();
     void stopAndRestoreWithinFourHours();
     void confirmingAnEventTurnsThePanelIntoItsMeeting();
-    void stopAndRecordFailuresCanBeRetried_data();
-    void stopAndRecordFailuresCanBeRetried();
+    void recordSwitchFailuresCanBeRetried_data();
+    void recordSwitchFailuresCanBeRetried();
     void mergeIntoItselfIsShownNotFollowed();
     void recordingAnEventLocallyHandsOverItsInvitees();
     void recordingLocallyLeavesARunningRecordingAlone();

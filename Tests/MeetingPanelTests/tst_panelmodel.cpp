@@ -282,48 +282,58 @@ void MeetingPanelModelTests::confirmingAnEventTurnsThePanelIntoItsMeeting()
     QVERIFY(f.panel->showSave());
 }
 
-// A refused stop or record shows the service's words, leaves the panel as it was and lets the
-// user press again.
-void MeetingPanelModelTests::stopAndRecordFailuresCanBeRetried_data()
+// A refused stop, restore or record shows the service's words, leaves the panel as it was and
+// lets the user press again.
+void MeetingPanelModelTests::recordSwitchFailuresCanBeRetried_data()
 {
-    QTest::addColumn<bool>("stop"); // else: record an event
-    QTest::newRow("stop a meeting") << true;
-    QTest::newRow("record an event") << false;
+    QTest::addColumn<QString>("action"); // "stop", "restore" (a stopped meeting) or "record"
+    QTest::newRow("stop a meeting") << u"stop"_s;
+    QTest::newRow("restore a meeting") << u"restore"_s;
+    QTest::newRow("record an event") << u"record"_s;
 }
 
-void MeetingPanelModelTests::stopAndRecordFailuresCanBeRetried()
+void MeetingPanelModelTests::recordSwitchFailuresCanBeRetried()
 {
-    QFETCH(bool, stop);
+    QFETCH(QString, action);
     PanelFixture f;
-    const QString route =
-        stop ? u"/team/:teamId/reviews/:uriId/cancel"_s : u"/calendar/events/:eventId/confirm"_s;
+    const bool event = action == u"record"_s;
+    const QString route = event ? u"/calendar/events/:eventId/confirm"_s
+                                : u"/team/:teamId/reviews/:uriId/"_s +
+                                      (action == u"stop"_s ? u"cancel"_s : u"restore"_s);
+    if (event)
+        f.open(std::nullopt, QVariant::fromValue(f.event(u"cd_webinar"_s)));
+    else
+        f.open(kKickoff);
+    QTRY_VERIFY(f.settled());
+    const auto press = [&] {
+        if (event)
+            f.panel->pressEventRecordSwitch();
+        else
+            f.panel->pressRecordSwitch();
+    };
+    if (action == u"restore"_s) {
+        press(); // stopped
+        QTRY_VERIFY(f.settled());
+        QCOMPARE(f.panel->summary()->badge().text, u"Deleted"_s);
+        f.changedCalls = 0;
+        f.requests.clear();
+    }
     f.window.service->override("POST", route,
                                [](const LocalService::Request &, LocalService::Reply &reply) {
                                    reply.error(500, u"server_error"_s, u"Try that again later"_s);
                                });
-    if (stop)
-        f.open(kKickoff);
-    else
-        f.open(std::nullopt, QVariant::fromValue(f.event(u"cd_webinar"_s)));
-    QTRY_VERIFY(f.settled());
+    const QString status = f.stored(kKickoff).value(u"status"_s).toString();
     const auto shown = f.panel->shown();
     const QString badge = f.panel->summary()->badge().text;
-    const auto press = [&] {
-        if (stop)
-            f.panel->pressRecordSwitch();
-        else
-            f.panel->pressEventRecordSwitch();
-    };
     press();
-    QVERIFY(f.panel->cancelling() || f.panel->confirming());
+    QVERIFY(f.panel->cancelling() || f.panel->restoring() || f.panel->confirming());
     QTRY_VERIFY(f.settled());
-    QVERIFY(!f.panel->cancelling() && !f.panel->confirming());
+    QVERIFY(!f.panel->cancelling() && !f.panel->restoring() && !f.panel->confirming());
     QCOMPARE(f.panel->error(), u"Try that again later"_s);
     QCOMPARE(f.panel->shown(), shown);
     QCOMPARE(f.panel->summary()->badge().text, badge);
     QCOMPARE(f.changedCalls, 0);
-    if (stop)
-        QCOMPARE(f.stored(kKickoff).value(u"status"_s).toString(), u"scheduled"_s);
+    QCOMPARE(f.stored(kKickoff).value(u"status"_s).toString(), status);
 
     // The switch answers again, and a success clears the message.
     f.window.service->dropOverride("POST", route);
@@ -334,7 +344,6 @@ void MeetingPanelModelTests::stopAndRecordFailuresCanBeRetried()
     QCOMPARE(f.sent(u"POST "_s).size(), 2);
 }
 
-// A meeting whose merge points back at itself cannot be followed: the panel says so.
 void MeetingPanelModelTests::mergeIntoItselfIsShownNotFollowed()
 {
     PanelFixture f;

@@ -6,7 +6,7 @@
 // settings window, the overlay and the floating cards are never raised, restored or closed here.
 // Main thread only.
 
-#include "App/MainWindowGate.h"
+#include "MivraMeetingSettings/MeetingSettings.h"
 
 #include <QList>
 #include <QObject>
@@ -30,10 +30,10 @@ public:
     // A window appeared: the next request to reopen one goes through at once.
     Q_INVOKABLE void mainWindowAppeared() { m_gate.didAppear(); }
 
-    MainWindowGate &gate() { return m_gate; }
+    MainWindowOpenGate &gate() { return m_gate; }
 
 private:
     QList<QPointer<QWindow>> m_mainWindows;
     std::function<void()> m_openMainWindow;
-    MainWindowGate m_gate{2.0};
+    MainWindowOpenGate m_gate{2.0};
 };

@@ -292,7 +292,7 @@ bool RecordingAutomation::hasActiveBotCapture(const Review &review)
 
 bool RecordingAutomation::isLiveReview(const Review &review)
 {
-    return BotMeetingLogic::isLive(botStatusOf(review)) && hasActiveBotCapture(review);
+    return BotMeetingLogic::isOverlayEligible(botStatusOf(review), hasActiveBotCapture(review));
 }
 
 std::optional<Review> RecordingAutomation::matchingReview(const DetectedMeeting &meeting,

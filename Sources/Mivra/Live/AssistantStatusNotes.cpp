@@ -134,14 +134,11 @@ void AssistantStatusNotes::upsertFindings()
         return;
     QList<AssistantFindingDraft> drafts;
     for (const AssistantSuggestionItem &item : m_feed.suggestions()) {
-        QString kind;
-        if (item.kind == AssistantSuggestionKind::Reminder)
-            kind = u"reminder"_s;
-        else if (item.kind == AssistantSuggestionKind::YourArea)
-            kind = u"your_area"_s;
-        else
+        // Only reminders and the user's areas become findings, under their kind's raw value.
+        if (item.kind != AssistantSuggestionKind::Reminder &&
+            item.kind != AssistantSuggestionKind::YourArea)
             continue;
-        AssistantFindingDraft draft{kind, item.text, {}, {}, {}};
+        AssistantFindingDraft draft{rawValue(item.kind), item.text, {}, {}, {}};
         if (item.source) {
             draft.sourceStartSeconds = item.source->startSeconds;
             draft.sourceEndSeconds = item.source->startSeconds;

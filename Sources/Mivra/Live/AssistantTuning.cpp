@@ -22,9 +22,8 @@ void AssistantTuning::reset()
 void AssistantTuning::readPreferences()
 {
     const std::optional<QString> level = m_call.preferences().string(u"assistantContextLevel"_s);
-    setContextLevel(level == u"this_meeting"_s ? AssistantContextLevel::ThisMeeting
-                    : level == u"everything"_s ? AssistantContextLevel::Everything
-                                               : AssistantContextLevel::Related);
+    setContextLevel(fromRawValue<AssistantContextLevel>(level.value_or(QString()))
+                        .value_or(AssistantContextLevel::Related));
     loadDisabledKinds();
 }
 

@@ -82,7 +82,7 @@ void RemoteLiveSession::statusReported(ReviewStatus status)
         Q_EMIT statusChanged();
     }
     // Only joining, the waiting room and the call itself keep the live view going.
-    if (m_running && !BotMeetingLogic::isLive(next))
+    if (m_running && !BotMeetingLogic::keepsRemoteOverlayOpen(next))
         Q_EMIT ended();
 }
 

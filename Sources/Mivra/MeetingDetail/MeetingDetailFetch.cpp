@@ -56,6 +56,7 @@ MeetingDetailFetch::loadTranscript(ReviewDetail detail, std::optional<MeetingVer
     const Epoch epoch = s.epoch();
     // A newer transcript load (another version chosen meanwhile) wins over this one.
     const quint64 generation = ++m_transcriptGen;
+    m_transcriptFailure = nullptr;
     auto stale = [&] { return !self || !s.current(epoch) || generation != m_transcriptGen; };
     std::optional<ReviewDetailFile> file;
     if (version)
@@ -87,7 +88,13 @@ MeetingDetailFetch::loadTranscript(ReviewDetail detail, std::optional<MeetingVer
         const std::exception_ptr failure = std::current_exception();
         if (stale() || describeFailure(failure).isCancelled)
             co_return TranscriptRead::Failed;
-        if (!s.usingLiveTranscript())
+        // Live lines standing in stay without a word; a final transcript read again that
+        // cannot be read now stays on screen.
+        if (s.usingLiveTranscript())
+            co_return TranscriptRead::Failed;
+        if (s.transcriptState() == TranscriptState::Ready && !s.transcript().isEmpty())
+            m_transcriptFailure = failure;
+        else
             s.setTranscriptState(TranscriptState::Unavailable,
                                  TranscriptDocument::loadFailureText(failure));
         co_return TranscriptRead::Failed;

@@ -8,6 +8,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <exception>
+#include <utility>
 
 class MeetingDetailFetch : public QObject {
     Q_OBJECT
@@ -30,11 +32,16 @@ public:
                                                                 std::optional<MeetingVersion> v);
     // The same, with every failure read as none and told apart from an answer.
     QCoro::Task<SummaryRead> readSummary(ReviewDetail detail, std::optional<MeetingVersion> v);
-    // Downloads the version's (or the meeting's) finished transcript into the document.
+    // Downloads the version's (or the meeting's) finished transcript into the document. A
+    // failed download keeps a transcript on screen and leaves its failure to the caller
+    // (`takeTranscriptFailure`); with none shown the pane says why.
     QCoro::Task<TranscriptRead> loadTranscript(ReviewDetail detail,
                                                std::optional<MeetingVersion> version);
+    // The failure of the last transcript download that kept the transcript shown, once.
+    std::exception_ptr takeTranscriptFailure() { return std::exchange(m_transcriptFailure, {}); }
 
 private:
     MeetingDetailState &m_state;
     quint64 m_transcriptGen = 0; // the newest transcript download
+    std::exception_ptr m_transcriptFailure;
 };

@@ -273,6 +273,7 @@ QCoro::Task<void> MeetingDetailLoad::load()
         co_await m_fetch.loadTranscript(detail, version);
     if (!valid())
         co_return;
+    const std::exception_ptr transcriptFailure = m_fetch.takeTranscriptFailure();
     if (transcript == MeetingDetailFetch::TranscriptRead::Shown)
         s.markFinalTranscript();
     else if (kept && transcript == MeetingDetailFetch::TranscriptRead::Missing &&
@@ -282,7 +283,11 @@ QCoro::Task<void> MeetingDetailLoad::load()
     if (detail.status == ReviewStatus::failed && !s.finalSummaryLoaded())
         s.setFinalSummaryState(FinalSummaryState::Failed);
     s.setLoading(false);
-    m_page.finishPageLoad(token);
+    // A transcript kept on screen because it could not be read again: the page says why.
+    if (transcriptFailure)
+        m_page.failPageLoad(token, transcriptFailure);
+    else
+        m_page.finishPageLoad(token);
     m_polls.followFinalAssets();
 }
 

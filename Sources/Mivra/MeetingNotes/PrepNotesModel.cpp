@@ -270,6 +270,7 @@ QCoro::Task<void> PrepNotesModel::load(QString reviewUriId)
             co_return;
         setBlocks(sortedBlocks(std::move(snapshot.blocks)));
         m_cursor = snapshot.cursor;
+        m_unreadFrom.reset();
         setText(m_rendered);
         setLoaded(true, false);
         finishLoad(token, false);
@@ -297,6 +298,7 @@ void PrepNotesModel::adopt(const NotesSnapshot &snapshot, QString base)
     setBlocks(sortedBlocks(snapshot.blocks));
     if (snapshot.cursor)
         m_cursor = snapshot.cursor;
+    m_unreadFrom.reset(); // the service's state holds every change so far
     ++m_snapshotRevision;
     setText(NotesTextMerge::merge(base, m_text, m_rendered));
 }
@@ -615,6 +617,8 @@ void PrepNotesModel::handleStreamPatch(const QString &data, const QString &revie
     const std::optional<QString> id = notesEventId(data);
     if (!id || notesCursorCovers(m_cursor, *id))
         return;
+    if (!m_unreadFrom)
+        m_unreadFrom = m_cursor;
     m_cursor = *id;
     m_refreshReviewId = reviewUriId;
     m_refreshTimer.start(m_timings.refreshDelayMs);
@@ -633,8 +637,11 @@ QCoro::Task<void> PrepNotesModel::checkPatchLog(QString reviewUriId)
             *team, reviewUriId, m_cursor.value_or(u"0"_s), queryValue(s.scope));
         if (!self || !stillCurrent(s) || page.patches.isEmpty())
             co_return;
-        if (page.cursor)
+        if (page.cursor) {
+            if (!m_unreadFrom)
+                m_unreadFrom = m_cursor;
             m_cursor = page.cursor;
+        }
         refresh = true;
     } catch (const APIError &error) {
         if (self && (error.status == 403 || error.status == 404))
@@ -645,19 +652,20 @@ QCoro::Task<void> PrepNotesModel::checkPatchLog(QString reviewUriId)
         co_await refreshFromServer(reviewUriId);
 }
 
-QCoro::Task<void> PrepNotesModel::refreshFromServer(QString reviewUriId)
+QCoro::Task<bool> PrepNotesModel::refreshFromServer(QString reviewUriId)
 {
     QPointer<PrepNotesModel> self(this);
     const std::optional<QString> team = activeTeam();
     if (!team || m_loadedReviewId != reviewUriId || !m_loaded || m_loadFailed)
-        co_return;
+        co_return true;
     const Stamp s = stamp();
     // Unsaved lines are saved: the save's answer brings the other writers' lines in, merged with
     // ours. Text that differs from the service only in form (an item numbered by hand) has nothing
     // to save, and a save would bring nothing in: it reads, and the merge keeps its form.
     if (isDirty() && !NotesDiff::diffPatches(m_text, m_blocks, m_rows).isEmpty()) {
+        m_unreadFrom.reset();
         co_await flush(reviewUriId);
-        co_return;
+        co_return true;
     }
     for (int attempt = 0; attempt < refreshAttempts; ++attempt) {
         const quint64 revision = m_snapshotRevision;
@@ -665,14 +673,19 @@ QCoro::Task<void> PrepNotesModel::refreshFromServer(QString reviewUriId)
         try {
             snapshot = co_await m_api->notes().getNotes(*team, reviewUriId, queryValue(s.scope));
         } catch (...) {
-            co_return;
+            // The changes not read are asked for again from where the notes were read last.
+            if (self && stillCurrent(s) && m_unreadFrom)
+                m_cursor = *std::exchange(m_unreadFrom, std::nullopt);
+            co_return false;
         }
         if (!self || !stillCurrent(s))
-            co_return;
+            co_return true;
         if (revision == m_snapshotRevision) {
+            m_unreadFrom.reset();
             adopt(snapshot, m_rendered);
-            co_return;
+            co_return true;
         }
         // A save adopted a newer state while this ran: this answer may be older.
     }
+    co_return true;
 }

@@ -196,7 +196,9 @@ private:
     QCoro::Task<void> streamOnce(quint64 liveGeneration, QString reviewUriId);
     QCoro::Task<void> checkPatchLog(QString reviewUriId);
     void handleStreamPatch(const QString &data, const QString &reviewUriId);
-    QCoro::Task<void> refreshFromServer(QString reviewUriId);
+    // Reads the notes after another writer's change; false when the read failed (the cursor
+    // then goes back to the last change read, so the next catch-up asks for it again).
+    QCoro::Task<bool> refreshFromServer(QString reviewUriId);
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;
@@ -214,6 +216,8 @@ private:
     QString m_rendered;                 // render(m_blocks)
     std::vector<NotesDiff::Row> m_rows; // the blocks as the diff compares them
     std::optional<QString> m_cursor;
+    // The cursor before the first change announced but not yet read into the notes.
+    std::optional<std::optional<QString>> m_unreadFrom;
     quint64 m_snapshotRevision = 0;
     std::optional<QString> m_loadedReviewId;
     std::optional<NotesScope> m_desiredScope;

@@ -9,7 +9,14 @@ CalendarEventActions::CalendarEventActions(QObject *parent) : QObject(parent) {}
 void CalendarEventActions::setEvents(const QList<CalendarEvent> &events)
 {
     m_events = events;
-    if (!m_recordScopeEventId.isEmpty() && !event(m_recordScopeEventId)) {
+    if (m_recordScopeEventId.isEmpty())
+        return;
+    QStringList ids;
+    ids.reserve(events.size());
+    for (const CalendarEvent &e : events)
+        ids.append(e.id);
+    // A pending series question stays only while its event is still listed.
+    if (!MeetingScopeSelection::retainedEventId(m_recordScopeEventId, ids)) {
         m_recordScopeEventId.clear();
         emit stateChanged();
     }

@@ -1,15 +1,21 @@
 #include "Tray/MenuBarModel.h"
 
+#include "MivraMeetingSettings/BotMeetingLogic.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
 namespace MenuBarModel {
 
 namespace {
+// A status text that names no status reads as an unknown one.
+BotMeetingStatus botStatus(const std::optional<QString> &status)
+{
+    return status ? botMeetingStatusFromRawValue(*status).value_or(BotMeetingStatus::unknown)
+                  : BotMeetingStatus::unknown;
+}
+
 bool botInLiveCall(const std::optional<QString> &status)
 {
-    return status &&
-           (*status == QLatin1String("joining") || *status == QLatin1String("waiting_room") ||
-            *status == QLatin1String("in_call"));
+    return BotMeetingLogic::isLive(botStatus(status));
 }
 
 Entry separator()
@@ -38,15 +44,7 @@ QString statusSubtitle(const Snapshot &snapshot)
 
 QString botLabel(const std::optional<QString> &status)
 {
-    if (status == QStringLiteral("scheduled"))
-        return QStringLiteral("Bot already invited");
-    if (status == QStringLiteral("joining"))
-        return QStringLiteral("Bot is joining");
-    if (status == QStringLiteral("waiting_room"))
-        return QStringLiteral("Bot is waiting");
-    if (status == QStringLiteral("in_call"))
-        return QStringLiteral("Bot is recording");
-    return QStringLiteral("Invite Notetaker");
+    return BotMeetingLogic::botActionTitle(botStatus(status));
 }
 
 QList<Entry> build(const Snapshot &s)

@@ -81,7 +81,10 @@ Rectangle {
                     MvText {
                         objectName: "askHeaderTitle"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, root.width - 168)
+                        // What the button leaves it (circle, chevron, spacing and padding: 70),
+                        // 2 + 8 + 2 before the header's icon buttons.
+                        width: Math.min(implicitWidth,
+                                        headerSpace.room(root.width - 16 - 12, headerButtons.width) - 70)
                         elide: Text.ElideRight
                         text: root.dock.chat.headerTitle
                         font.pixelSize: 14
@@ -97,7 +100,9 @@ Rectangle {
                 }
                 MvToolTip { visible: title.hovering; text: "Earlier chats" }
             }
+            MvFlexibleSpace { id: headerSpace; spacing: headerButtons.spacing; minimum: 8 }
             Row {
+                id: headerButtons
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: title.verticalCenter

@@ -94,9 +94,9 @@ Column {
             id: row
             width: list.width
             onOpenRequested: {
-                if (row.kind === UpcomingListModel.Review) {
+                if (row.opensMeeting && row.kind === UpcomingListModel.Review) {
                     root.navigator.open(root.model.upcomingMeeting(row.entryId))
-                } else if (row.linkedUriId !== "") {
+                } else if (row.opensMeeting) {
                     root.navigator.openMeetingId(row.linkedUriId)
                 } else {
                     const target = root.model.panelTarget(row.entryId)

@@ -3,6 +3,7 @@
 #include "Look/Tokens.h"
 #include "MivraMeetingDisplay/PlatformColors.h"
 #include "MivraMeetingSettings/MeetingListLogic.h"
+#include "MivraMeetingSettings/MeetingSettings.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
 using namespace HomeRules;
@@ -42,6 +43,8 @@ QVariant UpcomingListModel::data(const QModelIndex &index, int role) const
         return row.dotTip;
     case LinkedUriIdRole:
         return row.linkedUriId;
+    case OpensMeetingRole:
+        return row.opensMeeting;
     default:
         return {};
     }
@@ -59,7 +62,8 @@ QHash<int, QByteArray> UpcomingListModel::roleNames() const
             {DotShownRole, "dotShown"},
             {DotColorRole, "dotColor"},
             {DotTipRole, "dotTip"},
-            {LinkedUriIdRole, "linkedUriId"}};
+            {LinkedUriIdRole, "linkedUriId"},
+            {OpensMeetingRole, "opensMeeting"}};
 }
 
 UpcomingListModel::Row UpcomingListModel::rowFor(const UpcomingEntry &entry, bool teamRecordVideo,
@@ -81,17 +85,22 @@ UpcomingListModel::Row UpcomingListModel::rowFor(const UpcomingEntry &entry, boo
         row.dotTip = QStringLiteral("mivra scheduled");
         // An event that links a meeting opens it (a deleted one shows as such, with its restore).
         row.linkedUriId = event.reviewUriId.value_or(QString());
+        row.opensMeeting =
+            upcomingEventRowAction(event.reviewUriId, event.reviewStatus.value_or(QString())) ==
+            UpcomingEventRowAction::meeting;
         return row;
     }
     const Review &review = entry.review();
     row.kind = EntryKind::Review;
+    row.opensMeeting =
+        upcomingReviewRowAction(rawValue(review.status)) == UpcomingReviewRowAction::meeting;
     row.title = review.displayTitle();
     row.accessLevel = review.accessLevel.value_or(QString());
     QStringList pieces;
     if (review.callAt)
         pieces << upcomingTime(review.callAt->date());
-    pieces << (review.recordVideo.value_or(teamRecordVideo) ? QStringLiteral("Video + audio")
-                                                            : QStringLiteral("Audio only"));
+    const bool video = review.recordVideo.value_or(teamRecordVideo);
+    pieces << label(meetingRecordingMode(video), video);
     const QString code = review.language.value_or(teamLanguage);
     pieces << languageName(code).value_or(code.toUpper());
     row.detail = pieces.join(QStringLiteral(" \u00B7 "));

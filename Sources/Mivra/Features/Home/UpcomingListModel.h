@@ -29,7 +29,8 @@ public:
         DotShownRole,
         DotColorRole,
         DotTipRole,
-        LinkedUriIdRole, // an event's linked meeting, or empty
+        LinkedUriIdRole,  // an event's linked meeting, or empty
+        OpensMeetingRole, // a click opens the meeting (else the event's details)
     };
 
     explicit UpcomingListModel(QObject *parent = nullptr);
@@ -56,6 +57,7 @@ private:
         QColor dotColor;
         QString dotTip;
         QString linkedUriId;
+        bool opensMeeting = false;
         bool operator==(const Row &) const = default;
     };
     static Row rowFor(const HomeRules::UpcomingEntry &entry, bool teamRecordVideo,

@@ -17,6 +17,7 @@ Item {
     required property color dotColor
     required property string dotTip
     required property string linkedUriId
+    required property bool opensMeeting
 
     signal openRequested()
 

@@ -256,8 +256,8 @@ QCoro::Task<> LiveMeetingModel::loadNotes(quint64 generation, QString reviewUriI
     QPointer<LiveMeetingModel> self(this);
     QPointer<PrepNotesModel> prep = m_prep;
     if (!prep->loadedReviewId()) {
-        const std::optional<QString> stored = defaults().string(u"notesScope"_s);
-        prep->setScope(stored == u"personal"_s ? NotesScope::personal : NotesScope::shared);
+        const QString stored = defaults().string(u"notesScope"_s).value_or(QString());
+        prep->setScope(notesScopeFromRawValue(stored).value_or(NotesScope::shared));
     }
     co_await prep->load(reviewUriId);
     if (!self || !prep || generation != m_loadGeneration || !m_shown)

@@ -8,11 +8,7 @@ namespace MeetingExportRules {
 
 bool recordingDownloadable(const std::optional<RecordingSelection> &selection)
 {
-    if (!selection)
-        return false;
-    if (!selection->availability)
-        return true;
-    return *selection->availability == RecordingAvailability::ready && selection->canPlay;
+    return selection && selection->canDownload();
 }
 
 std::optional<ReviewDetailFile> fileFor(const ReviewDetail &detail,

@@ -1,5 +1,7 @@
 #include "MeetingPagePreferences.h"
 
+#include "MivraMeetingSettings/NotesScope.h"
+
 using namespace Qt::StringLiterals;
 
 UserDefaults &MeetingPagePreferences::defaults() const
@@ -41,13 +43,13 @@ void MeetingPagePreferences::setShowVideo(bool show)
 
 QString MeetingPagePreferences::notesScope() const
 {
-    const QString scope = defaults().string(u"notesScope"_s).value_or(u"shared"_s);
-    return scope == u"personal"_s ? scope : u"shared"_s;
+    const QString stored = defaults().string(u"notesScope"_s).value_or(QString());
+    return rawValue(notesScopeFromRawValue(stored).value_or(NotesScope::shared));
 }
 
 void MeetingPagePreferences::setNotesScope(const QString &scope)
 {
-    if ((scope != u"shared"_s && scope != u"personal"_s) || scope == notesScope())
+    if (!notesScopeFromRawValue(scope) || scope == notesScope())
         return;
     defaults().setValue(u"notesScope"_s, scope);
     Q_EMIT changed();

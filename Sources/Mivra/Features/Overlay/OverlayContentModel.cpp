@@ -199,8 +199,8 @@ QCoro::Task<> OverlayContentModel::openNotes(quint64 generation, QString reviewU
     // The notes first, in the stored scope (only before their first load), then the personal
     // notes; a failed load is followed all the same.
     if (!notes->loadedReviewId())
-        notes->setScope(defaults().string(scopeKey) == u"personal"_s ? NotesScope::personal
-                                                                     : NotesScope::shared);
+        notes->setScope(notesScopeFromRawValue(defaults().string(scopeKey).value_or(QString()))
+                            .value_or(NotesScope::shared));
     co_await notes->load(reviewUriId);
     if (!self || !notes || !personal || generation != m_generation)
         co_return;

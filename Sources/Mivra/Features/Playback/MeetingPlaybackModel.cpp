@@ -107,13 +107,8 @@ bool MeetingPlaybackModel::ready() const
 
 bool MeetingPlaybackModel::canDownload() const
 {
-    if (!m_recordingRequest)
-        return false;
-    const RecordingSelection &selection = m_recordingRequest->selection();
-    if (selection.availability &&
-        (*selection.availability != RecordingAvailability::ready || !selection.canPlay))
-        return false;
-    return selectionIsCurrent();
+    return m_recordingRequest && m_recordingRequest->selection().canDownload() &&
+           selectionIsCurrent();
 }
 
 // ---- User operations

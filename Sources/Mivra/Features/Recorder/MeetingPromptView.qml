@@ -44,7 +44,6 @@ Rectangle {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.rightMargin: 20
                 spacing: 3
 
                 MvText {
@@ -65,6 +64,8 @@ Rectangle {
                     elide: Text.ElideRight
                 }
             }
+            // Keeps the texts 11 + 20 from the row's end, clear of the close button.
+            MvFlexibleSpace { minimum: 20 }
         }
 
         // The two actions share what the word between them leaves.

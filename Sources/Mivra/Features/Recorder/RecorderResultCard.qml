@@ -65,6 +65,8 @@ Rectangle {
                 wrapMode: Text.Wrap
             }
         }
+        // Buttons past a flexible space: 12 + 8 + 12 from the wrapping message.
+        MvFlexibleSpace {}
         MvPrimaryButton {
             objectName: "openOnWebButton"
             Layout.alignment: Qt.AlignTop

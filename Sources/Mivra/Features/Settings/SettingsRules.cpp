@@ -1,6 +1,9 @@
 #include "SettingsRules.h"
 
 #include "API/Models/FlexibleDate.h"
+#include "MivraMeetingSettings/MeetingLanguages.h"
+#include "MivraMeetingSettings/MeetingSettings.h"
+#include "MivraMeetingSettings/NotificationPermissionLogic.h"
 #include "MivraModelText/ModelText.h"
 #include "UI/Kit/Logic/LocaleDates.h"
 
@@ -29,19 +32,13 @@ QList<QPair<TeamSettingsTab::Value, QString>> teamTabs()
 
 const QList<Option> &languages()
 {
-    static const QList<Option> table{{QStringLiteral("en"), QStringLiteral("English")},
-                                     {QStringLiteral("pl"), QStringLiteral("Polish")},
-                                     {QStringLiteral("es"), QStringLiteral("Spanish")},
-                                     {QStringLiteral("fr"), QStringLiteral("French")},
-                                     {QStringLiteral("de"), QStringLiteral("German")},
-                                     {QStringLiteral("it"), QStringLiteral("Italian")},
-                                     {QStringLiteral("pt"), QStringLiteral("Portuguese")},
-                                     {QStringLiteral("nl"), QStringLiteral("Dutch")},
-                                     {QStringLiteral("sv"), QStringLiteral("Swedish")},
-                                     {QStringLiteral("da"), QStringLiteral("Danish")},
-                                     {QStringLiteral("fi"), QStringLiteral("Finnish")},
-                                     {QStringLiteral("no"), QStringLiteral("Norwegian")},
-                                     {QStringLiteral("cs"), QStringLiteral("Czech")}};
+    // The meeting panel's list, so the workspace and its meetings offer the same languages.
+    static const QList<Option> table = [] {
+        QList<Option> options;
+        for (const MeetingLanguages::Language &language : MeetingLanguages::all())
+            options.append({language.code, language.label});
+        return options;
+    }();
     return table;
 }
 
@@ -55,14 +52,20 @@ QString languageLabel(const QString &code)
 
 const QList<Option> &recordingModes()
 {
-    static const QList<Option> table{{QStringLiteral("video"), QStringLiteral("Video + audio")},
-                                     {QStringLiteral("audio"), QStringLiteral("Audio only")}};
+    static const QList<Option> table = [] {
+        QList<Option> options;
+        for (const bool video : {true, false}) {
+            const MeetingRecordingMode mode = meetingRecordingMode(video);
+            options.append({rawValue(mode), label(mode, video)});
+        }
+        return options;
+    }();
     return table;
 }
 
 QString recordingModeLabel(bool recordVideo)
 {
-    return recordingModes().at(recordVideo ? 0 : 1).label;
+    return label(meetingRecordingMode(recordVideo), recordVideo);
 }
 
 std::optional<Team> activeTeam(const QList<Team> &teams, const QString &activeTeamId)
@@ -187,12 +190,18 @@ DetectionStatus detectionStatus(bool enabled, bool screenAvailable,
 
 QString notificationNotice(bool eventReminders, bool botJoinFailures, const QString &permission)
 {
-    if (!eventReminders && !botJoinFailures)
+    const std::optional<NotificationPermission> known =
+        notificationPermissionFromRawValue(permission);
+    if (!known)
         return {};
-    if (permission == QStringLiteral("denied"))
+    switch (NotificationPermissionLogic::warning(eventReminders || botJoinFailures, *known)) {
+    case NotificationPermissionWarning::denied:
         return QStringLiteral("denied");
-    if (permission == QStringLiteral("notDetermined"))
+    case NotificationPermissionWarning::notRequested:
         return QStringLiteral("notRequested");
+    case NotificationPermissionWarning::none:
+        break;
+    }
     return {};
 }
 

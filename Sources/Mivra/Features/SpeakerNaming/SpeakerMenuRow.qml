@@ -35,11 +35,14 @@ PointerButtonStyle {
             size: 15
             color: Pelto.text
         }
+        MvFlexibleSpace { id: tagSpace; spacing: 8; minimum: 8 }
         Column {
             id: names
             anchors.verticalCenter: parent.verticalCenter
             x: icon.width + 8
-            width: content.width - x - (tagText.visible ? tagText.implicitWidth + 8 : 0)
+            // 8 to a flexible space of at least 8, then 8 to the tag.
+            width: tagText.visible ? tagSpace.room(content.width - x, tagText.implicitWidth)
+                                   : content.width - x
             spacing: 1
 
             MvText {

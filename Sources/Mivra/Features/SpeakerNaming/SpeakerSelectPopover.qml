@@ -201,10 +201,12 @@ Item {
                                             size: 15
                                             color: MvPalette.blue600
                                         }
+                                        // 7 to a flexible space of at least 8, then 7 to the dismiss button.
+                                        MvFlexibleSpace { id: dismissSpace; spacing: 7; minimum: 8 }
                                         Column {
                                             id: suggestionText
                                             x: 22
-                                            width: parent.width - x - 26
+                                            width: dismissSpace.room(parent.width - x, dismissSuggestion.width)
                                             spacing: 1
                                             MvText {
                                                 width: suggestionText.width
@@ -226,6 +228,7 @@ Item {
                                             }
                                         }
                                         PointerButtonStyle {
+                                            id: dismissSuggestion
                                             objectName: "dismissSuggestionButton"
                                             anchors.right: parent.right
                                             padding: 3
@@ -292,6 +295,9 @@ Item {
                                             width: speakerColumn.width
                                             enabled: !picker.busy
                                             onClicked: picker.renameSection(speaker.name, speaker.code)
+                                            // 8 to a flexible space of at least 8, then 8 to
+                                            // the check of the current speaker.
+                                            MvFlexibleSpace { id: checkSpace; spacing: 8; minimum: 8 }
                                             contentItem: Item {
                                                 implicitHeight: children[1].implicitHeight
                                                 Lucide {
@@ -302,7 +308,7 @@ Item {
                                                 }
                                                 Column {
                                                     x: 23
-                                                    width: parent.width - x - 23
+                                                    width: checkSpace.room(parent.width - x, 15)
                                                     spacing: 1
                                                     MvText {
                                                         width: parent.width

@@ -114,16 +114,21 @@ Rectangle {
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         // From the card's own facts, not the neighbours' laid-out widths: the
-                        // row spaces only the items it shows.
-                        width: Math.max(0, headerColumn.width - avatar.width - 8
-                                           - (root.hasPercent ? percent.implicitWidth + 8 : 0)
-                                           - (root.hasStatistics ? 13 + 8 : 0))
+                        // row spaces only the items it shows. A flexible space follows, with the
+                        // row's 8 on each side when something comes after it.
+                        readonly property real trailing: (root.hasPercent ? percent.implicitWidth : 0)
+                                                         + (root.hasStatistics ? 13 : 0)
+                                                         + (root.hasPercent && root.hasStatistics ? 8 : 0)
+                        width: nameSpace.room(headerColumn.width, avatar.width + 8 + trailing
+                                                                  - (trailing > 0 ? 0 : 8))
                         text: root.displayName
                         color: MvPalette.slate700
                         font.pointSize: 13.5 * 0.75
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
+
+                    MvFlexibleSpace { id: nameSpace }
 
                     Text {
                         id: percent

@@ -135,10 +135,12 @@ Item {
                             color: Qt.rgba(MvPalette.amber50.r, MvPalette.amber50.g,
                                            MvPalette.amber50.b, 0.6)
                         }
+                        // 8 to a flexible space of at least 12, then 8 to the pin button.
+                        MvFlexibleSpace { id: pinSpace; spacing: 8; minimum: 12 }
                         MvText {
                             x: 12
                             anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 24 - pinButton.width - 12
+                            width: Math.min(implicitWidth, pinSpace.room(parent.width - 24, pinButton.width))
                             elide: Text.ElideRight
                             text: "This version isn't pinned"
                             color: MvPalette.amber700

@@ -109,15 +109,19 @@ SaveStatusText saveStatusText(const QString &status)
 
 QList<ScopeOption> scopeOptions(ScopeHost host)
 {
-    if (host == ScopeHost::LiveScreen)
-        return {
-            {u"shared"_s, u"Shared"_s, u"Shared notes - everyone on the meeting can edit"_s},
-            {u"personal"_s, u"Personal"_s, u"Private notes - only you can see these"_s},
-        };
-    return {
-        {u"shared"_s, u"Shared"_s, u"Shared prep notes \u2014 everyone on the meeting can edit"_s},
-        {u"personal"_s, u"Personal"_s, u"Private notes \u2014 only you can see these"_s},
-    };
+    const bool live = host == ScopeHost::LiveScreen;
+    QList<ScopeOption> options;
+    for (const NotesScope scope : allNotesScopes()) {
+        QString help;
+        if (scope == NotesScope::shared)
+            help = live ? u"Shared notes - everyone on the meeting can edit"_s
+                        : u"Shared prep notes \u2014 everyone on the meeting can edit"_s;
+        else
+            help = live ? u"Private notes - only you can see these"_s
+                        : u"Private notes \u2014 only you can see these"_s;
+        options.append({rawValue(scope), label(scope), help});
+    }
+    return options;
 }
 
 } // namespace NotesScopeRules

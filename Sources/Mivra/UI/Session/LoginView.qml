@@ -61,11 +61,16 @@ MonumentalScreen {
                             strength: 0.24
                         }
                     }
+                    // The label, a flexible space 10 from each, and the arrow: a long domain
+                    // is cut before the arrow.
+                    MvFlexibleSpace { id: continueSpace; spacing: 10 }
                     contentItem: Item {
                         MvText {
                             anchors.left: parent.left
                             anchors.leftMargin: 17
                             anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, continueSpace.room(parent.width - 34, 15))
+                            elide: Text.ElideRight
                             text: "Continue with " + root.webDomain
                             color: "white"
                             font.pixelSize: 14

@@ -84,6 +84,8 @@ PointerButtonStyle {
             }
         }
     }
+    // Between the title and the count pill: a flexible space of at least 4, 10 from each.
+    MvFlexibleSpace { id: titleSpace; spacing: 10; minimum: 4 }
     MvText {
         objectName: "rowTitle"
         // Fades with the fold.
@@ -92,7 +94,7 @@ PointerButtonStyle {
         anchors.left: iconFrame.right
         anchors.leftMargin: 10
         anchors.right: pill.shown ? pill.left : parent.right
-        anchors.rightMargin: 4
+        anchors.rightMargin: pill.shown ? titleSpace.gap : 4
         anchors.verticalCenter: parent.verticalCenter
         text: root.title
         elide: Text.ElideRight
