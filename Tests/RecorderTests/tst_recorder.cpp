@@ -951,7 +951,7 @@ private Q_SLOTS:
             // The other request of the discard still goes out.
             QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/delete")).size(), 1);
             QTRY_COMPARE(m_fx.requests("POST", uriId + QStringLiteral("/cancel")).size(), 1);
-            QCOMPARE(refusedCount(), 1);
+            QTRY_COMPARE(refusedCount(), 1);
             QCOMPARE(recorder().phase(), Phase::Idle);
             QCOMPARE(recordingFiles(), QStringList());
             return;

@@ -141,8 +141,8 @@ void AccountSettingsTests::failedSessionReadAfterASaveLeavesItSaved()
     model.setFirstName(QStringLiteral("Anabel"));
     model.save();
     QTRY_VERIFY(fixture.service->requestLog().contains(QStringLiteral("POST /auth/info 500")));
+    QTRY_VERIFY(!model.saving());
     QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
-    QVERIFY(!model.saving());
     QVERIFY(model.saved());
     QCOMPARE(model.saveError(), QString());
     QCOMPARE(model.firstName(), QStringLiteral("Anabel"));

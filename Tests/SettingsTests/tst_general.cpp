@@ -403,8 +403,8 @@ void TeamGeneralTests::failedSessionReadAfterAWriteIsIgnored()
     }
     QTRY_COMPARE(teamName(fixture, QStringLiteral("tm_lumen")), QStringLiteral("Lumen Labs EU"));
     QTRY_VERIFY(fixture.service->requestLog().contains(QStringLiteral("POST /auth/info 500")));
+    QTRY_VERIFY(!model.saving());
     QVERIFY(letRequestsRun(fixture));
-    QVERIFY(!model.saving());
     QCOMPARE(model.saveError(), QString());
     QCOMPARE(model.saved(), !switchAway);
     QCOMPARE(model.teamName(), switchAway ? teamName(fixture, QStringLiteral("tm_side"))
