@@ -916,6 +916,7 @@ private Q_SLOTS:
         QFETCH(QString, outcome);
         RecordingController::Timings timings = recorder().timings();
         timings.serverWaitMs = 600;
+        timings.drainMs = 50; // nothing is captured, so nothing is left to drain
         recorder().setTimings(timings);
         const auto refuse = [](const LocalService::Request &, LocalService::Reply &reply) {
             reply.error(500, QStringLiteral("refused"), QStringLiteral("Service down"));
