@@ -32,8 +32,9 @@ QString capped(const QString &markdown, bool *shortened)
             end = at;
     }
     const bool cut = end < markdown.size();
-    if (cut && tooLong && end == lengthCut) {
-        // Cut by length: back to the last whole line when there is one.
+    if (cut && tooLong && end == lengthCut && end > 0) {
+        // Cut by length: back to the last whole line when there is one. (A first character
+        // longer than the whole limit leaves nothing.)
         const qsizetype lastBreak = markdown.lastIndexOf(u'\n', end - 1);
         if (lastBreak > 0)
             end = lastBreak;

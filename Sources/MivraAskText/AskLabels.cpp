@@ -141,4 +141,18 @@ QString shortened(const QString &text, int limit)
     return ModelText::trimSpacesAndTabs(ModelText::firstCharacters(text, limit - 1)) + u"\u2026"_s;
 }
 
+QString lineCut(const QString &text, qsizetype characters)
+{
+    return textCut(ModelText::firstFilledLine(text).toString(), characters);
+}
+
+QString textCut(const QString &text, qsizetype characters)
+{
+    QString cut = ModelText::truncated(text, characters);
+    const qsizetype units = 4 * characters;
+    if (cut.size() > units)
+        cut = cut.left(ModelText::unitCut(cut, units - 1)) + QChar(0x2026);
+    return cut;
+}
+
 } // namespace AskText

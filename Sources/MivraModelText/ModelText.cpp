@@ -90,6 +90,47 @@ qsizetype characterStart(QStringView text, qsizetype position)
     return *(std::upper_bound(bounds.cbegin(), bounds.cend(), position) - 1);
 }
 
+qsizetype unitCut(QStringView text, qsizetype units)
+{
+    if (units <= 0)
+        return 0;
+    if (units >= text.size())
+        return text.size();
+    if (const qsizetype start = characterStart(text, units); start > 0)
+        return start;
+    return text.at(units).isLowSurrogate() && text.at(units - 1).isHighSurrogate() ? units - 1
+                                                                                   : units;
+}
+
+QStringView firstFilledLine(QStringView text)
+{
+    const auto isBreak = [](QChar c) {
+        switch (c.unicode()) {
+        case u'\n':
+        case u'\r':
+        case 0x0B:
+        case 0x0C:
+        case 0x85:
+        case 0x2028:
+        case 0x2029:
+            return true;
+        default:
+            return false;
+        }
+    };
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !isBreak(text.at(end)))
+            ++end;
+        const QStringView line = text.sliced(start, end - start).trimmed();
+        if (!line.isEmpty())
+            return line;
+        start = end + 1;
+    }
+    return {};
+}
+
 QString firstCharacters(const QString &text, qsizetype count)
 {
     return text.left(endOfCharacters(text, count));

@@ -22,6 +22,13 @@ QList<qsizetype> characterBoundaries(QStringView text);
 // Where the character holding UTF-16 offset `position` starts (0 before the text, its size past
 // it): a text cut there by a unit limit never ends inside a character.
 qsizetype characterStart(QStringView text, qsizetype position);
+// Where a text is cut to keep at most `units` UTF-16 units: the start of the character holding
+// offset `units`, so no character is split. Only when the first character alone is longer is it
+// cut, at the start of the code point there (a surrogate pair stays whole).
+qsizetype unitCut(QStringView text, qsizetype units);
+// The first line holding more than white space, trimmed (empty when there is none). A line ends at
+// every break a text layout honours: LF, CR, VT, FF, NEL, U+2028 and U+2029.
+QStringView firstFilledLine(QStringView text);
 // The first `count` characters (the whole text when it has no more; none for 0 or less).
 QString firstCharacters(const QString &text, qsizetype count);
 // The text without its first `count` characters.

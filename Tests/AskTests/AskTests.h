@@ -194,3 +194,22 @@ private Q_SLOTS:
     void clickTargetsAreButtons_data();
     void clickTargetsAreButtons();
 };
+
+// What the service sends a chat, held to what can be laid out: failure lines, a finished
+// answer's and earlier chats' texts, and the ends of an answer.
+class AskBoundsTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void failureMessageCut_data();
+    void failureMessageCut();
+    void cutsKeepCharactersWhole_data();
+    void cutsKeepCharactersWhole();
+    void anAnswerCapHoldsWhateverItsFirstCharacter_data();
+    void anAnswerCapHoldsWhateverItsFirstCharacter();
+    void aFinishedAnswersTextsAreBounded();
+    void earlierChatsAreBounded();
+    void anEarlierChatOpensBounded();
+    void stoppingThePlainAnswerEndsIt();
+    void aTextAfterAToolClearsTheStatus();
+    void aMarkerPastTheCutHidesTheSources();
+};

@@ -10,7 +10,8 @@ int askMain(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     return TestSupport::runSuites<AnswerTextTests, AskRulesTests, AskModelTests, AskPartsTests,
-                                  AskViewTests, AskDockTests, AskMentionTests>(argc, argv);
+                                  AskViewTests, AskDockTests, AskMentionTests, AskBoundsTests>(
+        argc, argv);
 }
 
 } // namespace

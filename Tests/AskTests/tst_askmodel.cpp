@@ -283,7 +283,7 @@ void AskModelTests::aStormOfStepsStaysBoundedAndStops()
 void AskModelTests::aLongToolNameIsCut()
 {
     // A tool named in 200,000 characters, and one whose letters carry 20,000 marks each: each
-    // step keeps the name's start, cut with "…", in a few hundred units at most.
+    // step keeps the name's start, whole characters cut with "…", in a few hundred units at most.
     Dock d;
     d.model.setOpen(true);
     QString marked = u"lookup_"_s;
@@ -301,9 +301,8 @@ void AskModelTests::aLongToolNameIsCut()
     const QString step = d.turn().steps.first();
     QCOMPARE(step.size(), AskTurn::kStepCharacters);
     QVERIFY(step.startsWith(u"lookup_xxx"_s) && step.endsWith(u'\u2026'));
-    const QString marks = d.turn().steps.last();
-    QVERIFY(marks.startsWith(u"lookup_e"_s) && marks.endsWith(u'\u2026'));
-    QVERIFY(marks.size() <= 4 * AskTurn::kStepCharacters);
+    // The marked letters are kept whole or not at all.
+    QCOMPARE(d.turn().steps.last(), u"lookup_\u2026"_s);
     d.model.chat()->stop();
     QTRY_VERIFY(!d.turn().pending);
 }

@@ -915,6 +915,12 @@ void AskViewTests::aFinishedTurnShowsWhatItHas()
     QCOMPARE(QmlHarness::find(view, u"askDoneSteps"_s)->property("text").toString(),
              u"Searched your meetings \u00B7 frobnicate widgets"_s);
     QVERIFY(QmlHarness::find(view, u"askTurnError"_s)->isVisible());
+    // Past the steps kept, the done line lists those after an ellipsis.
+    turn.earlierSteps = 4980;
+    dock.chat()->turns()->setTurns({turn});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QCOMPARE(QmlHarness::find(view, u"askDoneSteps"_s)->property("text").toString(),
+             u"\u2026 \u00B7 Searched your meetings \u00B7 frobnicate widgets"_s);
     QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
 }
 

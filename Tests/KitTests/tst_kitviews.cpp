@@ -1438,6 +1438,7 @@ Rectangle {
                                     " }\n"
                                     "    Rectangle { visible: false; width: 30; height: 10 }\n"
                                     "    MvFlexibleSpace { id: space; objectName: \"space\"; " +
+                                    (layout ? "spacing: parent.spacing; "_ba : QByteArray()) +
                                     (minimum.isEmpty() ? QByteArray() : "minimum: " + minimum) +
                                     " }\n"
                                     "    Rectangle { id: control; objectName: \"control\"; "

@@ -6,6 +6,7 @@
 #include "API/AnswerStreamReply.h"
 #include "API/Models/FlexibleDate.h"
 #include "API/Models/JsonWriter.h"
+#include "API/RequestCancellation.h"
 #include "MivraModelText/ModelText.h"
 
 #include <QCoro/QCoroSignal>
@@ -101,11 +102,18 @@ AssistantApi::assistantAskStream(QString teamId, std::optional<QString> meetingI
     }
     if (held && !holder)
         throw cancelled();
-    // No stream endpoint: ask once more, plainly, with a fresh local time.
+    // No stream endpoint: ask once more, plainly, with a fresh local time. The holder's end
+    // withdraws this request as it ends the stream.
+    auto withdraw = std::make_shared<RequestCancellation>();
+    if (held) {
+        QObject::connect(
+            holder, &QObject::destroyed, withdraw.get(),
+            [withdraw = withdraw.get()] { withdraw->cancel(); }, Qt::QueuedConnection);
+    }
     const Path plain = APIClient::teamPath(teamId, {u"assistant"_s, u"ask"_s});
     const QByteArray body =
         askBody(question, QString(), u"typed"_s, meetingId, chatId, u"rich"_s, mentions);
-    co_return co_await m_client.data<AssistantAskResponse>(plain, "POST", {}, body);
+    co_return co_await m_client.data<AssistantAskResponse>(plain, "POST", {}, body, withdraw);
 }
 
 QCoro::Task<AssistantAskResponse> AssistantApi::assistantAsk(QString teamId, QString question,

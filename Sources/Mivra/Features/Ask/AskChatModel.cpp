@@ -3,7 +3,10 @@
 #include "API/APIError.h"
 #include "API/AssistantApi.h"
 #include "Auth/AuthManager.h"
+#include "MivraAskText/AskLabels.h"
 #include "MivraModelText/ModelText.h"
+#include "Models/RowList.h"
+#include "UI/AskViews/AskViewTypes.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -11,60 +14,47 @@
 
 using namespace Qt::StringLiterals;
 
+using AskText::lineCut;
+using AskText::textCut;
+
 namespace {
 
 const QString kCouldNotAnswer = u"The assistant could not answer. Please try again."_s;
 const QString kTooLong = u"This answer went on too long and was stopped."_s;
 
-// What the service names in a line of a turn (a tool, a failure): its first line, at most
-// `characters` characters and, whatever one character holds (a letter may carry any number of
-// marks), at most four times as many UTF-16 units, cut with "…".
-QString lineCut(const QString &text, qsizetype characters)
-{
-    QString line = ModelText::truncated(text.section(u'\n', 0, 0), characters);
-    const qsizetype units = 4 * characters;
-    if (line.size() > units) {
-        qsizetype keep = units - 1;
-        if (line.at(keep - 1).isHighSurrogate())
-            --keep;
-        line = line.left(keep) + QChar(0x2026);
-    }
-    return line;
-}
-
-// A text of several lines the service sends for a card: at most 2,000 characters and 8,000
-// UTF-16 units, cut with "…".
-QString textCut(const QString &text)
-{
-    QString cut = ModelText::truncated(text, 2000);
-    if (cut.size() > 8000) {
-        qsizetype keep = 7999;
-        if (cut.at(keep - 1).isHighSurrogate())
-            --keep;
-        cut = cut.left(keep) + QChar(0x2026);
-    }
-    return cut;
-}
-
 // What a finished answer brings beside its text, bounded before it is laid out: at most 50
-// sources, 3 follow-ups, 20 cards of 50 items or speakers each, every text cut.
+// sources, 3 follow-ups, 20 cards of 50 items or speakers each, every text cut. An item listed
+// again and a follow-up asked twice show once; a follow-up that is not one short line is left
+// out, as a click sends it whole.
 void bound(QList<AssistantAskSource> &sources, QStringList &followUps,
            QList<AssistantAskCard> &cards)
 {
     sources = sources.mid(0, 50);
     for (AssistantAskSource &source : sources)
         source.label = lineCut(source.label, 200);
-    followUps = followUps.mid(0, 3);
-    for (QString &followUp : followUps)
-        followUp = lineCut(followUp, 400);
+    QStringList asked;
+    for (const QString &followUp : std::as_const(followUps)) {
+        if (asked.size() == 3)
+            break;
+        const QString line = lineCut(followUp, 400);
+        if (!line.isEmpty() && line == followUp.trimmed() && !asked.contains(line))
+            asked << line;
+    }
+    followUps = asked;
     cards = cards.mid(0, 20);
     for (AssistantAskCard &card : cards) {
         if (card.title)
             card.title = lineCut(*card.title, 400);
         if (card.items) {
+            dropRepeatedKeys(*card.items, [](const AssistantAskCard::ActionItem &item) {
+                return item.actionItemId;
+            });
             *card.items = card.items->mid(0, 50);
             for (AssistantAskCard::ActionItem &item : *card.items) {
-                item.text = textCut(item.text);
+                item.text = textCut(item.text, 2000);
+                // A status is compared as it stands; one too long to be any is cut as well.
+                if (item.status.size() > 4 * AskCardItem::kStatusCharacters)
+                    item.status = lineCut(item.status, AskCardItem::kStatusCharacters);
                 if (item.assignee)
                     item.assignee = lineCut(*item.assignee, 200);
                 if (item.meetingTitle)
@@ -79,6 +69,28 @@ void bound(QList<AssistantAskSource> &sources, QStringList &followUps,
     }
 }
 
+// A chat as it is listed and titled: its title and its meeting's title on one line.
+AssistantChatSummary bounded(AssistantChatSummary chat)
+{
+    if (chat.title)
+        chat.title = lineCut(*chat.title, 200);
+    if (chat.scope)
+        chat.scope->title = lineCut(chat.scope->title, 200);
+    return chat;
+}
+
+// A stored question as a turn shows it: its text cut, at most the mentions a question may send,
+// each named on one line.
+void boundQuestion(QString &question, QList<AssistantAskMention> &mentions)
+{
+    question = textCut(question, 2000);
+    mentions = mentions.mid(0, 10);
+    for (AssistantAskMention &mention : mentions)
+        for (std::optional<QString> *text : {&mention.label, &mention.name, &mention.email})
+            if (*text)
+                **text = lineCut(**text, 200);
+}
+
 QString failureText(std::exception_ptr failure)
 {
     try {
@@ -87,11 +99,15 @@ QString failureText(std::exception_ptr failure)
         // A stream past what an answer may carry in all was stopped there.
         if (error.code == QLatin1String("response_too_large"))
             return kTooLong;
-        // An answer of the wrong shape reads as any other that did not come; describeFailure
-        // logs the decoder's detail.
-        const QString text = describeFailure(failure).message;
-        if (!error.isUnreadableAnswer() && !text.isEmpty())
-            return lineCut(text, 400);
+        // The plain answer came without one: it says which request.
+        if (error.code == QLatin1String("empty_data"))
+            return lineCut(error.message, 400);
+        // The message's first line with words. An answer of the wrong shape reads as any other
+        // that did not come (describeFailure logs the decoder's detail), and so does a message
+        // without words.
+        const QString line = lineCut(describeFailure(failure).message, 400);
+        if (!error.isUnreadableAnswer() && !line.isEmpty())
+            return line;
     } catch (...) {
     }
     return kCouldNotAnswer;
@@ -100,7 +116,7 @@ QString failureText(std::exception_ptr failure)
 AskScope scopeOf(const AssistantChatScope &scope)
 {
     return AskScope{scope.uriId,
-                    scope.title,
+                    lineCut(scope.title, 200),
                     scope.callAt ? std::optional(scope.callAt->date()) : std::nullopt,
                     {}};
 }
@@ -172,7 +188,7 @@ void AskChatModel::followLastAnswer()
 AskChatModel::Streamed &AskChatModel::streamed(const QString &turnId, quint64 generation)
 {
     if (!m_streamed)
-        m_streamed = Streamed{turnId, generation, std::nullopt, {}, 0};
+        m_streamed = Streamed{turnId, generation, std::nullopt, {}, 0, false};
     return *m_streamed;
 }
 
@@ -191,10 +207,11 @@ void AskChatModel::applyStreamed()
     const Streamed streamed = *std::exchange(m_streamed, std::nullopt);
     if (streamed.generation != m_askGeneration)
         return;
-    // The text first: steps taken after it started show after it.
+    // The text first: steps taken after it started show after it. A step runs only when no text
+    // came after it.
     if (streamed.text)
         m_turns->updateAnswer(streamed.turnId, *streamed.text);
-    m_turns->addSteps(streamed.turnId, streamed.steps, streamed.earlierSteps);
+    m_turns->addSteps(streamed.turnId, streamed.steps, streamed.earlierSteps, !streamed.textLast);
 }
 
 AskChatModel::~AskChatModel() = default;
@@ -275,13 +292,16 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
             return;
         Streamed &pending = self->streamed(turnId, generation);
         pending.steps.push_back(lineCut(tool, AskTurn::kStepCharacters));
+        pending.textLast = false;
         AskTurn::keepLatestSteps(pending.steps, pending.earlierSteps);
         self->streamedNow();
     };
     auto onText = [self, current, turnId, generation](const QString &text) {
         if (!current())
             return;
-        self->streamed(turnId, generation).text = text;
+        Streamed &pending = self->streamed(turnId, generation);
+        pending.text = text;
+        pending.textLast = true;
         self->streamedNow();
     };
     // Once the turn shows its answer cut short, more of the text would show nothing: it is not
@@ -322,7 +342,7 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
             QList<AssistantChatSummary> chats = m_sessions->chats();
             chats.removeIf(
                 [&](const AssistantChatSummary &c) { return c.id == response.chat->id; });
-            chats.prepend(*response.chat);
+            chats.prepend(bounded(*response.chat));
             m_sessions->setChats(chats);
             m_sessions->setActive(m_activeChatId);
             Q_EMIT sessionsChanged();
@@ -383,10 +403,12 @@ QCoro::Task<void> AskChatModel::runSessions(QString teamId)
 {
     QPointer<AskChatModel> self(this);
     try {
-        const QList<AssistantChatSummary> chats =
-            co_await m_api->assistant().assistantChats(teamId);
+        QList<AssistantChatSummary> chats = co_await m_api->assistant().assistantChats(teamId);
         if (!self || teamId != self->teamId())
             co_return;
+        dropRepeatedKeys(chats, [](const AssistantChatSummary &chat) { return chat.id; });
+        for (AssistantChatSummary &chat : chats)
+            chat = bounded(chat);
         m_sessions->setChats(chats);
         m_sessionsError.clear();
     } catch (...) {
@@ -425,14 +447,20 @@ QCoro::Task<void> AskChatModel::runOpenSession(QString teamId, AssistantChatSumm
             co_await m_api->assistant().assistantChat(teamId, chat.id);
         if (!current())
             co_return;
+        // Held as a streamed answer is: a turn listed again shows once, the latest turns only.
+        QList<AssistantChatTurn> stored = detail.turns.value_or(QList<AssistantChatTurn>());
+        dropRepeatedKeys(stored, [](const AssistantChatTurn &turn) { return turn.id; });
+        stored = stored.mid(std::max<qsizetype>(0, stored.size() - kStoredTurns));
         QList<AskTurn> turns;
-        for (const AssistantChatTurn &stored : detail.turns.value_or(QList<AssistantChatTurn>())) {
+        for (const AssistantChatTurn &storedTurn : std::as_const(stored)) {
             AskTurn turn;
-            turn.id = stored.id;
-            turn.question = stored.question;
-            turn.answer = stored.answer;
-            turn.sources = stored.sources.value_or(QList<AssistantAskSource>());
-            turn.mentions = stored.mentions.value_or(QList<AssistantAskMention>());
+            turn.id = storedTurn.id;
+            turn.question = storedTurn.question;
+            turn.answer = storedTurn.answer;
+            turn.sources = storedTurn.sources.value_or(QList<AssistantAskSource>());
+            turn.mentions = storedTurn.mentions.value_or(QList<AssistantAskMention>());
+            boundQuestion(turn.question, turn.mentions);
+            bound(turn.sources, turn.followUps, turn.cards);
             turns.push_back(turn);
         }
         // The scope first, so the answers show with its meeting's moments.

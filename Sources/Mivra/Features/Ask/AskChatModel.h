@@ -88,6 +88,8 @@ public:
     int answerLimitMs() const { return m_answerLimit.interval(); }
     // Test hook: a shorter limit (never a longer one); a running limit starts again.
     void setAnswerLimitMs(int ms) { m_answerLimit.setInterval(std::clamp(ms, 1, kAnswerLimitMs)); }
+    // An earlier chat opens with its latest turns, at most this many.
+    static constexpr qsizetype kStoredTurns = 100;
 
 Q_SIGNALS:
     void turnsChanged();
@@ -145,6 +147,7 @@ private:
         std::optional<QString> text;
         QStringList steps;
         qsizetype earlierSteps = 0;
+        bool textLast = false; // the newest event was text: no step runs
     };
     std::optional<Streamed> m_streamed;
     Streamed &streamed(const QString &turnId, quint64 generation);

@@ -72,10 +72,7 @@ QVariant AskTurnsModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(chips);
     }
     case ShowSourcesRole:
-        // Over the text kept for the view: read on every change of the turn, and a marker past
-        // the cut is not shown anyway.
-        return !turn.sources.isEmpty() &&
-               !AskText::hasCitationMarker(m_blocks[index.row()]->document().text());
+        return !turn.sources.isEmpty() && !m_cited[index.row()];
     case CardsRole:
         return QVariant::fromValue(AskCard::of(turn.cards, m_scopeId));
     case FollowUpsRole:
@@ -126,6 +123,8 @@ AskText::Context AskTurnsModel::contextFor(const AskTurn &turn) const
 void AskTurnsModel::renderAnswer(int row)
 {
     m_blocks[row]->setAnswer(m_turns[row].answer, contextFor(m_turns[row]));
+    // Over the whole answer: a marker past what is shown still cites.
+    m_cited[row] = AskText::hasCitationMarker(m_turns[row].answer);
 }
 
 void AskTurnsModel::setTurns(const QList<AskTurn> &turns)
@@ -133,6 +132,7 @@ void AskTurnsModel::setTurns(const QList<AskTurn> &turns)
     beginResetModel();
     m_turns = turns;
     m_blocks.clear();
+    m_cited = QList<bool>(m_turns.size(), false);
     for (int row = 0; row < m_turns.size(); ++row) {
         m_blocks.push_back(std::make_unique<AskAnswerBlocks>());
         renderAnswer(row);
@@ -146,6 +146,7 @@ void AskTurnsModel::append(const AskTurn &turn)
     beginInsertRows({}, row, row);
     m_turns.push_back(turn);
     m_blocks.push_back(std::make_unique<AskAnswerBlocks>());
+    m_cited.push_back(false);
     renderAnswer(row);
     endInsertRows();
     // The turn before is no longer the last.
@@ -189,7 +190,8 @@ void AskTurnsModel::updateAnswer(const QString &id, const QString &text)
            {HasAnswerRole, TimelineRole, ShowSourcesRole, ShortenedRole});
 }
 
-void AskTurnsModel::addSteps(const QString &id, const QStringList &latest, qsizetype earlier)
+void AskTurnsModel::addSteps(const QString &id, const QStringList &latest, qsizetype earlier,
+                             bool running)
 {
     if (latest.isEmpty())
         return;
@@ -197,8 +199,11 @@ void AskTurnsModel::addSteps(const QString &id, const QStringList &latest, qsize
     update(id,
            [&](AskTurn &t) {
                t.addSteps(latest, earlier);
-               t.status =
-                   AskText::toolStatusLabel(latest.last()).value_or(u"Looking it up\u2026"_s);
+               if (running)
+                   t.status =
+                       AskText::toolStatusLabel(latest.last()).value_or(u"Looking it up\u2026"_s);
+               else
+                   t.status.clear();
            },
            {TimelineRole, DoneStepsRole, TrailRole, StepCountRole});
 }

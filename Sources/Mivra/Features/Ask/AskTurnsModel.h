@@ -56,8 +56,10 @@ public:
     // The text of a streamed answer so far: the answer's rows and what reads them.
     void updateAnswer(const QString &id, const QString &text);
     // Steps the streamed answer took: the last of them (`latest`, the newest last) and how many
-    // came before those (see AskTurn::addSteps); the newest one's line runs.
-    void addSteps(const QString &id, const QStringList &latest, qsizetype earlier);
+    // came before those (see AskTurn::addSteps); the newest one's line runs unless text came
+    // after it (`running` false).
+    void addSteps(const QString &id, const QStringList &latest, qsizetype earlier,
+                  bool running = true);
     void updateAll(const std::function<void(AskTurn &)> &change);
     // The scope and the page decide how answers show (the scoped meeting's moments, clock links).
     void setScope(const QString &scopeId, bool clockLinks);
@@ -79,6 +81,8 @@ private:
 
     QList<AskTurn> m_turns;
     std::vector<std::unique_ptr<AskAnswerBlocks>> m_blocks;
+    // Per row: its whole answer cites a source (read when the answer changes).
+    QList<bool> m_cited;
     QString m_scopeId;
     bool m_clockLinks = false;
 };

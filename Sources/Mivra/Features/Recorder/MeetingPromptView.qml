@@ -65,7 +65,7 @@ Rectangle {
                 }
             }
             // Keeps the texts 11 + 20 from the row's end, clear of the close button.
-            MvFlexibleSpace { minimum: 20 }
+            MvFlexibleSpace { spacing: 11; minimum: 20 }
         }
 
         // The two actions share what the word between them leaves.

@@ -66,7 +66,7 @@ Rectangle {
             }
         }
         // Buttons past a flexible space: 12 + 8 + 12 from the wrapping message.
-        MvFlexibleSpace {}
+        MvFlexibleSpace { spacing: row.spacing }
         MvPrimaryButton {
             objectName: "openOnWebButton"
             Layout.alignment: Qt.AlignTop

@@ -29,7 +29,8 @@ AskSourceChip AskSourceChip::of(const AssistantAskSource &source, int index, con
     else if (!source.url)
         chip.help = source.label;
     else
-        chip.help = source.url->toString(QUrl::FullyEncoded); // as written: "%20" stays
+        // As written ("%20" stays), on one line of a tooltip.
+        chip.help = AskText::lineCut(source.url->toString(QUrl::FullyEncoded), 400);
     if (other) {
         chip.look = AskChipLook::Other;
     } else if (finite) {
@@ -55,7 +56,7 @@ QList<AskCard> AskCard::of(const QList<AssistantAskCard> &cards, const QString &
                 AskCardItem row;
                 row.actionItemId = item.actionItemId;
                 row.text = item.text;
-                row.status = item.status;
+                row.status = AskText::lineCut(item.status, AskCardItem::kStatusCharacters);
                 row.owner = item.assignee.value_or(u"Unassigned"_s);
                 if (!overlay)
                     row.note = AskViews::meetingNote(item, scopeId);

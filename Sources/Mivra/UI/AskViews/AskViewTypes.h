@@ -92,9 +92,11 @@ class AskCardItem {
     Q_PROPERTY(QColor pillText MEMBER pillText CONSTANT)
     Q_PROPERTY(QColor pillFill MEMBER pillFill CONSTANT)
 public:
+    // The status pill shows the status's first line, cut at this many characters.
+    static constexpr qsizetype kStatusCharacters = 40;
     QString actionItemId;
     QString text;
-    QString status;
+    QString status; // as shown
     QString owner;
     QString note;
     bool isOpen = false;

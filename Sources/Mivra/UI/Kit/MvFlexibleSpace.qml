@@ -6,18 +6,18 @@ import QtQuick
 // `room(…)`, never from the row's width less the other items alone.
 //
 // In a `Row` with a width of its own it spreads over what the row's other items leave, never
-// narrower than `minimum`. In a `RowLayout` it is `minimum` wide and the item beside it that fills
-// the width does the spreading. Beside items placed by anchors it only gives `gap` and `room(…)`.
+// narrower than `minimum`. In a `RowLayout` (given the layout's `spacing`) it is `minimum` wide
+// and the item beside it that fills the width does the spreading. Beside items placed by anchors
+// it only gives `gap` and `room(…)`.
 Item {
     id: root
 
     // The least width. A space given no least width keeps the desktop's default, 8.
     property real minimum: 8
-    // The spacing on each side: the row's own in a `Row`, else what the row places its items by.
-    // A `RowLayout`'s is read by name: naming its type would load the layouts module wherever a
-    // space is used, the first window's rows included.
-    property real spacing: root.row ? root.row.spacing : typeof root.holder?.spacing === "number" ? root.holder.spacing : 0
-    readonly property var holder: root.parent
+    // The spacing on each side: the row's own in a `Row`; in a `RowLayout` give the layout's (the
+    // space does not name the layout's type: that would load the layouts module wherever a space
+    // is used, the first window's rows included).
+    property real spacing: root.row ? root.row.spacing : 0
     // The least distance between the items beside the space.
     readonly property real gap: root.spacing + root.minimum + root.spacing
 

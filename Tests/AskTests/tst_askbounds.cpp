@@ -1,0 +1,391 @@
+#include "AskTests.h"
+
+#include "Features/Ask/AskChatModel.h"
+#include "Features/Ask/AskTurnsModel.h"
+#include "MivraAskText/AskAnswerDocument.h"
+#include "MivraAskText/AskLabels.h"
+#include "UI/AskViews/AskViewTypes.h"
+#include "WindowFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+// What the service sends an Ask chat, held to what can be laid out: failure lines, the texts of
+// a finished answer and of earlier chats, and the answer stream's ends.
+
+namespace {
+
+const QString kBoundsStream = u"/team/:teamId/assistant/ask/stream"_s;
+const QString kBoundsPlain = u"/team/:teamId/assistant/ask"_s;
+const QString kCouldNotAnswer = u"The assistant could not answer. Please try again."_s;
+
+QByteArray eventJson(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// The chat of the fixture's signed-in application (Ana in Lumen Labs).
+struct BoundsChat {
+    WindowFixture fixture;
+    AskChatModel chat{fixture.app->api(), fixture.app->auth()};
+    QAbstractItemModelTester tester{chat.turns(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest};
+
+    const AskTurn &turn(int row = 0) const { return chat.turns()->turns().at(row); }
+    QVariant role(int role, int row = 0) const { return chat.turns()->index(row).data(role); }
+    // The stream route answers with `events` ({name, data}), then closes (or stays open).
+    void streamWith(QList<QPair<QByteArray, QJsonObject>> events, bool close = true)
+    {
+        fixture.service->override(
+            "POST", kBoundsStream,
+            [events, close](const LocalService::Request &, LocalService::Reply &reply) {
+                LocalService::Stream *stream = reply.stream();
+                for (const auto &e : events)
+                    stream->event(eventJson(e.second), e.first);
+                if (close)
+                    stream->close();
+            });
+    }
+    void ask()
+    {
+        chat.send(u"Question"_s, {});
+        QTRY_VERIFY(!chat.pending());
+    }
+};
+
+// A letter carrying `marks` combining marks: one character of `marks` + 1 units.
+QString markedLetter(int marks)
+{
+    return u'e' + QString(marks, QChar(0x0301));
+}
+
+QString families(int count)
+{
+    return u"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"_s.repeated(count);
+}
+
+} // namespace
+
+void AskBoundsTests::failureMessageCut_data()
+{
+    // How the failure comes (an error event, a refusal's body, a plain answer without data), the
+    // service's message and the turn's one line.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a long message")
+        << u"event"_s << QString(1000, u'x') << QString(399, u'x') + u"\u2026"_s;
+    QTest::newRow("several lines")
+        << u"event"_s << u"Model overloaded\nTry later"_s << u"Model overloaded"_s;
+    QTest::newRow("an empty first line")
+        << u"event"_s << u"\nModel overloaded"_s << u"Model overloaded"_s;
+    QTest::newRow("a blank first line")
+        << u"event"_s << u"  \t \r\n  Model overloaded  "_s << u"Model overloaded"_s;
+    QTest::newRow("line breaks only") << u"event"_s << u"\n\r\n \n"_s << kCouldNotAnswer;
+    QTest::newRow("a line separator") << u"event"_s << u"Model\u2028overloaded"_s << u"Model"_s;
+    QTest::newRow("a paragraph separator first")
+        << u"event"_s << u"\u2029Model overloaded\u2029more"_s << u"Model overloaded"_s;
+    // One character longer than the line may hold is cut at a code point; whole characters are
+    // never split.
+    QTest::newRow("a letter with endless marks")
+        << u"event"_s << markedLetter(20000) << markedLetter(1598) + u"\u2026"_s;
+    QTest::newRow("emoji sequences at the unit bound")
+        << u"event"_s << u"a"_s + families(400) << u"a"_s + families(145) + u"\u2026"_s;
+    QTest::newRow("a refusal whose message starts with a line break")
+        << u"status"_s << u"\r\nWorkspace is read-only"_s << u"Workspace is read-only"_s;
+    QTest::newRow("a plain answer without data")
+        << u"empty"_s << QString() << u"Empty response data for /team/tm_lumen/assistant/ask"_s;
+}
+
+void AskBoundsTests::failureMessageCut()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    QFETCH(QString, error);
+    BoundsChat c;
+    if (how == u"event"_s) {
+        c.streamWith({{"answer", {{u"text"_s, u"Half"_s}}}, {"error", {{u"message"_s, message}}}});
+    } else if (how == u"status"_s) {
+        c.fixture.service->override(
+            "POST", kBoundsStream,
+            [message](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.error(409, u"read_only"_s, message);
+            });
+    } else {
+        c.fixture.service->override("POST", kBoundsStream,
+                                    [](const LocalService::Request &, LocalService::Reply &reply) {
+                                        reply.error(404, u"not_found"_s, u"No stream"_s);
+                                    });
+        c.fixture.service->override("POST", kBoundsPlain,
+                                    [](const LocalService::Request &, LocalService::Reply &reply) {
+                                        reply.json(QJsonObject{{u"success"_s, true}});
+                                    });
+    }
+    c.ask();
+    QCOMPARE(c.turn().error, error);
+    // Shown as what it is: a failure, in words.
+    QVERIFY(c.role(AskTurnsModel::FailedRole).toBool());
+    QVERIFY(!c.turn().pending);
+}
+
+void AskBoundsTests::cutsKeepCharactersWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("short") << u"  lookup  "_s << 80 << u"lookup"_s;
+    QTest::newRow("by characters") << QString(100, u'x') << 80 << QString(79, u'x') + u"\u2026"_s;
+    // 1 + 30 × 11 units: the 29th family would end past unit 319.
+    QTest::newRow("emoji at the unit bound")
+        << u"a"_s + families(30) << 80 << u"a"_s + families(28) + u"\u2026"_s;
+    QTest::newRow("a long character after others")
+        << u"lookup_"_s + markedLetter(20000) + markedLetter(20000) << 80 << u"lookup_\u2026"_s;
+    QTest::newRow("a long first character")
+        << markedLetter(20000) << 80 << markedLetter(318) + u"\u2026"_s;
+    // A code point outside the basic plane is never halved.
+    QTest::newRow("a long first character of astral marks")
+        << u"e\u0301"_s + u"\U0001D165"_s.repeated(200) << 80
+        << u"e\u0301"_s + u"\U0001D165"_s.repeated(158) + u"\u2026"_s;
+    QTest::newRow("blank lines first") << u"\n \u2028\u2029\r\nfind\nmore"_s << 80 << u"find"_s;
+}
+
+void AskBoundsTests::cutsKeepCharactersWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, characters);
+    QFETCH(QString, line);
+    QCOMPARE(AskText::lineCut(text, characters), line);
+    QVERIFY(AskText::lineCut(text, characters).size() <= 4 * characters);
+}
+
+void AskBoundsTests::anAnswerCapHoldsWhateverItsFirstCharacter_data()
+{
+    QTest::addColumn<QString>("answer");
+    // A first character longer than the whole cap, then 100,000 lines: 550,006 units.
+    QTest::newRow("a first character past the cap")
+        << markedLetter(50000) + u"\n"_s + u"line\n"_s.repeated(100000);
+    QTest::newRow("a long character, then one past the cap")
+        << markedLetter(30000) + u"\n"_s + markedLetter(20000) + u"\nmore"_s;
+}
+
+void AskBoundsTests::anAnswerCapHoldsWhateverItsFirstCharacter()
+{
+    QFETCH(QString, answer);
+    bool shortened = false;
+    const QString kept = AskText::capped(answer, &shortened);
+    QVERIFY(shortened);
+    QVERIFY2(kept.size() <= AskText::AnswerLimits::characters,
+             qPrintable(QString::number(kept.size())));
+    QVERIFY(kept.count(u'\n') < AskText::AnswerLimits::lines);
+    QVERIFY(answer.startsWith(kept));
+}
+
+void AskBoundsTests::aFinishedAnswersTextsAreBounded()
+{
+    // Every text of a finished answer that is laid out is cut; ids and follow-ups the service
+    // repeats show once; a follow-up that is not one short line is left out, never sent cut.
+    BoundsChat c;
+    const QString huge = markedLetter(100000);
+    auto item = [&huge](const QString &id) {
+        return QJsonObject{{u"actionItemId"_s, id},
+                           {u"text"_s, u"Send the deck"_s},
+                           {u"status"_s, huge},
+                           {u"url"_s, u"https://example.com/a"_s}};
+    };
+    const QJsonArray items{item(u"a1"_s), item(u"a2"_s), item(u"a1"_s),
+                           QJsonObject{{u"actionItemId"_s, u"a3"_s},
+                                       {u"text"_s, u"Book the room"_s},
+                                       {u"status"_s, u"open"_s},
+                                       {u"url"_s, u"https://example.com/b"_s}}};
+    const QString longUrl = u"https://example.com/"_s + QString(100000, u'p');
+    const QJsonObject chat{
+        {u"id"_s, u"c-huge"_s},
+        {u"title"_s, huge},
+        {u"scope"_s, QJsonObject{{u"uriId"_s, u"m1"_s}, {u"title"_s, QString(100000, u'T')}}}};
+    c.streamWith(
+        {{"done",
+          {{u"answer"_s, u"Yes."_s},
+           {u"sources"_s, QJsonArray{QJsonObject{{u"label"_s, u"Web"_s}, {u"url"_s, longUrl}}}},
+           {u"cards"_s,
+            QJsonArray{QJsonObject{{u"kind"_s, u"action_items"_s}, {u"items"_s, items}}}},
+           {u"followUps"_s, QJsonArray{u"Why?"_s, QString(500, u'w'), u"First\nSecond"_s,
+                                       u" Why? "_s, u"Who?"_s, u"When?"_s, u"Where?"_s}},
+           {u"chat"_s, chat}}}});
+    c.ask();
+    QVERIFY(c.turn().error.isEmpty());
+
+    const QList<AskCard> cards = c.role(AskTurnsModel::CardsRole).value<QList<AskCard>>();
+    QCOMPARE(cards.size(), 1);
+    QStringList ids;
+    for (const AskCardItem &row : cards.first().items) {
+        ids << row.actionItemId;
+        QVERIFY2(row.status.size() <= 160, qPrintable(QString::number(row.status.size())));
+    }
+    QCOMPARE(ids, (QStringList{u"a1"_s, u"a2"_s, u"a3"_s}));
+    QCOMPARE(cards.first().items.last().status, u"open"_s);
+    QVERIFY(cards.first().items.last().isOpen);
+
+    QCOMPARE(c.role(AskTurnsModel::FollowUpsRole).toStringList(),
+             (QStringList{u"Why?"_s, u"Who?"_s, u"When?"_s}));
+
+    const QList<AskSourceChip> chips =
+        c.role(AskTurnsModel::SourcesRole).value<QList<AskSourceChip>>();
+    QCOMPARE(chips.size(), 1);
+    QVERIFY(chips.first().help.size() <= 1600);
+    QVERIFY(chips.first().help.startsWith(u"https://example.com/ppp"_s));
+    // The link itself stays whole.
+    QCOMPARE(c.turn().sources.first().url->toString().size(), longUrl.size());
+
+    QCOMPARE(c.chat.activeChatId(), u"c-huge"_s);
+    QVERIFY(c.chat.headerTitle().size() <= 800);
+    AskSessionsModel *sessions = c.chat.sessions();
+    QVERIFY(sessions->index(0).data(AskSessionsModel::TitleRole).toString().size() <= 800);
+    QVERIFY(sessions->index(0).data(AskSessionsModel::SubtitleRole).toString().size() <= 1000);
+}
+
+void AskBoundsTests::earlierChatsAreBounded()
+{
+    // The list of earlier chats: each title cut, a chat listed twice shown once.
+    BoundsChat c;
+    const QString huge = markedLetter(100000);
+    const QJsonObject scope{{u"uriId"_s, u"m1"_s}, {u"title"_s, huge}};
+    c.fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats"_s,
+        [&](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{
+                {u"chats"_s,
+                 QJsonArray{
+                     QJsonObject{{u"id"_s, u"c1"_s}, {u"title"_s, huge}, {u"scope"_s, scope}},
+                     QJsonObject{{u"id"_s, u"c2"_s}, {u"title"_s, u"Plans"_s}},
+                     QJsonObject{{u"id"_s, u"c1"_s}, {u"title"_s, u"Again"_s}}}}});
+        });
+    c.chat.loadSessions();
+    AskSessionsModel *sessions = c.chat.sessions();
+    QTRY_VERIFY(sessions->rowCount() > 0);
+    QCOMPARE(sessions->rowCount(), 2);
+    QVERIFY(sessions->index(0).data(AskSessionsModel::TitleRole).toString().size() <= 800);
+    QVERIFY(sessions->index(0).data(AskSessionsModel::SubtitleRole).toString().size() <= 1000);
+    QCOMPARE(sessions->index(1).data(AskSessionsModel::TitleRole).toString(), u"Plans"_s);
+}
+
+void AskBoundsTests::anEarlierChatOpensBounded()
+{
+    // A stored chat holds what a streamed answer may: its sources and their labels, its
+    // questions and their mentions cut, a turn listed twice shown once.
+    BoundsChat c;
+    const QString huge = markedLetter(100000);
+    QJsonArray sources;
+    for (int i = 0; i < 2000; ++i)
+        sources.append(QJsonObject{{u"label"_s, i < 3 ? huge : u"Sync"_s}});
+    QJsonArray mentions;
+    for (int i = 0; i < 50; ++i)
+        mentions.append(QJsonObject{{u"kind"_s, u"person"_s}, {u"name"_s, huge}});
+    const QJsonObject turn{{u"id"_s, u"t1"_s},
+                           {u"question"_s, QString(100000, u'q')},
+                           {u"answer"_s, u"Stored answer"_s},
+                           {u"sources"_s, sources},
+                           {u"mentions"_s, mentions}};
+    const QJsonObject other{
+        {u"id"_s, u"t2"_s}, {u"question"_s, u"Next?"_s}, {u"answer"_s, u"Yes"_s}};
+    c.fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats"_s,
+        [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{
+                {u"chats"_s, QJsonArray{QJsonObject{{u"id"_s, u"c1"_s}, {u"title"_s, u"Old"_s}}}}});
+        });
+    c.fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats/:chatId"_s,
+        [&](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(
+                QJsonObject{{u"id"_s, u"c1"_s},
+                            {u"scope"_s, QJsonObject{{u"uriId"_s, u"m1"_s}, {u"title"_s, huge}}},
+                            {u"turns"_s, QJsonArray{turn, other, turn}}});
+        });
+    std::optional<AskScope> opened;
+    connect(&c.chat, &AskChatModel::scopeOpened, &c.chat,
+            [&opened](const std::optional<AskScope> &scope) { opened = scope; });
+    c.chat.loadSessions();
+    QTRY_COMPARE(c.chat.sessions()->rowCount(), 1);
+    c.chat.openSession(0);
+    QTRY_VERIFY(!c.chat.openingSession());
+    QCOMPARE(c.chat.turns()->rowCount(), 2);
+    QCOMPARE(c.turn(0).id, u"t1"_s);
+    QCOMPARE(c.turn(1).id, u"t2"_s);
+    const AskTurn &first = c.turn(0);
+    QCOMPARE(first.sources.size(), 50);
+    for (const AssistantAskSource &source : first.sources)
+        QVERIFY(source.label.size() <= 800);
+    QVERIFY(first.question.size() <= 8000);
+    QVERIFY(first.mentions.size() <= 10);
+    for (const AssistantAskMention &mention : first.mentions)
+        QVERIFY(mention.name.value_or(QString()).size() <= 800);
+    QCOMPARE(c.role(AskTurnsModel::SourcesRole).value<QList<AskSourceChip>>().size(), 50);
+    QVERIFY(opened.has_value());
+    QVERIFY(opened->title.size() <= 800);
+}
+
+void AskBoundsTests::stoppingThePlainAnswerEndsIt()
+{
+    // Without a stream the question goes once more as a plain request: a stop ends that request
+    // too, and the service sees its connection go.
+    BoundsChat c;
+    bool asked = false;
+    bool closed = false;
+    c.fixture.service->override("POST", kBoundsStream,
+                                [](const LocalService::Request &, LocalService::Reply &reply) {
+                                    reply.error(405, u"not_allowed"_s, u"No stream"_s);
+                                });
+    c.fixture.service->override(
+        "POST", kBoundsPlain, [&](const LocalService::Request &, LocalService::Reply &reply) {
+            asked = true;
+            // Held open: the answer never comes.
+            LocalService::Stream *stream = reply.stream(200, "application/json");
+            connect(stream, &LocalService::Stream::closed, stream, [&closed] { closed = true; });
+            stream->write("{\"success\": true, ");
+        });
+    c.chat.send(u"Question"_s, {});
+    QTRY_VERIFY(asked);
+    c.chat.stop();
+    QVERIFY(!c.chat.pending());
+    QCOMPARE(c.turn().error, u"Stopped before answering."_s);
+    QTRY_VERIFY(closed);
+    QCOMPARE(c.turn().error, u"Stopped before answering."_s);
+}
+
+void AskBoundsTests::aTextAfterAToolClearsTheStatus()
+{
+    // A step and then more text within one frame: the text came last, so no step is running.
+    BoundsChat c;
+    c.streamWith({{"answer", {{u"text"_s, u"Half"_s}}},
+                  {"tool", {{u"name"_s, u"search_meetings"_s}}},
+                  {"answer", {{u"text"_s, u"Half and more"_s}}}},
+                 false);
+    c.chat.send(u"Question"_s, {});
+    QTRY_VERIFY(c.turn().answer == u"Half and more"_s && c.turn().stepCount() == 1);
+    QVERIFY2(c.turn().status.isEmpty(), qPrintable(c.turn().status));
+    c.chat.stop();
+}
+
+void AskBoundsTests::aMarkerPastTheCutHidesTheSources()
+{
+    // An answer whose only citation lies past what is shown still cites: its sources stay as
+    // cited, not as a row of chips.
+    AskTurnsModel turns;
+    AskTurn turn;
+    turn.id = u"T"_s;
+    turn.question = u"Q"_s;
+    turn.answer = u"line\n"_s.repeated(AskText::AnswerLimits::lines + 10) + u"Ship it [1]."_s;
+    turn.sources = {AssistantAskSource{u"Weekly sync"_s, {}, 750.0, u"m1"_s}};
+    turns.setTurns({turn});
+    QVERIFY(turns.index(0).data(AskTurnsModel::ShortenedRole).toBool());
+    QVERIFY(!turns.index(0).data(AskTurnsModel::ShowSourcesRole).toBool());
+    turn.answer = u"line\n"_s.repeated(AskText::AnswerLimits::lines + 10);
+    turns.setTurns({turn});
+    QVERIFY(turns.index(0).data(AskTurnsModel::ShowSourcesRole).toBool());
+}
