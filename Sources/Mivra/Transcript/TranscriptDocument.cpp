@@ -358,10 +358,14 @@ QCoro::Task<bool> TranscriptDocument::load(std::optional<QString> fileId)
     const quint64 speakerChanges = m_speakerChanges;
     if (!m_raw)
         setState(TranscriptState::Loading);
+    // A meeting that cannot be read says so as the meeting page does; the transcript's own
+    // requests say what the service answered.
+    bool meetingRead = false;
     try {
         const ReviewDetail detail = co_await api->meetings().getReview(team, review);
         if (!self || !applies(token))
             co_return false;
+        meetingRead = true;
         const std::optional<QString> wanted = fileId ? fileId : m_fileId;
         std::optional<ReviewDetailFile> file;
         if (wanted) {
@@ -418,7 +422,8 @@ QCoro::Task<bool> TranscriptDocument::load(std::optional<QString> fileId)
         const std::exception_ptr error = std::current_exception();
         const FailureText failure = describeFailure(error);
         if (failLoad(token, error) && !failure.isCancelled && !m_raw)
-            setState(TranscriptState::Unavailable, loadFailureText(error));
+            setState(TranscriptState::Unavailable,
+                     meetingRead ? loadFailureText(error) : u"Could not load meeting details."_s);
         co_return false;
     }
 }
