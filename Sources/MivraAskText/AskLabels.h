@@ -35,9 +35,9 @@ QString isoPlain(const QDateTime &when);
 QString shortened(const QString &text, int limit);
 
 // What the service names on one line of a view (a tool, a label, a title, a failure): its first
-// line that is not blank, trimmed, at most `characters` characters and, whatever one character
-// holds (a letter may carry any number of marks), at most four times as many UTF-16 units, cut
-// with "…" between whole characters (only a first character longer than that is cut inside).
+// line with words, trimmed, at most `characters` characters and, whatever one character holds (a
+// letter may carry any number of marks), at most four times as many UTF-16 units, cut with "…"
+// between whole characters (a first character longer than that leaves "…" alone).
 QString lineCut(const QString &text, qsizetype characters);
 // A text of several lines the service sends: at most `characters` characters and four times as
 // many UTF-16 units, cut with "…" as above.

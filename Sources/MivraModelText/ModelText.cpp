@@ -96,10 +96,53 @@ qsizetype unitCut(QStringView text, qsizetype units)
         return 0;
     if (units >= text.size())
         return text.size();
-    if (const qsizetype start = characterStart(text, units); start > 0)
-        return start;
-    return text.at(units).isLowSurrogate() && text.at(units - 1).isHighSurrogate() ? units - 1
-                                                                                   : units;
+    return characterStart(text, units);
+}
+
+bool hasWords(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
+        switch (c) {
+        // Letters and a symbol that are drawn as nothing: the Hangul fillers, the blank braille
+        // pattern.
+        case 0x115F:
+        case 0x1160:
+        case 0x2800:
+        case 0x3164:
+        case 0xFFA0:
+            continue;
+        default:
+            break;
+        }
+        switch (QChar::category(c)) {
+        case QChar::Letter_Uppercase:
+        case QChar::Letter_Lowercase:
+        case QChar::Letter_Titlecase:
+        case QChar::Letter_Modifier:
+        case QChar::Letter_Other:
+        case QChar::Number_DecimalDigit:
+        case QChar::Number_Letter:
+        case QChar::Number_Other:
+        case QChar::Punctuation_Connector:
+        case QChar::Punctuation_Dash:
+        case QChar::Punctuation_Open:
+        case QChar::Punctuation_Close:
+        case QChar::Punctuation_InitialQuote:
+        case QChar::Punctuation_FinalQuote:
+        case QChar::Punctuation_Other:
+        case QChar::Symbol_Math:
+        case QChar::Symbol_Currency:
+        case QChar::Symbol_Modifier:
+        case QChar::Symbol_Other:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 QStringView firstFilledLine(QStringView text)
@@ -124,7 +167,7 @@ QStringView firstFilledLine(QStringView text)
         while (end < text.size() && !isBreak(text.at(end)))
             ++end;
         const QStringView line = text.sliced(start, end - start).trimmed();
-        if (!line.isEmpty())
+        if (hasWords(line))
             return line;
         start = end + 1;
     }

@@ -23,10 +23,13 @@ QList<qsizetype> characterBoundaries(QStringView text);
 // it): a text cut there by a unit limit never ends inside a character.
 qsizetype characterStart(QStringView text, qsizetype position);
 // Where a text is cut to keep at most `units` UTF-16 units: the start of the character holding
-// offset `units`, so no character is split. Only when the first character alone is longer is it
-// cut, at the start of the code point there (a surrogate pair stays whole).
+// offset `units`, so no character is split. A first character longer than that leaves nothing (0).
 qsizetype unitCut(QStringView text, qsizetype units);
-// The first line holding more than white space, trimmed (empty when there is none). A line ends at
+// Whether a text holds a word: a letter, digit, punctuation or symbol that is drawn. White space,
+// format characters (zero-width spaces and joiners, the byte order mark, soft hyphens, direction
+// marks), marks on their own and the blank fillers are none.
+bool hasWords(QStringView text);
+// The first line with words, trimmed of white space (empty when there is none). A line ends at
 // every break a text layout honours: LF, CR, VT, FF, NEL, U+2028 and U+2029.
 QStringView firstFilledLine(QStringView text);
 // The first `count` characters (the whole text when it has no more; none for 0 or less).
