@@ -4,6 +4,7 @@
 
 #include "API/AnswerEventParser.h"
 #include "API/AnswerEvents.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -140,6 +141,16 @@ private slots:
         QTest::newRow("utf-8") << QByteArray("\xe2\x82\xac") << QByteArray() << true;
         QTest::newRow("\\u escapes") << QByteArray("\\u20ac") << QByteArray() << true;
         QTest::newRow("pairs") << QByteArray("\\ud83d\\ude00 ") << QByteArray() << true;
+        // Cut at the limit, between a pair's two escapes, inside a letter's marks, inside an
+        // emoji sequence: the character there is left out whole.
+        QTest::newRow("a pair cut between its escapes")
+            << QByteArray("a\\ud83d\\ude00") << QByteArray() << true;
+        QTest::newRow("a letter's marks cut")
+            << QByteArray("e") + QByteArray("\xcc\x81").repeated(20) << QByteArray() << true;
+        QTest::newRow("an emoji sequence cut")
+            << QByteArray("a\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d"
+                          "\xf0\x9f\x91\xa7")
+            << QByteArray() << true;
         QTest::newRow("bare quote past the limit")
             << QByteArray("ab") << QByteArray("\",\"x\":\"") << false;
         QTest::newRow("broken escape past the limit")
@@ -164,6 +175,7 @@ private slots:
                                                           whole));
         QVERIFY(whole.startsWith(cut));
         QVERIFY(cut.size() < whole.size());
+        QCOMPARE(ModelText::characterStart(whole, cut.size()), cut.size());
         // Every whole unit within the limit is kept, and nothing past it.
         const qsizetype perUnit = whole.size() / (body.size() / unit.size());
         QVERIFY(cut.size() >= (limit / unit.size()) * perUnit);

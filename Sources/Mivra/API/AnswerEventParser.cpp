@@ -398,9 +398,12 @@ bool AnswerEventParser::jsonString(QByteArrayView body, QString &out, qsizetype 
 {
     if (maxBytes >= 0 && body.size() > maxBytes) {
         // Cut where no escape or UTF-8 sequence is split, after checking all of it is one string.
+        // A little past the cut is read too: it tells whether the last character goes on there.
+        constexpr qsizetype kAhead = 128;
         const char *p = body.data();
         const char *const end = p + body.size();
         const char *cut = p;
+        const char *ahead = p;
         while (p != end) {
             const uchar c = uchar(*p);
             if (c == '"' || c < 0x20)
@@ -412,10 +415,25 @@ bool AnswerEventParser::jsonString(QByteArrayView body, QString &out, qsizetype 
             } else {
                 ++p;
             }
-            if (p - body.data() <= maxBytes && (p == end || (uchar(*p) & 0xc0) != 0x80))
-                cut = p;
+            if (p == end || (uchar(*p) & 0xc0) != 0x80) {
+                if (p - body.data() <= maxBytes)
+                    cut = p;
+                if (p - body.data() <= maxBytes + kAhead)
+                    ahead = p;
+            }
         }
-        body = QByteArrayView(body.data(), cut);
+        QString kept;
+        QString after;
+        if (!jsonString(QByteArrayView(body.data(), cut), kept) ||
+            !jsonString(QByteArrayView(cut, ahead), after))
+            return false;
+        // The character the cut falls in (half a pair, a letter without all its marks, part of
+        // an emoji sequence) is left out whole.
+        const qsizetype whole = kept.size();
+        kept.append(after);
+        kept.truncate(ModelText::characterStart(kept, whole));
+        out = std::move(kept);
+        return true;
     }
     if (isPlainText(body)) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
