@@ -329,9 +329,9 @@ void AskModelTests::whatAnAnswerBringsIsBounded()
     const AskTurn &turn = d.turn();
     QCOMPARE(turn.sources.size(), 50);
     QCOMPARE(turn.cards.size(), 20);
-    QCOMPARE(turn.followUps.size(), 3);
+    // Of the first three follow-ups, the one too long to send as shown is left out.
+    QCOMPARE(turn.followUps, (QStringList{u"Why"_s, u"Who"_s}));
     QVERIFY(turn.sources.first().label.size() <= 800);
-    QVERIFY(turn.followUps.first().size() <= 1600);
 }
 
 void AskModelTests::anAnswerSentAgainAndAgainStops()

@@ -22,10 +22,35 @@ namespace {
 const QString kCouldNotAnswer = u"The assistant could not answer. Please try again."_s;
 const QString kTooLong = u"This answer went on too long and was stopped."_s;
 
+// What the cards of one answer may lay out in all, each text counted as it is cut.
+class CardBudget {
+public:
+    // Whether `texts` still fit; if so they are counted.
+    bool take(std::initializer_list<const QString *> texts)
+    {
+        qsizetype characters = m_characters;
+        qsizetype units = m_units;
+        for (const QString *text : texts) {
+            units += text->size();
+            characters += ModelText::characterCount(*text);
+        }
+        if (units > AskChatModel::kCardUnits || characters > AskChatModel::kCardCharacters)
+            return false;
+        m_characters = characters;
+        m_units = units;
+        return true;
+    }
+
+private:
+    qsizetype m_characters = 0;
+    qsizetype m_units = 0;
+};
+
 // What a finished answer brings beside its text, bounded before it is laid out: at most 50
-// sources, 3 follow-ups, 20 cards of 50 items or speakers each, every text cut. An item listed
-// again and a follow-up asked twice show once; a follow-up that is not one short line is left
-// out, as a click sends it whole.
+// sources, the first 3 follow-ups, 20 cards of 50 items or speakers each, every text cut, and all
+// the cards' texts within one budget (the items and speakers past it are left out). An item listed
+// again and a follow-up asked twice show once; a follow-up that is not one short line with words
+// is left out, as a click sends it whole.
 void bound(QList<AssistantAskSource> &sources, QStringList &followUps,
            QList<AssistantAskCard> &cards)
 {
@@ -33,24 +58,29 @@ void bound(QList<AssistantAskSource> &sources, QStringList &followUps,
     for (AssistantAskSource &source : sources)
         source.label = lineCut(source.label, 200);
     QStringList asked;
-    for (const QString &followUp : std::as_const(followUps)) {
-        if (asked.size() == 3)
-            break;
+    for (const QString &followUp : followUps.mid(0, 3)) {
         const QString line = lineCut(followUp, 400);
         if (!line.isEmpty() && line == followUp.trimmed() && !asked.contains(line))
             asked << line;
     }
     followUps = asked;
     cards = cards.mid(0, 20);
+    CardBudget budget;
+    bool spent = false;
+    QList<AssistantAskCard> kept;
     for (AssistantAskCard &card : cards) {
         if (card.title)
             card.title = lineCut(*card.title, 400);
+        const QString title = card.title.value_or(QString());
+        if (spent || !budget.take({&title}))
+            break;
         if (card.items) {
             dropRepeatedKeys(*card.items, [](const AssistantAskCard::ActionItem &item) {
                 return item.actionItemId;
             });
             *card.items = card.items->mid(0, 50);
-            for (AssistantAskCard::ActionItem &item : *card.items) {
+            for (qsizetype i = 0; i < card.items->size(); ++i) {
+                AssistantAskCard::ActionItem &item = (*card.items)[i];
                 item.text = textCut(item.text, 2000);
                 // A status is compared as it stands; one too long to be any is cut as well.
                 if (item.status.size() > 4 * AskCardItem::kStatusCharacters)
@@ -59,14 +89,33 @@ void bound(QList<AssistantAskSource> &sources, QStringList &followUps,
                     item.assignee = lineCut(*item.assignee, 200);
                 if (item.meetingTitle)
                     item.meetingTitle = lineCut(*item.meetingTitle, 400);
+                const QString assignee = item.assignee.value_or(QString());
+                const QString meeting = item.meetingTitle.value_or(QString());
+                if (!budget.take({&item.text, &item.status, &assignee, &meeting})) {
+                    card.items->resize(i);
+                    spent = true;
+                    break;
+                }
             }
         }
         if (card.speakers) {
             *card.speakers = card.speakers->mid(0, 50);
-            for (AssistantAskCard::Speaker &speaker : *card.speakers)
+            for (qsizetype i = 0; i < card.speakers->size(); ++i) {
+                AssistantAskCard::Speaker &speaker = (*card.speakers)[i];
                 speaker.name = lineCut(speaker.name, 200);
+                if (spent || !budget.take({&speaker.name})) {
+                    card.speakers->resize(i);
+                    spent = true;
+                    break;
+                }
+            }
         }
+        const bool empty =
+            (!card.items || card.items->isEmpty()) && (!card.speakers || card.speakers->isEmpty());
+        if (!spent || !empty)
+            kept.push_back(std::move(card));
     }
+    cards = kept;
 }
 
 // A chat as it is listed and titled: its title and its meeting's title on one line.
@@ -106,7 +155,8 @@ QString failureText(std::exception_ptr failure)
         // that did not come (describeFailure logs the decoder's detail), and so does a message
         // without words.
         const QString line = lineCut(describeFailure(failure).message, 400);
-        if (!error.isUnreadableAnswer() && !line.isEmpty())
+        // A first character too long to show leaves only "…": no words either.
+        if (!error.isUnreadableAnswer() && !line.isEmpty() && line != u"\u2026"_s)
             return line;
     } catch (...) {
     }

@@ -90,6 +90,11 @@ public:
     void setAnswerLimitMs(int ms) { m_answerLimit.setInterval(std::clamp(ms, 1, kAnswerLimitMs)); }
     // An earlier chat opens with its latest turns, at most this many.
     static constexpr qsizetype kStoredTurns = 100;
+    // All the texts of one answer's cards together (titles, items, statuses, owners, meetings,
+    // speakers), as each text is cut: at most this many characters and UTF-16 units. A letter may
+    // carry any number of marks, and thousands of such texts took seconds to lay out.
+    static constexpr qsizetype kCardCharacters = 8000;
+    static constexpr qsizetype kCardUnits = 4 * kCardCharacters;
 
 Q_SIGNALS:
     void turnsChanged();
