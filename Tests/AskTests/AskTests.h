@@ -207,6 +207,10 @@ private Q_SLOTS:
     void anAnswerCapHoldsWhateverItsFirstCharacter_data();
     void anAnswerCapHoldsWhateverItsFirstCharacter();
     void aFinishedAnswersTextsAreBounded();
+    void followUpsAreTheFirstThree_data();
+    void followUpsAreTheFirstThree();
+    void cardTextsShareOneBudget_data();
+    void cardTextsShareOneBudget();
     void earlierChatsAreBounded();
     void anEarlierChatOpensBounded();
     void stoppingThePlainAnswerEndsIt();

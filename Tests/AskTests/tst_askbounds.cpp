@@ -4,6 +4,7 @@
 #include "Features/Ask/AskTurnsModel.h"
 #include "MivraAskText/AskAnswerDocument.h"
 #include "MivraAskText/AskLabels.h"
+#include "MivraModelText/ModelText.h"
 #include "UI/AskViews/AskViewTypes.h"
 #include "WindowFixture.h"
 
@@ -91,10 +92,14 @@ void AskBoundsTests::failureMessageCut_data()
     QTest::newRow("a line separator") << u"event"_s << u"Model\u2028overloaded"_s << u"Model"_s;
     QTest::newRow("a paragraph separator first")
         << u"event"_s << u"\u2029Model overloaded\u2029more"_s << u"Model overloaded"_s;
-    // One character longer than the line may hold is cut at a code point; whole characters are
-    // never split.
+    // One character longer than the line may hold is never split: nothing of it is left to read.
     QTest::newRow("a letter with endless marks")
-        << u"event"_s << markedLetter(20000) << markedLetter(1598) + u"\u2026"_s;
+        << u"event"_s << markedLetter(20000) << kCouldNotAnswer;
+    QTest::newRow("invisible characters only")
+        << u"event"_s << u"\u200B\uFEFF\u200E\n\u2060 \u00AD\u3164\n\u0301\u0301"_s
+        << kCouldNotAnswer;
+    QTest::newRow("an invisible first line")
+        << u"event"_s << u"\u200B\u2060\nModel overloaded"_s << u"Model overloaded"_s;
     QTest::newRow("emoji sequences at the unit bound")
         << u"event"_s << u"a"_s + families(400) << u"a"_s + families(145) + u"\u2026"_s;
     QTest::newRow("a refusal whose message starts with a line break")
@@ -146,12 +151,14 @@ void AskBoundsTests::cutsKeepCharactersWhole_data()
         << u"a"_s + families(30) << 80 << u"a"_s + families(28) + u"\u2026"_s;
     QTest::newRow("a long character after others")
         << u"lookup_"_s + markedLetter(20000) + markedLetter(20000) << 80 << u"lookup_\u2026"_s;
-    QTest::newRow("a long first character")
-        << markedLetter(20000) << 80 << markedLetter(318) + u"\u2026"_s;
-    // A code point outside the basic plane is never halved.
+    // A first character longer than the line is left out whole, as the answer's cap leaves it.
+    QTest::newRow("a long first character") << markedLetter(20000) << 80 << u"\u2026"_s;
     QTest::newRow("a long first character of astral marks")
-        << u"e\u0301"_s + u"\U0001D165"_s.repeated(200) << 80
-        << u"e\u0301"_s + u"\U0001D165"_s.repeated(158) + u"\u2026"_s;
+        << u"e\u0301"_s + u"\U0001D165"_s.repeated(200) << 80 << u"\u2026"_s;
+    // Format characters, fillers and marks alone are no words.
+    QTest::newRow("invisible lines first")
+        << u"\u200B\n\uFEFF\u2060\n\u00AD\u3164\uFFA0\n\u0301\u20DD\nfind"_s << 80 << u"find"_s;
+    QTest::newRow("nothing visible") << u"\u200B \u200D\n\u2800"_s << 80 << QString();
     QTest::newRow("blank lines first") << u"\n \u2028\u2029\r\nfind\nmore"_s << 80 << u"find"_s;
 }
 
@@ -231,8 +238,8 @@ void AskBoundsTests::aFinishedAnswersTextsAreBounded()
     QCOMPARE(cards.first().items.last().status, u"open"_s);
     QVERIFY(cards.first().items.last().isOpen);
 
-    QCOMPARE(c.role(AskTurnsModel::FollowUpsRole).toStringList(),
-             (QStringList{u"Why?"_s, u"Who?"_s, u"When?"_s}));
+    // Only the first three are considered: the two left out are not replaced by later ones.
+    QCOMPARE(c.role(AskTurnsModel::FollowUpsRole).toStringList(), QStringList{u"Why?"_s});
 
     const QList<AskSourceChip> chips =
         c.role(AskTurnsModel::SourcesRole).value<QList<AskSourceChip>>();
@@ -247,6 +254,141 @@ void AskBoundsTests::aFinishedAnswersTextsAreBounded()
     AskSessionsModel *sessions = c.chat.sessions();
     QVERIFY(sessions->index(0).data(AskSessionsModel::TitleRole).toString().size() <= 800);
     QVERIFY(sessions->index(0).data(AskSessionsModel::SubtitleRole).toString().size() <= 1000);
+}
+
+void AskBoundsTests::followUpsAreTheFirstThree_data()
+{
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("three") << QStringList{u"Why?"_s, u"Who?"_s, u"When?"_s}
+                           << QStringList{u"Why?"_s, u"Who?"_s, u"When?"_s};
+    QTest::newRow("a fourth is dropped")
+        << QStringList{u"Why?"_s, u"Who?"_s, u"When?"_s, u"Where?"_s}
+        << QStringList{u"Why?"_s, u"Who?"_s, u"When?"_s};
+    QTest::newRow("a repeat takes no later one's place")
+        << QStringList{u"Why?"_s, u" Why? "_s, u"Who?"_s, u"When?"_s}
+        << QStringList{u"Why?"_s, u"Who?"_s};
+    QTest::newRow("a long one and one of lines left out")
+        << QStringList{QString(500, u'w'), u"First\nSecond"_s, u"Who?"_s, u"When?"_s}
+        << QStringList{u"Who?"_s};
+    QTest::newRow("invisible ones left out")
+        << QStringList{u"\u200B"_s, u"\uFEFF\u00AD"_s, u"\u3164"_s, u"Who?"_s} << QStringList();
+}
+
+void AskBoundsTests::followUpsAreTheFirstThree()
+{
+    // The first three follow-ups the answer brings, each shown only when it is one short line
+    // with words, asked once.
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, shown);
+    BoundsChat c;
+    c.streamWith(
+        {{"done", {{u"answer"_s, u"Yes."_s}, {u"followUps"_s, QJsonArray::fromStringList(sent)}}}});
+    c.ask();
+    QVERIFY(c.turn().error.isEmpty());
+    QCOMPARE(c.role(AskTurnsModel::FollowUpsRole).toStringList(), shown);
+}
+
+void AskBoundsTests::cardTextsShareOneBudget_data()
+{
+    // The cards of one answer, and how many of their items and speakers show (-1: as many as
+    // their texts' budget holds, at least one).
+    QTest::addColumn<QJsonArray>("cards");
+    QTest::addColumn<int>("rows");
+    auto items = [](int cards, int count, const QJsonObject &fields) {
+        QJsonArray out;
+        for (int card = 0; card < cards; ++card) {
+            QJsonArray list;
+            for (int i = 0; i < count; ++i) {
+                QJsonObject item = fields;
+                item[u"actionItemId"_s] = u"a%1-%2"_s.arg(card).arg(i);
+                item[u"url"_s] = u"https://example.com/a"_s;
+                if (!item.contains(u"status"_s))
+                    item[u"status"_s] = u"open"_s;
+                list.append(item);
+            }
+            out.append(QJsonObject{{u"kind"_s, u"action_items"_s},
+                                   {u"title"_s, u"Action items"_s},
+                                   {u"items"_s, list}});
+        }
+        return out;
+    };
+    // 5 cards of 50 long mark clusters: 4 MB, one done event.
+    QTest::newRow("items of long mark clusters")
+        << items(5, 50, {{u"text"_s, markedLetter(7999)}}) << -1;
+    QTest::newRow("long item texts") << items(2, 50, {{u"text"_s, QString(5000, u'x')}}) << -1;
+    QTest::newRow("long assignees and meeting titles")
+        << items(10, 50,
+                 {{u"text"_s, u"Send"_s},
+                  {u"assignee"_s, markedLetter(1000)},
+                  {u"meetingId"_s, u"m9"_s},
+                  {u"meetingTitle"_s, markedLetter(2000)}})
+        << -1;
+    QJsonArray speakers;
+    for (int card = 0; card < 20; ++card) {
+        QJsonArray list;
+        for (int i = 0; i < 50; ++i)
+            list.append(QJsonObject{{u"name"_s, markedLetter(1000)},
+                                    {u"talkTimePercent"_s, 2},
+                                    {u"minutes"_s, 1.5},
+                                    {u"you"_s, false}});
+        speakers.append(QJsonObject{{u"kind"_s, u"speakers"_s}, {u"speakers"_s, list}});
+    }
+    QTest::newRow("speakers with long names") << speakers << -1;
+    // An ordinary answer's cards all show.
+    QTest::newRow("short items") << items(3, 20,
+                                          {{u"text"_s, u"Send the deck to the board"_s},
+                                           {u"assignee"_s, u"Ana Ruiz"_s},
+                                           {u"meetingId"_s, u"m9"_s},
+                                           {u"meetingTitle"_s, u"Weekly sync"_s}})
+                                 << 60;
+}
+
+void AskBoundsTests::cardTextsShareOneBudget()
+{
+    // Every text of a card is cut on its own, and all of one answer's card texts together hold
+    // at most a budget of characters and units: the items and speakers past it are left out.
+    QFETCH(QJsonArray, cards);
+    QFETCH(int, rows);
+    BoundsChat c;
+    c.streamWith({{"done", {{u"answer"_s, u"Yes."_s}, {u"cards"_s, cards}}}});
+    c.ask();
+    QVERIFY(c.turn().error.isEmpty());
+    qsizetype units = 0;
+    qsizetype characters = 0;
+    int shown = 0;
+    auto add = [&](const QString &text, qsizetype most) {
+        QVERIFY2(text.size() <= most, qPrintable(QString::number(text.size())));
+        units += text.size();
+        characters += ModelText::characterCount(text);
+    };
+    for (const AssistantAskCard &card : c.turn().cards) {
+        add(card.title.value_or(QString()), 1600);
+        for (const AssistantAskCard::ActionItem &item :
+             card.items.value_or(QList<AssistantAskCard::ActionItem>())) {
+            ++shown;
+            add(item.text, 8000);
+            add(item.status, 160);
+            add(item.assignee.value_or(QString()), 800);
+            add(item.meetingTitle.value_or(QString()), 1600);
+        }
+        for (const AssistantAskCard::Speaker &speaker :
+             card.speakers.value_or(QList<AssistantAskCard::Speaker>())) {
+            ++shown;
+            add(speaker.name, 800);
+        }
+    }
+    QVERIFY2(units <= AskChatModel::kCardUnits, qPrintable(QString::number(units)));
+    QVERIFY2(characters <= AskChatModel::kCardCharacters, qPrintable(QString::number(characters)));
+    if (rows < 0)
+        QVERIFY(shown > 0);
+    else
+        QCOMPARE(shown, rows);
+    const QList<AskCard> view = c.role(AskTurnsModel::CardsRole).value<QList<AskCard>>();
+    int viewed = 0;
+    for (const AskCard &card : view)
+        viewed += int(card.items.size() + card.speakers.size());
+    QCOMPARE(viewed, shown);
 }
 
 void AskBoundsTests::earlierChatsAreBounded()
@@ -272,6 +414,29 @@ void AskBoundsTests::earlierChatsAreBounded()
     QVERIFY(sessions->index(0).data(AskSessionsModel::TitleRole).toString().size() <= 800);
     QVERIFY(sessions->index(0).data(AskSessionsModel::SubtitleRole).toString().size() <= 1000);
     QCOMPARE(sessions->index(1).data(AskSessionsModel::TitleRole).toString(), u"Plans"_s);
+
+    // Of thousands of chats, the newest (the service lists them first) are kept; a chat just
+    // answered comes first and the list holds no more.
+    const int listed = 3 * AskSessionsModel::kChats;
+    c.fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats"_s,
+        [listed](const LocalService::Request &, LocalService::Reply &reply) {
+            QJsonArray chats;
+            for (int i = 0; i < listed; ++i)
+                chats.append(QJsonObject{{u"id"_s, u"n%1"_s.arg(i)}});
+            reply.envelope(QJsonObject{{u"chats"_s, chats}});
+        });
+    c.chat.loadSessions();
+    QTRY_VERIFY(sessions->rowCount() != 2);
+    QCOMPARE(sessions->rowCount(), AskSessionsModel::kChats);
+    QCOMPARE(sessions->index(0).data(AskSessionsModel::ChatIdRole).toString(), u"n0"_s);
+    c.streamWith({{"done",
+                   {{u"answer"_s, u"Yes."_s},
+                    {u"chat"_s, QJsonObject{{u"id"_s, u"fresh"_s}, {u"title"_s, u"Fresh"_s}}}}}});
+    c.ask();
+    QCOMPARE(sessions->rowCount(), AskSessionsModel::kChats);
+    QCOMPARE(sessions->index(0).data(AskSessionsModel::ChatIdRole).toString(), u"fresh"_s);
+    QCOMPARE(sessions->index(1).data(AskSessionsModel::ChatIdRole).toString(), u"n0"_s);
 }
 
 void AskBoundsTests::anEarlierChatOpensBounded()

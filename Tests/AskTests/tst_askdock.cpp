@@ -424,7 +424,7 @@ void AskDockTests::earlierChats()
     // The header is 56 tall around its title button (4 above and below the circle); the
     // popover under it lists the earlier chats below "New chat", or says why there are none.
     WindowFixture fixture;
-    enum class Chats { None, Failing, Two } chats = Chats::None;
+    enum class Chats { None, Failing, Two, Many } chats = Chats::None;
     fixture.service->override(
         "GET", u"/team/:teamId/assistant/chats"_s,
         [&chats](const LocalService::Request &, LocalService::Reply &reply) {
@@ -434,6 +434,8 @@ void AskDockTests::earlierChats()
             if (chats == Chats::Two)
                 list = {QJsonObject{{u"id"_s, u"c1"_s}, {u"title"_s, u"Launch plan"_s}},
                         QJsonObject{{u"id"_s, u"c2"_s}, {u"title"_s, u"Hiring"_s}}};
+            for (int i = 0; chats == Chats::Many && i < AskSessionsModel::kChats; ++i)
+                list.append(QJsonObject{{u"id"_s, u"m%1"_s.arg(i)}, {u"title"_s, u"Plan"_s}});
             reply.envelope(QJsonObject{{u"chats"_s, list}});
         });
     DockView shown(fixture);
@@ -476,6 +478,17 @@ void AskDockTests::earlierChats()
     QTRY_VERIFY(noteShows(u"Could not load earlier chats."_s));
     QCOMPARE(note->property("color").value<QColor>(), QColor(u"#E5484D"_s));
 
+    // A long list scrolls within 320 and makes only the rows in sight.
+    chats = Chats::Many;
+    chat->loadSessions();
+    QTRY_COMPARE(rows->property("count").toInt(), AskSessionsModel::kChats);
+    QVERIFY(QmlHarness::laidOut(window));
+    QCOMPARE(list->height(), 320.0);
+    QQuickItem *last = nullptr;
+    QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last),
+                              Q_ARG(int, AskSessionsModel::kChats - 1));
+    QVERIFY(!last);
+
     chats = Chats::Two;
     chat->loadSessions();
     QTRY_COMPARE(rows->property("count").toInt(), 2);
@@ -484,7 +497,7 @@ void AskDockTests::earlierChats()
     QVERIFY(QmlHarness::grab(window, TestSupport::outputPath(u"ask-sessions-list.png"_s)));
     auto rowAt = [rows](int index) {
         QQuickItem *row = nullptr;
-        QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem *, row),
+        QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
                                   Q_ARG(int, index));
         return row;
     };
@@ -585,7 +598,8 @@ void AskDockTests::earlierChatTimesAreCountedAfresh()
     QQuickItem *rows = QmlHarness::find(panel, u"askSessionsRows"_s);
     const auto subtitle = [rows] {
         QQuickItem *row = nullptr;
-        QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
+        QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                  Q_ARG(int, 0));
         return row ? row->property("subtitle").toString() : QString();
     };
     QmlHarness::click(title);

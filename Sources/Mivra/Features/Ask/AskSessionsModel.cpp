@@ -44,7 +44,7 @@ QHash<int, QByteArray> AskSessionsModel::roleNames() const
 void AskSessionsModel::setChats(const QList<AssistantChatSummary> &chats)
 {
     beginResetModel();
-    m_chats = chats;
+    m_chats = chats.mid(0, kChats);
     endResetModel();
 }
 

@@ -15,6 +15,9 @@ class AskSessionsModel : public QAbstractListModel {
     QML_UNCREATABLE("The Ask dock's model owns its chat list.")
 public:
     enum Role { ChatIdRole = Qt::UserRole + 1, TitleRole, SubtitleRole, ActiveRole };
+    // At most this many chats are listed: the first ones, newest first as the service lists them
+    // and as an answered chat comes to the front.
+    static constexpr int kChats = 200;
 
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &parent = {}) const override;
