@@ -396,6 +396,7 @@ void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
         m_keyboardWatch = std::make_unique<PlatformX11::KeyboardWatch>();
     m_keyboardWatch->watch(window);
     window->requestActivate();
+    m_keyboardWatch->give(window);
     retryKeyboard(window);
 }
 
@@ -427,6 +428,7 @@ void MeetingOverlayController::retryKeyboard(QWindow *window)
                 return;
             }
             window->requestActivate();
+            m_keyboardWatch->give(window);
         });
         connect(window, &QObject::destroyed, this,
                 [this, window] { m_keyboardRetries.remove(window); });
