@@ -812,6 +812,50 @@ private slots:
         QTRY_COMPARE(f.app->snapshots()->count(), 0);
     }
 
+    // A look at a kept snapshot that fails (an error answer, a cut connection) keeps the snapshot
+    // and looks again; once the service says the meeting is finished it goes.
+    void aKeptSnapshotOutlivesAFailedLook_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("service error") << false;
+        QTest::newRow("connection dropped") << true;
+    }
+    void aKeptSnapshotOutlivesAFailedLook()
+    {
+        QFETCH(bool, dropped);
+        AppFixture f;
+        f.signIn();
+        QTRY_VERIFY(f.app->auth()->activeTeamId());
+        const QString meeting = QStringLiteral("design-crit-0310");
+        const QString route = QStringLiteral("/team/:teamId/reviews/:uriId");
+        int looks = 0;
+        f.service->override(
+            "GET", route,
+            [dropped, &looks](const LocalService::Request &, LocalService::Reply &reply) {
+                ++looks;
+                if (dropped)
+                    reply.drop();
+                else
+                    reply.error(500, QStringLiteral("internal"), QStringLiteral("Service down"));
+            });
+        f.app->snapshots()->store(meeting, QStringLiteral("snapshot"), QStringLiteral("tm_lumen"));
+        LiveSnapshotsFollow::followService(f.app->snapshots(), f.app->api(), f.app->auth(), 20);
+        QTRY_VERIFY(looks >= 2);
+        QCOMPARE(f.app->snapshots()->count(), 1);
+
+        f.service->dropOverride("GET", route);
+        QJsonArray reviews = f.service->state().value(QStringLiteral("reviews")).toArray();
+        for (QJsonValueRef value : reviews) {
+            QJsonObject review = value.toObject();
+            if (review.value(QStringLiteral("uriId")).toString() == meeting) {
+                review.insert(QStringLiteral("status"), QStringLiteral("failed"));
+                value = review;
+            }
+        }
+        f.service->state().insert(QStringLiteral("reviews"), reviews);
+        QTRY_COMPARE(f.app->snapshots()->count(), 0);
+    }
+
     // The link opener answers what the desktop answered.
     void linkOpenerSaysWhetherTheAddressWasTaken()
     {

@@ -966,6 +966,77 @@ private slots:
         QCOMPARE(anaStatus(), AccountStatus::Active);
     }
 
+    // Session work whose failure says nothing: the team confirmation that follows a sign-in keeps
+    // the team it resolved, and a team write the service refuses does not hold up the next write
+    // of that team.
+    void quietSessionWorkFailures_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("confirmation after a sign-in") << QStringLiteral("confirmation");
+        QTest::newRow("team write") << QStringLiteral("write");
+    }
+    void quietSessionWorkFailures()
+    {
+        QFETCH(QString, road);
+        SessionFixture f;
+        f.addTeam(QStringLiteral("tm_side"), {QStringLiteral("u_ana")});
+        if (road == u"confirmation") {
+            // The service's team is one the user left: the stored last team is resolved and
+            // confirmed, and the service refuses the confirmation.
+            QJsonArray users = f.service->state().value(QStringLiteral("users")).toArray();
+            QJsonObject ana = users[0].toObject();
+            ana.insert(QStringLiteral("activeTeamId"), QStringLiteral("tm_gone"));
+            users[0] = ana;
+            f.service->state().insert(QStringLiteral("users"), users);
+            f.store->upsert({QStringLiteral("u_ana"), ana.value(QStringLiteral("email")).toString(),
+                             QStringLiteral("Ana"), std::nullopt, QStringLiteral("tm_side"),
+                             AccountStatus::Active, std::nullopt},
+                            QStringLiteral("demo-token"));
+            f.service->override("PATCH", QStringLiteral("/user/active-team"),
+                                [](const LocalService::Request &, LocalService::Reply &reply) {
+                                    reply.error(500, QStringLiteral("x"),
+                                                QStringLiteral("Could not switch"));
+                                });
+            f.auth.restore();
+            QTRY_COMPARE(f.requests(QStringLiteral("PATCH /user/active-team 500")), 1);
+            QVERIFY(TestSupport::roundTrip(f.api));
+            QCoreApplication::processEvents();
+            QCOMPARE(f.auth.state(), State::SignedIn);
+            QCOMPARE(f.auth.activeTeamId(), std::optional<QString>(QStringLiteral("tm_side")));
+            QCOMPARE(f.auth.lastConfirmedTeamId(),
+                     std::optional<QString>(QStringLiteral("tm_side")));
+            QCOMPARE(f.auth.lastError(), std::nullopt);
+            return;
+        }
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        const QString team = QStringLiteral("tm_lumen");
+        f.service->override("PATCH", QStringLiteral("/team/:teamId"),
+                            [](const LocalService::Request &, LocalService::Reply &reply) {
+                                reply.error(500, QStringLiteral("x"), QStringLiteral("down"));
+                            });
+        QStringList log;
+        f.auth.enqueueTeamSettingsWrite(
+            team, [&f, &log, team](Cancellation c) -> QCoro::Task<void> {
+                try {
+                    co_await f.api.account().patchTeam(team, QStringLiteral("Renamed"), {}, {}, {},
+                                                       {}, c);
+                    log << QStringLiteral("name saved");
+                } catch (const APIError &error) {
+                    log << QStringLiteral("name refused: ") + error.message;
+                }
+            });
+        f.auth.enqueueTeamSettingsWrite(
+            team, [&f, &log, team](Cancellation c) -> QCoro::Task<void> {
+                log << QStringLiteral("mode started");
+                co_await f.api.account().patchMemberSettings(team, MemberAutoJoinMode::invited, c);
+                log << QStringLiteral("mode saved");
+            });
+        QTRY_COMPARE(log.size(), 3);
+        QCOMPARE(log, (QStringList{QStringLiteral("name refused: down"),
+                                   QStringLiteral("mode started"), QStringLiteral("mode saved")}));
+    }
+
     void refreshSessionKeepsAStillValidTeam()
     {
         SessionFixture f;

@@ -149,7 +149,7 @@ private slots:
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("route");
         QTest::addColumn<std::optional<QString>>("link");
-        QTest::addColumn<QString>("outcome"); // "direct", "500" or "no link"
+        QTest::addColumn<QString>("outcome"); // "direct", "500", "no link" or "refused"
         const QString read = QStringLiteral("/calendar/events");
         const QString confirm = QStringLiteral("/calendar/events/:eventId/confirm");
         const std::optional<QString> link(QStringLiteral("https://meet.google.com/cal-endr-xyz"));
@@ -159,6 +159,12 @@ private slots:
         QTest::newRow("read fails, empty link")
             << QByteArray("GET") << read << std::optional<QString>(QString()) << "no link";
         QTest::newRow("confirm fails, link") << QByteArray("POST") << confirm << link << "direct";
+        // No event has this link: the notetaker goes to it directly, and that refusal is the
+        // invite's.
+        QTest::newRow("direct invite refused")
+            << QByteArray("POST") << QStringLiteral("/team/:teamId/reviews/init")
+            << std::optional<QString>(QStringLiteral("https://meet.google.com/zzz-zzzz-zzz"))
+            << "refused";
     }
     void invitingWhenTheCalendarFails()
     {
@@ -194,6 +200,9 @@ private slots:
         }
         if (outcome == QLatin1String("direct")) {
             QCOMPARE(failure, QString());
+            QCOMPARE(direct, QStringList{*link});
+        } else if (outcome == QLatin1String("refused")) {
+            QCOMPARE(failure, QStringLiteral("500"));
             QCOMPARE(direct, QStringList{*link});
         } else {
             QCOMPARE(failure, outcome);

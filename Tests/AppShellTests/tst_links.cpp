@@ -9,6 +9,8 @@
 #include "Contracts/Navigator.h"
 #include "RouteHelpers.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -93,6 +95,50 @@ private slots:
         f.app->navigator()->openMergedMeeting(kCanonical, kMerged, std::nullopt);
         QTRY_COMPARE(unavailable.size(), 2);
         QCOMPARE(fetches(f, kMerged), 2);
+    }
+
+    // A meeting link whose lookups fail: the list is only a shortcut (the meeting itself is asked
+    // for and opens), while a meeting that cannot be read says "Meeting unavailable".
+    void anOpeningWhoseLookupFails_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("dropped"); // the connection is cut instead of an error answer
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("list refused") << u"/team/:teamId/reviews"_s << false << true;
+        QTest::newRow("list cut off") << u"/team/:teamId/reviews"_s << true << true;
+        QTest::newRow("meeting refused") << u"/team/:teamId/reviews/:uriId"_s << false << false;
+        QTest::newRow("meeting cut off") << u"/team/:teamId/reviews/:uriId"_s << true << false;
+    }
+    void anOpeningWhoseLookupFails()
+    {
+        QFETCH(QString, route);
+        QFETCH(bool, dropped);
+        QFETCH(bool, opens);
+        AppFixture f;
+        f.signIn();
+        f.service->override("GET", route,
+                            [dropped](const LocalService::Request &, LocalService::Reply &reply) {
+                                if (dropped)
+                                    reply.drop();
+                                else
+                                    reply.error(500, u"internal"_s, u"Service down"_s);
+                            });
+        if (!opens) // not on the list's first page: the meeting itself is asked for
+            f.service->override("GET", u"/team/:teamId/reviews"_s,
+                                [](const LocalService::Request &, LocalService::Reply &reply) {
+                                    reply.envelope(QJsonObject{{u"reviews"_s, QJsonArray()}});
+                                });
+        QSignalSpy unavailable(f.app->links(), &DeepLinks::meetingUnavailable);
+        f.app->links()->handleIncomingURL(QUrl(u"mivra://meeting/"_s + kCanonical));
+        if (opens) {
+            QTRY_COMPARE(f.openedUriId(), kCanonical);
+            QCOMPARE(fetches(f, kCanonical), 1);
+            QCOMPARE(unavailable.size(), 0);
+        } else {
+            QTRY_COMPARE(unavailable.size(), 1);
+            QCOMPARE(unavailable.at(0).at(0).toString(), u"Meeting unavailable"_s);
+            QCOMPARE(f.openedUriId(), QString());
+        }
     }
 
     // With no workspace within the wait (shortened here) nothing is asked, shown or focused.

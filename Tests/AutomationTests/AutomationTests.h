@@ -15,6 +15,7 @@ private slots:
     void clockStartsAtTheCall();
     void followsTheNotetakerFromJoiningToTheEnd();
     void refusedSessionEndsIt();
+    void aFailedSpeakerListIsAskedAgain();
 };
 
 class SpeakerDisplayTests : public QObject {
@@ -59,6 +60,7 @@ private slots:
     void pollsEveryTwentiethTick();
     void aLiveMeetingIsOfferedWatchedAndClosed();
     void botMeetingsComeOverSeveralPages();
+    void aCallsStatusFallsBackToTheLastList();
     void endlessBotMeetingPagesFailThePoll_data();
     void endlessBotMeetingPagesFailThePoll();
     void theNewestStartedFetchWins();

@@ -368,6 +368,40 @@ void NotetakerOfferTests::botMeetingsComeOverSeveralPages()
     QVERIFY(h.automation->botPrompt()->isShown());
 }
 
+// The notetaker's status asked for a call (the call prompt's invite) reads the list again; when
+// that read fails, the list of the last poll answers and stays as it was.
+void NotetakerOfferTests::aCallsStatusFallsBackToTheLastList()
+{
+    SignedInService f;
+    QVERIFY(f.ready());
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    bool fails = false;
+    f.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [&](const LocalService::Request &, LocalService::Reply &reply) {
+            if (fails)
+                reply.error(500, QStringLiteral("server_error"), QStringLiteral("Try again"));
+            else
+                reply.envelope(QJsonObject{{QStringLiteral("reviews"),
+                                            reviewsJson(QStringLiteral("a:in_call:rec:url"), at)}});
+        });
+    AutomationHarness h(f.api.get(), f.auth.get());
+    h.now = at;
+    QSignalSpy fetched(h.automation.get(), &RecordingAutomation::botReviewsFetched);
+    h.automation->refreshBotReviews();
+    QTRY_COMPARE(fetched.size(), 1);
+    QCOMPARE(idsOf(h.automation->botReviews()), QStringList{"a"});
+
+    fails = true;
+    std::optional<QString> status;
+    h.automation->refreshNotetakerStatusFor(kOfferCallUrl, QStringLiteral("Meet"),
+                                            [&status](const QString &s) { status = s; });
+    QTRY_VERIFY(status.has_value());
+    QCOMPARE(*status, QStringLiteral("in_call"));
+    QCOMPARE(f.service->requestLog().filter(QStringLiteral("/reviews 500")).size(), 1);
+    QCOMPARE(idsOf(h.automation->botReviews()), QStringList{"a"});
+}
+
 void NotetakerOfferTests::endlessBotMeetingPagesFailThePoll_data()
 {
     QTest::addColumn<bool>("samePage");

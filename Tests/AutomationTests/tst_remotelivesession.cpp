@@ -145,6 +145,27 @@ void RemoteLiveSessionTests::refusedSessionEndsIt()
     QCOMPARE(session.status(), BotMeetingStatus::inCall); // no status came
 }
 
+// The speaker list only enriches the call: a refused one ends nothing and is asked for again.
+void RemoteLiveSessionTests::aFailedSpeakerListIsAskedAgain()
+{
+    SignedInService f;
+    QVERIFY(f.ready());
+    int refused = 0;
+    f.service->override("GET", QStringLiteral("/team/:teamId/reviews/:uriId/speakers"),
+                        [&refused](const LocalService::Request &, LocalService::Reply &reply) {
+                            ++refused;
+                            reply.error(500, QStringLiteral("internal"), QStringLiteral("down"));
+                        });
+    RemoteLiveSession session(reviewWithCallAt(std::nullopt));
+    session.setSpeakerListIntervalMs(50);
+    QSignalSpy ended(&session, &RemoteLiveSession::ended);
+    session.start(f.api.get(), f.team());
+    QTRY_VERIFY_WITH_TIMEOUT(refused >= 3, 10000);
+    QVERIFY(ended.isEmpty());
+    QCOMPARE(session.status(), BotMeetingStatus::inCall);
+    session.stop();
+}
+
 // ---- How a line's speaker is drawn
 
 SpeakerDisplayTests::SpeakerDisplayTests() = default;

@@ -20,6 +20,7 @@
 #include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
 #include "Recorder/MicSampleFanout.h"
+#include "RoundTrip.h"
 #include "SignInLink.h"
 
 #include <QDeadlineTimer>
@@ -1133,6 +1134,73 @@ private Q_SLOTS:
         const QList<AssistantAskCard> changed = assistant.ask()->history().first().cards;
         QVERIFY(!await(assistant.ask()->setActionItemStatus(id, u"open"_s)));
         QCOMPARE(assistant.ask()->history().first().cards, changed);
+    }
+
+    // Requests that only add to the call fail without a word: the suggested questions keep the
+    // chips shown, and findings the service refuses go again with the next write of the section.
+    void aFailedSideRequestLosesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("suggested questions")
+            << QByteArray("GET") << u"/team/:teamId/assistant/context"_s;
+        QTest::newRow("findings") << QByteArray("POST")
+                                  << u"/team/:teamId/reviews/:uriId/assistant-findings"_s;
+    }
+    void aFailedSideRequestLosesNothing()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, route);
+        say({u"Let us go through the launch budget before Friday."_s,
+             u"I will send the revised budget to finance after the call."_s});
+        LiveTranscriptModel transcript;
+        transcript.start(api.get(), team(), meeting, 0.25);
+        QTRY_COMPARE(transcript.segmentCount(), 2);
+        MeetingAssistantModel assistant;
+        QVERIFY(begin(assistant, &transcript));
+        const auto refused = [this, method, route] {
+            const QString tail = route.section(u'/', -1);
+            int n = 0;
+            for (const LocalService::Request &r : sent)
+                n += r.method == method && r.path.endsWith(tail);
+            return n;
+        };
+        if (method == "GET") {
+            assistant.ask()->submitTypedQuestion(u"which action items are still open?"_s);
+            QTRY_COMPARE(assistant.ask()->chips().size(), 2);
+            const int before = refused();
+            service->override(method, route,
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(500, u"internal"_s, u"Try again"_s);
+                              });
+            assistant.ask()->refreshChips();
+            QTRY_COMPARE(refused(), before + 1);
+            QVERIFY(TestSupport::roundTrip(*api));
+            QCOMPARE(assistant.ask()->chips().size(), 2);
+            QCOMPARE(assistant.ask()->history().size(), 1);
+            QVERIFY(assistant.running());
+            return;
+        }
+        service->override(method, route,
+                          [](const LocalService::Request &, LocalService::Reply &reply) {
+                              reply.error(500, u"internal"_s, u"Try again"_s);
+                          });
+        assistant.feed()->bookmark(6.0); // a reminder card at the promise
+        assistant.notes()->markDirtyNow();
+        assistant.notes()->writeStatusIfNeeded();
+        QTRY_COMPARE(refused(), 1);
+        QVERIFY(TestSupport::roundTrip(*api));
+        QVERIFY(assistant.running());
+        QCOMPARE(assistant.feed()->suggestions().size(), 1);
+        service->dropOverride(method, route);
+        const QString reminder = assistant.feed()->suggestions().first().text;
+        assistant.notes()->markDirtyNow();
+        assistant.notes()->writeStatusIfNeeded();
+        QTRY_COMPARE(refused(), 2);
+        const QJsonArray findings =
+            bodiesTo(u"/assistant-findings"_s).last().value(u"findings"_s).toArray();
+        QCOMPARE(findings.size(), 1);
+        QCOMPARE(findings.first().toObject().value(u"text"_s).toString(), reminder);
     }
 
     // The computer's own model is the brain when the user prefers it and it answers; otherwise

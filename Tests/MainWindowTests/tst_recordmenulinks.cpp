@@ -60,15 +60,24 @@ private slots:
         QVERIFY(m_fixture->opened.isEmpty());
     }
 
+    void otherFailuresEndSilently_data()
+    {
+        QTest::addColumn<bool>("google");
+        QTest::newRow("Google Calendar") << true;
+        QTest::newRow("Outlook") << false;
+    }
     void otherFailuresEndSilently()
     {
-        m_fixture->service->override("GET", QStringLiteral("/calendar/generate-meet-url"),
+        QFETCH(bool, google);
+        m_fixture->service->override("GET",
+                                     google ? QStringLiteral("/calendar/generate-meet-url")
+                                            : QStringLiteral("/calendar/generate-teams-url"),
                                      [](const LocalService::Request &, LocalService::Reply &reply) {
                                          reply.send(500, "{\"error\":\"boom\"}",
                                                     "application/json");
                                      });
         QSignalSpy finished(links(), &MeetingLinks::finished);
-        links()->schedule(true);
+        links()->schedule(google);
         QVERIFY(finished.wait(5000));
         QCOMPARE(finished.first().first().toBool(), false);
         QVERIFY(m_fixture->auth()->isSignedIn());

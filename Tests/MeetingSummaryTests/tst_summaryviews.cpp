@@ -400,6 +400,18 @@ void SummaryViewTests::notesTabShowsStatusAndScope()
     QVERIFY(f.find(u"scopePicker"_s)->isVisible());
     f.resize(QSize(980, 700), 560);
     QVERIFY(f.grab(u"notes-tab-narrow.png"_s));
+
+    // In a column narrower than the tabs, the status and the picker together (the live screen's
+    // at the smallest window), they keep clear of the tabs: beside them past the flexible space
+    // (8 + 8 + 8), else on a line of their own.
+    f.resize(QSize(980, 700), 230);
+    QQuickItem *summaryTab = f.find(u"summaryTabButton"_s);
+    QQuickItem *side = f.find(u"notesBarSide"_s);
+    const QRectF tabBox = summaryTab->mapRectToScene(summaryTab->boundingRect());
+    const QRectF sideBox = side->mapRectToScene(side->boundingRect());
+    QVERIFY2(sideBox.left() >= tabBox.right() + 24 || sideBox.bottom() <= tabBox.top(),
+             qPrintable(u"%1 %2"_s.arg(tabBox.right()).arg(sideBox.left())));
+    QVERIFY(f.grab(u"notes-tab-column.png"_s));
     QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
 }
 

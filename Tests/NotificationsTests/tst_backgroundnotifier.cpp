@@ -266,6 +266,46 @@ private slots:
         QCOMPARE(center.attempts, (QStringList{"event-a", "event-b"}));
     }
 
+    // A meeting list that cannot be read ends the failure pass without a change: nothing is shown,
+    // what was known stays known, and the next pass that reads it reports a new failure once.
+    void failedMeetingListChangesNothing_data()
+    {
+        QTest::addColumn<bool>("dropped"); // the connection is cut instead of an error answer
+        QTest::newRow("service error") << false;
+        QTest::newRow("connection dropped") << true;
+    }
+    void failedMeetingListChangesNothing()
+    {
+        QFETCH(bool, dropped);
+        const auto restore = keepReviews();
+        KeepingCenter center;
+        const CenterSwap swap(&center, m_center.get());
+        BackgroundNotifier notifier(m_api.get(), m_auth.get());
+        notifier.setPrefs(m_prefs.get());
+        setEvents({});
+        TestSupport::await(notifier.runPass());
+        const QSet<QString> known = notifier.knownFailedReviewIds();
+
+        const QString route = QStringLiteral("/team/:teamId/reviews");
+        m_service->override("GET", route,
+                            [dropped](const LocalService::Request &, LocalService::Reply &reply) {
+                                if (dropped)
+                                    reply.drop();
+                                else
+                                    reply.error(500, QStringLiteral("internal"),
+                                                QStringLiteral("Meetings unavailable"));
+                            });
+        setReviewStatus(QStringLiteral("customer-support-triage"), QStringLiteral("failed"));
+        TestSupport::await(notifier.runPass());
+        QCOMPARE(notifier.knownFailedReviewIds(), known);
+        QVERIFY(center.attempts.isEmpty());
+
+        m_service->dropOverride("GET", route);
+        TestSupport::await(notifier.runPass());
+        QCOMPARE(center.attempts, QStringList{QStringLiteral("botfail-") +
+                                              reviewId(QStringLiteral("customer-support-triage"))});
+    }
+
     // A notification the desktop does not take is not remembered: every pass tries it again, and
     // the first pass after notifications are allowed shows it, once.
     void refusedNotificationsAreTriedAgain()

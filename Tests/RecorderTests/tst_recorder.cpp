@@ -14,6 +14,7 @@
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/SystemMicMute.h"
 #include "Recording/WavWriter.h"
+#include "RoundTrip.h"
 #include "UI/Kit/Logic/LocaleDates.h"
 #include "WaitFor.h"
 #include "XServer.h"
@@ -868,6 +869,124 @@ private Q_SLOTS:
             QCOMPARE(meta->lastError, QStringLiteral("Gateway gave up"));
             QCOMPARE(checks > 0, status == 504); // a refusal proves nothing is coming
         }
+    }
+
+    // Each request of a recording refused in turn: the start and the closing steps end failed with
+    // the service's message (the files of a start go; those of a stop stay, marked failed), a
+    // discard ends idle whatever the service says, and an unread calendar leaves the recording
+    // going without attendees.
+    void aRefusedRequestEndsAsItShould_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("when");    // "start", "recording", "stop" or "discard"
+        QTest::addColumn<QString>("outcome"); // "failed", "completed" or "idle"
+        const QString upload = QStringLiteral("/team/:teamId/uploads/:uploadUriId");
+        QTest::newRow("meeting not created")
+            << QByteArray("POST") << QStringLiteral("/team/:teamId/reviews/init") << "start"
+            << "failed";
+        QTest::newRow("upload not created")
+            << QByteArray("POST") << QStringLiteral("/team/:teamId/uploads/init") << "start"
+            << "failed";
+        QTest::newRow("calendar not read")
+            << QByteArray("GET") << QStringLiteral("/calendar/events") << "recording"
+            << "completed";
+        QTest::newRow("file not closed")
+            << QByteArray("POST") << upload + QStringLiteral("/file/:fileId/finalize") << "stop"
+            << "failed";
+        QTest::newRow("upload not closed")
+            << QByteArray("POST") << upload + QStringLiteral("/finalize") << "stop"
+            << "failed";
+        QTest::newRow("upload not deleted")
+            << QByteArray("POST") << upload + QStringLiteral("/delete") << "discard"
+            << "idle";
+        QTest::newRow("meeting not cancelled")
+            << QByteArray("POST") << QStringLiteral("/team/:teamId/reviews/:uriId/cancel")
+            << "discard"
+            << "idle";
+        // The completion is cut off and every look at the meeting fails until the wait runs out.
+        QTest::newRow("meeting not readable after a cut-off completion")
+            << QByteArray("GET") << QStringLiteral("/team/:teamId/reviews/:uriId") << "stop"
+            << "failed";
+    }
+    void aRefusedRequestEndsAsItShould()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, route);
+        QFETCH(QString, when);
+        QFETCH(QString, outcome);
+        RecordingController::Timings timings = recorder().timings();
+        timings.serverWaitMs = 600;
+        timings.drainMs = 50; // nothing is captured, so nothing is left to drain
+        recorder().setTimings(timings);
+        const auto refuse = [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.error(500, QStringLiteral("refused"), QStringLiteral("Service down"));
+        };
+        const auto refusedCount = [&] {
+            return m_fx.service->requestLog().filter(QStringLiteral(" 500")).size();
+        };
+        recorder().setCallUrl(QStringLiteral("https://meet.google.com/abc-defg-hij"));
+        recorder().setCaptureMic(false);
+        recorder().setCaptureSystemAudio(false);
+        if (when == u"start") {
+            m_fx.service->override(method, route, refuse);
+            recorder().start();
+            QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Failed, 10000);
+            QCOMPARE(recorder().failureMessage(), QStringLiteral("Service down"));
+            QCOMPARE(recordingFiles(), QStringList());
+            QVERIFY(!recorder().reviewUriId());
+            return;
+        }
+        if (when == u"recording")
+            m_fx.service->override(method, route, refuse);
+        QVERIFY(startRecording());
+        const QString uriId = *recorder().reviewUriId();
+        if (when == u"recording") {
+            QTRY_VERIFY(refusedCount() >= 1);
+            QVERIFY(TestSupport::roundTrip(*m_fx.api));
+            QCOMPARE(recorder().phase(), Phase::Recording);
+            QCOMPARE(recorder().expectedAttendees(), QStringList());
+        } else if (when == u"discard") {
+            m_fx.service->override(method, route, refuse);
+            recorder().discard();
+            QCOMPARE(recorder().phase(), Phase::Idle);
+            // The other request of the discard still goes out.
+            QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/delete")).size(), 1);
+            QTRY_COMPARE(m_fx.requests("POST", uriId + QStringLiteral("/cancel")).size(), 1);
+            QTRY_COMPARE(refusedCount(), 1);
+            QCOMPARE(recorder().phase(), Phase::Idle);
+            QCOMPARE(recordingFiles(), QStringList());
+            return;
+        }
+        if (route.endsWith(u":uriId")) {
+            m_fx.service->override(
+                "POST",
+                QStringLiteral(
+                    "/team/:teamId/uploads/:uploadUriId/file/:fileId/complete-recording"),
+                [](const LocalService::Request &, LocalService::Reply &reply) {
+                    reply.error(504, QStringLiteral("cut_off"), QStringLiteral("Gateway gave up"));
+                });
+        }
+        if (when == u"stop")
+            m_fx.service->override(method, route, refuse);
+        recorder().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder().isBusy(), 15000);
+        const std::optional<LocalRecordingMeta> meta = LocalRecordingStore::loadMeta(uriId);
+        QVERIFY(meta);
+        QVERIFY(QFile::exists(LocalRecordingStore::wavPath(uriId)));
+        if (outcome == u"completed") {
+            QCOMPARE(recorder().phase(), Phase::Completed);
+            QCOMPARE(meta->status, LocalRecordingMeta::Status::Completed);
+            return;
+        }
+        const QString message = route.endsWith(u":uriId") ? QStringLiteral("Gateway gave up")
+                                                          : QStringLiteral("Service down");
+        QVERIFY(refusedCount() >= 1);
+        QCOMPARE(recorder().phase(), Phase::Failed);
+        QCOMPARE(recorder().failureMessage(), message);
+        QCOMPARE(meta->status, LocalRecordingMeta::Status::Failed);
+        QCOMPARE(meta->lastError, message);
+        QVERIFY(!recorder().completedSnapshot());
     }
 
     void theSnapshotKeepsTheLiveTranscript()

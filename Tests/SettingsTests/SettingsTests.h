@@ -43,6 +43,8 @@ private slots:
     void emptyNameSendsNothingAndFallsBack();
     void refusedWriteFallsBack_data();
     void refusedWriteFallsBack();
+    void failedSessionReadAfterAWriteIsIgnored_data();
+    void failedSessionReadAfterAWriteIsIgnored();
     void accountSwitchDropsTheUnsavedEdit_data();
     void accountSwitchDropsTheUnsavedEdit();
     void noWorkspaceShowsTheDefaultsAndWritesNothing();
@@ -53,6 +55,7 @@ class AccountSettingsTests : public QObject {
 private slots:
     void saveIgnoresPressesWhileItRuns();
     void savedNamesShowOnTheAccountAtOnce();
+    void failedSessionReadAfterASaveLeavesItSaved();
     void typedNamesLoadOncePerShowing();
     void calendarRowsFollowTheSession();
     void tokenLifecycle();

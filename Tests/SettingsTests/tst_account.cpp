@@ -126,6 +126,29 @@ void AccountSettingsTests::savedNamesShowOnTheAccountAtOnce()
     QVERIFY(changed.size() >= 1);
 }
 
+// The session read after a save only refreshes the account chip: when it fails, the save still
+// reads as saved, with no error, the typed names stay, and the user stays signed in.
+void AccountSettingsTests::failedSessionReadAfterASaveLeavesItSaved()
+{
+    WindowFixture fixture;
+    UserDetailsModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+    fixture.service->override("POST", QStringLiteral("/auth/info"), [](const Request &, Reply &r) {
+        r.error(500, QStringLiteral("boom"), QStringLiteral("Service down"));
+    });
+    model.setFirstName(QStringLiteral("Anabel"));
+    model.save();
+    QTRY_VERIFY(fixture.service->requestLog().contains(QStringLiteral("POST /auth/info 500")));
+    QTRY_VERIFY(!model.saving());
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QVERIFY(model.saved());
+    QCOMPARE(model.saveError(), QString());
+    QCOMPARE(model.firstName(), QStringLiteral("Anabel"));
+    QVERIFY(fixture.auth()->isSignedIn());
+}
+
 // The names load once per showing: a workspace switch or a session re-read while the tab shows
 // leaves what was typed; the next showing starts from the account again.
 void AccountSettingsTests::typedNamesLoadOncePerShowing()

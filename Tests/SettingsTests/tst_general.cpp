@@ -372,6 +372,46 @@ void TeamGeneralTests::refusedWriteFallsBack()
     QCOMPARE(model.selectedOption(), before);
 }
 
+// The session is read again after a write so the workspace list learns the new values; when that
+// read fails the write still counts as saved, with no error, and the edit stays where it was
+// written, whether the tab's own write or that of a workspace left mid-pause.
+void TeamGeneralTests::failedSessionReadAfterAWriteIsIgnored_data()
+{
+    QTest::addColumn<bool>("switchAway");
+    QTest::newRow("the tab's write") << false;
+    QTest::newRow("the write of a workspace left") << true;
+}
+
+void TeamGeneralTests::failedSessionReadAfterAWriteIsIgnored()
+{
+    QFETCH(bool, switchAway);
+    WindowFixture fixture;
+    FakeClock clock;
+    TeamGeneralModel model;
+    attach(model, fixture, clock);
+    fixture.service->override("POST", QStringLiteral("/auth/info"), [](const Request &, Reply &r) {
+        r.error(500, QStringLiteral("boom"), QStringLiteral("Service down"));
+    });
+    model.setTeamName(QStringLiteral("Lumen Labs EU"));
+    if (switchAway) {
+        clock.advance(200);
+        fixture.auth()->selectTeam(QStringLiteral("tm_side"));
+        QTRY_COMPARE(fixture.auth()->activeTeamId(),
+                     std::optional<QString>(QStringLiteral("tm_side")));
+    } else {
+        clock.advance(500);
+    }
+    QTRY_COMPARE(teamName(fixture, QStringLiteral("tm_lumen")), QStringLiteral("Lumen Labs EU"));
+    QTRY_VERIFY(fixture.service->requestLog().contains(QStringLiteral("POST /auth/info 500")));
+    QTRY_VERIFY(!model.saving());
+    QVERIFY(letRequestsRun(fixture));
+    QCOMPARE(model.saveError(), QString());
+    QCOMPARE(model.saved(), !switchAway);
+    QCOMPARE(model.teamName(), switchAway ? teamName(fixture, QStringLiteral("tm_side"))
+                                          : QStringLiteral("Lumen Labs EU"));
+    QVERIFY(fixture.auth()->isSignedIn());
+}
+
 // Switching to another account drops the edit not yet written: it belongs to the account left,
 // whose writes are withdrawn, and never goes out with the other account's session. The form then
 // shows the other account's own values, and its edits are written for it.

@@ -7,6 +7,8 @@ class TranscriptDocumentTests : public QObject {
 private slots:
     void loadFailuresSayWhy_data();
     void loadFailuresSayWhy();
+    void otherRequestsRefused_data();
+    void otherRequestsRefused();
     void editsSaveInOrderAndReachTheService();
     void editsDuringTheStatisticsRefreshAreSentOnce();
     void refusedSaveKeepsEditsQueuedAcrossReloads();

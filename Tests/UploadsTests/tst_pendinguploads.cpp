@@ -253,7 +253,8 @@ private Q_SLOTS:
     // replaced by a new one. Any other failure keeps the recording pending without a new meeting.
     void reuploadMakesANewMeetingOnlyWhenTheOldOneIsGone_data()
     {
-        QTest::addColumn<QString>("initAnswer"); // "ok", "deleted", "404", "500", "drop"
+        // "ok", "deleted", "404", "500", "drop", "deleted, refused", "gone, upload refused"
+        QTest::addColumn<QString>("initAnswer");
         QTest::addColumn<bool>("succeeds");
         QTest::addColumn<bool>("newMeeting");
         QTest::addColumn<QString>("error");
@@ -262,6 +263,13 @@ private Q_SLOTS:
         QTest::newRow("meeting not found (404)") << "404" << true << true << QString();
         QTest::newRow("server error (500)") << "500" << false << false << "Scripted failure";
         QTest::newRow("connection dropped") << "drop" << false << false << QString();
+        // The meeting is gone and the service refuses a new one: nothing is uploaded, the
+        // recording keeps its old meeting and stays to try again.
+        QTest::newRow("meeting deleted, a new one refused")
+            << "deleted, refused" << false << false << "Scripted failure";
+        // The new meeting is made but its upload refused: the side file names the new meeting.
+        QTest::newRow("meeting gone, the new one's upload refused")
+            << "gone, upload refused" << false << true << "Scripted failure";
     }
     void reuploadMakesANewMeetingOnlyWhenTheOldOneIsGone()
     {
@@ -276,15 +284,30 @@ private Q_SLOTS:
         m.title = QStringLiteral("  Standup  ");
         m.lastError = QStringLiteral("Upload failed");
         f.addRecording(m);
-        if (initAnswer == QLatin1String("deleted")) {
+        if (initAnswer.startsWith(QLatin1String("deleted"))) {
             TestSupport::await(
                 f.app->api()->meetings().cancelReview(QStringLiteral("tm_lumen"), meeting.uriId));
+            if (initAnswer.endsWith(QLatin1String("refused")))
+                f.service->override("POST", QStringLiteral("/team/:teamId/reviews/init"),
+                                    [](const Request &, Reply &reply) {
+                                        reply.error(500, QStringLiteral("scripted"),
+                                                    QStringLiteral("Scripted failure"));
+                                    });
         } else if (initAnswer == QLatin1String("404")) {
             // The stored meeting lives in another workspace: this one answers "not found".
             const InitReviewData elsewhere = TestSupport::await(f.app->api()->meetings().initReview(
                 QStringLiteral("tm_side"), QStringLiteral("Elsewhere"), std::nullopt));
             m.reviewId = elsewhere.id;
             LocalRecordingStore::save(m);
+        } else if (initAnswer == QLatin1String("gone, upload refused")) {
+            auto asked = std::make_shared<int>(0);
+            f.service->override("POST", kInit, [asked](const Request &, Reply &reply) {
+                if ((*asked)++ == 0)
+                    reply.error(410, QStringLiteral("gone"), QStringLiteral("Meeting deleted"));
+                else
+                    reply.error(500, QStringLiteral("scripted"),
+                                QStringLiteral("Scripted failure"));
+            });
         } else if (initAnswer != QLatin1String("ok")) {
             f.service->override("POST", kInit, [initAnswer](const Request &, Reply &reply) {
                 if (initAnswer == QLatin1String("500"))
@@ -325,7 +348,7 @@ private Q_SLOTS:
             QVERIFY(after.uploadUriId && after.fileId);
         } else {
             QCOMPARE(after.status, Status::Failed);
-            QCOMPARE(after.reviewId, storedReviewId);
+            QCOMPARE(after.reviewId != storedReviewId, newMeeting);
             QVERIFY(after.lastError && !after.lastError->isEmpty());
             if (!error.isEmpty())
                 QCOMPARE(*after.lastError, error);

@@ -76,11 +76,13 @@ Column {
                     color: memberRow.current ? MvPalette.blue50 : "white"
                     border.color: memberRow.current ? MvPalette.blue200 : MvPalette.gray200
                 }
+                // A flexible space, 8 from each, between the name and the address.
+                MvFlexibleSpace { id: emailSpace; spacing: 8 }
                 MvText {
                     id: memberName
                     x: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    width: memberRow.width - memberEmail.width - 28
+                    width: emailSpace.room(memberRow.width - 20, memberEmail.width)
                     elide: Text.ElideRight
                     text: memberRow.title
                     color: memberRow.current ? MvPalette.blue700 : Pelto.text
@@ -201,23 +203,36 @@ Column {
                         x: 10
                         width: result.width - 20
                         height: result.height
+                        // The name and the address are cut short before a flexible space, 8 from
+                        // each, and the badge (the name keeps at least half of what is left).
+                        MvFlexibleSpace { id: badgeSpace; spacing: 8 }
                         Row {
+                            id: resultTexts
+                            readonly property real limit: badgeBox.visible ? badgeSpace.room(parent.width, badgeBox.width)
+                                                                           : parent.width - badgeSpace.end
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 8
                             MvText {
                                 id: resultName
+                                width: Math.min(implicitWidth, Math.max(resultTexts.limit / 2, resultTexts.limit
+                                                                        - (resultDetail.visible ? 8 + resultDetail.implicitWidth : 0)))
+                                elide: Text.ElideRight
                                 text: result.title
                                 color: Pelto.text
                                 font.pointSize: 13 * 0.75
                             }
                             MvText {
+                                id: resultDetail
                                 visible: result.detail !== ""
+                                width: Math.min(implicitWidth, Math.max(0, resultTexts.limit - 8 - resultName.width))
+                                elide: Text.ElideRight
                                 text: result.detail
                                 color: MvPalette.gray400
                                 font.pointSize: 12 * 0.75
                             }
                         }
                         Rectangle {
+                            id: badgeBox
                             visible: result.badge !== ""
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter

@@ -10,10 +10,11 @@ Item {
 
     implicitHeight: Math.max(titles.implicitHeight, actions.implicitHeight)
 
+    // 16 on each side of a flexible space of at least 12.
+    MvFlexibleSpace { id: actionsSpace; spacing: 16; minimum: 12 }
     Column {
         id: titles
-        // 16 on each side of a flexible space of at least 12.
-        width: root.width - actions.width - 44
+        width: actionsSpace.room(root.width, actions.width)
         spacing: 5
         MvText {
             text: qsTr("Action Items")

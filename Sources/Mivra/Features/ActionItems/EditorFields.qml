@@ -41,11 +41,13 @@ Column {
             }
             Item {
                 anchors.fill: parent
+                // The title, a flexible space with the default spacing on each side, the chevron.
+                MvFlexibleSpace { id: chevronSpace; spacing: 8 }
                 MvText {
                     id: meetingTitle
                     x: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 12 - 12 - 14 - 8
+                    width: chevronSpace.room(parent.width - 24, 14)
                     text: root.editor.meetingTitle
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -18,6 +18,7 @@ Column {
         // 6 above and below its line.
         height: visible ? liveRow.height + 12 : 0
         color: Qt.rgba(0.996, 0.949, 0.949, 0.7)
+        MvFlexibleSpace { id: liveSpace; spacing: liveRow.spacing }
         Row {
             id: liveRow
             x: 16
@@ -31,9 +32,10 @@ Column {
                 color: "#EF4444"
                 anchors.verticalCenter: parent.verticalCenter
             }
-            // "Live" in medium weight, then the rest of the line (cut short when long).
+            // "Live" in medium weight, then the rest of the line (cut short when long), then a
+            // flexible space to the end.
             Row {
-                width: parent.width - 16
+                width: parent.width - 16 - liveSpace.end
                 MvText {
                     id: liveWord
                     text: "Live"
@@ -64,10 +66,12 @@ Column {
         width: root.width
         height: visible ? Math.max(action.implicitHeight, offerLead.implicitHeight) + 16 : 0
         color: Qt.rgba(0.937, 0.965, 1, 0.7)
-        // "You’re looking at ", the title in medium weight (cut short when long), ".".
+        // "You’re looking at ", the title in medium weight (cut short when long), ".", then a
+        // flexible space 8 from each before the button.
+        MvFlexibleSpace { id: offerSpace; spacing: 8 }
         Row {
             x: 16
-            width: parent.width - 32 - action.width - 8
+            width: parent.width - 32 - action.width - offerSpace.gap
             anchors.verticalCenter: parent.verticalCenter
             MvText {
                 id: offerLead

@@ -92,11 +92,13 @@ Rectangle {
                             title: option.modelData.title
                             date: option.modelData.date
                         }
+                        // A flexible space of at least 4, 8 from each, before the address.
+                        MvFlexibleSpace { id: addressSpace; spacing: 8; minimum: 4 }
                         MvText {
                             visible: option.modelData.email !== ""
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            width: Math.max(0, Math.min(implicitWidth, parent.width - chip.width - 20))
+                            width: Math.min(implicitWidth, addressSpace.room(parent.width, chip.width))
                             elide: Text.ElideRight
                             text: option.modelData.email
                             font.pixelSize: 12

@@ -146,14 +146,18 @@ Rectangle {
                         Item {
                             width: parent.width
                             height: lines.height
+                            // A flexible space, 8 from each, between the lines and the check.
+                            MvFlexibleSpace { id: checkSpace; spacing: 8 }
                             Column {
                                 id: lines
-                                width: parent.width - 24
+                                width: meeting.modelData.checked ? checkSpace.room(parent.width, checkMark.width)
+                                                                 : parent.width - checkSpace.end
                                 spacing: 2
                                 MvText { width: parent.width; elide: Text.ElideRight; text: meeting.modelData.title; font.pixelSize: 14; color: Pelto.text }
                                 MvText { text: meeting.modelData.subtitle; font.pixelSize: 12; color: MvPalette.gray500 }
                             }
                             Lucide {
+                                id: checkMark
                                 visible: meeting.modelData.checked
                                 anchors.right: parent.right
                                 y: 2

@@ -142,9 +142,15 @@ Rectangle {
                     Item {
                         width: parent.width
                         height: Math.max(channelName.implicitHeight, 14)
+                        // A flexible space, 8 from each, between the name and what shows the
+                        // post (or the row's end).
+                        MvFlexibleSpace { id: nameSpace; spacing: 8 }
                         MvText {
                             id: channelName
-                            width: parent.width - 22
+                            width: Math.min(implicitWidth,
+                                            row.posting ? nameSpace.room(parent.width, postSpinner.width)
+                                            : row.posted ? nameSpace.room(parent.width, postedMark.width)
+                                            : parent.width - nameSpace.end)
                             anchors.verticalCenter: parent.verticalCenter
                             elide: Text.ElideRight
                             text: "#" + row.name
@@ -152,6 +158,7 @@ Rectangle {
                             color: MvPalette.gray800
                         }
                         MvSpinner {
+                            id: postSpinner
                             size: MvControlSize.miniSpinner
                             visible: row.posting
                             anchors.right: parent.right
@@ -159,6 +166,7 @@ Rectangle {
                             running: row.posting
                         }
                         Lucide {
+                            id: postedMark
                             visible: row.posted
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter

@@ -53,9 +53,12 @@ Column {
             }
         }
     }
+    // The steps done come in with the stack's 0.3-s fade.
     MvText {
         objectName: "askDoneSteps"
-        visible: root.doneSteps !== ""
+        visible: opacity > 0
+        opacity: root.doneSteps.length > 0 ? 1 : 0
+        MotionBehavior on opacity { seconds: 0.3; curve: Motion.EaseOut }
         x: 24
         width: root.width - 24
         elide: Text.ElideRight

@@ -98,10 +98,11 @@ Item {
             Item {
                 id: head
                 // The texts, at least 12 of free space with 10 on either side of it, the buttons.
-                readonly property real gap: 10 + 12 + 10
+                readonly property real gap: buttonsSpace.gap
                 width: parent.width
                 height: Math.max(info.implicitHeight, buttons.implicitHeight)
 
+                MvFlexibleSpace { id: buttonsSpace; spacing: 10; minimum: 12 }
                 Column {
                     id: info
                     width: parent.width - buttons.width - head.gap

@@ -68,11 +68,12 @@ Rectangle {
                 id: header
                 // Too narrow for both with 44 between them (14 either side of a flexible space of
                 // at least 16): the tools go below the title.
-                readonly property bool stacked: titles.implicitWidth + tools.implicitWidth + 44 > pane.width
+                readonly property bool stacked: titles.implicitWidth + toolsSpace.gap + tools.implicitWidth > pane.width
                 width: pane.width
                 height: header.stacked ? titles.implicitHeight + 12 + tools.implicitHeight
                                        : Math.max(titles.implicitHeight, tools.implicitHeight)
 
+                MvFlexibleSpace { id: toolsSpace; spacing: 14; minimum: 16 }
                 Column {
                     id: titles
                     objectName: "calendarTitles"

@@ -77,13 +77,14 @@ Item {
             color: Pelto.blue
         }
     }
+    MvFlexibleSpace { id: buttonSpace; spacing: 14; minimum: 16 }
     Column {
         id: texts
         objectName: "bannerTexts"
         x: tile.x + tile.width + 14
         y: 18
         // Before the button: a gap of 14, a flexible space of at least 16, and 14 again.
-        width: root.width - x - side.width - 18 - 44
+        width: buttonSpace.room(root.width - x - 18, side.width)
         spacing: 9
 
         MvText {

@@ -154,11 +154,13 @@ PointerButtonStyle {
                 font.pointSize: 10.5 * 0.75
                 font.weight: Font.DemiBold
             }
-            // The time as it would read beside the members.
+            // The time as it would read beside the members, a flexible space 6 from each before
+            // them.
+            MvFlexibleSpace { id: membersSpace; spacing: 6; minimum: 0 }
             WordWrapText {
                 id: timeBeside
                 visible: false
-                width: Math.max(0, timeRow.width - 6 - stack.width)
+                width: membersSpace.room(timeRow.width, stack.width)
                 fullText: root.entry.timeRange
                 lineLimit: 2
                 font: time.font

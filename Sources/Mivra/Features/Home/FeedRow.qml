@@ -89,6 +89,7 @@ Item {
             height: Math.max(texts.implicitHeight, 33) + 28
 
             MeetingSpeakerStack {
+                id: speakerStack
                 y: 1
                 rightAligned: true
                 // The rings lie on the circles' outlines: each face keeps its whole 32.
@@ -99,7 +100,7 @@ Item {
             }
             Column {
                 id: texts
-                width: header.width - 86 - actions.width - 24
+                width: actionsSpace.room(header.width, speakerStack.width + header.spacing + actions.width)
                 spacing: 6
 
                 PointerButtonStyle {
@@ -205,6 +206,8 @@ Item {
                     lineSpacing: 3
                 }
             }
+            // The row's spacing on both sides of a flexible space before the actions.
+            MvFlexibleSpace { id: actionsSpace; minimum: 0 }
             FeedRowActions {
                 id: actions
                 y: 2

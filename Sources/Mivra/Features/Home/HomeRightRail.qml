@@ -50,14 +50,14 @@ Rectangle {
                                 color: MvPalette.gray400
                             }
                         }
-                        // Icon, 12, the texts, 12, the badges: the subtitle needs the room
-                        // a further free 8 would take from it in this font.
+                        // Icon, the texts (wrapping where the card is narrow), a flexible space of
+                        // at least 8, the badges.
                         Column {
-                            width: parent.width - 32 - 12 - 12 - badges.width
+                            width: badgesSpace.room(parent.width, 32 + parent.spacing + badges.width)
                             spacing: 4
                             MvText {
                                 width: parent.width
-                                elide: Text.ElideRight
+                                wrapMode: Text.Wrap
                                 text: "Meeting preferences"
                                 color: MvPalette.gray900
                                 font.pixelSize: 14
@@ -65,12 +65,13 @@ Rectangle {
                             }
                             MvText {
                                 width: parent.width
-                                elide: Text.ElideRight
+                                wrapMode: Text.Wrap
                                 text: "Auto-join and recap settings"
                                 color: MvPalette.gray400
                                 font.pixelSize: 13
                             }
                         }
+                        MvFlexibleSpace { id: badgesSpace; minimum: 8 }
                         Item {
                             id: badges
                             width: badgeRow.width
@@ -117,13 +118,13 @@ Rectangle {
                                 color: MvPalette.gray400
                             }
                         }
-                        // Icon, 12, the label, 12, at least 8 free, 12, the language. The label gives
-                        // way first (elided, keeping a word's worth); a name too long even then is
-                        // elided too.
+                        // Icon, the label, a flexible space of at least 8, the language. The label
+                        // gives way first (elided, keeping a word's worth); a name too long even then
+                        // is elided too.
                         MvText {
                             id: languageLabel
                             objectName: "languageLabel"
-                            readonly property real room: parent.width - 32 - 12 - 12 - 8 - 12
+                            readonly property real room: languageSpace.room(parent.width, 32 + parent.spacing)
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.max(0, languageLabel.room - language.width)
                             elide: Text.ElideRight
@@ -132,10 +133,7 @@ Rectangle {
                             font.pixelSize: 14
                             font.weight: Font.Medium
                         }
-                        Item {
-                            width: 8
-                            height: 1
-                        }
+                        MvFlexibleSpace { id: languageSpace; minimum: 8 }
                         MvText {
                             id: language
                             objectName: "teamLanguage"

@@ -61,12 +61,14 @@ Column {
                     required property bool last
                     width: rows.width
                     height: 36
-                    // The name and the source give way (elided) before the chip.
+                    // The name and the source give way (elided) before a flexible space, 8 from
+                    // each, and the chip.
+                    MvFlexibleSpace { id: chipSpace; spacing: line.spacing }
                     Row {
                         id: line
                         readonly property real texts: line.width - 16 - 2 * line.spacing
                         anchors.verticalCenter: parent.verticalCenter
-                        width: capture.width - chipBox.width - line.spacing
+                        width: capture.width - chipBox.width - chipSpace.gap
                         spacing: 8
                         Item {
                             width: 16

@@ -54,13 +54,14 @@ Item {
                 radius: 2
                 color: root.platformColor
             }
+            MvFlexibleSpace { id: marksSpace; spacing: 10; minimum: 4 }
             Column {
                 id: texts
                 objectName: "upcomingTexts"
                 x: 13
                 anchors.verticalCenter: parent.verticalCenter
                 // The bar and 10; then 10, at least 4 free, and 10 before the marks (none without).
-                width: parent.width - 13 - (marks.width > 0 ? 10 + 4 + 10 + marks.width : 10 + 4)
+                width: parent.width - 13 - (marks.width > 0 ? marksSpace.gap + marks.width : marksSpace.end)
                 spacing: 2
                 Row {
                     spacing: 5

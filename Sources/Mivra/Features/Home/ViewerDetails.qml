@@ -51,13 +51,18 @@ Column {
                 required property choice modelData
                 width: root.width
                 height: 24
+                // The name is cut short a flexible space, 8 from each, before "Remove".
+                MvFlexibleSpace { id: removeSpace; spacing: 8 }
                 MvText {
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, removeSpace.room(parent.width, removeButton.width))
+                    elide: Text.ElideRight
                     text: viewer.modelData.label
                     color: MvPalette.gray900
                     font.pixelSize: 13
                 }
                 PointerButtonStyle {
+                    id: removeButton
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     enabled: !root.form.submitting

@@ -59,9 +59,11 @@ Column {
         objectName: "liveMeta"
         width: root.width
         readonly property real leadWidth: who.width + 8 + recordingState.width
-        readonly property bool oneLine: meta.leadWidth + 8 + status.width <= meta.width
+        // On one line a flexible space of at least 8, 8 from each, parts the chips from the rest.
+        readonly property bool oneLine: meta.leadWidth + statusSpace.gap + status.width <= meta.width
         height: meta.oneLine ? 26 : lead.height + 8 + status.height
 
+        MvFlexibleSpace { id: statusSpace; spacing: 8; minimum: 8 }
         Flow {
             id: lead
             width: meta.oneLine ? meta.leadWidth : meta.width

@@ -11,10 +11,12 @@ Item {
     implicitHeight: Math.max(back.implicitHeight, web.implicitHeight)
     height: implicitHeight
 
+    // The crumbs end a flexible space 6 from each before "Open on web".
+    MvFlexibleSpace { id: crumbSpace; spacing: 6 }
     Row {
         anchors.left: parent.left
         anchors.right: web.left
-        anchors.rightMargin: 8
+        anchors.rightMargin: crumbSpace.gap
         anchors.verticalCenter: parent.verticalCenter
         spacing: 6
 
@@ -31,6 +33,7 @@ Item {
             onClicked: root.page.goBack()
         }
         MvText {
+            id: slash
             anchors.verticalCenter: parent.verticalCenter
             text: "/"
             font.pixelSize: 13
@@ -40,7 +43,8 @@ Item {
             id: crumbTitle
             objectName: "breadcrumbTitle"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, parent.width - back.width - 20 - (privacy.visible ? privacy.width + 6 : 0))
+            width: Math.min(implicitWidth, parent.width - back.width - slash.width - 12
+                                          - (privacy.visible ? privacy.width + 6 : 0))
             text: root.page.header.breadcrumbTitle
             elide: Text.ElideRight
             maximumLineCount: 1

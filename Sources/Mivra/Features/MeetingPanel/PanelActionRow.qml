@@ -16,11 +16,12 @@ Item {
 
     implicitHeight: Math.max(texts.implicitHeight, 28)
 
+    // 16 to a flexible space of at least 8, then 16 to the control.
+    MvFlexibleSpace { id: controlSpace; spacing: 16; minimum: 8 }
     Column {
         id: texts
         anchors.verticalCenter: parent.verticalCenter
-        // 16 to a flexible space of at least 8, then 16 to the control.
-        width: root.width - control.width - 40
+        width: controlSpace.room(root.width, control.width)
         spacing: 2
         MvText {
             text: root.row.title

@@ -43,11 +43,13 @@ Column {
             color: "white"
             border.width: 1
             border.color: MvPalette.gray200
+            // The value, a flexible space with the default spacing on each side, the chevron.
+            MvFlexibleSpace { id: chevronSpace; spacing: 8 }
             MvText {
                 id: previewValue
                 x: 14
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 28 - 22
+                width: chevronSpace.room(parent.width - 28, 14)
                 text: field.value
                 elide: Text.ElideRight
                 color: MvPalette.gray900
@@ -71,11 +73,12 @@ Column {
         height: Math.max(stripText.implicitHeight, stripSwitch.height) + 24
         radius: 12
         color: Qt.rgba(Pelto.blueSoft.r, Pelto.blueSoft.g, Pelto.blueSoft.b, 0.6)
+        // 12 to a flexible space of at least 8, then 12 to the switch.
+        MvFlexibleSpace { id: switchSpace; spacing: 12; minimum: 8 }
         MvText {
             id: stripText
             x: 12
-            // 12 to a flexible space of at least 8, then 12 to the switch.
-            width: parent.width - 24 - stripSwitch.width - 32
+            width: switchSpace.room(parent.width - 24, stripSwitch.width)
             anchors.verticalCenter: parent.verticalCenter
             text: "Turn on recording to change these settings."
             wrapMode: Text.Wrap
@@ -215,14 +218,20 @@ Column {
                                 required property string personId
                                 required property string primary
                                 width: eventBox.width
-                                height: 22
+                                height: Math.max(22, viewerName.height)
+                                // A flexible space, 8 from each, between the name and Remove.
+                                MvFlexibleSpace { id: removeSpace; spacing: 8 }
                                 MvText {
+                                    id: viewerName
                                     anchors.verticalCenter: parent.verticalCenter
+                                    width: removeSpace.room(parent.width, removeViewer.width)
+                                    wrapMode: Text.Wrap
                                     text: viewer.primary
                                     color: MvPalette.gray900
                                     font.pointSize: 13 * 0.75
                                 }
                                 PointerButtonStyle {
+                                    id: removeViewer
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
                                     enabled: !root.settings.saving

@@ -12,12 +12,14 @@ Item {
 
     implicitHeight: texts.implicitHeight + 34
 
+    MvFlexibleSpace { id: closeSpace; spacing: 12; minimum: 8 }
     Column {
         id: texts
         x: 24
         y: 20
-        // At least 12 + 8 + 12 clear of the close control, so a long title never runs up to it.
-        width: root.width - 48 - 30 - 32
+        // A flexible space of at least 8, 12 from each, before the close control (30), so a
+        // long title never runs up to it.
+        width: closeSpace.room(root.width - 48, 30)
         spacing: 4
 
         MvText {

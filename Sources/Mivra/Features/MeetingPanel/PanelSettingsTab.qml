@@ -161,11 +161,12 @@ Column {
         visible: root.meeting
         width: parent.width
         height: Math.max(variantTexts.implicitHeight, linkButton.height) + 8
+        // 12 to a flexible space of at least 12, then 12 to the button.
+        MvFlexibleSpace { id: linkSpace; spacing: 12; minimum: 12 }
         Column {
             id: variantTexts
             y: 8
-            // 12 to a flexible space of at least 12, then 12 to the button.
-            width: parent.width - linkButton.width - 36
+            width: linkSpace.room(parent.width, linkButton.width)
             spacing: 4
             PanelFieldLabel {
                 text: "Recording variants"

@@ -105,14 +105,15 @@ Column {
                             required property string primary
                             width: boxColumn.width
                             height: Math.max(22, viewerName.height)
+                            // A flexible space, 8 from each, after the name (before Remove when
+                            // it shows).
+                            MvFlexibleSpace { id: removeSpace; spacing: 8 }
                             MvText {
                                 id: viewerName
                                 objectName: "viewerName"
                                 anchors.verticalCenter: parent.verticalCenter
-                                // The whole row when no Remove button follows; else up to 8
-                                // before it.
-                                width: removeViewer.visible ? parent.width - removeViewer.width - 8
-                                                            : parent.width
+                                width: removeViewer.visible ? removeSpace.room(parent.width, removeViewer.width)
+                                                            : parent.width - removeSpace.end
                                 wrapMode: Text.Wrap
                                 text: viewer.primary
                                 color: MvPalette.gray900

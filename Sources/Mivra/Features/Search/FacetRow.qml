@@ -34,13 +34,14 @@ HoverRow {
                 color: "white"
             }
         }
+        MvFlexibleSpace { id: countSpace; spacing: 8; minimum: 4 }
         MvText {
             id: label
             anchors.left: box.right
             anchors.leftMargin: 8
             anchors.right: number.left
             // 8 to a flexible space of at least 4, and 8 from it to the count.
-            anchors.rightMargin: 20
+            anchors.rightMargin: countSpace.gap
             anchors.verticalCenter: parent.verticalCenter
             elide: Text.ElideRight
             text: root.title

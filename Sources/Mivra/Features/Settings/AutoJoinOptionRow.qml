@@ -37,12 +37,14 @@ PointerButtonStyle {
         }
     }
 
+    // 14 to a flexible space of at least 12, then 14 to the radio mark (20, 18 in from the right
+    // edge).
+    MvFlexibleSpace { id: markSpace; spacing: 14; minimum: 12 }
     Column {
         id: texts
         x: 18
         anchors.verticalCenter: parent.verticalCenter
-        // 40 clear of the radio mark (18 in from the right edge).
-        width: root.width - 18 - 40 - 20 - 18
+        width: markSpace.room(root.width - 36, 20)
         spacing: 3
 
         MvText {

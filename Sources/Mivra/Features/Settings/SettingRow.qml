@@ -17,11 +17,12 @@ Column {
         width: root.width
         height: Math.max(texts.height, controlSlot.childrenRect.height) + 36
 
+        // The row's 24 on both sides of a flexible space of at least 20 before the control.
+        MvFlexibleSpace { id: controlSpace; spacing: 24; minimum: 20 }
         Column {
             id: texts
             anchors.verticalCenter: parent.verticalCenter
-            // The row's 24 on both sides of a flexible space of at least 20 before the control.
-            width: Math.max(0, root.width - controlSlot.childrenRect.width - 68)
+            width: controlSpace.room(root.width, controlSlot.childrenRect.width)
             spacing: 4
 
             MvText {

@@ -61,9 +61,11 @@ Column {
             width: parent.width - 40
             height: Math.max(headerTexts.height, addToggle.height)
 
+            // The texts wrap before a flexible space, 16 from each, and the button.
+            MvFlexibleSpace { id: addSpace; spacing: 16 }
             Column {
                 id: headerTexts
-                width: parent.width - addToggle.width - 16
+                width: addSpace.room(parent.width, addToggle.width)
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
 

@@ -111,10 +111,11 @@ Column {
             width: parent.width - 40
             height: Math.max(headerTexts.height, inviteToggle.height)
 
+            // 16 on both sides of a flexible space of at least 8 before the button.
+            MvFlexibleSpace { id: inviteSpace; spacing: 16; minimum: 8 }
             Column {
                 id: headerTexts
-                // 16 on both sides of a flexible space of at least 8 before the button.
-                width: parent.width - inviteToggle.width - 40
+                width: inviteSpace.room(parent.width, inviteToggle.width)
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
 
@@ -328,13 +329,16 @@ Column {
                             color: MvPalette.gray400
                         }
 
+                        // A flexible space, 12 from each, before the revoke button.
+                        MvFlexibleSpace { id: revokeSpace; spacing: 12 }
                         MvText {
                             id: inviteEmailText
                             anchors.left: mailIcon.right
                             anchors.leftMargin: 12
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth,
-                                            parent.width - mailIcon.width - 12 - sentText.width - 24 - revokeInvite.width - 12)
+                                            revokeSpace.room(parent.width, mailIcon.width + 12 + sentText.width
+                                                                               + 12 + revokeInvite.width))
                             text: inviteRow.email.length === 0 ? "—" : inviteRow.email
                             elide: Text.ElideMiddle
                             color: MvPalette.gray800

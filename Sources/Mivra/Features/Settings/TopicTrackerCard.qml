@@ -33,11 +33,12 @@ Rectangle {
             width: column.width
             height: Math.max(title.height, trash.height)
 
+            // A long name wraps before a flexible space, 8 from each, and the trash button.
+            MvFlexibleSpace { id: trashSpace; spacing: 8 }
             MvText {
                 id: title
                 objectName: "trackerName"
-                // A long name wraps before the trash button rather than running under it.
-                width: parent.width - (trash.visible ? trash.width + 8 : 0)
+                width: trash.visible ? trashSpace.room(parent.width, trash.width) : parent.width - trashSpace.end
                 anchors.verticalCenter: parent.verticalCenter
                 wrapMode: Text.Wrap
                 text: card.name

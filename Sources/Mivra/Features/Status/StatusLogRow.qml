@@ -27,12 +27,14 @@ Item {
         pictureUrl: root.ownerPicture
         initials: root.ownerInitials
     }
+    // The outer row has no spacing: a flexible space of at least 16 before the badge.
+    MvFlexibleSpace { id: badgeSpace; spacing: 0; minimum: 16 }
     Column {
         id: textColumn
         anchors.left: avatar.right
         anchors.leftMargin: 18
         anchors.right: badge.left
-        anchors.rightMargin: 16
+        anchors.rightMargin: badgeSpace.gap
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
 

@@ -46,7 +46,8 @@ PointerButtonStyle {
     readonly property bool stacked: root.titleColumn < Math.min(titleText.implicitWidth, root.titleMinimum)
     readonly property real titleMinimum: 120
     // The row's spacing either side of a flexible space of at least 8.
-    readonly property real actionGap: 18 + 8 + 18
+    readonly property real actionGap: actionSpace.gap
+    MvFlexibleSpace { id: actionSpace; spacing: 18; minimum: 8 }
 
     background: TodayRowFill {
         objectName: "rowFill"

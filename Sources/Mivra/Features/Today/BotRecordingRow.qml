@@ -43,13 +43,14 @@ PointerButtonStyle {
             active: root.inCall
             inView: root.inView
         }
+        // The row's 12 either side of a flexible space of at least 8.
+        MvFlexibleSpace { id: endSpace; spacing: 12; minimum: 8 }
         Column {
             id: texts
             anchors.left: dot.right
             anchors.leftMargin: 12
-            // The row's 12 either side of a flexible space of at least 8.
             anchors.right: badge.left
-            anchors.rightMargin: 32
+            anchors.rightMargin: endSpace.gap
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
             Row {

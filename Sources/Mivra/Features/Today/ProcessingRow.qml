@@ -31,13 +31,14 @@ PointerButtonStyle {
             anchors.verticalCenter: parent.verticalCenter
             running: root.inView
         }
+        // The row's 12 either side of a flexible space of at least 8.
+        MvFlexibleSpace { id: endSpace; spacing: 12; minimum: 8 }
         Column {
             id: texts
             anchors.left: spinner.right
             anchors.leftMargin: 12
-            // The row's 12 either side of a flexible space of at least 8.
             anchors.right: capsule.left
-            anchors.rightMargin: 32
+            anchors.rightMargin: endSpace.gap
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Row {

@@ -59,13 +59,14 @@ PointerButtonStyle {
             hiddenNames: root.hiddenNames
             names: root.names
         }
+        // The row's 12 either side of a flexible space of at least 8.
+        MvFlexibleSpace { id: endSpace; spacing: 12; minimum: 8 }
         Column {
             id: texts
             anchors.left: stack.right
             anchors.leftMargin: 12
-            // The row's 12 either side of a flexible space of at least 8.
             anchors.right: chevron.left
-            anchors.rightMargin: 32
+            anchors.rightMargin: endSpace.gap
             spacing: 6
             MvText {
                 width: parent.width

@@ -39,12 +39,13 @@ Item {
         Item {
             width: parent.width
             implicitHeight: Math.max(header.implicitHeight, stop.implicitHeight)
+            // The row's 12 either side of a flexible space of at least 8.
+            MvFlexibleSpace { id: stopSpace; spacing: 12; minimum: 8 }
             Row {
                 id: header
                 anchors.left: parent.left
-                // The row's 12 either side of a flexible space of at least 8.
                 anchors.right: stop.left
-                anchors.rightMargin: 32
+                anchors.rightMargin: stopSpace.gap
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 12
                 PulsingDot {

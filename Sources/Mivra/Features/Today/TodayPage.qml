@@ -110,6 +110,8 @@ Item {
                 id: header
                 width: parent.width
                 implicitHeight: Math.max(titles.implicitHeight, recap.implicitHeight)
+                // 16 either side of a flexible gap of at least 12.
+                MvFlexibleSpace { id: recapSpace; spacing: 16; minimum: 12 }
                 Column {
                     id: titles
                     anchors.bottom: parent.bottom
@@ -133,8 +135,7 @@ Item {
                     objectName: "todayRecap"
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
-                    // 16 either side of a flexible gap of at least 12.
-                    width: Math.min(implicitWidth, Math.max(0, header.width - titles.width - 44))
+                    width: Math.min(implicitWidth, recapSpace.room(header.width, titles.width))
                     text: today.headerRecap
                     elide: Text.ElideRight
                     color: TodayStyle.secondary

@@ -95,14 +95,15 @@ Rectangle {
                 }
             }
 
+            // At least 12 of free space before the actions, each 14 away from it; without actions
+            // (while uploading) the space alone.
+            MvFlexibleSpace { id: actionsSpace; spacing: 14; minimum: 12 }
             Column {
                 id: texts
                 anchors.left: badge.right
                 anchors.leftMargin: 14
                 anchors.right: parent.right
-                // At least 12 of free space before the actions, each 14 away from it; without
-                // actions (while uploading) the space alone.
-                anchors.rightMargin: actions.visible ? actions.width + 40 : 26
+                anchors.rightMargin: actions.visible ? actions.width + actionsSpace.gap : actionsSpace.end
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 5
 

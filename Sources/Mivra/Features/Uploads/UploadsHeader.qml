@@ -12,12 +12,13 @@ Item {
     implicitHeight: Math.max(titleColumn.implicitHeight, buttons.implicitHeight)
     height: implicitHeight
 
+    // At least 12 of free space between the two, each 16 away from it.
+    MvFlexibleSpace { id: buttonsSpace; spacing: 16; minimum: 12 }
     Column {
         id: titleColumn
         anchors.left: parent.left
         anchors.right: buttons.left
-        // At least 12 of free space between the two, each 16 away from it.
-        anchors.rightMargin: 44
+        anchors.rightMargin: buttonsSpace.gap
         spacing: 6
 
         Row {

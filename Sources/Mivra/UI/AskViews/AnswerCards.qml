@@ -62,14 +62,16 @@ Column {
                         // next row under the lower inset.
                         height: (root.dark ? textColumn.height + 12
                                            : Math.max(textColumn.height, 28) + 20) + (row.divided ? 1 : 0)
-                        // Beside it, past a flexible space: the dock's buttons, 12 + 12 away,
-                        // or the overlay's toggle icon, 8 + 4 + 8 away.
+                        // Beside it, past a flexible space: the dock's buttons (12 from each,
+                        // no minimum), or the overlay's toggle icon (8 from each, at least 4).
+                        MvFlexibleSpace { id: buttonsSpace; spacing: 12; minimum: 0 }
+                        MvFlexibleSpace { id: toggleSpace; spacing: 8; minimum: 4 }
                         Column {
                             id: textColumn
                             x: root.dark ? 8 : 12
                             y: root.dark ? 6 : 10
-                            width: parent.width - 2 * textColumn.x
-                                   - (root.dark ? darkToggle.iconSize + 20 : buttons.width + 24)
+                            width: root.dark ? toggleSpace.room(parent.width - 2 * textColumn.x, darkToggle.iconSize)
+                                             : buttonsSpace.room(parent.width - 2 * textColumn.x, buttons.width)
                             spacing: 2
                             // The item's text opens it; in the overlay's look it only reads.
                             PointerButtonStyle {

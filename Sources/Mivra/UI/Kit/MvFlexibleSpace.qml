@@ -20,6 +20,8 @@ Item {
     property real spacing: root.row ? root.row.spacing : 0
     // The least distance between the items beside the space.
     readonly property real gap: root.spacing + root.minimum + root.spacing
+    // The least distance from the item before the space to the row's end when nothing follows it.
+    readonly property real end: root.spacing + root.minimum
 
     readonly property Row row: root.parent as Row
 

@@ -35,6 +35,8 @@ PointerButtonStyle {
         onCloseRequested: popup.close()
     }
 
+    // Between the text and the chevron a flexible space, the default spacing on each side.
+    MvFlexibleSpace { id: chevronSpace; spacing: 8 }
     // No ids inside: the content stays a deferred assignment. The text is the first child.
     contentItem: Item {
         implicitHeight: !root.fitsText && !root.wraps ? 20
@@ -42,7 +44,7 @@ PointerButtonStyle {
         MvText {
             objectName: "sheetMenuText"
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - 22
+            width: chevronSpace.room(parent.width, 14)
             text: root.shownText
             elide: root.wraps ? Text.ElideNone : Text.ElideRight
             wrapMode: root.wraps ? Text.Wrap : Text.NoWrap

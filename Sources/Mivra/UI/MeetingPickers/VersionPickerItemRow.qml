@@ -61,12 +61,15 @@ PointerButtonStyle {
             }
         }
 
+        // After the texts a flexible space, 10 from each, before the pin and the check (or the
+        // row's end when neither is shown).
+        MvFlexibleSpace { id: textsSpace; spacing: 10 }
         Column {
             id: texts
             anchors.left: leading.right
             anchors.leftMargin: 10
             anchors.right: trailing.left
-            anchors.rightMargin: trailing.width > 0 ? 10 : 0
+            anchors.rightMargin: trailing.width > 0 ? textsSpace.gap : textsSpace.end
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
 

@@ -13,9 +13,17 @@ Column {
     signal tabRequested(int tab)
 
     Item {
+        id: bar
+        // The tabs, a flexible space with the default spacing on each side, the status and the
+        // picker; in a column too narrow for them all (the live screen's at a small window) the
+        // status and the picker take a line of their own above the tabs, still at the trailing
+        // edge.
+        readonly property bool stacked: notesSide.visible && tabs.width + sideSpace.gap + notesSide.width > root.width
         width: root.width
-        height: Math.max(tabs.height, notesSide.visible ? notesSide.height : 0)
+        height: bar.stacked ? notesSide.height + tabs.height
+                            : Math.max(tabs.height, notesSide.visible ? notesSide.height : 0)
 
+        MvFlexibleSpace { id: sideSpace; spacing: 8 }
         Row {
             id: tabs
             anchors.bottom: parent.bottom
@@ -40,7 +48,7 @@ Column {
             id: notesSide
             objectName: "notesBarSide"
             anchors.right: parent.right
-            anchors.bottom: parent.bottom
+            y: bar.stacked ? 0 : bar.height - notesSide.height
             visible: root.tab === MeetingTab.Notes
             width: (saveStatus.visible ? saveStatus.width + 8 : 0) + picker.width
             height: Math.max(saveStatus.visible ? saveStatus.height + 12 : 0, picker.height + 8)

@@ -45,13 +45,14 @@ Rectangle {
                 color: root.granted ? Pelto.green : MvPalette.blue600
             }
         }
+        MvFlexibleSpace { id: controlSpace; spacing: 12; minimum: 12 }
         Column {
             id: texts
             objectName: "rowTexts"
             x: badge.width + 12
             y: Math.ceil((row.height - height) / 2)
             // The end's control keeps 36 from the texts: 12 either side of a space of at least 12.
-            width: Math.max(0, row.width - x - 36 - row.trailingWidth)
+            width: controlSpace.room(row.width - x, row.trailingWidth)
             spacing: 2
             MvText { text: root.title; color: Pelto.text; font.pixelSize: 13; font.weight: Font.DemiBold }
             MvText {

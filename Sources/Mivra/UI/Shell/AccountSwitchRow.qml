@@ -34,13 +34,14 @@ PointerButtonStyle {
         pictureUrl: root.picture
         initials: KitLogic.initialsFor(root.name, "", root.email)
     }
+    // The row's spacing on both sides of the flexible space (no least width) before the check.
+    MvFlexibleSpace { id: checkSpace; spacing: 11; minimum: 0 }
     Column {
         id: texts
         anchors.left: avatar.right
         anchors.leftMargin: 11
         anchors.right: check.left
-        // The row's spacing on both sides of the flexible space before the check.
-        anchors.rightMargin: 11 + 11
+        anchors.rightMargin: checkSpace.gap
         anchors.verticalCenter: parent.verticalCenter
         spacing: 1
         MvText {

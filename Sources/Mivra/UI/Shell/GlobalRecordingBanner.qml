@@ -68,13 +68,14 @@ Rectangle {
         height: 20
         color: Qt.rgba(1, 1, 1, 0.22)
     }
+    MvFlexibleSpace { id: titleSpace; spacing: 14; minimum: 16 }
     MvText {
         objectName: "bannerTitle"
         anchors.left: divider.right
         anchors.leftMargin: 14
         anchors.right: buttons.left
         // The row's spacing on both sides of a flexible space of at least 16.
-        anchors.rightMargin: 14 + 16 + 14
+        anchors.rightMargin: titleSpace.gap
         anchors.verticalCenter: parent.verticalCenter
         text: root.title
         elide: Text.ElideRight

@@ -29,6 +29,7 @@ PointerButtonStyle {
         color: Pelto.blue
         opacity: root.active ? 1 : 0
     }
+    MvFlexibleSpace { id: nameSpace; spacing: 6 }
     MvText {
         id: label
         objectName: "teamName"
@@ -36,7 +37,7 @@ PointerButtonStyle {
         anchors.leftMargin: 6
         anchors.right: parent.right
         // The row's spacing, the flexible space's least width (8) and the padding.
-        anchors.rightMargin: 6 + 8 + 6
+        anchors.rightMargin: nameSpace.end + 6
         anchors.verticalCenter: parent.verticalCenter
         text: root.name
         elide: Text.ElideRight

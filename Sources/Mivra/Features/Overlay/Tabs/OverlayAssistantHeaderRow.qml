@@ -22,14 +22,16 @@ Item {
         size: 12
         color: MvPalette.blue400
     }
+    MvFlexibleSpace { id: chipsSpace; spacing: 7; minimum: 8 }
     MvText {
         objectName: "assistantStatus"
         anchors.left: icon.right
         anchors.leftMargin: 7
         anchors.verticalCenter: icon.verticalCenter
-        // What the chips leave; with too little room for a word it gives way entirely (a text
-        // of no width would draw whole, under the chips).
-        width: Math.max(0, (root.stacked ? root.width - 14 : chips.x - 8) - x)
+        // What the chips leave past a flexible space of at least 8, 7 from each; with too little
+        // room for a word it gives way entirely (a text of no width would draw whole, under the
+        // chips).
+        width: Math.max(0, (root.stacked ? root.width - 14 : chips.x - chipsSpace.gap) - x)
         visible: width >= 24
         text: root.model.statusText
         color: OverlayTheme.textSecondary

@@ -32,13 +32,15 @@ Column {
             size: 11
             color: OverlayTheme.textMuted
         }
+        // A flexible space, 6 from each, between the title and the statistic.
+        MvFlexibleSpace { id: statSpace; spacing: 6 }
         MvText {
             id: titleText
             objectName: "foldTitle"
             anchors.left: chevron.right
             anchors.leftMargin: 6
             anchors.right: statText.left
-            anchors.rightMargin: 6
+            anchors.rightMargin: statText.visible ? statSpace.gap : statSpace.end
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             color: OverlayTheme.textPrimary

@@ -79,11 +79,16 @@ Item {
                 }
             }
         }
+        // A flexible space of at least 8, 8 from each, between the picker and the save status:
+        // in a narrow tab the status is cut short before it.
+        MvFlexibleSpace { id: statusSpace; spacing: 8; minimum: 8 }
         MvText {
             objectName: "prepSaveStatus"
             anchors.right: parent.right
             anchors.rightMargin: 14
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, statusSpace.room(parent.width - 28, picker.width))
+            elide: Text.ElideRight
             text: root.model.statusText
             color: root.model.statusFailed ? Pelto.red : OverlayTheme.textSecondary
             font.pointSize: 10.5 * 0.75
