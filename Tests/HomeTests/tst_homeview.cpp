@@ -11,6 +11,8 @@
 #include "UnnamedButtons.h"
 #include "WindowFixture.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFont>
@@ -379,9 +381,16 @@ void HomeViewTests::pageWideAndNarrow()
         return text ? text->property("text").toString() : QString();
     };
     QCOMPARE(label(), u"View More"_s);
+    // Scrolled to the list's end (its rows may still settle their heights as they come).
     QQuickItem *list = QmlHarness::find(page, QStringLiteral("feedList"));
-    QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
-    QVERIFY(QmlHarness::laidOut(page->window()));
+    const auto inView = [&] {
+        const qreal end = list->property("originY").toReal() +
+                          list->property("contentHeight").toReal() - list->height();
+        list->setProperty("contentY", std::max<qreal>(end, 0));
+        return QmlHarness::laidOut(page->window()) &&
+               viewMore->mapToScene(QPointF(0, viewMore->height())).y() <= page->window()->height();
+    };
+    QTRY_VERIFY(inView());
     QmlHarness::click(viewMore);
     QTRY_COMPARE(held.size(), 1);
     QCOMPARE(label(), u"Loading..."_s);
