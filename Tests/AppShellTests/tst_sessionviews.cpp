@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQmlExtensionPlugin>
@@ -305,6 +306,11 @@ private slots:
         QVERIFY2(qAbs(middle - button->mapToScene(QPointF(button->width() / 2, 0)).x()) <= 0.5,
                  qPrintable(QString::number(middle)));
         QTRY_COMPARE(QmlHarness::find(offline, QStringLiteral("artwork"))->opacity(), 1.0);
+        // Half-point sizes: the button's label 13.5, the waiting text 10.5 (points as pixels).
+        QCOMPARE(text->property("font").value<QFont>().pointSizeF() / 0.75, 10.5);
+        QQuickItem *label = QmlHarness::find(button, QStringLiteral("networkLabel"));
+        QVERIFY(label);
+        QCOMPARE(label->property("font").value<QFont>().pointSizeF() / 0.75, 13.5);
         if (launch.isEmpty()) {
             QVERIFY(QmlHarness::grab(offline->window(), png(QStringLiteral("offline"))));
             offline->window()->resize(980, 620);

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <xcb/xcb.h>
 
 namespace DesktopKit {
 
@@ -105,6 +106,10 @@ bool XServer::start(QString *why, bool windowManager, const QString &screen)
 
 void XServer::stop()
 {
+    if (m_connection) {
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+    }
     for (auto &client : m_clients) {
         client->kill();
         client->waitForFinished(2000);
@@ -149,6 +154,10 @@ QString XServer::run(const QString &program, const QStringList &arguments, int t
 
 bool XServer::closeAll(int timeoutMs)
 {
+    if (m_connection) {
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+    }
     for (auto &client : m_clients) {
         client->kill();
         client->waitForFinished(5000);
@@ -207,6 +216,83 @@ void XServer::closeWindow(quint32 window)
 {
     run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"),
                                    QStringLiteral("0x%1").arg(window, 8, 16, QLatin1Char('0'))});
+}
+
+bool XServer::setFullScreen(quint32 window, bool on)
+{
+    const QString id = QStringLiteral("0x%1").arg(window, 8, 16, QLatin1Char('0'));
+    run(QStringLiteral("wmctrl"),
+        {QStringLiteral("-i"), QStringLiteral("-r"), id, QStringLiteral("-b"),
+         (on ? QStringLiteral("add") : QStringLiteral("remove")) + QStringLiteral(",fullscreen")});
+    return waitUntil(
+        [&] {
+            const bool full = run(QStringLiteral("xprop"),
+                                  {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")})
+                                  .contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN"));
+            return full == on;
+        },
+        10000);
+}
+
+bool XServer::showsAt(quint32 window, QPoint at) const
+{
+    xcb_connection_t *connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    // The windows on the root from the top of the stack down: the first one drawn at the point.
+    xcb_window_t top = XCB_WINDOW_NONE;
+    if (xcb_query_tree_reply_t *tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr)) {
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0 && !top; --i) {
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(
+                connection, xcb_get_geometry(connection, children[i]), nullptr);
+            if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT &&
+                QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                      geometry->height + 2 * geometry->border_width)
+                    .contains(at))
+                top = children[i];
+            free(attributes);
+            free(geometry);
+        }
+        free(tree);
+    }
+    // `window` itself, or inside that window (the window manager's frame).
+    bool shown = false;
+    for (xcb_window_t w = window; w != XCB_WINDOW_NONE && w != root && !shown;) {
+        shown = w == top;
+        xcb_query_tree_reply_t *tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, w), nullptr);
+        w = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
+        free(tree);
+    }
+    xcb_disconnect(connection);
+    return shown;
+}
+
+quint32 XServer::openUnmanagedWindow(QRect area)
+{
+    if (!m_connection)
+        m_connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(m_connection))
+        return 0;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    const uint32_t values[] = {screen->black_pixel, 1};
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(area.x()),
+                      int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(m_connection, window);
+    // Mapped once the server has answered a request sent after it.
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return window;
 }
 
 } // namespace DesktopKit

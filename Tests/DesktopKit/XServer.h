@@ -4,11 +4,15 @@
 // EWMH window manager, published through DISPLAY for this process and its children. Windows of
 // "other programs" are xterms with a chosen title and class. Stopped when the object goes away.
 
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
+
+struct xcb_connection_t;
 
 namespace DesktopKit {
 
@@ -31,6 +35,14 @@ public:
     // Raises and focuses a window.
     void activate(quint32 window);
     void setTitle(quint32 window, const QString &title);
+    // Asks the window manager to make a window full-screen, or no longer; whether it now is.
+    bool setFullScreen(quint32 window, bool on);
+    // Whether the X server shows `window` at the screen point `at`: the window on top of the stack
+    // there is `window` or the window manager's frame around it.
+    bool showsAt(quint32 window, QPoint at) const;
+    // Maps a window another program puts over `area` itself, bypassing the window manager (as
+    // full-screen players and games may); it stays until closeAll().
+    quint32 openUnmanagedWindow(QRect area);
     void closeWindow(quint32 window);
     // Ends every window this object opened and waits until the window manager lists none.
     bool closeAll(int timeoutMs = 15000);
@@ -43,6 +55,8 @@ private:
     std::unique_ptr<QProcess> m_xvfb;
     std::unique_ptr<QProcess> m_wm;
     std::vector<std::unique_ptr<QProcess>> m_clients;
+    // The connection that holds the unmanaged windows.
+    xcb_connection_t *m_connection = nullptr;
     QString m_display;
 };
 

@@ -3,6 +3,7 @@
 // The meetings home's test classes, run one after another by main.cpp in one executable.
 
 #include <QObject>
+#include <QUrl>
 
 class HomeRulesTests : public QObject {
     Q_OBJECT
@@ -60,6 +61,13 @@ private slots:
 
 class HomeViewTests : public QObject {
     Q_OBJECT
+public slots:
+    // What the page hands the desktop's browser.
+    void openWeb(const QUrl &url) { m_opened.append(url); }
+
+private:
+    QList<QUrl> m_opened;
+
 private slots:
     void pageWideAndNarrow();
     void railEntriesAreButtons_data();

@@ -352,6 +352,22 @@ void HomeModelTests::failedRefreshKeepsRowsAndSaysSo()
     // An upcoming refresh that fails stays silent.
     await(model.refreshUpcoming());
     QCOMPARE(model.errorText(), QStringLiteral("The list is resting"));
+    // The next refresh clears the old failure as it starts, keeping the rows; its own failure
+    // shows again.
+    QList<LocalService::Reply> held;
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [&](const LocalService::Request &, LocalService::Reply &reply) { held.append(reply); });
+    auto again = model.refresh();
+    QVERIFY(model.busy());
+    QCOMPARE(model.errorText(), QString());
+    QCOMPARE(model.feed()->meetingCount(), shown);
+    QTRY_VERIFY(!held.isEmpty());
+    for (LocalService::Reply &reply : held)
+        reply.error(500, QStringLiteral("internal"), QStringLiteral("Still resting"));
+    await(std::move(again));
+    QCOMPARE(model.errorText(), QStringLiteral("Still resting"));
+    QCOMPARE(model.feed()->meetingCount(), shown);
 }
 
 // One list failing ends the load at once with its error: the other lists and the calendar, which

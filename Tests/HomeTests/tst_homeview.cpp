@@ -2,6 +2,7 @@
 #include "HomeTests.h"
 
 #include "API/Models/Review.h"
+#include "Await.h"
 #include "Contracts/MeetingPanelTarget.h"
 #include "Features/Home/AddLiveMeetingModel.h"
 #include "Features/Home/MeetingsViewModel.h"
@@ -10,7 +11,10 @@
 #include "UnnamedButtons.h"
 #include "WindowFixture.h"
 
+#include <algorithm>
+
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFont>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -18,9 +22,11 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
+using TestSupport::await;
 using TestSupport::QmlHarness;
 using namespace Qt::StringLiterals;
 
@@ -331,6 +337,72 @@ void HomeViewTests::pageWideAndNarrow()
     QCOMPARE(QmlHarness::find(page, QStringLiteral("feedList"))->property("count").toInt(), 0);
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-empty.png"))));
+
+    // "Schedule Now" opens the dashboard's calendar page in the browser.
+    m_opened.clear();
+    QDesktopServices::setUrlHandler(u"https"_s, this, "openWeb");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(u"https"_s); });
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("scheduleNow")));
+    QCOMPARE(m_opened, QList<QUrl>{QUrl(model->dashboardCalendarLink())});
+
+    // More meetings than a page: "View More" reads "Loading..." while the next page loads, and a
+    // second press then asks for nothing more.
+    QJsonArray reviews = fixture.service->state().value(u"reviews"_s).toArray();
+    for (int i = 0; i < 25; ++i)
+        reviews.append(QJsonObject{
+            {u"id"_s, u"more_%1"_s.arg(i)},
+            {u"uriId"_s, u"more-%1"_s.arg(i)},
+            {u"teamId"_s, u"tm_side"_s},
+            {u"title"_s, u"Pipeline review #%1"_s.arg(i)},
+            {u"callAt"_s,
+             QDateTime::currentDateTimeUtc().addSecs(-3600 * 6 * (i + 1)).toString(Qt::ISODate)},
+            {u"status"_s, u"ready"_s},
+            {u"accessLevel"_s, u"team"_s},
+            {u"ownerId"_s, u"u_ana"_s},
+            {u"recordedVia"_s, u"bot"_s},
+            {u"captures"_s, QJsonArray()}});
+    fixture.service->state().insert(u"reviews"_s, reviews);
+    await(model->refresh());
+    QQuickItem *viewMore = nullptr;
+    QTRY_VERIFY((viewMore = QmlHarness::find(page, QStringLiteral("viewMore"))) &&
+                viewMore->isVisible());
+    const int firstPage = model->feed()->meetingCount();
+    QList<LocalService::Reply> held;
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            if (request.query.hasQueryItem(u"page"_s))
+                held.append(reply);
+            else
+                reply.error(500, u"internal"_s, u"not here"_s);
+        });
+    const auto label = [&] {
+        const QQuickItem *text = QmlHarness::find(viewMore, QStringLiteral("viewMoreLabel"));
+        return text ? text->property("text").toString() : QString();
+    };
+    QCOMPARE(label(), u"View More"_s);
+    // Scrolled to the list's end (its rows may still settle their heights as they come).
+    QQuickItem *list = QmlHarness::find(page, QStringLiteral("feedList"));
+    const auto inView = [&] {
+        const qreal end = list->property("originY").toReal() +
+                          list->property("contentHeight").toReal() - list->height();
+        list->setProperty("contentY", std::max<qreal>(end, 0));
+        return QmlHarness::laidOut(page->window()) &&
+               viewMore->mapToScene(QPointF(0, viewMore->height())).y() <= page->window()->height();
+    };
+    QTRY_VERIFY(inView());
+    QmlHarness::click(viewMore);
+    QTRY_COMPARE(held.size(), 1);
+    QCOMPARE(label(), u"Loading..."_s);
+    QmlHarness::click(viewMore);
+    QTest::qWait(50);
+    QCOMPARE(held.size(), 1);
+    // That page fails: the button reads "View More" again, for another try, over the failure.
+    held.first().error(500, u"internal"_s, u"The list is resting"_s);
+    QTRY_COMPARE(label(), u"View More"_s);
+    QVERIFY(viewMore->isVisible());
+    QCOMPARE(model->feed()->meetingCount(), firstPage);
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedError"))->isVisible());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -261,6 +262,32 @@ private slots:
         QFETCH(qint64, seconds);
         QFETCH(QString, expected);
         QCOMPARE(Kit::formatDuration(seconds), expected);
+    }
+
+    // The player's and the recorder's clock.
+    void clockText_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("negative") << -1.0 << u"00:00"_s;
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << u"00:00"_s;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << u"00:00"_s;
+        QTest::newRow("zero") << 0.0 << u"00:00"_s;
+        QTest::newRow("59 s") << 59.0 << u"00:59"_s;
+        QTest::newRow("65 s") << 65.0 << u"01:05"_s;
+        QTest::newRow("half rounds up") << 59.5 << u"01:00"_s;
+        QTest::newRow("754 s") << 754.0 << u"12:34"_s;
+        QTest::newRow("just below the hour") << 3599.4 << u"59:59"_s;
+        QTest::newRow("rounds into the hour") << 3599.5 << u"1:00:00"_s;
+        QTest::newRow("hours") << 3725.0 << u"1:02:05"_s;
+        QTest::newRow("ten hours") << 36005.0 << u"10:00:05"_s;
+        QTest::newRow("far beyond any recording") << 1e300 << u"277777777777:46:40"_s;
+    }
+    void clockText()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(Kit::clockText(seconds), text);
     }
 
     // A covered avatar's initials: size 32 with a 2-pt ring, the next avatar at `uncovered`.

@@ -399,7 +399,9 @@ private Q_SLOTS:
     // the numbers go. One card is expanded at a time, a second click folds it, and a speaker
     // whose code is empty is no different. The transcript's badge counts the provisional line.
     // The microphone menu: "System default", then a divider and the devices only when there are
-    // any; at most one entry checked, none when the chosen device is not listed. The bar switches
+    // any; at most one entry checked, none when the chosen device is not listed. It opens just
+    // above its picker, inside the window, also after the window changed size, and is as wide as
+    // its widest entry. The keys work it as a menu: Up and Down, Return, Escape. The bar switches
     // the recorder's meter on while it is on screen.
     void theMicrophoneMenu_data()
     {
@@ -414,6 +416,12 @@ private Q_SLOTS:
         QTest::newRow("a device") << two << QStringLiteral("mic-b")
                                   << QStringLiteral("deviceEntry-mic-b");
         QTest::newRow("not listed") << two << QStringLiteral("mic-gone") << QString();
+        QTest::newRow("a long name")
+            << Devices{{QStringLiteral("mic-long"),
+                        QStringLiteral(
+                            "Built-in Audio HD Audio Controller Analog Stereo Microphone "
+                            "(Rear Input, Second Card)")}}
+            << QString() << QStringLiteral("systemDefaultEntry");
     }
     void theMicrophoneMenu()
     {
@@ -443,6 +451,80 @@ private Q_SLOTS:
         for (const QString &entry : entries)
             QCOMPARE(QmlHarness::find(content, entry)->property("selected").toBool(),
                      entry == checked);
+        QQuickItem *picker = QmlHarness::find(view, QStringLiteral("micPicker"));
+        // Opened just above the picker, its left edge at the picker's, whole inside the window;
+        // every title whole where the window has room.
+        const auto opensAtThePicker = [&](bool roomForTitles) -> QString {
+            QQuickItem *menu = QmlHarness::find(content, QStringLiteral("micMenu"));
+            if (!QmlHarness::laidOut(view->window()))
+                return QStringLiteral("not laid out");
+            const QRectF at = menu->mapRectToScene(QRectF(0, 0, menu->width(), menu->height()));
+            const QRectF button =
+                picker->mapRectToScene(QRectF(0, 0, picker->width(), picker->height()));
+            const QString where = QStringLiteral("menu %1,%2 %3x%4, picker %5,%6")
+                                      .arg(at.x())
+                                      .arg(at.y())
+                                      .arg(at.width())
+                                      .arg(at.height())
+                                      .arg(button.x())
+                                      .arg(button.y());
+            if (qAbs(at.bottom() + 6 - button.top()) >= 0.5)
+                return QStringLiteral("not just above: ") + where;
+            if (at.left() < 0 || at.top() < 0 || at.right() > content->width() ||
+                at.bottom() > content->height())
+                return QStringLiteral("outside the window: ") + where;
+            if (!roomForTitles)
+                return {};
+            if (qAbs(at.left() - button.left()) >= 0.5)
+                return QStringLiteral("not at the picker: ") + where;
+            for (const QString &entry : entries)
+                if (QmlHarness::find(QmlHarness::find(content, entry), QStringLiteral("entryTitle"))
+                        ->property("truncated")
+                        .toBool())
+                    return entry + QStringLiteral(" cut");
+            return {};
+        };
+        QCOMPARE(opensAtThePicker(true), QString());
+        // Lit for the keys: the checked entry, else the first (never one the pointer passed
+        // over while the menu found its size).
+        const QString lit = checked.isEmpty() ? QStringLiteral("systemDefaultEntry") : checked;
+        for (const QString &entry : entries)
+            QCOMPARE(QmlHarness::find(content, entry)->property("current").toBool(), entry == lit);
+        QVERIFY(QmlHarness::grab(
+            view->window(),
+            TestSupport::outputPath(QStringLiteral("live-mic-menu-%1.png"))
+                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'))));
+        // The window changes size under the open menu, and before it opens again.
+        resize(view, QSize(1000, 700));
+        QCOMPARE(opensAtThePicker(true), QString());
+        QTest::keyClick(view->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!shown(QmlHarness::find(content, QStringLiteral("micMenu"))));
+        resize(view, QSize(700, 640));
+        QmlHarness::click(picker);
+        QTRY_VERIFY(shown(QmlHarness::find(content, QStringLiteral("micMenu"))));
+        // A very long name may push the menu left of the picker in a narrow window.
+        const bool longName = std::any_of(devices.cbegin(), devices.cend(), [](const auto &device) {
+            return device.second.size() > 40;
+        });
+        QCOMPARE(opensAtThePicker(!longName), QString());
+        // The keys: Down moves to the next entry, Return takes it and closes the menu; Escape
+        // closes it and keeps the choice.
+        QTest::keyClick(view->window(), Qt::Key_Down);
+        QTest::keyClick(view->window(), Qt::Key_Return);
+        QTRY_VERIFY(!shown(QmlHarness::find(content, QStringLiteral("micMenu"))));
+        // The menu opens on the checked entry, else on the first.
+        const int chosen =
+            std::min(int(std::max(0, int(entries.indexOf(checked)))) + 1, int(entries.size()) - 1);
+        const QString next = chosen == 0 ? QString() : devices.at(chosen - 1).first;
+        QCOMPARE(fx.recorder->selectedInputDeviceID(), next);
+        QmlHarness::click(picker);
+        QTRY_VERIFY(shown(QmlHarness::find(content, QStringLiteral("micMenu"))));
+        QTest::keyClick(view->window(), Qt::Key_Up);
+        QTest::keyClick(view->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!shown(QmlHarness::find(content, QStringLiteral("micMenu"))));
+        QCOMPARE(fx.recorder->selectedInputDeviceID(), next);
+        QmlHarness::click(picker);
+        QTRY_VERIFY(shown(QmlHarness::find(content, QStringLiteral("micMenu"))));
         // "System default" chooses no device.
         QmlHarness::click(QmlHarness::find(content, QStringLiteral("systemDefaultEntry")));
         QVERIFY(fx.recorder->selectedInputDeviceID().isEmpty());

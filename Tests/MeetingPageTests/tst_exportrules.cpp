@@ -15,11 +15,13 @@ void ExportRulesTests::titlePart_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("expected");
     QTest::newRow("plain") << u"Weekly sync"_s << u"Weekly sync"_s;
-    QTest::newRow("path climb") << u"../../etc/passwd"_s << u"etc passwd"_s;
+    // The name starts with the date, so dots at the title's start are kept as written.
+    QTest::newRow("path climb") << u"../../etc/passwd"_s << u".. .. etc passwd"_s;
     QTest::newRow("absolute path") << u"/tmp/x"_s << u"tmp x"_s;
-    QTest::newRow("hidden file") << u".bashrc"_s << u"bashrc"_s;
-    QTest::newRow("only dots") << u"..."_s << u"Untitled"_s;
-    QTest::newRow("dots and spaces") << u" . .profile"_s << u"profile"_s;
+    QTest::newRow("leading dot") << u".NET review"_s << u".NET review"_s;
+    QTest::newRow("hidden file") << u".bashrc"_s << u".bashrc"_s;
+    QTest::newRow("only dots") << u"..."_s << u"..."_s;
+    QTest::newRow("dots and spaces") << u" . .profile"_s << u". .profile"_s;
     QTest::newRow("control characters") << u"a\nb\tc\x01"_s << u"a b c"_s;
     QTest::newRow("bidi override") << u"invoice\u202Efdp.exe"_s << u"invoice fdp.exe"_s;
     QTest::newRow("nul") << QString(u"x"_s + QChar(0) + u"y"_s) << u"x y"_s;
@@ -35,7 +37,6 @@ void ExportRulesTests::titlePart()
     const QString part = MeetingExportRules::titlePart(title);
     QCOMPARE(part, expected);
     QVERIFY(!part.contains(u'/'));
-    QVERIFY(!part.startsWith(u'.'));
 
     ReviewDetail detail;
     detail.title = title;

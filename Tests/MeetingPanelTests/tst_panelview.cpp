@@ -133,15 +133,21 @@ QString notTheInitialsDisc(QQuickItem *avatar)
     if (initials->property("font").value<QFont>().weight() != QFont::Bold)
         return u"initials not bold"_s;
     if (QQuickItem *outline = QmlHarness::find(avatar, u"avatarOutline"_s);
-        !outline || !outline->isVisible())
-        return u"no ring"_s;
-    // Left of the initials, inside the circle.
+        outline && outline->isVisible())
+        return u"a ring"_s;
+    // Left of the initials, inside the circle, out to its edge: the disc's light grey, no ring.
     const QImage shot = avatar->window()->grabWindow();
-    const QPointF at = avatar->mapToScene(QPointF(3, avatar->height() / 2)) *
-                       avatar->window()->effectiveDevicePixelRatio();
-    const QColor fill = shot.pixelColor(at.toPoint());
-    if (fill != QColor(0xF3, 0xF4, 0xF6))
+    const auto pixel = [&](qreal x) {
+        const QPointF at = avatar->mapToScene(QPointF(x, avatar->height() / 2)) *
+                           avatar->window()->effectiveDevicePixelRatio();
+        return shot.pixelColor(at.toPoint());
+    };
+    if (const QColor fill = pixel(3); fill != QColor(0xF3, 0xF4, 0xF6))
         return u"filled %1"_s.arg(fill.name());
+    // The outermost pixel: the disc's grey, lighter where it blends with the page, never the
+    // darker grey of a ring.
+    if (const QColor edge = pixel(0.4); edge.red() < 0xF1 || edge.green() < 0xF2)
+        return u"edge %1"_s.arg(edge.name());
     return {};
 }
 
@@ -204,7 +210,7 @@ void MeetingPanelViewTests::eventPanelAndScopeQuestion()
     QVERIFY(!shown(panel, u"savePanel"_s));
     QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel.png"_s)));
-    // An attendee without a picture shows bold initials on a plain light disc.
+    // An attendee without a picture shows bold initials on a plain light disc without a ring.
     QQuickItem *avatar = shown(panel, u"attendeeAvatar"_s);
     QVERIFY(avatar);
     QVERIFY2(notTheInitialsDisc(avatar).isEmpty(), qPrintable(notTheInitialsDisc(avatar)));

@@ -1,7 +1,9 @@
 // The program's floating cards (the meeting prompt of a detected call, the notetaker's card) as
 // real windows on a small X screen with a window manager: each is a window of its own that shows
 // and goes again whether the main window is shown or closed to the tray, sits at the top right of
-// its screen's free area, and stays on screen when the user switches workspace.
+// its screen's free area, and stays on screen when the user switches workspace; and over a call in
+// full screen, the notetaker's card shows, leaves the call the keyboard and drags by its
+// background.
 
 #include "API/Models/Review.h"
 #include "App/App.h"
@@ -156,6 +158,60 @@ private slots:
         bootstrap.automation()->botPrompt()->dismiss();
         QTRY_VERIFY(!viewable(card));
         run(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")});
+    }
+
+    void theNotetakersCardShowsOverAFullScreenCall()
+    {
+        const quint32 call = display->openWindow(QStringLiteral("Zoom Meeting"));
+        QVERIFY(call);
+        QVERIFY(display->setFullScreen(call, true));
+        display->activate(call);
+        const auto active = [] {
+            return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).toUInt();
+        };
+        QTRY_COMPARE(active(), call);
+        AppBootstrap bootstrap;
+        bootstrap.setOpenExternalUrl([](const QUrl &) { return true; });
+        QQmlApplicationEngine engine;
+        QQuickWindow *main = bootstrap.start(engine, {});
+        QVERIFY(main);
+        main->hide();
+        display->activate(call);
+        QTRY_COMPARE(active(), call);
+
+        bootstrap.automation()->botPrompt()->show(notetakerMeeting(), {}, {});
+        QTRY_VERIFY(topLevel(QStringLiteral("botPromptWindow")));
+        QQuickWindow *card = topLevel(QStringLiteral("botPromptWindow"));
+        const auto shown = [card] {
+            return display->showsAt(quint32(card->winId()), card->geometry().center());
+        };
+        QTRY_VERIFY(shown());
+        QTest::qWait(300);
+        QCOMPARE(active(), call);
+
+        // Dragged by its background (left of its mark), still over the call, which keeps the
+        // keyboard.
+        const QPoint before = card->position();
+        const QPoint grip = before + QPoint(6, card->height() / 2);
+        const auto pointAt = [](QPoint at) {
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        };
+        pointAt(grip);
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+        // Small steps, each seen before the next: a pointer that leaves the card before the drag
+        // begins drags nothing.
+        for (int step = 1; step <= 10; ++step) {
+            pointAt(grip + QPoint(-10 * step, 5 * step));
+            QTest::qWait(20);
+        }
+        run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        QTRY_COMPARE(card->position(), before + QPoint(-100, 50));
+        QTRY_VERIFY(shown());
+        QCOMPARE(active(), call);
+        bootstrap.automation()->botPrompt()->dismiss();
+        QTRY_VERIFY(!viewable(card));
+        display->closeWindow(call);
     }
 };
 

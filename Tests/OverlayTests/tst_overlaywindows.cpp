@@ -1,7 +1,7 @@
 // The overlay as real windows on a small X screen (Xvfb with openbox) beside an xterm titled like
-// a call: it stays above the call, never takes the keyboard from it (also when clicked) unless the
-// user types into it (a note, an Ask's question), keeps inside the screen, and opens again where
-// the user left it.
+// a call: it stays above the call (in full screen too), never takes the keyboard from it (also when
+// clicked) unless the user types into it (a note, an Ask's question), keeps inside the screen, and
+// opens again where the user left it.
 
 #include "AppStandIns.h"
 #include "Automation/CallAssistantHost.h"
@@ -47,19 +47,6 @@ QString run(const QString &program, const QStringList &arguments)
 quint32 activeWindow()
 {
     return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).toUInt();
-}
-
-// Client windows from the bottom of the stack to its top.
-QList<quint32> stacking()
-{
-    const QString line =
-        run(QStringLiteral("xprop"),
-            {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    QList<quint32> ids;
-    const QString list = line.section(u'#', 1);
-    for (const QString &id : list.split(u',', Qt::SkipEmptyParts))
-        ids << id.trimmed().toUInt(nullptr, 16);
-    return ids;
 }
 
 QQuickItem *find(QQuickItem *item, const QString &name)
@@ -113,6 +100,28 @@ bool toolTipShown()
     });
 }
 
+// Whether the X server shows the window at its middle: nothing else is over it there.
+bool shown(QWindow *window)
+{
+    return display->showsAt(quint32(window->winId()), window->geometry().center());
+}
+
+QWindow *windowTitled(const QString &title)
+{
+    const auto windows = QGuiApplication::allWindows();
+    const auto it = std::find_if(windows.begin(), windows.end(),
+                                 [&](QWindow *window) { return window->title() == title; });
+    return it == windows.end() ? nullptr : *it;
+}
+
+// The call in full screen (or not) with the keyboard.
+void fullScreenCall(quint32 call, bool on)
+{
+    QVERIFY(display->setFullScreen(call, on));
+    display->activate(call);
+    QTRY_COMPARE(activeWindow(), call);
+}
+
 DetectedMeeting call()
 {
     return {DetectedMeeting::Platform::zoom, QStringLiteral("Zoom Meeting"), std::nullopt, true};
@@ -141,6 +150,20 @@ private slots:
         QVERIFY(m_call);
         display->activate(m_call);
         QTRY_COMPARE(activeWindow(), m_call);
+        // Two workspaces to switch between, asked for again until the window manager (perhaps
+        // still starting on a busy machine) has them.
+        const auto twoWorkspaces = [] {
+            run(QStringLiteral("wmctrl"), {QStringLiteral("-n"), QStringLiteral("2")});
+            return run(QStringLiteral("wmctrl"), {QStringLiteral("-d")}).count(u'\n') == 1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(twoWorkspaces(), 60000);
+    }
+
+    void cleanup()
+    {
+        // A test that failed half-way leaves no full-screen call behind.
+        if (display)
+            display->setFullScreen(m_call, false);
     }
 
     void staysAboveTheCallAndLeavesItTheKeyboard()
@@ -154,7 +177,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(overlay.contentWindow()));
         const quint32 pill = quint32(toolbar->winId());
         const quint32 panel = quint32(overlay.contentWindow()->winId());
-        QTRY_VERIFY(stacking().contains(pill));
+        QTRY_VERIFY(shown(toolbar));
         QCOMPARE(activeWindow(), m_call);
         // On every workspace, wherever the call is.
         QTRY_COMPARE(PlatformX11::workspaceOf(pill), std::optional<quint32>(0xFFFFFFFF));
@@ -164,9 +187,8 @@ private slots:
         display->activate(m_call);
         QTRY_COMPARE(activeWindow(), m_call);
         QTest::qWait(200);
-        const QList<quint32> order = stacking();
-        QVERIFY2(order.indexOf(pill) > order.indexOf(m_call), qPrintable(QString::number(pill)));
-        QVERIFY(order.indexOf(panel) > order.indexOf(m_call));
+        QVERIFY(shown(toolbar));
+        QVERIFY(shown(overlay.contentWindow()));
 
         // A click on a tab chip works and leaves the keyboard with the call.
         QQuickItem *chip = find(toolbar->contentItem(), QStringLiteral("summaryTab"));
@@ -178,9 +200,77 @@ private slots:
         overlay.hide();
     }
 
+    // A call in full screen with the keyboard (the window manager stacks it over every other
+    // window): the pill and the panel show over it on every workspace, are clicked and dragged
+    // without taking its keyboard, and go over a window another program puts on them.
+    void showsOverAFullScreenCall()
+    {
+        auto store = defaults(QStringLiteral("full.json"));
+        fullScreenCall(m_call, true);
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        overlay.show(OverlaySource::detected(call()));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QQuickWindow *panel = overlay.contentWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QTRY_VERIFY(shown(toolbar));
+        QTRY_VERIFY(shown(panel));
+        QCOMPARE(activeWindow(), m_call);
+
+        // The call raised and focused again.
+        display->activate(m_call);
+        QTest::qWait(300);
+        QVERIFY(shown(toolbar));
+        QVERIFY(shown(panel));
+
+        // A click on a chip and a drag by the background leave the call its keyboard.
+        QQuickItem *chip = find(toolbar->contentItem(), QStringLiteral("summaryTab"));
+        QVERIFY(chip);
+        clickAt(centreOf(chip));
+        QTRY_COMPARE(overlay.state()->tab(), MeetingOverlayState::Tab::LiveNotes);
+        const QPoint before = toolbar->position();
+        const QPoint grip = before + QPoint(4, toolbar->height() / 2);
+        pointAt(grip);
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 1; step <= 4; ++step)
+            pointAt(grip + QPoint(-15 * step, 10 * step));
+        run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        QTRY_COMPARE(toolbar->position(), before + QPoint(-60, 40));
+        QTRY_VERIFY(shown(toolbar));
+        QTRY_VERIFY(shown(panel));
+        QTest::qWait(300);
+        QCOMPARE(activeWindow(), m_call);
+
+        // On another workspace, without the call.
+        run(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("1")});
+        QTRY_VERIFY(run(QStringLiteral("wmctrl"), {QStringLiteral("-d")})
+                        .section(u'\n', 1, 1)
+                        .contains(QStringLiteral(" * ")));
+        QTRY_VERIFY(shown(toolbar));
+        QTRY_VERIFY(shown(panel));
+        run(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")});
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+
+        // A window of another program put over the pill goes under it again.
+        QVERIFY(display->openUnmanagedWindow(toolbar->geometry().adjusted(-10, -10, 10, 10)));
+        QTRY_VERIFY(shown(toolbar));
+        overlay.hide();
+    }
+
     // Typing a note takes the keyboard for the popup only; then the overlay never takes it again.
+    // Over a full-screen call, the popup shows while the user types.
+    void takesTheKeyboardOnlyWhileTheUserTypes_data()
+    {
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("window") << false;
+        QTest::newRow("full screen") << true;
+    }
+
     void takesTheKeyboardOnlyWhileTheUserTypes()
     {
+        QFETCH(bool, fullScreen);
+        fullScreenCall(m_call, fullScreen);
         auto store = defaults(QStringLiteral("typing.json"));
         MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
         TestRecorder recorder;
@@ -198,6 +288,8 @@ private slots:
         clickAt(mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
         QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
         QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")), 20000);
+        QTRY_VERIFY(shown(windowTitled(QStringLiteral("Mark moment"))));
+        QVERIFY(shown(toolbar));
         run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("pricing")});
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
         QTRY_COMPARE(recorder.pendingNotes.size(), 1);
@@ -221,6 +313,7 @@ private slots:
         QTRY_COMPARE(overlay.state()->tab(), MeetingOverlayState::Tab::MeetingNotes);
         QTest::qWait(300);
         QCOMPARE(activeWindow(), m_call);
+        QVERIFY(shown(toolbar));
         overlay.hide();
     }
 
@@ -394,9 +487,17 @@ private slots:
     }
 
     // An Ask waiting for its question (opened from the pill, a chip or the wake phrase) gives the
-    // panel the keyboard, so the question can be typed at once.
+    // panel the keyboard, so the question can be typed at once, over a full-screen call too.
+    void anAskWaitingForItsQuestionTakesTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("window") << false;
+        QTest::newRow("full screen") << true;
+    }
+
     void anAskWaitingForItsQuestionTakesTheKeyboard()
     {
+        QFETCH(bool, fullScreen);
         WindowFixture fx;
         auto store = defaults(QStringLiteral("ask.json"));
         // Spoken questions come from the live transcript here (no microphone is opened).
@@ -412,13 +513,18 @@ private slots:
         overlay.show(OverlaySource::remote(&session));
         QVERIFY(QTest::qWaitForWindowExposed(overlay.toolbarWindow()));
         QVERIFY(QTest::qWaitForWindowExposed(overlay.contentWindow()));
-        display->activate(m_call);
-        QTRY_COMPARE(activeWindow(), m_call);
+        fullScreenCall(m_call, fullScreen);
         QVERIFY(overlay.assistant());
 
         overlay.assistant()->ask()->open();
         QCOMPARE(overlay.assistant()->ask()->phase(), AssistantAskModel::Phase::Idle);
         QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("mivra overlay panel")), 20000);
+        QVERIFY(shown(overlay.contentWindow()));
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("who")});
+        QQuickItem *draft =
+            find(overlay.contentWindow()->contentItem(), QStringLiteral("askDraft"));
+        QVERIFY(draft);
+        QTRY_COMPARE(draft->property("text").toString(), QStringLiteral("who"));
         overlay.hide();
         host.setRemoteSession(nullptr);
         DesktopPrefs::shared().setVoiceWakeOnDevice(true);

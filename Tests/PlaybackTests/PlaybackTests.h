@@ -5,8 +5,6 @@
 class PlaybackRulesTests : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void clockText_data();
-    void clockText();
     void timelineDuration_data();
     void timelineDuration();
     void seekLine_data();

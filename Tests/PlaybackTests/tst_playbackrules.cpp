@@ -5,34 +5,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 using PlaybackBarRules::KeyAction;
-
-void PlaybackRulesTests::clockText_data()
-{
-    QTest::addColumn<double>("seconds");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("negative") << -1.0 << u"00:00"_s;
-    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << u"00:00"_s;
-    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << u"00:00"_s;
-    QTest::newRow("zero") << 0.0 << u"00:00"_s;
-    QTest::newRow("65 s") << 65.0 << u"01:05"_s;
-    QTest::newRow("half rounds up") << 59.5 << u"01:00"_s;
-    QTest::newRow("just below the hour") << 3599.4 << u"59:59"_s;
-    QTest::newRow("rounds into the hour") << 3599.5 << u"1:00:00"_s;
-    QTest::newRow("hours") << 3725.0 << u"1:02:05"_s;
-    QTest::newRow("ten hours") << 36000.0 << u"10:00:00"_s;
-    QTest::newRow("far beyond any recording") << 1e300 << u"277777777777:46:40"_s;
-}
-
-void PlaybackRulesTests::clockText()
-{
-    QFETCH(double, seconds);
-    QFETCH(QString, text);
-    QCOMPARE(PlaybackBarRules::clock(seconds), text);
-}
 
 void PlaybackRulesTests::timelineDuration_data()
 {

@@ -1,13 +1,18 @@
 // The mixer's pass and sample conversion, the meter level and its model, the live-notes action
 // bullets and the settings pane a failure points to.
 
+#include "Platform/Desktop/SettingsPanes.h"
 #include "Recorder/Mixer.h"
 #include "Recorder/RecorderModels.h"
 #include "Recorder/RecorderViewHelpers.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/RecordingError.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -279,6 +284,36 @@ private Q_SLOTS:
                  RecorderViewHelpers::SettingsPane::Microphone);
         QCOMPARE(RecorderViewHelpers::privacySettingsPane(screen),
                  RecorderViewHelpers::SettingsPane::ScreenCapture);
+        // The card's button opens the desktop's own settings: on Plasma with only its settings
+        // program installed, the sound settings.
+        QTemporaryDir bin;
+        QFile program(bin.filePath(QStringLiteral("systemsettings")));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        program.close();
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        qputenv("XDG_CURRENT_DESKTOP", "KDE");
+        QStringList launched;
+        Desktop::setProgramLauncher([&](const QString &name, const QStringList &arguments) {
+            launched = QStringList{QFileInfo(name).fileName()} + arguments;
+            return true;
+        });
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            qputenv("XDG_CURRENT_DESKTOP", desktop);
+            Desktop::setProgramLauncher({});
+        });
+        QVERIFY(RecorderViewHelpers::openPrivacySettings(mic));
+        QCOMPARE(launched,
+                 (QStringList{QStringLiteral("systemsettings"), QStringLiteral("kcm_pulseaudio")}));
+        // Both say what this desktop needs, not how another system grants access.
+        QVERIFY2(screen.contains(QStringLiteral("X11")), qPrintable(screen));
+        for (const QString &text : {mic, screen})
+            for (const char *foreign : {"Privacy & Security", "rebuilt", "toggle", "(−)"})
+                QVERIFY2(!text.contains(QLatin1String(foreign)), qPrintable(text));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/Media/ScreenRecorder.h"
 #include "Recorder/RecorderLiveFeeds.h"
+#include "Recorder/RecorderViewHelpers.h"
 #include "RecorderFixture.h"
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/SystemMicMute.h"
@@ -1397,6 +1398,27 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Failed, 15000);
         QCOMPARE(recorder().failureMessage(),
                  QStringLiteral("No sound server found for system audio capture."));
+        QCOMPARE(recordingFiles(), QStringList());
+    }
+
+    // The microphone is reached through the sound server: without one the start fails saying
+    // so, in this desktop's terms, and the card's settings button opens the sound settings.
+    void microphoneWithoutASoundServerFailsTheStart()
+    {
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/mivra-no-server");
+        const auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", server); });
+        recorder().setCaptureMic(true);
+        recorder().start();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Failed, 15000);
+        const QString message = recorder().failureMessage();
+        QVERIFY2(message.contains(QStringLiteral("sound server")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("PulseAudio or PipeWire")), qPrintable(message));
+        for (const char *foreign : {"Privacy & Security", "rebuilt", "denied", "toggle"})
+            QVERIFY2(!message.contains(QLatin1String(foreign)), qPrintable(message));
+        QVERIFY(RecorderViewHelpers::offersPrivacySettings(message));
+        QCOMPARE(RecorderViewHelpers::privacySettingsPane(message),
+                 RecorderViewHelpers::SettingsPane::Microphone);
         QCOMPARE(recordingFiles(), QStringList());
     }
 

@@ -10,6 +10,8 @@
 #include "UI/Kit/Motion.h"
 #include "WindowFixture.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -436,6 +438,14 @@ void TodayViewTests::columnsFollowTheWindowWidth()
         QVERIFY2((side->mapToScene(QPointF(0, 0)).x() >
                   main->mapToScene(QPointF(main->width(), 0)).x()) == c.twoColumns,
                  qPrintable(which));
+        // The column with its insets of 34 is at most 1080 wide, centred in the page.
+        const qreal left = main->mapToScene(QPointF(0, 0)).x();
+        const qreal right =
+            c.twoColumns ? side->mapToScene(QPointF(side->width(), 0)).x() : left + main->width();
+        const qreal column = std::min(1080.0, double(c.page)) - 68;
+        QVERIFY2(qAbs(right - left - column) < 0.5,
+                 qPrintable(which + QStringLiteral(": %1 wide").arg(right - left)));
+        QVERIFY2(qAbs(left - (c.page - column) / 2) < 0.5, qPrintable(which));
     }
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

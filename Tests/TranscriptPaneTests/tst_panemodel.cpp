@@ -304,7 +304,9 @@ void TranscriptPaneModelTests::unavailableTranscriptShowsTheModelsText()
 }
 
 // A transcript edit the service refuses is said so, with its reason, and waits: "Retry" sends it
-// again once the service takes it, "Discard" drops it and shows the service's transcript.
+// again once the service takes it, "Discard" drops it and shows the service's transcript. A reload
+// that fails meanwhile keeps the transcript and the waiting edit and says why, until a later one
+// succeeds.
 void TranscriptPaneModelTests::refusedEditIsShownUntilRetriedOrDiscarded()
 {
     PaneTest::Fixture f;
@@ -326,19 +328,29 @@ void TranscriptPaneModelTests::refusedEditIsShownUntilRetriedOrDiscarded()
                            else
                                reply.envelope(QJsonObject{{u"metadata"_s, QJsonObject()}});
                        });
+    const QString meetingRoute = u"/team/:teamId/reviews/:uriId"_s;
+    f.server->override("GET", meetingRoute,
+                       [](const LocalService::Request &, LocalService::Reply &reply) {
+                           reply.error(500, u"server_error"_s, u"Service down"_s);
+                       });
     QVERIFY(!pane.saveFailed());
+    QVERIFY(pane.reloadFailureText().isEmpty());
 
     document->editText(segment, u"Edited once"_s);
     QTRY_VERIFY(pane.saveFailed());
     QCOMPARE(pane.saveFailureText(),
              u"Couldn't save the transcript edit: The transcript is being processed"_s);
+    // The reload after the refusal failed too: said beside it.
+    QTRY_COMPARE(pane.reloadFailureText(), u"Could not load meeting details."_s);
     // Still shown, and still waiting: never taken as saved.
     QCOMPARE(document->unsavedEditCount(), 1);
     QTRY_VERIFY(!document->saving());
+    QCOMPARE(pane.transcriptState(), MeetingDetailModel::TranscriptState::Ready);
     QVERIFY(pane.blocks()
                 ->data(pane.blocks()->index(0), TranscriptBlocksModel::TextRole)
                 .toString()
                 .contains(u"Edited once"_s));
+    f.server->dropOverride("GET", meetingRoute);
 
     *refuse = false;
     pane.retrySave();
@@ -357,5 +369,7 @@ void TranscriptPaneModelTests::refusedEditIsShownUntilRetriedOrDiscarded()
                      ->data(pane.blocks()->index(0), TranscriptBlocksModel::TextRole)
                      .toString()
                      .contains(u"Edited twice"_s));
+    // A later load read the service again.
+    QTRY_VERIFY(pane.reloadFailureText().isEmpty());
     QCOMPARE(sent, 3);
 }

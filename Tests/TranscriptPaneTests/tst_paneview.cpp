@@ -704,8 +704,21 @@ void TranscriptPaneViewTests::refusedEditShowsRetryAndDiscard()
     root->setProperty("paneWidth", 360);
     QVERIFY(QmlHarness::laidOutAt(root->window(), QSize(980, 700)));
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-save-failed-narrow.png"_s)));
+    // The discard's reread fails: the transcript stays, and the banner says why without buttons.
+    const QString meetingRoute = u"/team/:teamId/reviews/:uriId"_s;
+    f.server->override("GET", meetingRoute,
+                       [](const LocalService::Request &, LocalService::Reply &reply) {
+                           reply.error(500, u"server_error"_s, u"Service down"_s);
+                       });
     QmlHarness::click(QmlHarness::find(root, u"discardEditsButton"_s));
-    QTRY_VERIFY(!QmlHarness::find(root, u"saveFailureBanner"_s)->isVisible());
+    QTRY_VERIFY(isShown(root, u"reloadFailureText"_s));
+    QVERIFY(!isShown(root, u"saveFailureText"_s));
+    QVERIFY(!isShown(root, u"discardEditsButton"_s));
+    QVERIFY(isShown(root, u"segmentEditor"_s));
     QCOMPARE(f.detail.transcriptDocument()->unsavedEditCount(), 0);
+    QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-reload-failed.png"_s)));
+    f.server->dropOverride("GET", meetingRoute);
+    f.detail.transcriptDocument()->reload();
+    QTRY_VERIFY(!QmlHarness::find(root, u"saveFailureBanner"_s)->isVisible());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

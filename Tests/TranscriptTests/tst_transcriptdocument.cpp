@@ -150,22 +150,29 @@ void TranscriptDocumentTests::loadFailuresSayWhy()
 }
 
 // The transcript's other requests refused: a first load says why in place of the transcript (a
-// meeting that cannot be read in the words of the meeting page), a
-// reload keeps what is shown and says why, and the statistics and the contact search fail without
-// a word (the statistics stay, the search finds no one) while an edit is still saved.
+// meeting that cannot be read in the words of the meeting page), a reload keeps what is shown
+// (with the edits still waiting after a refused save) and says why in the same words until a
+// later load succeeds, and the statistics and the contact search fail without a word (the
+// statistics stay, the search finds no one) while an edit is still saved.
 void TranscriptDocumentTests::otherRequestsRefused_data()
 {
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("route");
-    QTest::addColumn<QString>("when");    // "first load", "reload", "edit" or "search"
-    QTest::addColumn<QString>("message"); // what a first load says in place of the transcript
+    // "first load", "reload", "reload after a refused save", "edit" or "search"
+    QTest::addColumn<QString>("when");
+    // What a first load says in place of the transcript, or a reload beside it.
+    QTest::addColumn<QString>("message");
     const QString review = u"/team/:teamId/reviews/:uriId"_s;
     QTest::newRow("meeting, first load")
         << QByteArray("GET") << review << u"first load"_s << u"Could not load meeting details."_s;
     QTest::newRow("download token, first load")
         << QByteArray("POST") << u"/download/:uriId/verify"_s << u"first load"_s
         << u"Service down"_s;
-    QTest::newRow("meeting, reload") << QByteArray("GET") << review << u"reload"_s << QString();
+    QTest::newRow("meeting, reload")
+        << QByteArray("GET") << review << u"reload"_s << u"Could not load meeting details."_s;
+    QTest::newRow("meeting, reload after a refused save")
+        << QByteArray("GET") << review << u"reload after a refused save"_s
+        << u"Could not load meeting details."_s;
     QTest::newRow("statistics after a save")
         << QByteArray("GET") << review + u"/speakers"_s << u"edit"_s << QString();
     QTest::newRow("contact search")
@@ -196,12 +203,28 @@ void TranscriptDocumentTests::otherRequestsRefused()
     const QList<SpeakerStat> stats = f.doc.speakerStats();
     QVERIFY(!stats.isEmpty());
     f.server->override(method, route, refuse);
-    if (when == u"reload") {
-        QVERIFY(!TestSupport::await(f.doc.load()));
-        QCOMPARE(texts(f.doc), shown);
+    if (when.startsWith(u"reload")) {
+        QStringList expected = shown;
+        if (when == u"reload") {
+            QVERIFY(!TestSupport::await(f.doc.load()));
+        } else {
+            f.server->override("PATCH", u"/team/:teamId/reviews/:uriId/transcript/segments"_s,
+                               refuse);
+            f.doc.editText(seg(1), u"The checklist is merged."_s);
+            expected[1] = u"The checklist is merged."_s;
+            QTRY_VERIFY(f.doc.saveFailed());
+            QTRY_VERIFY(!f.doc.errorText().isEmpty());
+            QCOMPARE(f.doc.unsavedEditCount(), 1);
+            f.server->dropOverride("PATCH", u"/team/:teamId/reviews/:uriId/transcript/segments"_s);
+        }
+        QCOMPARE(texts(f.doc), expected);
         QCOMPARE(f.doc.transcriptState(), TranscriptDocument::TranscriptState::Ready);
-        QCOMPARE(f.doc.errorText(), u"Service down"_s);
+        QCOMPARE(f.doc.errorText(), message);
         QVERIFY(!f.doc.busy());
+        f.server->dropOverride(method, route);
+        QVERIFY(TestSupport::await(f.doc.load()));
+        QVERIFY(f.doc.errorText().isEmpty());
+        QCOMPARE(texts(f.doc), expected);
     } else if (when == u"edit") {
         const qsizetype asked =
             f.count(u"GET /team/tm_lumen/reviews/"_s + meeting + u"/speakers"_s);

@@ -18,6 +18,7 @@
 #include "Platform/Desktop/ReducedMotion.h"
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/UrlSchemeHandler.h"
+#include "Platform/X11/StayOnTop.h"
 #include "Platform/X11/WorkspacePin.h"
 #include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
@@ -76,6 +77,7 @@ void makeCardWindowOnFirstShow(QQmlEngine &engine, Panel *panel, void (Panel::*c
             QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
             object->setParent(panel);
             PlatformX11::keepOnAllWorkspaces(window);
+            PlatformX11::keepOverOtherWindows(window);
         });
 }
 

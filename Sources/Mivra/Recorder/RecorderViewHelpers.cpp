@@ -1,7 +1,6 @@
 #include "Recorder/RecorderViewHelpers.h"
 
-#include <QProcess>
-#include <QStandardPaths>
+#include "Platform/Desktop/SettingsPanes.h"
 
 namespace RecorderViewHelpers {
 
@@ -18,18 +17,10 @@ SettingsPane privacySettingsPane(const QString &message)
 
 bool openPrivacySettings(const QString &message)
 {
-    // Fixed programs and arguments only; the message merely picks between them.
-    const bool microphone = privacySettingsPane(message) == SettingsPane::Microphone;
-    const QString gnome = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center"));
-    if (!gnome.isEmpty())
-        return QProcess::startDetached(
-            gnome, {microphone ? QStringLiteral("sound") : QStringLiteral("privacy")});
-    if (microphone) {
-        const QString mixer = QStandardPaths::findExecutable(QStringLiteral("pavucontrol"));
-        if (!mixer.isEmpty())
-            return QProcess::startDetached(mixer, {QStringLiteral("--tab=4")});
-    }
-    return false;
+    // The desktop's one rule for its settings; the message merely picks the pane.
+    return Desktop::openSettings(privacySettingsPane(message) == SettingsPane::Microphone
+                                     ? Desktop::SettingsPane::Microphone
+                                     : Desktop::SettingsPane::Screen);
 }
 
 } // namespace RecorderViewHelpers

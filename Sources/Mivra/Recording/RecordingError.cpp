@@ -8,15 +8,14 @@ QString RecordingError::description() const
     case Kind::MicrophoneUnavailable:
         return QStringLiteral("No microphone available.");
     case Kind::MicrophonePermissionDenied:
+        // The microphone is reached through the sound server; there is no grant to give.
         return QStringLiteral(
-            "Microphone access denied. Enable it in system settings > Privacy & Security > "
-            "Microphone. If mivra is already listed, toggle it off and on — grants go stale when "
-            "the app is rebuilt.");
+            "Microphone unavailable: mivra could not reach the sound server. Start PulseAudio or "
+            "PipeWire, check the input in system settings > Sound, then try again.");
     case Kind::ScreenPermissionDenied:
         return QStringLiteral(
-            "Screen recording access denied. Enable it in system settings > Privacy & Security > "
-            "Screen & System Audio Recording. If mivra is already listed and checked, remove it "
-            "(−) and add it again — grants go stale when the app is rebuilt.");
+            "Screen recording unavailable: mivra records the screen through an X11 session. Log "
+            "in to an X11 (or XWayland) session, then try again.");
     case Kind::NoDisplay:
         return QStringLiteral("No display found for system audio capture.");
     case Kind::NotSignedIn:

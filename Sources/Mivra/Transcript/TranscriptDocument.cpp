@@ -152,6 +152,8 @@ void TranscriptDocument::setTranscript(TranscriptFilePayload payload,
         m_fileId = std::move(fileId);
     m_raw = std::move(payload);
     m_base = std::move(metadata);
+    // Read afresh: an earlier read's failure no longer stands.
+    clearErrorText();
     reclaimKeptEdits();
     // While a save is on its way the service's overlay may or may not hold it yet; its answer
     // brings the overlay after it, so what is shown stays until then.
@@ -421,9 +423,15 @@ QCoro::Task<bool> TranscriptDocument::load(std::optional<QString> fileId)
             co_return false;
         const std::exception_ptr error = std::current_exception();
         const FailureText failure = describeFailure(error);
-        if (failLoad(token, error) && !failure.isCancelled && !m_raw)
-            setState(TranscriptState::Unavailable,
-                     meetingRead ? loadFailureText(error) : u"Could not load meeting details."_s);
+        if (failure.isCancelled) {
+            failLoad(token, failure);
+            co_return false;
+        }
+        // The same words in place of the transcript, or, with one shown, beside it.
+        const QString text =
+            meetingRead ? loadFailureText(error) : u"Could not load meeting details."_s;
+        if (failLoad(token, text) && !m_raw)
+            setState(TranscriptState::Unavailable, text);
         co_return false;
     }
 }

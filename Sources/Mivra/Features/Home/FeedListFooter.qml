@@ -32,6 +32,7 @@ Item {
             contentItem: Row {
                 spacing: 4
                 MvText {
+                    objectName: "viewMoreLabel"
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.home !== null && root.home.loading ? "Loading..." : "View More"
                     color: MvPalette.gray500

@@ -336,6 +336,8 @@ QCoro::Task<void> MeetingsViewModel::refresh()
         co_return;
     QPointer<MeetingsViewModel> self(this);
     const Token token = beginLoad();
+    // The last failure goes as the new load starts; a failure of this one shows again.
+    clearErrorText();
     // An upcoming refresh in flight is superseded by this one.
     ++m_upcomingGeneration;
     m_refreshingUpcoming = false;

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Mivra.Kit
 import Mivra.LiveMeeting
 
@@ -9,7 +10,7 @@ Rectangle {
     id: root
 
     required property LiveMeetingModel model
-    property bool menuOpen: false
+    readonly property bool menuOpen: menu.visible
 
     // The transport's three controls in one line, at the full spacing.
     readonly property real transportLine: pause.width + clock.width + stop.width + 2 * 16
@@ -84,7 +85,7 @@ Rectangle {
             }
             onClicked: {
                 root.model.refreshDevices();
-                root.menuOpen = !root.menuOpen;
+                menu.open();
             }
 
             MvToolTip {
@@ -216,43 +217,90 @@ Rectangle {
         }
     }
 
-    // The microphone menu, under the picker: "System default", then the devices.
-    MouseArea {
-        objectName: "micMenuCatcher"
-        parent: root.Window.contentItem
-        anchors.fill: parent
-        visible: root.menuOpen
-        z: 999
-        onPressed: root.menuOpen = false
-    }
-    Rectangle {
+    // The microphone menu: "System default", then the devices. It opens just above the picker,
+    // kept inside the window (also when the window changes size while it is open), as wide as its
+    // widest entry, and works as a menu: Up and Down move the highlight, Return takes it, Escape or
+    // a click elsewhere closes it.
+    Basic.Popup {
         id: menu
-        objectName: "micMenu"
-        parent: root.Window.contentItem
-        visible: root.menuOpen
-        z: 1000
-        width: 260
-        height: entries.implicitHeight + 12
-        x: parent ? micPicker.mapToItem(parent, 0, 0).x : 0
-        y: parent ? micPicker.mapToItem(parent, 0, 0).y - height - 6 : 0
-        radius: 8
-        color: "white"
-        border.width: 1
-        border.color: MvPalette.gray200
+        parent: micPicker
+        // The entry the keys act on: 0 is "System default", then the devices in order.
+        property int currentIndex: 0
+        readonly property int entryCount: 1 + root.model.devices.count
+        readonly property real windowWidth: root.Window.width
 
+        function entryAt(index: int) {
+            if (index === 0)
+                return systemDefault;
+            return deviceEntries.itemAt(index - 1) as LiveMenuEntry;
+        }
+        function choose(index: int) {
+            const entry = menu.entryAt(index) as LiveMenuEntry;
+            if (entry)
+                entry.clicked();
+        }
+        // As wide as the widest title, narrower only in a window too narrow for it.
+        function fit() {
+            let widest = systemDefault.naturalWidth;
+            for (let i = 0; i < deviceEntries.count; ++i)
+                widest = Math.max(widest, (deviceEntries.itemAt(i) as LiveMenuEntry).naturalWidth);
+            const room = menu.windowWidth - menu.leftMargin - menu.rightMargin;
+            menu.width = Math.min(widest + menu.leftPadding + menu.rightPadding, room);
+            // The entries take that width before the menu is placed: a column leaves out rows
+            // without width, and a menu placed at a passing height lights the entry that lands
+            // under the pointer.
+            entries.forceLayout();
+        }
+
+        objectName: "micMenuPopup"
+        x: 0
+        // Above the picker; the popup keeps itself inside the window's margins.
+        y: -menu.height - 6
+        margins: 8
+        padding: 6
+        modal: true
+        dim: false
+        focus: true
+        closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+        onAboutToShow: {
+            menu.fit();
+            let checked = 0;
+            for (let i = 1; i < menu.entryCount; ++i)
+                if (menu.entryAt(i) && menu.entryAt(i).selected)
+                    checked = i;
+            menu.currentIndex = checked;
+        }
+        onWindowWidthChanged: if (menu.visible) menu.fit()
+
+        background: Rectangle {
+            objectName: "micMenu"
+            radius: 8
+            color: "white"
+            border.width: 1
+            border.color: MvPalette.gray200
+        }
+
+        // The menu's one child: the popup takes its height from it.
         Column {
             id: entries
-            x: 6
-            y: 6
-            width: menu.width - 12
+            width: parent.width
+            focus: true
+            Keys.onUpPressed: menu.currentIndex = Math.max(0, menu.currentIndex - 1)
+            Keys.onDownPressed: menu.currentIndex = Math.min(menu.entryCount - 1,
+                                                             menu.currentIndex + 1)
+            Keys.onReturnPressed: menu.choose(menu.currentIndex)
+            Keys.onEnterPressed: menu.choose(menu.currentIndex)
 
             LiveMenuEntry {
+                id: systemDefault
                 objectName: "systemDefaultEntry"
                 width: entries.width
                 title: "System default"
                 selected: root.model.systemDefaultSelected
+                current: menu.currentIndex === 0
+                onHoveringChanged: if (systemDefault.hovering) menu.currentIndex = 0
                 onClicked: {
-                    root.menuOpen = false;
+                    menu.close();
                     root.model.selectInputDevice("");
                 }
             }
@@ -271,17 +319,24 @@ Rectangle {
                 }
             }
             Repeater {
+                id: deviceEntries
                 model: root.model.devices
+                // A list that arrives while the menu is open: its width follows the titles.
+                onItemAdded: if (menu.visible) menu.fit()
+                onItemRemoved: if (menu.visible) menu.fit()
                 delegate: LiveMenuEntry {
                     id: deviceEntry
+                    required property int index
                     required property string deviceId
                     required property string name
                     required selected
                     objectName: "deviceEntry-" + deviceEntry.deviceId
                     width: entries.width
                     title: deviceEntry.name
+                    current: menu.currentIndex === deviceEntry.index + 1
+                    onHoveringChanged: if (deviceEntry.hovering) menu.currentIndex = deviceEntry.index + 1
                     onClicked: {
-                        root.menuOpen = false;
+                        menu.close();
                         root.model.selectInputDevice(deviceEntry.deviceId);
                     }
                 }

@@ -5,6 +5,7 @@
 #include "Recorder/RecordingController.h"
 #include "Recording/MicCapture.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
+#include "UI/Kit/Logic/TextHelpers.h"
 #include "UI/NotesEditor/MeetingTab.h"
 
 using namespace Qt::StringLiterals;
@@ -332,7 +333,7 @@ bool LiveMeetingModel::captureMic() const
 
 QString LiveMeetingModel::clockText() const
 {
-    return Kit::Summary::clock(m_recorder ? double(m_recorder->clock()->elapsedSeconds()) : 0.0);
+    return Kit::clockText(m_recorder ? double(m_recorder->clock()->elapsedSeconds()) : 0.0);
 }
 
 double LiveMeetingModel::meterLevel() const

@@ -53,12 +53,8 @@ std::optional<ReviewDetailFile> fileFor(const ReviewDetail &detail,
 
 QString titlePart(const std::optional<QString> &title)
 {
-    QString part = DownloadExport::sanitizedTitle(title);
-    qsizetype dots = 0;
-    while (dots < part.size() && (part.at(dots) == u'.' || part.at(dots).isSpace()))
-        ++dots;
-    part = part.mid(dots);
-    return part.isEmpty() ? u"Untitled"_s : part;
+    // The name starts with the date, so a title's leading dots never make a hidden file.
+    return DownloadExport::sanitizedTitle(title);
 }
 
 QString fileName(const ReviewDetail &detail, const ReviewDetailFile &file, DownloadKind kind,

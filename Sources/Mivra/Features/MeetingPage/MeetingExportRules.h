@@ -23,8 +23,8 @@ std::optional<ReviewDetailFile> fileFor(const ReviewDetail &detail,
                                         DownloadKind kind);
 
 // A meeting title made safe for the file name part: no "/", "\" or other characters file
-// dialogs refuse, no control or format characters, no leading "." (a hidden file), at most 80
-// characters, "Untitled" when nothing is left.
+// dialogs refuse, no control or format characters, at most 80 characters, "Untitled" when
+// nothing is left. Dots stay: the name starts with the date.
 QString titlePart(const std::optional<QString> &title);
 
 // The longest proposed file name in UTF-8 bytes. File systems take 255 bytes; the rest is room

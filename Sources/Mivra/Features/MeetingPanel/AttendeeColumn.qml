@@ -34,6 +34,7 @@ Column {
                 initials: person.initials
                 tileColor: MvPalette.gray100
                 initialsWeight: Font.Bold
+                outlined: false
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter

@@ -5,7 +5,8 @@ import Mivra.Overlay
 
 // The mark button's context menu, a small window under the button with its one entry,
 // "Add note…", which opens the note popup. Like any menu it takes the keyboard while open: Return
-// or Space takes the entry, Escape or a click elsewhere closes it.
+// or Space takes the entry, Escape or a click elsewhere closes it. Like the pill's window it
+// bypasses the window manager, so it shows over the panel and a full-screen call.
 Window {
     id: menu
 
@@ -22,6 +23,7 @@ Window {
     }
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+           | Qt.BypassWindowManagerHint
     color: "transparent"
     title: "Mark moment menu"
     width: card.implicitWidth

@@ -5,7 +5,9 @@ import Mivra.Overlay
 
 // The note for a marked moment, in a small window under the mark button: the mark's time, an
 // optional note and "Mark". It takes the keyboard while open (the user types into it); Escape or
-// a click elsewhere closes it without a note, keeping what was typed for the next opening.
+// a click elsewhere closes it without a note, keeping what was typed for the next opening. Like
+// the pill's window it bypasses the window manager, so it shows over the panel and a full-screen
+// call.
 Window {
     id: popup
 
@@ -26,6 +28,7 @@ Window {
     }
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+           | Qt.BypassWindowManagerHint
     color: "transparent"
     title: "Mark moment"
     width: card.implicitWidth

@@ -7,6 +7,7 @@
 #include "Live/MeetingAssistantModel.h"
 #include "Live/RemoteLiveSession.h"
 #include "Platform/X11/InputFocus.h"
+#include "Platform/X11/StayOnTop.h"
 #include "Platform/X11/WorkspacePin.h"
 #include "Preferences/UserDefaults.h"
 
@@ -129,8 +130,10 @@ QQuickWindow *MeetingOverlayController::makeWindow(QQmlComponent *&component, co
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
     window->installEventFilter(this);
-    // The call may be on any workspace, so the overlay is on all of them.
+    // The call may be on any workspace, so the overlay is on all of them, and over the call in
+    // full screen.
     PlatformX11::keepOnAllWorkspaces(window);
+    PlatformX11::keepOverOtherWindows(window);
     return window;
 }
 
@@ -393,6 +396,7 @@ void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
         m_keyboardWatch = std::make_unique<PlatformX11::KeyboardWatch>();
     m_keyboardWatch->watch(window);
     window->requestActivate();
+    m_keyboardWatch->give(window);
     retryKeyboard(window);
 }
 
@@ -424,6 +428,7 @@ void MeetingOverlayController::retryKeyboard(QWindow *window)
                 return;
             }
             window->requestActivate();
+            m_keyboardWatch->give(window);
         });
         connect(window, &QObject::destroyed, this,
                 [this, window] { m_keyboardRetries.remove(window); });

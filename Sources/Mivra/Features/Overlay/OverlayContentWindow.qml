@@ -3,15 +3,16 @@ import QtQuick.Window
 import Mivra.Overlay
 
 // The content panel's floating window, hung under the toolbar by the controller; like the
-// toolbar's it never takes the keyboard unless the user types into it, and draws no shadow (only
-// a compositor shows the see-through pixels a shadow needs).
+// toolbar's it shows over a full-screen call (bypassing the window manager), never takes the
+// keyboard unless the user types into it (then it takes it itself), and draws no shadow (only a
+// compositor shows the see-through pixels a shadow needs).
 Window {
     id: window
 
     required property OverlayContentModel content
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
-           | Qt.WindowDoesNotAcceptFocus
+           | Qt.WindowDoesNotAcceptFocus | Qt.BypassWindowManagerHint
     color: "transparent"
     title: "mivra overlay panel"
 

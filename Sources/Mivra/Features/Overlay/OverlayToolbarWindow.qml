@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Window
 import Mivra.Overlay
 
-// The toolbar's floating window: frameless, above other windows, never taking the keyboard from
-// the call app; as large as the pill (and its bubble). The controller places it. It draws no
+// The toolbar's floating window: frameless, above other windows (a full-screen call's too: it
+// bypasses the window manager, which would stack that call over it), never taking the keyboard
+// from the call app; as large as the pill (and its bubble). The controller places it. It draws no
 // shadow: a shadow needs see-through pixels around the pill, which only a compositor shows (without
 // one they stand as a dark band over the call), and a wider window would take clicks meant for it.
 Window {
@@ -12,7 +13,7 @@ Window {
     required property OverlayToolbarModel toolbar
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
-           | Qt.WindowDoesNotAcceptFocus
+           | Qt.WindowDoesNotAcceptFocus | Qt.BypassWindowManagerHint
     color: "transparent"
     title: "mivra overlay"
     width: bar.implicitWidth

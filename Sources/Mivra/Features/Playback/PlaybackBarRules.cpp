@@ -11,17 +11,6 @@
 
 namespace PlaybackBarRules {
 
-QString clock(double seconds)
-{
-    if (!std::isfinite(seconds) || seconds < 0)
-        return QStringLiteral("00:00");
-    // Far beyond any recording: clamped, so the cast stays defined.
-    const qint64 s = qint64(std::round(std::min(seconds, 1e15)));
-    if (s < 3600)
-        return QString::asprintf("%02lld:%02lld", s / 60, s % 60);
-    return QString::asprintf("%lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
-}
-
 double timelineDuration(double playbackDuration, const QList<SpeakerTimelineLane> &lanes)
 {
     if (playbackDuration > 0)

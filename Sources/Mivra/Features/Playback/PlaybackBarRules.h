@@ -6,6 +6,7 @@
 // not one binding per marker in QML).
 
 #include "MivraMeetingSettings/SpeakerTimeline.h"
+#include "UI/Kit/Logic/TextHelpers.h"
 
 #include <QColor>
 #include <QList>
@@ -34,9 +35,6 @@ public:
 
 namespace PlaybackBarRules {
 
-// "%02d:%02d" below an hour, else "%d:%02d:%02d"; halves round away from zero; a negative or
-// non-finite time reads "00:00".
-QString clock(double seconds);
 // The playback duration when known, else the last end of any lane's range, else 0.
 double timelineDuration(double playbackDuration, const QList<SpeakerTimelineLane> &lanes);
 // The lane's colour by the look's rule for service colours (six hex digits, "#" and spaces
@@ -72,7 +70,7 @@ class PlaybackFormat : public QObject {
     QML_SINGLETON
 public:
     using QObject::QObject;
-    Q_INVOKABLE static QString clock(double seconds) { return PlaybackBarRules::clock(seconds); }
+    Q_INVOKABLE static QString clock(double seconds) { return Kit::clockText(seconds); }
     // `lanes` as the meeting model hands them: maps with "ranges" of {start, end}.
     Q_INVOKABLE static double timelineDuration(double playbackDuration, const QVariantList &lanes);
     Q_INVOKABLE static QColor laneColor(const QString &hex)

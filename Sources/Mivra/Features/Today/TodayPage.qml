@@ -100,7 +100,8 @@ Item {
 
         Column {
             id: page
-            width: Math.min(1080, scroller.width - 68)
+            // Inset 34 on both sides; with its insets at most 1080 wide.
+            width: Math.min(1080, scroller.width) - 68
             x: (scroller.width - width) / 2
             y: 32
             spacing: 40

@@ -11,7 +11,8 @@ import Mivra.TranscriptPane
 // which follow playback, jump and flash on request; while editing, the segment editor takes the
 // blocks' place (showing the blocks the search keeps) and its speaker chips open the speaker
 // picker over the pane. An edit the service refused shows under the header with "Retry" and
-// "Discard" until one of them is chosen. The state is `paneModel`'s; the page keeps the tab and
+// "Discard" until one of them is chosen; a failed reread of the transcript shown says so there
+// too, until a later one succeeds. The state is `paneModel`'s; the page keeps the tab and
 // places the track-phrase popover.
 Item {
     id: root
@@ -190,7 +191,7 @@ Item {
 
         Rectangle {
             objectName: "saveFailureBanner"
-            visible: paneState.saveFailed
+            visible: paneState.saveFailed || paneState.reloadFailureText !== ""
             width: parent.width
             height: failureRow.height + 16
             radius: 6
@@ -211,20 +212,39 @@ Item {
                     size: 14
                     color: MvPalette.red600
                 }
-                MvText {
-                    objectName: "saveFailureText"
+                Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: failureRow.width - 22 - retryButton.width - discardButton.width - 16
-                    text: paneState.saveFailureText
-                    color: MvPalette.red700
-                    font.pixelSize: 12
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 6
-                    elide: Text.ElideRight
+                    width: failureRow.width - 22
+                           - (paneState.saveFailed ? retryButton.width + discardButton.width + 16 : 0)
+                    spacing: 4
+
+                    MvText {
+                        objectName: "saveFailureText"
+                        visible: paneState.saveFailed
+                        width: parent.width
+                        text: paneState.saveFailureText
+                        color: MvPalette.red700
+                        font.pixelSize: 12
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 6
+                        elide: Text.ElideRight
+                    }
+                    MvText {
+                        objectName: "reloadFailureText"
+                        visible: paneState.reloadFailureText !== ""
+                        width: parent.width
+                        text: paneState.reloadFailureText
+                        color: MvPalette.red700
+                        font.pixelSize: 12
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                    }
                 }
                 MvSecondaryButton {
                     id: retryButton
                     objectName: "retrySaveButton"
+                    visible: paneState.saveFailed
                     anchors.verticalCenter: parent.verticalCenter
                     title: "Retry"
                     enabled: !paneState.savingTranscript
@@ -233,6 +253,7 @@ Item {
                 MvSecondaryButton {
                     id: discardButton
                     objectName: "discardEditsButton"
+                    visible: paneState.saveFailed
                     anchors.verticalCenter: parent.verticalCenter
                     title: "Discard"
                     enabled: !paneState.savingTranscript

@@ -56,6 +56,8 @@ void TranscriptPaneModel::setDetail(MeetingDetailModel *detail)
                     &TranscriptPaneModel::editStateChanged),
             connect(detail->transcriptDocument(), &TranscriptDocument::editErrorTextChanged, this,
                     &TranscriptPaneModel::editStateChanged),
+            connect(detail->transcriptDocument(), &PageModel::errorTextChanged, this,
+                    &TranscriptPaneModel::editStateChanged),
             connect(detail, &MeetingDetailModel::editingTranscriptChanged, this,
                     [this] {
                         const bool editing = m_detail->isEditingTranscript();
@@ -179,6 +181,14 @@ QString TranscriptPaneModel::saveFailureText() const
             : QStringLiteral("Couldn't save the transcript edit");
     const QString reason = document->editErrorText();
     return reason.isEmpty() ? what + u'.' : what + QStringLiteral(": ") + reason;
+}
+
+QString TranscriptPaneModel::reloadFailureText() const
+{
+    // Without a transcript shown, the failure is the pane's whole message already.
+    if (!m_detail || transcriptState() != MeetingDetailModel::TranscriptState::Ready)
+        return {};
+    return m_detail->transcriptDocument()->errorText();
 }
 
 void TranscriptPaneModel::retrySave()

@@ -103,6 +103,9 @@ class TranscriptPaneModel : public QObject {
     // `retrySave()` sends it again or `discardEdits()` drops the waiting edits.
     Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY editStateChanged)
     Q_PROPERTY(QString saveFailureText READ saveFailureText NOTIFY editStateChanged)
+    // Reading the transcript again failed while one is shown: it stays, and this says why until a
+    // later read succeeds (empty otherwise).
+    Q_PROPERTY(QString reloadFailureText READ reloadFailureText NOTIFY editStateChanged)
 
     // Grows when what a block shows of its speaker (picture, e-mail) may have changed.
     Q_PROPERTY(int speakersRevision READ speakersRevision NOTIFY speakersRevisionChanged)
@@ -141,6 +144,7 @@ public:
     bool editing() const;
     bool saveFailed() const;
     QString saveFailureText() const;
+    QString reloadFailureText() const;
     bool savingTranscript() const;
     int speakersRevision() const { return m_speakersRevision; }
     QString flashedGroup() const { return m_flashed; }

@@ -96,6 +96,18 @@ void KeyboardWatch::watch(const QWindow *window)
     xcb_flush(m_connection);
 }
 
+void KeyboardWatch::give(const QWindow *window)
+{
+    if (!window || !window->handle() || !m_connection ||
+        !window->flags().testFlag(Qt::BypassWindowManagerHint))
+        return;
+    // Refused (not mapped yet, or gone): the error is read here and dropped.
+    std::free(xcb_request_check(m_connection,
+                                xcb_set_input_focus_checked(m_connection, XCB_INPUT_FOCUS_PARENT,
+                                                            xcb_window_t(window->winId()),
+                                                            XCB_CURRENT_TIME)));
+}
+
 bool KeyboardWatch::hadKeyboard(const QWindow *window)
 {
     if (!window || !window->handle())

@@ -38,6 +38,12 @@ public:
     // Whether `window` has had the keyboard since watch(), or has it now; false for a window not
     // made yet.
     bool hadKeyboard(const QWindow *window);
+    // Gives the keyboard to `window`, one that bypasses the window manager (nothing else). The
+    // toolkit asks with the time of the last event it read, which a focus change since (the
+    // menu it replaces going away, the window manager giving the keyboard back to the call) makes
+    // too old, and the server ignores it; this asks at the server's own time. Asked before the
+    // window is mapped, it does nothing.
+    void give(const QWindow *window);
 
 private:
     void readEvents();

@@ -13,6 +13,8 @@ Item {
     // The initials tile's fill and the initials' weight (the calendar's people use their own).
     property color tileColor: Pelto.hover
     property int initialsWeight: Font.DemiBold
+    // The thin ring around the tile; off where a list draws its people on plain discs.
+    property bool outlined: true
 
     readonly property bool hasPicture: /^[A-Za-z][A-Za-z0-9+.-]*:\/\/./.test(root.pictureUrl)
     readonly property bool showingPicture: picture.hasImage && root.hasPicture
@@ -51,6 +53,7 @@ Item {
 
     Rectangle {
         objectName: "avatarOutline"
+        visible: root.outlined
         anchors.fill: parent
         radius: root.cornerRadius
         color: "transparent"

@@ -3,7 +3,8 @@ import QtQuick.Window
 import Mivra.Kit
 
 // A floating card's window (the meeting prompt, the notetaker's card): frameless, above other
-// windows, never taking the keyboard from the call app, shown while its card is. Each new card is
+// windows (a full-screen call's too: it bypasses the window manager, which would stack that call
+// over it), never taking the keyboard from the call app, shown while its card is. Each new card is
 // placed 24 px from the top-right corner of the free area of the screen the user works on (the
 // one of the window with the keyboard); the user may drag it
 // elsewhere by its background. Made as a window of its own (never declared inside another
@@ -25,7 +26,7 @@ Window {
     }
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
-           | Qt.WindowDoesNotAcceptFocus
+           | Qt.WindowDoesNotAcceptFocus | Qt.BypassWindowManagerHint
     color: "transparent"
     visible: window.shown
 
@@ -34,12 +35,30 @@ Window {
     onWidthChanged: KitLogic.roundWindowCorners(window, window.cornerRadius)
     onHeightChanged: KitLogic.roundWindowCorners(window, window.cornerRadius)
 
-    // Dragging the card's background moves the window.
+    // Dragging the card's background moves the window (itself: the window manager does not
+    // move a window that bypasses it).
     DragHandler {
+        id: drag
+
+        property point pressedAt
+        property point startedAt
+
         target: null
         onActiveChanged: {
-            if (active)
-                window.startSystemMove()
+            if (!active)
+                return
+            drag.pressedAt = Qt.point(window.x + drag.centroid.scenePressPosition.x,
+                                      window.y + drag.centroid.scenePressPosition.y)
+            drag.startedAt = Qt.point(window.x, window.y)
+        }
+        onCentroidChanged: {
+            if (!drag.active)
+                return
+            // The pointer on the screen: where it is in the window, wherever the window is now.
+            const dx = window.x + drag.centroid.scenePosition.x - drag.pressedAt.x
+            const dy = window.y + drag.centroid.scenePosition.y - drag.pressedAt.y
+            window.x = drag.startedAt.x + dx
+            window.y = drag.startedAt.y + dy
         }
     }
 }

@@ -54,12 +54,13 @@ MonumentalScreen {
             }
             contentItem: Item {
                 MvText {
+                    objectName: "networkLabel"
                     anchors.left: parent.left
                     anchors.leftMargin: 17
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Open Network Settings"
                     color: "white"
-                    font.pixelSize: 14
+                    font.pointSize: 13.5 * 0.75
                     font.weight: Font.DemiBold
                 }
                 Lucide {
@@ -94,7 +95,7 @@ MonumentalScreen {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Waiting for connection…"
                     color: Pelto.muted
-                    font.pixelSize: 11
+                    font.pointSize: 10.5 * 0.75
                 }
             }
         }

@@ -1,9 +1,7 @@
 #include "UI/Session/SessionContext.h"
 
+#include "Platform/Desktop/SettingsPanes.h"
 #include "Preferences/Config.h"
-
-#include <QProcess>
-#include <QStandardPaths>
 
 SessionContext *SessionContext::instance()
 {
@@ -25,36 +23,17 @@ QString SessionContext::webDomain() const
 
 void SessionContext::setLauncher(std::function<bool(const QString &, const QStringList &)> launcher)
 {
-    m_launcher = std::move(launcher);
-}
-
-bool SessionContext::launchFirst(const QList<QStringList> &commands)
-{
-    for (const QStringList &command : commands) {
-        const QString program = QStandardPaths::findExecutable(command.first());
-        if (program.isEmpty())
-            continue;
-        const QStringList arguments = command.mid(1);
-        if (m_launcher ? m_launcher(program, arguments)
-                       : QProcess::startDetached(program, arguments))
-            return true;
-    }
-    return false;
+    Desktop::setProgramLauncher(std::move(launcher));
 }
 
 bool SessionContext::openNetworkSettings()
 {
-    return launchFirst({{QStringLiteral("gnome-control-center"), QStringLiteral("network")},
-                        {QStringLiteral("systemsettings"), QStringLiteral("kcm_networkmanagement")},
-                        {QStringLiteral("nm-connection-editor")}});
+    return Desktop::openSettings(Desktop::SettingsPane::Network);
 }
 
 bool SessionContext::openPrivacySettings(const QString &pane)
 {
-    if (pane == QLatin1String("microphone"))
-        return launchFirst({{QStringLiteral("gnome-control-center"), QStringLiteral("sound")},
-                            {QStringLiteral("systemsettings"), QStringLiteral("kcm_pulseaudio")},
-                            {QStringLiteral("pavucontrol"), QStringLiteral("--tab=4")}});
-    return launchFirst({{QStringLiteral("gnome-control-center"), QStringLiteral("display")},
-                        {QStringLiteral("systemsettings"), QStringLiteral("kcm_kscreen")}});
+    return Desktop::openSettings(pane == QLatin1String("microphone")
+                                     ? Desktop::SettingsPane::Microphone
+                                     : Desktop::SettingsPane::Screen);
 }

@@ -5,7 +5,6 @@
 // (the sign-in manager, the window chrome); they do not know the centre.
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <functional>
 
@@ -26,11 +25,9 @@ public:
     // The sound settings (microphone) or the display settings, the same way.
     Q_INVOKABLE bool openPrivacySettings(const QString &pane);
 
-    // Replaces the program launcher (tests).
+    // Replaces the program launcher of every settings button (tests).
     void setLauncher(std::function<bool(const QString &, const QStringList &)> launcher);
 
 private:
     SessionContext() = default;
-    bool launchFirst(const QList<QStringList> &commands);
-    std::function<bool(const QString &, const QStringList &)> m_launcher;
 };

@@ -9,6 +9,10 @@ namespace Kit {
 // reads as "0:00".
 QString formatDuration(qint64 seconds);
 
+// The clock of the player and the recorder: "mm:ss" below one hour, else "h:mm:ss", from the
+// seconds rounded to whole ones; "00:00" for a negative or non-finite value.
+QString clockText(double seconds);
+
 // Replaces the speaker placeholders the service puts into generated text ("{{speaker: Host}}")
 // by the trimmed names.
 QString resolveSpeakerTokens(const QString &text);
