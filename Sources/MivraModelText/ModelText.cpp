@@ -174,6 +174,53 @@ QStringView firstFilledLine(QStringView text)
     return {};
 }
 
+QString shortCharacters(const QString &text, qsizetype units)
+{
+    units = std::max<qsizetype>(units, 2);
+    // A character past `units` holds a run of at least `units` units from U+0300 up: at most its
+    // base lies below. Most texts hold no such run and are kept without looking further.
+    qsizetype run = 0;
+    qsizetype longest = 0;
+    for (const QChar c : text) {
+        run = c.unicode() >= 0x300 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    if (longest < units)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype start = 0;
+    qsizetype next = 0;
+    while ((next = finder.toNextBoundary()) != -1) {
+        if (next <= start)
+            continue;
+        if (next - start <= units) {
+            out += QStringView(text).sliced(start, next - start);
+            start = next;
+            continue;
+        }
+        QStringView kept = QStringView(text).sliced(start, units);
+        if (kept.back().isHighSurrogate())
+            kept.chop(1);
+        // What is kept must stay one character beside what follows (a cut after a joiner would
+        // join the next one to it): the code points that would join it are dropped.
+        const QStringView after =
+            QStringView(text).sliced(next, std::min<qsizetype>(text.size() - next, 2 * units));
+        while (kept.size() > 1) {
+            const QString joined = kept.toString() + after.toString();
+            QTextBoundaryFinder check(QTextBoundaryFinder::Grapheme, joined);
+            check.setPosition(kept.size());
+            if (after.isEmpty() || check.isAtBoundary())
+                break;
+            kept.chop(kept.size() > 1 && kept.back().isLowSurrogate() ? 2 : 1);
+        }
+        out += kept;
+        start = next;
+    }
+    return out;
+}
+
 QString firstCharacters(const QString &text, qsizetype count)
 {
     return text.left(endOfCharacters(text, count));

@@ -32,6 +32,13 @@ bool hasWords(QStringView text);
 // The first line with words, trimmed of white space (empty when there is none). A line ends at
 // every break a text layout honours: LF, CR, VT, FF, NEL, U+2028 and U+2029.
 QStringView firstFilledLine(QStringView text);
+// The most UTF-16 units one character of service text keeps (see shortCharacters).
+inline constexpr qsizetype kCharacterUnits = 32;
+// The text with every character at most `units` UTF-16 units long: a longer one (a letter under
+// thousands of marks) keeps its base and its first marks up to that, the rest of its marks are
+// dropped, and a surrogate pair is never split. Laying out one such character costs far more than
+// its units; capped, what a text costs follows its units. Other characters stay as they are.
+QString shortCharacters(const QString &text, qsizetype units = kCharacterUnits);
 // The first `count` characters (the whole text when it has no more; none for 0 or less).
 QString firstCharacters(const QString &text, qsizetype count);
 // The text without its first `count` characters.

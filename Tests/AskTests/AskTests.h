@@ -216,4 +216,9 @@ private Q_SLOTS:
     void stoppingThePlainAnswerEndsIt();
     void aTextAfterAToolClearsTheStatus();
     void aMarkerPastTheCutHidesTheSources();
+    void charactersAreKeptShort_data();
+    void charactersAreKeptShort();
+    void everyTextOfAnAnswerKeepsItsCharactersShort();
+    void anErrorEventEndsTheAnswer();
+    void anItemInTwoCardsShowsOnce();
 };

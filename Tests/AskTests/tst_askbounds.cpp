@@ -71,6 +71,16 @@ QString families(int count)
     return u"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"_s.repeated(count);
 }
 
+// The most UTF-16 units any one character of `text` takes.
+qsizetype longestCharacter(const QString &text)
+{
+    const QList<qsizetype> bounds = ModelText::characterBoundaries(text);
+    qsizetype longest = 0;
+    for (qsizetype i = 1; i < bounds.size(); ++i)
+        longest = std::max(longest, bounds[i] - bounds[i - 1]);
+    return longest;
+}
+
 } // namespace
 
 void AskBoundsTests::failureMessageCut_data()
@@ -98,6 +108,9 @@ void AskBoundsTests::failureMessageCut_data()
     QTest::newRow("invisible characters only")
         << u"event"_s << u"\u200B\uFEFF\u200E\n\u2060 \u00AD\u3164\n\u0301\u0301"_s
         << kCouldNotAnswer;
+    // The cut keeps only invisible characters, then "…": no words to show.
+    QTest::newRow("invisible characters, then words")
+        << u"event"_s << QString(500, QChar(0x200B)) + u"Model overloaded"_s << kCouldNotAnswer;
     QTest::newRow("an invisible first line")
         << u"event"_s << u"\u200B\u2060\nModel overloaded"_s << u"Model overloaded"_s;
     QTest::newRow("emoji sequences at the unit bound")
@@ -553,4 +566,186 @@ void AskBoundsTests::aMarkerPastTheCutHidesTheSources()
     turn.answer = u"line\n"_s.repeated(AskText::AnswerLimits::lines + 10);
     turns.setTurns({turn});
     QVERIFY(turns.index(0).data(AskTurnsModel::ShowSourcesRole).toBool());
+}
+
+void AskBoundsTests::charactersAreKeptShort_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    const QString plain = u"Ship it on Monday, 3 \u00E9t\u00E9s \u4F1A\u8BAE."_s;
+    QTest::newRow("plain text") << plain << plain;
+    QTest::newRow("a letter with 20 marks")
+        << markedLetter(20) + u"!"_s << markedLetter(20) + u"!"_s;
+    QTest::newRow("a letter with 10,000 marks")
+        << u"a "_s + markedLetter(10000) + u" b"_s
+        << u"a "_s + markedLetter(ModelText::kCharacterUnits - 1) + u" b"_s;
+    QTest::newRow("emoji sequences")
+        << families(10) + u"\U0001F1EB\U0001F1F7"_s << families(10) + u"\U0001F1EB\U0001F1F7"_s;
+    // 1 + 2 × 20 units: unit 32 is the first half of the 16th mark, which goes whole.
+    QTest::newRow("the cap inside a surrogate pair")
+        << u"e"_s + u"\U0001D167"_s.repeated(20) + u"x"_s
+        << u"e"_s + u"\U0001D167"_s.repeated(15) + u"x"_s;
+    // A joined sequence cut after a joiner would join the next emoji: the joiner goes too.
+    QTest::newRow("a long joined sequence")
+        << u"\U0001F468\u0301"_s + u"\u200D\U0001F469"_s.repeated(20) + u"\U0001F600"_s
+        << u"\U0001F468\u0301"_s + u"\u200D\U0001F469"_s.repeated(9) + u"\U0001F600"_s;
+}
+
+void AskBoundsTests::charactersAreKeptShort()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    const QString shown = ModelText::shortCharacters(text);
+    QCOMPARE(shown, kept);
+    QVERIFY(longestCharacter(shown) <= ModelText::kCharacterUnits);
+    QCOMPARE(ModelText::characterCount(shown), ModelText::characterCount(text));
+}
+
+void AskBoundsTests::everyTextOfAnAnswerKeepsItsCharactersShort()
+{
+    // One letter under thousands of marks is one character, and laying it out holds the window
+    // for seconds: every text a chat shows keeps its characters short, as it streams, once
+    // finished and in an earlier chat.
+    BoundsChat c;
+    const QString longText = (markedLetter(3999) + u" "_s).repeated(8);
+    const QString longLine = markedLetter(3999) + u" "_s + markedLetter(3999);
+    QPointer<LocalService::Stream> open;
+    c.fixture.service->override("POST", kBoundsStream,
+                                [&](const LocalService::Request &, LocalService::Reply &reply) {
+                                    open = reply.stream();
+                                    open->event(eventJson({{u"name"_s, longLine}}), "tool");
+                                    open->event(eventJson({{u"text"_s, longText}}), "answer");
+                                });
+    c.chat.send(u"Question"_s, {});
+    QTRY_VERIFY(!c.turn().answer.isEmpty());
+    QVERIFY2(longestCharacter(c.turn().answer) <= ModelText::kCharacterUnits,
+             qPrintable(QString::number(longestCharacter(c.turn().answer))));
+    QCOMPARE(c.turn().steps.size(), 1);
+    QVERIFY(longestCharacter(c.turn().steps.first()) <= ModelText::kCharacterUnits);
+
+    const QJsonObject item{{u"actionItemId"_s, u"a1"_s},  {u"text"_s, longText},
+                           {u"status"_s, u"open"_s},      {u"assignee"_s, longLine},
+                           {u"meetingTitle"_s, longLine}, {u"url"_s, u"https://example.com/a"_s}};
+    const QJsonArray cards{
+        QJsonObject{
+            {u"kind"_s, u"action_items"_s}, {u"title"_s, longLine}, {u"items"_s, QJsonArray{item}}},
+        QJsonObject{{u"kind"_s, u"speakers"_s},
+                    {u"speakers"_s, QJsonArray{QJsonObject{{u"name"_s, longLine},
+                                                           {u"talkTimePercent"_s, 50},
+                                                           {u"minutes"_s, 3},
+                                                           {u"you"_s, false}}}}}};
+    QVERIFY(open);
+    open->event(eventJson({{u"answer"_s, longText},
+                           {u"sources"_s, QJsonArray{QJsonObject{{u"label"_s, longLine}}}},
+                           {u"followUps"_s, QJsonArray{u"Why "_s + markedLetter(300) + u"?"_s}},
+                           {u"cards"_s, cards},
+                           {u"chat"_s, QJsonObject{{u"id"_s, u"c1"_s}, {u"title"_s, longLine}}}}),
+                "done");
+    open->close();
+    QTRY_VERIFY(!c.chat.pending());
+    QVERIFY(c.turn().error.isEmpty());
+    const AskTurn &t = c.turn();
+    QStringList shown{t.answer, c.chat.headerTitle()};
+    for (const AssistantAskSource &source : t.sources)
+        shown << source.label;
+    shown << t.followUps << t.steps;
+    for (const AssistantAskCard &card : t.cards) {
+        shown << card.title.value_or(QString());
+        for (const AssistantAskCard::ActionItem &row :
+             card.items.value_or(QList<AssistantAskCard::ActionItem>()))
+            shown << row.text << row.status << row.assignee.value_or(QString())
+                  << row.meetingTitle.value_or(QString());
+        for (const AssistantAskCard::Speaker &speaker :
+             card.speakers.value_or(QList<AssistantAskCard::Speaker>()))
+            shown << speaker.name;
+    }
+    // The answer keeps every character, each short; a line whose first character is too long
+    // for its cut is left without it, as before.
+    QCOMPARE(ModelText::characterCount(t.answer), ModelText::characterCount(longText.trimmed()));
+    QCOMPARE(t.followUps.size(), 1);
+    QCOMPARE(t.cards.size(), 2);
+    for (const QString &text : std::as_const(shown)) {
+        QVERIFY2(longestCharacter(text) <= ModelText::kCharacterUnits,
+                 qPrintable(QString::number(longestCharacter(text))));
+    }
+
+    // The same chat opened again, as the service stored it.
+    c.fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats/:chatId"_s,
+        [&](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{
+                {u"id"_s, u"c1"_s},
+                {u"turns"_s,
+                 QJsonArray{QJsonObject{
+                     {u"id"_s, u"t1"_s},
+                     {u"question"_s, longText},
+                     {u"answer"_s, longText},
+                     {u"sources"_s, QJsonArray{QJsonObject{{u"label"_s, longLine}}}}}}}});
+        });
+    c.chat.openSession(0);
+    QTRY_VERIFY(!c.chat.openingSession());
+    QCOMPARE(c.chat.turns()->rowCount(), 1);
+    QCOMPARE(ModelText::characterCount(c.turn().answer), ModelText::characterCount(longText));
+    for (const QString &text :
+         {c.turn().question, c.turn().answer, c.turn().sources.value(0).label}) {
+        QVERIFY2(longestCharacter(text) <= ModelText::kCharacterUnits,
+                 qPrintable(QString::number(longestCharacter(text))));
+    }
+}
+
+void AskBoundsTests::anErrorEventEndsTheAnswer()
+{
+    // The service's failure ends the answer where it comes, though its stream stays open: what
+    // follows it changes nothing, and the connection is let go.
+    BoundsChat c;
+    bool closed = false;
+    c.fixture.service->override(
+        "POST", kBoundsStream, [&](const LocalService::Request &, LocalService::Reply &reply) {
+            QPointer<LocalService::Stream> stream = reply.stream();
+            connect(stream, &LocalService::Stream::closed, stream, [&closed] { closed = true; });
+            stream->event(eventJson({{u"text"_s, u"Half"_s}}), "answer");
+            stream->event(eventJson({{u"message"_s, u"Model overloaded"_s}}), "error");
+            stream->event(eventJson({{u"text"_s, u"After the error"_s}}), "answer");
+            stream->event(eventJson({{u"name"_s, u"search_meetings"_s}}), "tool");
+            stream->event(eventJson({{u"answer"_s, u"Done anyway"_s}}), "done");
+        });
+    c.ask();
+    QCOMPARE(c.turn().error, u"Model overloaded"_s);
+    QCOMPARE(c.turn().answer, u"Half"_s);
+    QVERIFY(c.turn().steps.isEmpty());
+    QVERIFY(c.turn().status.isEmpty());
+    QVERIFY(c.chat.activeChatId().isEmpty());
+    QTRY_VERIFY(closed);
+}
+
+void AskBoundsTests::anItemInTwoCardsShowsOnce()
+{
+    // An action item listed again, in the same card or a later one, shows once: where it was
+    // first listed.
+    BoundsChat c;
+    auto item = [](const QString &id) {
+        return QJsonObject{{u"actionItemId"_s, id},
+                           {u"text"_s, u"Item "_s + id},
+                           {u"status"_s, u"open"_s},
+                           {u"url"_s, u"https://example.com/"_s + id}};
+    };
+    auto card = [](const QJsonArray &items) {
+        return QJsonObject{{u"kind"_s, u"action_items"_s}, {u"items"_s, items}};
+    };
+    c.streamWith({{"done",
+                   {{u"answer"_s, u"Yes."_s},
+                    {u"cards"_s, QJsonArray{card({item(u"a1"_s), item(u"a2"_s)}),
+                                            card({item(u"a1"_s), item(u"a3"_s), item(u"a2"_s)}),
+                                            card({item(u"a2"_s)})}}}}});
+    c.ask();
+    QVERIFY(c.turn().error.isEmpty());
+    const QList<AskCard> cards = c.role(AskTurnsModel::CardsRole).value<QList<AskCard>>();
+    QList<QStringList> ids;
+    for (const AskCard &shown : cards) {
+        QStringList row;
+        for (const AskCardItem &it : shown.items)
+            row << it.actionItemId;
+        ids << row;
+    }
+    QCOMPARE(ids, (QList<QStringList>{{u"a1"_s, u"a2"_s}, {u"a3"_s}}));
 }

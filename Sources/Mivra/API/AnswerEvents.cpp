@@ -102,6 +102,9 @@ AnswerEvents::AnswerEvents(TextCallback onTool, TextCallback onText, DoneDecoder
 
 void AnswerEvents::dispatch(QByteArrayView name, QByteArrayView data)
 {
+    // The answer failed: nothing the stream sends after that counts.
+    if (m_error)
+        return;
     QString value;
     if (isName(name, "answer")) {
         if (m_textWanted && !m_textWanted())

@@ -2,7 +2,8 @@
 
 // What the events of a streamed answer mean, read from the body as it arrives: "tool" progress
 // and "answer" text go straight to the callbacks, each as soon as its event is complete; "done"
-// is read by the caller's decoder and marks the answer whole; "error" keeps the service's failure.
+// is read by the caller's decoder and marks the answer whole; "error" keeps the service's failure,
+// and no event after a failure is read.
 // Other event names carry nothing and are passed over.
 
 #include "API/APIError.h"

@@ -62,8 +62,13 @@ void AnswerStreamReply::onReadyRead()
             break;
         }
         m_events.feed(bytes);
-        if (m_events.isOverflowed())
+        if (m_events.isOverflowed()) {
             m_transfer->stopTooLarge();
+        } else if (m_events.error()) {
+            // The service's failure ends the answer where it comes, even while its stream goes on.
+            m_error = m_events.error();
+            end(Outcome::Failed);
+        }
         break;
     }
     case Mode::Collect:
@@ -145,7 +150,7 @@ void AnswerStreamReply::end(Outcome outcome)
     if (isFinished())
         return;
     m_outcome = outcome;
-    if (outcome == Outcome::NoStream) {
+    if (outcome == Outcome::NoStream || (outcome == Outcome::Failed && !m_transfer->isFinished())) {
         // Stop the transfer (its body is not wanted), later: this may run inside its signal.
         m_transfer->disconnect(this);
         m_transfer.release()->deleteLater();

@@ -8,16 +8,26 @@
 #include "Models/RowList.h"
 #include "UI/AskViews/AskViewTypes.h"
 
+#include <QSet>
 #include <QUuid>
 #include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
-using AskText::lineCut;
-using AskText::textCut;
-
 namespace {
+
+// Every text the service sends a chat is cut as it is laid out, and each of its characters kept
+// short: one letter under thousands of marks would hold the window for seconds.
+QString lineCut(const QString &text, qsizetype characters)
+{
+    return ModelText::shortCharacters(AskText::lineCut(text, characters));
+}
+
+QString textCut(const QString &text, qsizetype characters)
+{
+    return ModelText::shortCharacters(AskText::textCut(text, characters));
+}
 
 const QString kCouldNotAnswer = u"The assistant could not answer. Please try again."_s;
 const QString kTooLong = u"This answer went on too long and was stopped."_s;
@@ -59,13 +69,17 @@ void bound(QList<AssistantAskSource> &sources, QStringList &followUps,
         source.label = lineCut(source.label, 200);
     QStringList asked;
     for (const QString &followUp : followUps.mid(0, 3)) {
-        const QString line = lineCut(followUp, 400);
-        if (!line.isEmpty() && line == followUp.trimmed() && !asked.contains(line))
+        const QString whole = AskText::lineCut(followUp, 400);
+        if (whole.isEmpty() || whole != followUp.trimmed())
+            continue;
+        const QString line = ModelText::shortCharacters(whole);
+        if (!asked.contains(line))
             asked << line;
     }
     followUps = asked;
     cards = cards.mid(0, 20);
     CardBudget budget;
+    QSet<QString> listedBefore;
     bool spent = false;
     QList<AssistantAskCard> kept;
     for (AssistantAskCard &card : cards) {
@@ -74,10 +88,17 @@ void bound(QList<AssistantAskSource> &sources, QStringList &followUps,
         const QString title = card.title.value_or(QString());
         if (spent || !budget.take({&title}))
             break;
+        bool onlyRepeats = false;
         if (card.items) {
+            // An item shows once in the whole answer, where it was first listed.
+            const qsizetype listed = card.items->size();
+            card.items->removeIf([&listedBefore](const AssistantAskCard::ActionItem &item) {
+                return listedBefore.contains(item.actionItemId);
+            });
             dropRepeatedKeys(*card.items, [](const AssistantAskCard::ActionItem &item) {
                 return item.actionItemId;
             });
+            onlyRepeats = listed > 0 && card.items->isEmpty();
             *card.items = card.items->mid(0, 50);
             for (qsizetype i = 0; i < card.items->size(); ++i) {
                 AssistantAskCard::ActionItem &item = (*card.items)[i];
@@ -85,6 +106,8 @@ void bound(QList<AssistantAskSource> &sources, QStringList &followUps,
                 // A status is compared as it stands; one too long to be any is cut as well.
                 if (item.status.size() > 4 * AskCardItem::kStatusCharacters)
                     item.status = lineCut(item.status, AskCardItem::kStatusCharacters);
+                else
+                    item.status = ModelText::shortCharacters(item.status);
                 if (item.assignee)
                     item.assignee = lineCut(*item.assignee, 200);
                 if (item.meetingTitle)
@@ -97,6 +120,8 @@ void bound(QList<AssistantAskSource> &sources, QStringList &followUps,
                     break;
                 }
             }
+            for (const AssistantAskCard::ActionItem &item : std::as_const(*card.items))
+                listedBefore.insert(item.actionItemId);
         }
         if (card.speakers) {
             *card.speakers = card.speakers->mid(0, 50);
@@ -112,7 +137,7 @@ void bound(QList<AssistantAskSource> &sources, QStringList &followUps,
         }
         const bool empty =
             (!card.items || card.items->isEmpty()) && (!card.speakers || card.speakers->isEmpty());
-        if (!spent || !empty)
+        if ((!spent || !empty) && !(onlyRepeats && empty))
             kept.push_back(std::move(card));
     }
     cards = kept;
@@ -155,8 +180,10 @@ QString failureText(std::exception_ptr failure)
         // that did not come (describeFailure logs the decoder's detail), and so does a message
         // without words.
         const QString line = lineCut(describeFailure(failure).message, 400);
-        // A first character too long to show leaves only "…": no words either.
-        if (!error.isUnreadableAnswer() && !line.isEmpty() && line != u"\u2026"_s)
+        // A cut that kept no words (a first character too long to show, a run of invisible ones)
+        // leaves no words either, "…" or not.
+        if (!error.isUnreadableAnswer() &&
+            ModelText::hasWords(line.chopped(line.endsWith(u'\u2026') ? 1 : 0)))
             return line;
     } catch (...) {
     }
@@ -260,7 +287,7 @@ void AskChatModel::applyStreamed()
     // The text first: steps taken after it started show after it. A step runs only when no text
     // came after it.
     if (streamed.text)
-        m_turns->updateAnswer(streamed.turnId, *streamed.text);
+        m_turns->updateAnswer(streamed.turnId, ModelText::shortCharacters(*streamed.text));
     m_turns->addSteps(streamed.turnId, streamed.steps, streamed.earlierSteps, !streamed.textLast);
 }
 
@@ -377,7 +404,8 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
         applyStreamed();
         m_pastCap.stop();
         m_answerLimit.stop();
-        const QString answer = response.answer.value_or(QString()).trimmed();
+        const QString answer =
+            ModelText::shortCharacters(response.answer.value_or(QString()).trimmed());
         m_turns->update(turnId, [&](AskTurn &t) {
             t.answer = answer.isEmpty() ? u"I could not find an answer."_s : answer;
             t.sources = response.sources.value_or(QList<AssistantAskSource>());
@@ -506,7 +534,7 @@ QCoro::Task<void> AskChatModel::runOpenSession(QString teamId, AssistantChatSumm
             AskTurn turn;
             turn.id = storedTurn.id;
             turn.question = storedTurn.question;
-            turn.answer = storedTurn.answer;
+            turn.answer = ModelText::shortCharacters(storedTurn.answer);
             turn.sources = storedTurn.sources.value_or(QList<AssistantAskSource>());
             turn.mentions = storedTurn.mentions.value_or(QList<AssistantAskMention>());
             boundQuestion(turn.question, turn.mentions);
