@@ -182,6 +182,32 @@ private slots:
         QVERIFY(cut.size() <= (limit / unit.size() + 1) * perUnit);
     }
 
+    // However the event spells its text, no more of it than the limit is read.
+    void everyFormOfATextIsCutAtTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        const QByteArray ascii(3000, 'x');
+        const QByteArray marks = QByteArray("e\xcc\x81\xcc\x81 ").repeated(500);
+        QTest::newRow("plain ASCII") << "{\"text\":\"" + ascii + "\"}";
+        QTest::newRow("a space after the colon") << "{\"text\": \"" + ascii + "\"}";
+        QTest::newRow("a second key") << "{\"text\":\"" + ascii + "\",\"more\":1}";
+        QTest::newRow("marks, a space after the colon") << "{\"text\": \"" + marks + "\"}";
+        QTest::newRow("escapes, a second key")
+            << "{\"more\":1,\"text\":\"" + QByteArray("a\\n").repeated(1000) + "\"}";
+    }
+    void everyFormOfATextIsCutAtTheLimit()
+    {
+        QFETCH(QByteArray, data);
+        constexpr qsizetype limit = 1000;
+        QString whole;
+        QVERIFY(AnswerEventParser::stringFieldViaDocument(data, "text"_L1, whole));
+        QString cut;
+        QVERIFY(AnswerEventParser::stringField(data, "text"_L1, cut, limit));
+        QVERIFY2(cut.toUtf8().size() <= limit, qPrintable(QString::number(cut.toUtf8().size())));
+        QVERIFY(whole.startsWith(cut));
+        QCOMPARE(ModelText::characterStart(whole, cut.size()), cut.size());
+    }
+
     // The "done" record repeats the whole answer: its long strings are read apart from the rest,
     // and the record must read exactly as the document reads it, or fail where the document does.
     void doneRecordReadsLikeTheDocument_data()

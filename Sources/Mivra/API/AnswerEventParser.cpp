@@ -297,12 +297,29 @@ bool AnswerEventParser::stringField(QByteArrayView data, QLatin1String key, QStr
         sameBytes(data.data() + 2 + key.size(), "\":\"", 3) && data[data.size() - 2] == '"' &&
         data.back() == '}') {
         const QByteArrayView text = data.sliced(head, data.size() - head - 2);
-        if (plainAsciiToString(text, out))
+        const bool tooLong = maxBytes >= 0 && text.size() > maxBytes;
+        if (!tooLong && plainAsciiToString(text, out))
             return true;
         if (jsonString(text, out, maxBytes))
             return true;
     }
-    return stringFieldViaDocument(data, key, out);
+    if (!stringFieldViaDocument(data, key, out))
+        return false;
+    // Spelt another way, the text is read whole by the document: no more of it than its first
+    // `maxBytes` in UTF-8 is kept, and the character the cut falls in is left out whole.
+    if (maxBytes >= 0 && out.size() > maxBytes / 3) {
+        qsizetype bytes = 0;
+        qsizetype at = 0;
+        for (; at < out.size(); ++at) {
+            const char16_t u = out.at(at).unicode();
+            bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : QChar::isSurrogate(u) ? 2 : 3;
+            if (bytes > maxBytes)
+                break;
+        }
+        if (at < out.size())
+            out.truncate(ModelText::characterStart(out, at));
+    }
+    return true;
 }
 
 namespace {
