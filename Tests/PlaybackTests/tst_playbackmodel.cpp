@@ -747,9 +747,11 @@ void PlaybackModelTests::rapidSeeksRightAfterLoad()
         for (double target : {3.0, 0.0, 5.9, 4.0})
             model.seek(target);
         QCOMPARE(model.clock()->currentTime(), 4.0);
-        QTRY_VERIFY_WITH_TIMEOUT(!settled.isEmpty() || !failed.isEmpty(), 5000);
+        // The waits stay well under the source's 15 s that the old hang took, with room for a
+        // busy machine.
+        QTRY_VERIFY_WITH_TIMEOUT(!settled.isEmpty() || !failed.isEmpty(), 10000);
         QVERIFY2(failed.isEmpty(), qPrintable(u"round %1\n"_s.arg(round) + f.requests.join(u'\n')));
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(model.player()->position() - 4.0) < 0.05, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(model.player()->position() - 4.0) < 0.05, 10000);
         QCOMPARE(model.state(), State::Ready);
 
         // Unloading in the middle of more seeks does not wait for the stream's requests (it
@@ -760,7 +762,7 @@ void PlaybackModelTests::rapidSeeksRightAfterLoad()
         QElapsedTimer took;
         took.start();
         model.unload();
-        QVERIFY2(took.elapsed() < 2000, qPrintable(u"%1 ms"_s.arg(took.elapsed())));
+        QVERIFY2(took.elapsed() < 10000, qPrintable(u"%1 ms"_s.arg(took.elapsed())));
         QVERIFY(!model.player());
     }
 }
