@@ -158,12 +158,12 @@ private slots:
             << QByteArray("event: answer\ndata: {}\n\nevent: answer\ndata: nope\n\nevent: "
                           "done\ndata: {}\n\n")
             << QStringList{u"text:"_s} << QString() << QString() << QString();
+        // The failure ends the answer: nothing after it is passed on.
         QTest::newRow("error then more")
             << QByteArray("event: error\ndata: {\"message\":\"Model overloaded\"}\n\nevent: "
                           "answer\ndata: {\"text\":\"late\"}\n\nevent: done\ndata: " +
                           done + "\n\n")
-            << QStringList{u"text:late"_s} << QString() << u"assistant_failed"_s
-            << u"Model overloaded"_s;
+            << QStringList{} << QString() << u"assistant_failed"_s << u"Model overloaded"_s;
         QTest::newRow("error without message")
             << QByteArray("event: error\ndata: {}\n\n") << QStringList{} << QString()
             << u"assistant_failed"_s << u"The assistant could not answer. Please try again."_s;
