@@ -5,6 +5,7 @@
 
 #include "API/AssistantApi.h"
 #include "DetailFixture.h"
+#include "VersionDemo.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -15,9 +16,10 @@ using TranscriptState = MeetingDetailModel::TranscriptState;
 
 namespace FailureTable {
 
-// How the route fails: the service refuses with its error body, the connection closes without
-// an answer, or the client gives up on the request while the service holds it.
-enum class Fault { Refused, Dropped, Cancelled };
+// How the route fails: the service refuses with its error body (every time, or only the first
+// request and then answers faithfully), the connection closes without an answer, or the client
+// gives up on the request while the service holds it.
+enum class Fault { Refused, RefusedOnce, Dropped, Cancelled };
 
 // What sends the request.
 enum class Step {
@@ -30,6 +32,7 @@ enum class Step {
     FinalPoll,      // a processing meeting waiting for its final summary and transcript
     FinalPollItems, // the action items read once the final summary arrived
     RefreshSummary,
+    SwitchVersion, // showing a run of the meeting that is not its pinned one
     ToggleItem,
     LinkSpeaker,
     DismissFinding,
@@ -42,6 +45,8 @@ enum class Said { Nothing, PageError, ActionError, TranscriptText };
 
 const QString serviceWords = u"The service is having a moment"_s;
 const QString scheduled = u"harbor-pilot-kickoff"_s;
+const QString runs = u"launch-readiness-review"_s; // three runs, the first pinned
+const QString secondRun = u"run_launch-readiness-review_2"_s;
 
 // What the page shows of the meeting; a failure must not take any of it away.
 struct Shown {
@@ -79,6 +84,14 @@ void breakRoute(Fixture &f, Fault fault, const QByteArray &method, const QString
     case Fault::Refused:
         f.breakRoute(method, route);
         break;
+    case Fault::RefusedOnce: {
+        LocalService::Server *server = f.server.get();
+        server->override(method, route, [server, method, route](const Request &, Reply &reply) {
+            server->dropOverride(method, route);
+            reply.error(500, u"server_error"_s, serviceWords);
+        });
+        break;
+    }
     case Fault::Dropped:
         f.server->override(method, route, [](const Request &, Reply &reply) { reply.drop(); });
         break;
@@ -204,6 +217,22 @@ void DetailFailuresTest::aFailedRequest_data()
     row("refresh: action items dropped") << Step::RefreshSummary << QByteArray("GET") << items
                                          << u"GET /team/tm_lumen/action-items"_s << Fault::Dropped
                                          << Said::ActionError << QString() << false;
+    // Another run's summary cannot be read: its transcript is shown, the pinned run's summary is
+    // not left standing in for it, and the page says why. (The summary's token is asked for
+    // first; the transcript's, asked after it, is granted.)
+    row("another run: summary token refused")
+        << Step::SwitchVersion << QByteArray("POST") << verify << u"POST /download/.*/verify"_s
+        << Fault::RefusedOnce << Said::ActionError << serviceWords << false;
+    row("another run: summary file refused")
+        << Step::SwitchVersion << QByteArray("GET")
+        << u"/download/:uploadId/file/f_"_s + runs + u"_s2"_s
+        << u"GET /download/.*/file/f_"_s + runs + u"_s2"_s << Fault::Refused << Said::ActionError
+        << serviceWords << false;
+    row("another run: summary file dropped")
+        << Step::SwitchVersion << QByteArray("GET")
+        << u"/download/:uploadId/file/f_"_s + runs + u"_s2"_s
+        << u"GET /download/.*/file/f_"_s + runs + u"_s2"_s << Fault::Dropped << Said::ActionError
+        << QString() << false;
     row("toggle: refused") << Step::ToggleItem << QByteArray("PATCH") << items
                            << u"PATCH /team/tm_lumen/action-items"_s << Fault::Refused
                            << Said::ActionError << serviceWords << false;
@@ -319,6 +348,13 @@ void DetailFailuresTest::aFailedRequest()
         QCOMPARE(idsOf(m.actionItems()), items);
         break;
     }
+    case Step::SwitchVersion:
+        LocalService::addVersionDemoMeeting(*f.server);
+        f.open(runs);
+        QVERIFY(m.hasSummary());
+        QVERIFY(m.selectedVersion() && m.selectedVersion()->id != secondRun);
+        breakIt();
+        break;
     default:
         f.open(weekly);
         QCOMPARE(m.assistantFindings().size(), 2);
@@ -333,6 +369,13 @@ void DetailFailuresTest::aFailedRequest()
         break;
     case Step::RefreshSummary:
         TestSupport::await(m.actions()->refreshSummary());
+        break;
+    case Step::SwitchVersion:
+        TestSupport::await(m.loader()->selectVersion(secondRun));
+        QCOMPARE(m.selectedVersion()->id, secondRun);
+        QVERIFY(!m.hasSummary());
+        QCOMPARE(m.transcriptState(), TranscriptState::Ready);
+        QVERIFY(!m.transcript().isEmpty());
         break;
     case Step::ToggleItem:
         TestSupport::await(m.actions()->toggleActionItem(m.actionItems().first()));
@@ -386,9 +429,10 @@ void DetailFailuresTest::aFailedRequest()
     QVERIFY(!m.loading());
     QVERIFY(!m.busy());
     QVERIFY(!m.summaryRefreshing());
-    // Tried again by itself only by the polls.
+    // Tried again by itself only by the polls. (Another run's transcript asks for its own token.)
+    const int sends = step == Step::SwitchVersion && method == "POST" ? 2 : 1;
     if (!retried && step != Step::FinalPollItems)
-        QCOMPARE(sent(), sentBefore + 1);
+        QCOMPARE(sent(), sentBefore + sends);
 }
 
 #include "SuiteRegistry.h"

@@ -258,13 +258,14 @@ private Q_SLOTS:
     // fails too.
     void retryAfterPartialFailureHasNoDuplicates_data()
     {
-        QTest::addColumn<bool>("rereadFails");
-        QTest::newRow("re-read succeeds") << false;
-        QTest::newRow("re-read fails") << true;
+        QTest::addColumn<int>("failedReads"); // reads of the notes refused after the failed save
+        QTest::newRow("re-read succeeds") << 0;
+        QTest::newRow("re-read fails") << 1;
+        QTest::newRow("re-read fails, and again before the retry") << 2;
     }
     void retryAfterPartialFailureHasNoDuplicates()
     {
-        QFETCH(bool, rereadFails);
+        QFETCH(int, failedReads);
         PrepNotesModel &notes = *ana.notes;
         await(notes.load(meeting));
         notes.setText(u"X\nY\nZ"_s);
@@ -279,7 +280,7 @@ private Q_SLOTS:
         remove.blockId = before.blocks.last().id;
         await(ben.api->notes().patchNotes(team, meeting, {remove}));
 
-        auto failing = std::make_shared<bool>(rereadFails);
+        auto failing = std::make_shared<bool>(failedReads > 0);
         failSnapshotReads(failing);
         const QString text = u"X\n"_s + numbered(u"new"_s, 150).join(u'\n') + u"\nY\nZ edited"_s;
         notes.setText(text);
@@ -288,6 +289,16 @@ private Q_SLOTS:
         QCOMPARE(count("PATCH", u"/notes"_s), patchesBefore + 2);
         QCOMPARE(notes.saveStatus(), PrepNotesModel::SaveStatus::error);
 
+        if (failedReads > 1) {
+            // The retry cannot learn what reached the service: it sends nothing, keeps the
+            // lines and tries again later.
+            const int reads = count("GET", u"/notes"_s);
+            QTRY_VERIFY(count("GET", u"/notes"_s) > reads);
+            QTRY_VERIFY(!notes.isFlushing());
+            QCOMPARE(count("PATCH", u"/notes"_s), patchesBefore + 2);
+            QCOMPARE(notes.saveStatus(), PrepNotesModel::SaveStatus::error);
+            QCOMPARE(notes.text(), text);
+        }
         *failing = false;
         QTRY_COMPARE_WITH_TIMEOUT(notes.saveStatus(), PrepNotesModel::SaveStatus::saved, 5000);
         QCOMPARE(notes.text(), text);

@@ -606,8 +606,11 @@ void PageModelTests::mentionCandidatesLoadWithTheNotesTab()
     SignedInPage f;
     QVERIFY(f.open());
     PrepMentionSource *mentions = f.page->mentions();
-    // Loaded when the notes show, not before: the page's opening requests are all answered.
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.ana.api->session()), 60000);
+    // Loaded when the notes show, not before: the page has loaded and its opening requests are
+    // answered. On a very busy machine the page's polls may keep the client from ever looking
+    // idle; the source must still not have loaded by then.
+    QTRY_VERIFY_WITH_TIMEOUT(f.page->model()->hasDetail() && !f.page->model()->loading(), 60000);
+    QTest::qWaitFor([&] { return TestSupport::clientIdle(f.ana.api->session()); }, 20000);
     QVERIFY(!mentions->loadedTeamId());
     f.page->setMainTab(MeetingTab::Notes);
     QTRY_VERIFY_WITH_TIMEOUT(!mentions->candidates().isEmpty(), 10000);

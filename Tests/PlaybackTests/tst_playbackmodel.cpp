@@ -272,14 +272,17 @@ void PlaybackModelTests::renewsAnExpiredTokenOnce_data()
 {
     QTest::addColumn<int>("minutes");
     QTest::addColumn<bool>("renews");
-    QTest::newRow("20 minutes: too early to renew") << 20 << false;
-    QTest::newRow("55 minutes: renewed") << 55 << true;
+    QTest::addColumn<bool>("refused"); // the service refuses the renewal
+    QTest::newRow("20 minutes: too early to renew") << 20 << false << false;
+    QTest::newRow("55 minutes: renewed") << 55 << true << false;
+    QTest::newRow("55 minutes: renewal refused") << 55 << true << true;
 }
 
 void PlaybackModelTests::renewsAnExpiredTokenOnce()
 {
     QFETCH(int, minutes);
     QFETCH(bool, renews);
+    QFETCH(bool, refused);
     PlaybackFixture f(PlaybackTestSupport::toneWav(10));
     LogCapture log;
     MeetingPlaybackModel model;
@@ -296,6 +299,11 @@ void PlaybackModelTests::renewsAnExpiredTokenOnce()
     now = now.addSecs(minutes * 60);
     LocalService::expireDownloadTokens(*f.server);
     f.requests.clear();
+    if (refused)
+        f.server->override("POST", u"/download/:uriId/verify"_s,
+                           [](const LocalService::Request &, LocalService::Reply &reply) {
+                               reply.error(403, u"forbidden"_s, u"No access"_s);
+                           });
     model.seek(6); // the seek's ranged request meets the expired token
     if (!renews) {
         QTRY_COMPARE_WITH_TIMEOUT(model.state(), State::Failed, 5000);
@@ -307,6 +315,18 @@ void PlaybackModelTests::renewsAnExpiredTokenOnce()
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(f.count(u"renewing"_s), 1, 5000);
+    if (refused) {
+        // The stream is not opened again with the old token, and nothing is left loading.
+        const int streamed = f.count(u"GET /download/"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(model.state(), State::Failed, 5000);
+        QVERIFY(!model.isPlaying());
+        QVERIFY(!model.player());
+        QVERIFY(!model.loadedFileId());
+        QCOMPARE(model.errorText(), QString());
+        QCOMPARE(f.count(u"/verify"_s), 1);
+        QCOMPARE(f.count(u"GET /download/"_s), streamed);
+        return;
+    }
     QTRY_COMPARE_WITH_TIMEOUT(model.state(), State::Ready, 10000);
     // Same file, back where it was, playing on at the same speed.
     QCOMPARE(model.loadedFileId(), std::optional<QString>(u"f_northwind-renewal_rec"_s));

@@ -407,7 +407,12 @@ QCoro::Task<void> MeetingDetailLoad::selectVersion(QString id)
     } catch (...) {
         if (!valid())
             co_return;
-        s.reportFailure(std::current_exception());
+        // The summary on show is another run's: it does not stand in for this one's. A request
+        // given up leaves it, as the transcript does.
+        const std::exception_ptr failure = std::current_exception();
+        if (!isCancelled(failure))
+            s.setSummary(std::nullopt);
+        s.reportFailure(failure);
     }
     co_await m_fetch.loadTranscript(detail, s.selectedVersion());
     // A download that was cancelled says nothing: what was shown before comes back.
