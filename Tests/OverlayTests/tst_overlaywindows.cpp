@@ -80,6 +80,21 @@ bool holdsKeyboard(const QString &title)
                focus->winId();
 }
 
+// Where the keyboard is, for a wait for it that failed: the toolkit's focus window, the display
+// server's input focus and the window manager's active window.
+QString keyboardReport()
+{
+    const QWindow *focus = QGuiApplication::focusWindow();
+    const QString server = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    QString named = QStringLiteral("none of ours");
+    for (const QWindow *window : QGuiApplication::allWindows())
+        if (QString::number(window->winId()) == server)
+            named = u'"' + window->title() + u'"' + (window->isVisible() ? u""_s : u" (hidden)"_s);
+    return QStringLiteral("toolkit focus %1, server focus %2 (%3), active %4")
+        .arg(focus ? u'"' + focus->title() + u'"' : QStringLiteral("none"), server, named,
+             run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}));
+}
+
 void pointAt(QPoint global)
 {
     run(QStringLiteral("xdotool"),
@@ -287,7 +302,8 @@ private slots:
         QVERIFY(mark);
         clickAt(mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
         QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")),
+                                  qPrintable(keyboardReport()), 20000);
         QTRY_VERIFY(shown(windowTitled(QStringLiteral("Mark moment"))));
         QVERIFY(shown(toolbar));
         run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("pricing")});
@@ -299,7 +315,8 @@ private slots:
         QTRY_COMPARE(overlay.toolbar()->markState(), OverlayToolbarModel::MarkState::Ready);
         clickAt(mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
         QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")),
+                                  qPrintable(keyboardReport()), 20000);
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
         QCOMPARE(recorder.pendingNotes.size(), 1);
@@ -349,7 +366,8 @@ private slots:
         QVERIFY(!overlay.toolbar()->markMenuOpen());
         QCOMPARE(overlay.toolbar()->markHeading(), QStringLiteral("Mark moment · 1:10"));
         // The popup takes the keyboard from the menu; Escape closes it without a note.
-        QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")),
+                                  qPrintable(keyboardReport()), 20000);
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
         QCOMPARE(recorder.pendingNotes.size(), 0);
@@ -361,7 +379,8 @@ private slots:
         QTRY_VERIFY(overlay.toolbar()->markMenuOpen());
         // The user clicks elsewhere once the menu has the keyboard (before that, the call losing
         // it says nothing: the window manager may not have given it to the menu yet).
-        QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment menu")), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment menu")),
+                                  qPrintable(keyboardReport()), 20000);
         display->activate(m_call);
         QTRY_VERIFY2_WITH_TIMEOUT(!overlay.toolbar()->markMenuOpen(),
                                   qPrintable(QStringLiteral("active %1 (the call %2), focus %3")
@@ -378,11 +397,13 @@ private slots:
             {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
              QStringLiteral("click"), QStringLiteral("3")});
         QTRY_VERIFY(overlay.toolbar()->markMenuOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment menu")), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment menu")),
+                                  qPrintable(keyboardReport()), 20000);
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
         QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
         QVERIFY(!overlay.toolbar()->markMenuOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")),
+                                  qPrintable(keyboardReport()), 20000);
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
         overlay.hide();
@@ -518,7 +539,8 @@ private slots:
 
         overlay.assistant()->ask()->open();
         QCOMPARE(overlay.assistant()->ask()->phase(), AssistantAskModel::Phase::Idle);
-        QTRY_VERIFY_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("mivra overlay panel")), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("mivra overlay panel")),
+                                  qPrintable(keyboardReport()), 20000);
         QVERIFY(shown(overlay.contentWindow()));
         run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("who")});
         QQuickItem *draft =
