@@ -177,15 +177,23 @@ QStringView firstFilledLine(QStringView text)
 QString shortCharacters(const QString &text, qsizetype units)
 {
     units = std::max<qsizetype>(units, 2);
-    // A character past `units` holds a run of at least `units` units from U+0300 up: at most its
-    // base lies below. Most texts hold no such run and are kept without looking further.
+    // A character past `units` is a base of at most two units followed by a run of units that
+    // only ever extend one: marks, format characters such as the joiners, surrogates (emoji,
+    // their modifiers and tags) and Hangul jamo. Text without such a run (any script written in
+    // letters, ideographs or syllables) is kept after this one pass.
+    const auto extends = [](QChar c) {
+        const char16_t u = c.unicode();
+        return c.isMark() || c.isSurrogate() || c.category() == QChar::Other_Format ||
+               (u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F) ||
+               (u >= 0xD7B0 && u <= 0xD7FF);
+    };
     qsizetype run = 0;
     qsizetype longest = 0;
     for (const QChar c : text) {
-        run = c.unicode() >= 0x300 ? run + 1 : 0;
+        run = extends(c) ? run + 1 : 0;
         longest = std::max(longest, run);
     }
-    if (longest < units)
+    if (longest + 2 <= units)
         return text;
     QString out;
     out.reserve(text.size());
