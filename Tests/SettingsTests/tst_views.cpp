@@ -1057,32 +1057,39 @@ void SettingsViewTests::secondPressWhileItRuns_data()
     QTest::addColumn<QString>("route");
     // What the first button shows meanwhile: its title, or "icon:" and its icon.
     QTest::addColumn<QString>("busy");
+    // Pressed first, before the action (a row turned to its editing state); empty: none.
+    QTest::addColumn<QString>("opening");
 
     QTest::newRow("send reset link")
         << true << int(AccountSettingsTab::Security) << u"sendResetButton"_s << u"sendResetButton"_s
-        << QByteArray("POST") << u"/auth/password/reset"_s << u"Sending…"_s;
+        << QByteArray("POST") << u"/auth/password/reset"_s << u"Sending…"_s << QString();
     QTest::newRow("revoke token") << true << int(AccountSettingsTab::ApiTokens)
                                   << u"tokenRow-tok_1/revokeButton"_s
                                   << u"tokenRow-tok_1/revokeButton"_s << QByteArray("DELETE")
-                                  << u"/user/tokens/:id"_s << u"Revoking…"_s;
+                                  << u"/user/tokens/:id"_s << u"Revoking…"_s << QString();
     QTest::newRow("revoke invitation")
         << false << int(TeamSettingsTab::Members) << u"invite-inv_1/revokeInvite"_s
         << u"invite-inv_1/revokeInvite"_s << QByteArray("POST") << u"/team/invite/delete"_s
-        << u"icon:loader-circle"_s;
+        << u"icon:loader-circle"_s << QString();
     QTest::newRow("remove member while an invitation is revoked")
         << false << int(TeamSettingsTab::Members) << u"invite-inv_1/revokeInvite"_s
         << u"member-u_ben/removeMember"_s << QByteArray("POST") << u"/team/invite/delete"_s
-        << u"icon:loader-circle"_s;
+        << u"icon:loader-circle"_s << QString();
     QTest::newRow("delete topic") << false << int(TeamSettingsTab::Topics)
                                   << u"tracker-tt_mine/deleteTracker"_s
                                   << u"tracker-tt_mine/deleteTracker"_s << QByteArray("DELETE")
                                   << u"/team/:teamId/topic-trackers/:trackerId"_s
-                                  << u"icon:loader-circle"_s;
+                                  << u"icon:loader-circle"_s << QString();
     QTest::newRow("remove phrase")
         << false << int(TeamSettingsTab::Topics) << u"tracker-tt_mine/chip-slack/removePhrase"_s
         << u"tracker-tt_mine/chip-slack/removePhrase"_s << QByteArray("DELETE")
-        << u"/team/:teamId/topic-trackers/:trackerId/phrases/:phraseId"_s
-        << u"icon:loader-circle"_s;
+        << u"/team/:teamId/topic-trackers/:trackerId/phrases/:phraseId"_s << u"icon:loader-circle"_s
+        << QString();
+    QTest::newRow("save a contact's name")
+        << false << int(TeamSettingsTab::Contacts) << u"contact-ct_legal/saveRename"_s
+        << u"contact-ct_legal/saveRename"_s << QByteArray("PATCH")
+        << u"/team/:teamId/contacts/:contactId"_s << u"icon:loader-circle"_s
+        << u"contact-ct_legal/startRename"_s;
 }
 
 void SettingsViewTests::secondPressWhileItRuns()
@@ -1094,6 +1101,7 @@ void SettingsViewTests::secondPressWhileItRuns()
     QFETCH(QByteArray, method);
     QFETCH(QString, route);
     QFETCH(QString, busy);
+    QFETCH(QString, opening);
 
     WindowFixture fixture;
     QmlHarness qml;
@@ -1115,6 +1123,10 @@ void SettingsViewTests::secondPressWhileItRuns()
         if (request.method != "GET")
             ++changes;
     });
+    if (!opening.isEmpty()) {
+        QTRY_VERIFY(shownAt(page, opening));
+        QmlHarness::click(shownAt(page, opening));
+    }
     QTRY_VERIFY(shownAt(page, first) && shownAt(page, second));
     QTRY_VERIFY(shownAt(page, first)->isEnabled());
 
@@ -1128,6 +1140,9 @@ void SettingsViewTests::secondPressWhileItRuns()
                  busy.mid(5));
     else
         QCOMPARE(button->property("title").toString(), busy);
+    // A name being saved stays as it was sent.
+    if (QQuickItem *field = shown(page, u"renameField"_s))
+        QVERIFY(field->property("readOnly").toBool());
     QQuickItem *again = shownAt(page, second);
     QVERIFY(again);
     QVERIFY(!again->isEnabled());
