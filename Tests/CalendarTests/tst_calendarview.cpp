@@ -226,8 +226,9 @@ void CalendarViewTests::theWeekSharesTheBoard_data()
 // At every window size, with the sidebar open or folded, the seven days share the board's width
 // (10 apart, Sunday ending at its edge): a drag across the board moves nothing sideways and no
 // scroll bar shows. Every card reads: its title shows its first word or a start of it, its time
-// its whole start time; titles and times break between words only, in at most two lines; the
-// mark, the marks, the texts and the members stay inside the card and clear of each other.
+// its whole start time; titles and times break between words only, in at most two lines; a title
+// beside the marks reads whole (one that would be cut there takes the row under them); the mark,
+// the marks, the texts and the members stay inside the card and clear of each other.
 void CalendarViewTests::theWeekSharesTheBoard()
 {
     QFETCH(int, windowWidth);
@@ -350,6 +351,8 @@ void CalendarViewTests::theWeekSharesTheBoard()
                  qPrintable(what));
         QVERIFY2(firstWord(shownTime) == firstWord(time->property("fullText").toString()),
                  qPrintable(what));
+        QVERIFY2(title->x() == 0 || !title->property("shortened").toBool(),
+                 qPrintable(what + u": cut beside the marks"_s));
         for (QQuickItem *text : {title, time}) {
             QVERIFY2(text->property("lineCount").toInt() <= 2, qPrintable(what));
             const qreal width = text->property("contentWidth").toReal();
