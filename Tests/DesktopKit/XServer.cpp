@@ -357,7 +357,7 @@ quint32 XServer::openPanel(int width)
             const QStringList values = area.section(u'=', 1).split(u',');
             return values.size() >= 4 && values.at(2).trimmed().toInt() == screenWidth - width;
         },
-        10000);
+        20000);
     if (!reserved) {
         destroyWindow(window);
         return 0;

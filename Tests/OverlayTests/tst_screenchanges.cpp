@@ -109,7 +109,8 @@ private slots:
         QVERIFY(main);
         QVERIFY(QTest::qWaitForWindowExposed(main));
         main->setFramePosition(QPoint(200, 40));
-        QTRY_COMPARE(main->framePosition(), QPoint(200, 40));
+        // The window manager moves it in its own time (seconds on a busy machine).
+        QTRY_COMPARE_WITH_TIMEOUT(main->framePosition(), QPoint(200, 40), 20000);
 
         // The floating cards at the top right.
         Q_EMIT bootstrap.app()->callPrompt()->meetingPromptRequested(call(), QString());
@@ -153,7 +154,8 @@ private slots:
         const quint32 panel = display->openPanel(416);
         QVERIFY(panel);
         const QRect free(0, 0, kScreen.width() - 416, kScreen.height());
-        QTRY_COMPARE(QGuiApplication::primaryScreen()->availableGeometry(), free);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->availableGeometry(), free,
+                                  20000);
         // The windows not inside the free area, named with their frames.
         const auto outside = [&] {
             QStringList names;
@@ -166,10 +168,10 @@ private slots:
             }
             return names.join(QStringLiteral("; "));
         };
-        QTRY_VERIFY2(outside().isEmpty(), qPrintable(outside()));
+        QTRY_VERIFY2_WITH_TIMEOUT(outside().isEmpty(), qPrintable(outside()), 20000);
         // The pill keeps its top; the panel hangs under it, the popup under the mark button.
         QCOMPARE(toolbar->geometry().right(), free.right());
-        QCOMPARE(overlay.contentWindow()->y(), toolbar->geometry().bottom() + 1 + 8);
+        QTRY_COMPARE(overlay.contentWindow()->y(), toolbar->geometry().bottom() + 1 + 8);
         const auto underMark = [&] {
             const QPointF at = mark->mapToGlobal(QPointF(mark->width() / 2, mark->height()));
             return popup->x() + popup->width() / 2 - qRound(at.x()) <= 1 &&
@@ -183,7 +185,8 @@ private slots:
         // The panel goes: everything stays where it is now.
         const QRect pill = toolbar->geometry();
         display->destroyWindow(panel);
-        QTRY_COMPARE(QGuiApplication::primaryScreen()->availableGeometry(), screen);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->availableGeometry(), screen,
+                                  20000);
         QTest::qWait(200);
         QCOMPARE(toolbar->geometry(), pill);
         overlay.toolbar()->closeMarkPopup();
