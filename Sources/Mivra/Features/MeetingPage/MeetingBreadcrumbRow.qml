@@ -84,7 +84,7 @@ Item {
         onClicked: root.page.openOnWeb()
         MvToolTip {
             text: "Open on web"
-            visible: web.hovered && web.title === ""
+            visible: web.hovered && web.title.length === 0
         }
     }
 }
