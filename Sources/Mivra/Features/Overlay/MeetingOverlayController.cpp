@@ -10,6 +10,7 @@
 #include "Platform/X11/StayOnTop.h"
 #include "Platform/X11/WorkspacePin.h"
 #include "Preferences/UserDefaults.h"
+#include "UI/Kit/ScreenKeeper.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -89,6 +90,9 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
     // A window of ours gave the keyboard to another: it goes back to never taking it.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             [this](QWindow *now) { releaseKeyboard(now); });
+    if (Kit::ScreenKeeper *keeper = Kit::ScreenKeeper::shared())
+        connect(keeper, &Kit::ScreenKeeper::screensChanged, this,
+                &MeetingOverlayController::followScreens);
 }
 
 MeetingOverlayController::~MeetingOverlayController()
@@ -232,14 +236,16 @@ void MeetingOverlayController::prepare()
                 &OverlayContentModel::setDisplayed, Qt::UniqueConnection);
 }
 
-std::optional<QRectF> MeetingOverlayController::freeArea() const
+std::optional<QRectF> MeetingOverlayController::freeArea(std::optional<QPointF> origin) const
 {
-    QScreen *screen = m_toolbarWindow && m_toolbarWindow->screen()
-                          ? m_toolbarWindow->screen()
-                          : QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    return QRectF(screen->availableGeometry());
+    if (!m_toolbarWindow) {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        return screen ? std::optional<QRectF>(screen->availableGeometry()) : std::nullopt;
+    }
+    const QRect frame(origin ? origin->toPoint() : m_toolbarWindow->position(),
+                      m_toolbarWindow->size());
+    const std::optional<QRect> area = Kit::ScreenKeeper::freeAreaFor(frame, m_toolbarWindow);
+    return area ? std::optional<QRectF>(*area) : std::nullopt;
 }
 
 std::optional<QRectF> MeetingOverlayController::primaryFreeArea()
@@ -265,10 +271,20 @@ void MeetingOverlayController::moveToolbar(QPointF origin)
     if (!m_visible)
         return;
     const QPointF kept = OverlayLayoutRules::clampToolbarOrigin(
-        freeArea().value_or(QRectF(origin, m_toolbarWindow->size())), origin,
+        freeArea(origin).value_or(QRectF(origin, m_toolbarWindow->size())), origin,
         m_toolbarWindow->size());
     m_toolbarRight = kept.x() + m_toolbarWindow->width();
     m_toolbarWindow->setPosition(kept.toPoint());
+}
+
+void MeetingOverlayController::followScreens()
+{
+    // A screen changed, came or went: the pill comes back inside the free area of its screen and
+    // the panel is laid out again under it.
+    if (!m_visible)
+        return;
+    moveToolbar(m_toolbarWindow->position());
+    layoutContent();
 }
 
 void MeetingOverlayController::keepTopRight()
