@@ -23,6 +23,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtMath>
@@ -129,6 +130,16 @@ bool pillSettled(QQuickWindow *toolbar)
     return bar && qCeil(bar->implicitWidth()) == at.width() &&
            server.contains(QStringLiteral("Position: %1,%2").arg(at.x()).arg(at.y())) &&
            server.contains(QStringLiteral("Geometry: %1x%2").arg(at.width()).arg(at.height()));
+}
+
+// The panel laid out again under a pill that moved, where the server has it.
+bool panelSettled(QQuickWindow *panel, QQuickWindow *toolbar)
+{
+    const QRect at = panel->geometry();
+    const QString server = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                           QString::number(panel->winId())});
+    return !at.intersects(toolbar->geometry()) &&
+           server.contains(QStringLiteral("Position: %1,%2").arg(at.x()).arg(at.y()));
 }
 
 // Whether a tooltip window of ours is on the screen.
@@ -295,6 +306,65 @@ private slots:
         // A window of another program put over the pill goes under it again.
         QVERIFY(display->openUnmanagedWindow(toolbar->geometry().adjusted(-10, -10, 10, 10)));
         QTRY_VERIFY(shown(toolbar));
+        overlay.hide();
+    }
+
+    // Every part of the pill that is not a button drags it: its left end, the gaps, the clock and
+    // the brand mark (which still opens the program when clicked without moving).
+    void thePillDragsFromAnyPartThatIsNotAButton_data()
+    {
+        QTest::addColumn<QString>("grip");
+        QTest::newRow("left end") << u"left end"_s;
+        QTest::newRow("brand mark") << u"brand mark"_s;
+        QTest::newRow("gap after the brand mark") << u"gap"_s;
+        QTest::newRow("clock") << u"clock"_s;
+    }
+
+    void thePillDragsFromAnyPartThatIsNotAButton()
+    {
+        QFETCH(QString, grip);
+        auto store = defaults(u"drag-"_s + grip + u".json"_s);
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        QSignalSpy opened(&overlay, &MeetingOverlayController::openAppRequested);
+        TestRecorder recorder;
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setElapsedSeconds(75);
+        overlay.show(OverlaySource::local(&recorder));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QTRY_VERIFY(pillSettled(toolbar));
+        QQuickItem *pill = find(toolbar->contentItem(), u"overlayPill"_s);
+        QQuickItem *brand = find(toolbar->contentItem(), u"overlayBrandMark"_s);
+        QQuickItem *clock = find(toolbar->contentItem(), u"overlayClock"_s);
+        QVERIFY(pill && brand && clock);
+        QPoint at;
+        if (grip == u"left end"_s)
+            at = pill->mapToGlobal(QPointF(3, pill->height() / 2)).toPoint();
+        else if (grip == u"brand mark"_s)
+            at = centreOf(brand);
+        else if (grip == u"gap"_s)
+            at = brand->mapToGlobal(QPointF(brand->width() + 4, brand->height() / 2)).toPoint();
+        else
+            at = centreOf(clock);
+
+        const QPoint before = toolbar->position();
+        pointAt(at);
+        // The mark still names itself while the pointer rests on it.
+        if (grip == u"brand mark"_s)
+            QTRY_VERIFY(toolTipShown());
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 1; step <= 4; ++step)
+            pointAt(at + QPoint(-15 * step, 10 * step));
+        run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        QTRY_COMPARE(toolbar->position(), before + QPoint(-60, 40));
+        QCOMPARE(opened.size(), 0);
+        if (grip == u"brand mark"_s) {
+            // Clicked once the pill and the panel under it are where they were moved.
+            QTRY_VERIFY(pillSettled(toolbar) && panelSettled(overlay.contentWindow(), toolbar));
+            clickAt(centreOf(brand));
+            QTRY_COMPARE(opened.size(), 1);
+            QCOMPARE(toolbar->position(), before + QPoint(-60, 40));
+        }
         overlay.hide();
     }
 
