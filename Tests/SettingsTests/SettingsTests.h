@@ -53,7 +53,7 @@ private slots:
 class AccountSettingsTests : public QObject {
     Q_OBJECT
 private slots:
-    void saveIgnoresPressesWhileItRuns();
+    void pressesWhileASaveRunsAreSentAfterIt();
     void savedNamesShowOnTheAccountAtOnce();
     void failedSessionReadAfterASaveLeavesItSaved();
     void typedNamesLoadOncePerShowing();
