@@ -43,6 +43,8 @@ OverlayKeyboard::OverlayKeyboard(QObject *parent) : QObject(parent)
     m_grabRetry.setInterval(kGrabRetryMs);
     m_grabRetry.setSingleShot(true);
     connect(&m_grabRetry, &QTimer::timeout, this, &OverlayKeyboard::grabNow);
+    if (!qGuiApp)
+        return;
     // Every action of the user in the program, seen before its window handles it: the latest
     // is the one the keyboard may answer.
     qGuiApp->installEventFilter(this);
