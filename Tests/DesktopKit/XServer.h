@@ -46,6 +46,14 @@ public:
     // Maps a window another program puts over `area` itself, bypassing the window manager (as
     // full-screen players and games may); it stays until closeAll().
     quint32 openUnmanagedWindow(QRect area);
+    // Raises a window this object made over every other window, as its program would.
+    void raiseWindow(quint32 window);
+    // Opens a panel of the desktop along the screen's right edge, `width` px wide (a dock window
+    // that reserves its strip, on every workspace: the window manager's free area loses it), and
+    // waits until the window manager says so; 0 when it did not.
+    quint32 openPanel(int width);
+    // Takes a window this object made (a panel, an unmanaged window) off the display.
+    void destroyWindow(quint32 window);
     void closeWindow(quint32 window);
     // Ends every window this object opened and waits until the window manager lists none.
     bool closeAll(int timeoutMs = 15000);
@@ -55,6 +63,7 @@ public:
 
 private:
     QProcessEnvironment environment() const;
+    xcb_connection_t *connection();
     std::unique_ptr<QProcess> m_xvfb;
     std::unique_ptr<QProcess> m_wm;
     std::vector<std::unique_ptr<QProcess>> m_clients;

@@ -14,12 +14,17 @@ Window {
     property Item anchorItem
     property bool wasActive: false
 
+    // Under the mark button, or over it where the screen has no room below; inside the free
+    // area of the screen, and placed again when the pill moves or the screens change.
     function place() {
         if (!menu.anchorItem)
             return
-        const at = menu.anchorItem.mapToGlobal(0, menu.anchorItem.height)
-        menu.x = Math.round(at.x)
-        menu.y = Math.round(at.y + 4)
+        const x = 0
+        const under = menu.anchorItem.mapToGlobal(x, menu.anchorItem.height + 4)
+        const over = menu.anchorItem.mapToGlobal(x, -4 - menu.height)
+        const origin = KitLogic.popupOrigin(menu, under, over)
+        menu.x = origin.x
+        menu.y = origin.y
     }
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
@@ -37,6 +42,24 @@ Window {
             if (menu.toolbar.markMenuOpen && !menu.visible)
                 menu.place()
             menu.visible = menu.toolbar.markMenuOpen
+        }
+    }
+    Connections {
+        target: menu.transientParent
+        function onXChanged() {
+            if (menu.visible)
+                menu.place()
+        }
+        function onYChanged() {
+            if (menu.visible)
+                menu.place()
+        }
+    }
+    Connections {
+        target: KitLogic
+        function onScreensChanged() {
+            if (menu.visible)
+                menu.place()
         }
     }
     onVisibleChanged: {

@@ -15,13 +15,17 @@ Window {
     property Item anchorItem
     property bool wasActive: false
 
+    // Under the mark button, or over it where the screen has no room below; inside the free
+    // area of the screen, and placed again when the pill moves or the screens change.
     function place() {
         if (!popup.anchorItem)
             return
-        const at = popup.anchorItem.mapToGlobal(popup.anchorItem.width / 2,
-                                                popup.anchorItem.height)
-        popup.x = Math.round(at.x - popup.width / 2)
-        popup.y = Math.round(at.y + 8)
+        const x = popup.anchorItem.width / 2 - popup.width / 2
+        const under = popup.anchorItem.mapToGlobal(x, popup.anchorItem.height + 8)
+        const over = popup.anchorItem.mapToGlobal(x, -8 - popup.height)
+        const origin = KitLogic.popupOrigin(popup, under, over)
+        popup.x = origin.x
+        popup.y = origin.y
     }
     function save() {
         popup.toolbar.saveMark(field.text)
@@ -42,6 +46,24 @@ Window {
             if (popup.toolbar.markPopupOpen && !popup.visible)
                 popup.place()
             popup.visible = popup.toolbar.markPopupOpen
+        }
+    }
+    Connections {
+        target: popup.transientParent
+        function onXChanged() {
+            if (popup.visible)
+                popup.place()
+        }
+        function onYChanged() {
+            if (popup.visible)
+                popup.place()
+        }
+    }
+    Connections {
+        target: KitLogic
+        function onScreensChanged() {
+            if (popup.visible)
+                popup.place()
         }
     }
     onVisibleChanged: {

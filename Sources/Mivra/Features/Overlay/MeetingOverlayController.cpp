@@ -10,6 +10,7 @@
 #include "Platform/X11/StayOnTop.h"
 #include "Platform/X11/WorkspacePin.h"
 #include "Preferences/UserDefaults.h"
+#include "UI/Kit/ScreenKeeper.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -77,6 +78,9 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
             &MeetingOverlayController::layoutContent);
     // The windows are made on the first show (no call, no windows: they and their module would
     // take a few megabytes from start-up on); that show takes a few tens of milliseconds more.
+    if (Kit::ScreenKeeper *keeper = Kit::ScreenKeeper::shared())
+        connect(keeper, &Kit::ScreenKeeper::screensChanged, this,
+                &MeetingOverlayController::followScreens);
 }
 
 MeetingOverlayController::~MeetingOverlayController()
@@ -216,14 +220,16 @@ void MeetingOverlayController::prepare()
     m_keyboard->setWindows(m_toolbarWindow, m_contentWindow);
 }
 
-std::optional<QRectF> MeetingOverlayController::freeArea() const
+std::optional<QRectF> MeetingOverlayController::freeArea(std::optional<QPointF> origin) const
 {
-    QScreen *screen = m_toolbarWindow && m_toolbarWindow->screen()
-                          ? m_toolbarWindow->screen()
-                          : QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    return QRectF(screen->availableGeometry());
+    if (!m_toolbarWindow) {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        return screen ? std::optional<QRectF>(screen->availableGeometry()) : std::nullopt;
+    }
+    const QRect frame(origin ? origin->toPoint() : m_toolbarWindow->position(),
+                      m_toolbarWindow->size());
+    const std::optional<QRect> area = Kit::ScreenKeeper::freeAreaFor(frame, m_toolbarWindow);
+    return area ? std::optional<QRectF>(*area) : std::nullopt;
 }
 
 std::optional<QRectF> MeetingOverlayController::primaryFreeArea()
@@ -249,10 +255,20 @@ void MeetingOverlayController::moveToolbar(QPointF origin)
     if (!m_visible)
         return;
     const QPointF kept = OverlayLayoutRules::clampToolbarOrigin(
-        freeArea().value_or(QRectF(origin, m_toolbarWindow->size())), origin,
+        freeArea(origin).value_or(QRectF(origin, m_toolbarWindow->size())), origin,
         m_toolbarWindow->size());
     m_toolbarRight = kept.x() + m_toolbarWindow->width();
     m_toolbarWindow->setPosition(kept.toPoint());
+}
+
+void MeetingOverlayController::followScreens()
+{
+    // A screen changed, came or went: the pill comes back inside the free area of its screen and
+    // the panel is laid out again under it.
+    if (!m_visible)
+        return;
+    moveToolbar(m_toolbarWindow->position());
+    layoutContent();
 }
 
 void MeetingOverlayController::keepTopRight()

@@ -76,9 +76,9 @@ private:
     void takeDown(bool keepPlace);
     QQuickWindow *makeWindow(QQmlComponent *&component, const QString &file,
                              const QVariantMap &properties);
-    // The free area of the toolbar's screen (the primary screen's before it has one), and of the
-    // primary screen, where each show places the toolbar first.
-    std::optional<QRectF> freeArea() const;
+    // The free area of the toolbar's screen (the primary screen's before it has one), or of the
+    // screen it goes to at `origin`; and of the primary screen, where each show places it first.
+    std::optional<QRectF> freeArea(std::optional<QPointF> origin = std::nullopt) const;
     static std::optional<QRectF> primaryFreeArea();
     std::optional<QPointF> savedTopRight() const;
     void followAssistant();
@@ -86,6 +86,8 @@ private:
     void updateContentVisibility();
     void layoutContent();
     void keepTopRight();
+    // A screen changed, came or went (Kit::ScreenKeeper): the pill back inside its screen.
+    void followScreens();
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;
