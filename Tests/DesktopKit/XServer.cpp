@@ -277,6 +277,43 @@ bool XServer::showsAt(quint32 window, QPoint at) const
     return shown;
 }
 
+bool XServer::inputGrabbed() const
+{
+    xcb_connection_t *connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    // Another client's grab refuses this one. Asked as of long ago, a free keyboard or pointer
+    // refuses it too (older than their last grab) and keeps that time: a grab asked for now would
+    // make the user's actions before it too old for a program to grab with.
+    constexpr xcb_timestamp_t kLongAgo = 1;
+    bool grabbed = false;
+    if (xcb_grab_keyboard_reply_t *keyboard =
+            xcb_grab_keyboard_reply(connection,
+                                    xcb_grab_keyboard(connection, false, root, kLongAgo,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr)) {
+        grabbed = keyboard->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        free(keyboard);
+    }
+    if (xcb_grab_pointer_reply_t *pointer = xcb_grab_pointer_reply(
+            connection,
+            xcb_grab_pointer(connection, false, root, XCB_EVENT_MASK_BUTTON_PRESS,
+                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                             kLongAgo),
+            nullptr)) {
+        grabbed = grabbed || pointer->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        free(pointer);
+    }
+    xcb_ungrab_keyboard(connection, kLongAgo);
+    xcb_ungrab_pointer(connection, kLongAgo);
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+    return grabbed;
+}
+
 xcb_connection_t *XServer::connection()
 {
     if (!m_connection)

@@ -40,6 +40,9 @@ public:
     // Whether the X server shows `window` at the screen point `at`: the window on top of the stack
     // there is `window` or the window manager's frame around it.
     bool showsAt(quint32 window, QPoint at) const;
+    // Whether some client holds the keyboard or the pointer (a pop-up's grab): another one's
+    // grab is refused.
+    bool inputGrabbed() const;
     // Maps a window another program puts over `area` itself, bypassing the window manager (as
     // full-screen players and games may); it stays until closeAll().
     quint32 openUnmanagedWindow(QRect area);

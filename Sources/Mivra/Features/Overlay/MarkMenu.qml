@@ -4,9 +4,9 @@ import Mivra.Kit
 import Mivra.Overlay
 
 // The mark button's context menu, a small window under the button with its one entry,
-// "Add note…", which opens the note popup. Like any menu it takes the keyboard while open: Return
-// or Space takes the entry, Escape or a click elsewhere closes it. Like the pill's window it
-// bypasses the window manager, so it shows over the panel and a full-screen call.
+// "Add note…", which opens the note popup. Like any menu it holds the keyboard and the pointer
+// while open: Return or Space takes the entry, Escape or a press elsewhere closes it. Like the
+// pill's window it bypasses the window manager, so it shows over the panel and a full-screen call.
 Window {
     id: menu
 
@@ -65,14 +65,15 @@ Window {
     onVisibleChanged: {
         menu.wasActive = false
         if (!menu.visible) {
-            menu.toolbar.acceptKeys(menu, false)
+            menu.toolbar.holdInput(menu, false)
             // Closed some other way (the window manager's close): the model follows.
             menu.toolbar.closeMarkMenu()
             return
         }
-        menu.toolbar.acceptKeys(menu, true)
+        menu.toolbar.holdInput(menu, true)
         card.forceActiveFocus()
     }
+    // Where the toolkit's keyboard is all it has (off X11), losing it closes the menu.
     onActiveChanged: {
         if (menu.active)
             menu.wasActive = true

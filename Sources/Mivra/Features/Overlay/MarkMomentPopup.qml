@@ -4,10 +4,10 @@ import Mivra.Kit
 import Mivra.Overlay
 
 // The note for a marked moment, in a small window under the mark button: the mark's time, an
-// optional note and "Mark". It takes the keyboard while open (the user types into it); Escape or
-// a click elsewhere closes it without a note, keeping what was typed for the next opening. Like
-// the pill's window it bypasses the window manager, so it shows over the panel and a full-screen
-// call.
+// optional note and "Mark". Like any pop-up it holds the keyboard and the pointer while open (the
+// user types into it, wherever the window manager moves the focus meanwhile); Escape or a press
+// elsewhere closes it without a note, keeping what was typed for the next opening. Like the
+// pill's window it bypasses the window manager, so it shows over the panel and a full-screen call.
 Window {
     id: popup
 
@@ -69,15 +69,16 @@ Window {
     onVisibleChanged: {
         popup.wasActive = false
         if (!popup.visible) {
-            popup.toolbar.acceptKeys(popup, false)
+            popup.toolbar.holdInput(popup, false)
             // Closed some other way (the window manager's close): the model follows.
             popup.toolbar.closeMarkPopup()
             return
         }
         field.text = popup.toolbar.markDraft
-        popup.toolbar.acceptKeys(popup, true)
+        popup.toolbar.holdInput(popup, true)
         field.forceActiveFocus()
     }
+    // Where the toolkit's keyboard is all it has (off X11), losing it closes the popup.
     onActiveChanged: {
         if (popup.active)
             popup.wasActive = true
