@@ -12,7 +12,7 @@ class OverlayAskViewTests : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void eachPhaseShowsItsOwnAndTheCaretComesBack();
+    void eachPhaseShowsItsOwnAndOnlyTheUsersOpeningMovesTheCaret();
     void earlierExchangesOutliveTheAsksChanges();
     void thePeopleListGoesWithTheSidebar();
     void aTypedQuestionGoesWithReturnOrSend();

@@ -84,7 +84,7 @@ void OverlayAskViewTests::cleanupTestCase()
     askViewFixture = nullptr;
 }
 
-void OverlayAskViewTests::eachPhaseShowsItsOwnAndTheCaretComesBack()
+void OverlayAskViewTests::eachPhaseShowsItsOwnAndOnlyTheUsersOpeningMovesTheCaret()
 {
     OverlayAskCall call(*askViewFixture, {u"Priya Raman"_s, u"Ben Ortiz"_s});
     QVERIFY(OverlayTabsFixture::prepared(call.assistant));
@@ -95,10 +95,15 @@ void OverlayAskViewTests::eachPhaseShowsItsOwnAndTheCaretComesBack()
     QQuickItem *search = sidebar.find(u"transcriptSearch"_s);
     QVERIFY(draft && search);
 
-    // Waiting for a first question: the hint and the meeting's questions, the caret in the field.
+    // Waiting for a first question: the hint and the meeting's questions. The caret stays where
+    // it is until the user opens the Ask from the pill; then it is in the field.
     QVERIFY(sidebar.shown(u"askHint"_s));
     QTRY_VERIFY(sidebar.shown(u"askContextChips"_s));
-    QTRY_VERIFY(draft->hasActiveFocus());
+    search->forceActiveFocus();
+    QTest::qWait(200);
+    QVERIFY(search->hasActiveFocus());
+    call.ask()->focusComposer();
+    QVERIFY(draft->hasActiveFocus());
     QVERIFY(!sidebar.shown(u"askListening"_s));
 
     // A spoken question: "Listening…" until words come, then the words; the keyboard stays where
@@ -112,18 +117,26 @@ void OverlayAskViewTests::eachPhaseShowsItsOwnAndTheCaretComesBack()
     QVERIFY(!sidebar.shown(u"askHint"_s) && !sidebar.shown(u"askContextChips"_s));
     call.assistant.ask()->observeVoice(u"hey mivra what did Ben ask"_s, false);
     QCOMPARE(heard->property("text").toString(), u"what did Ben ask"_s);
-    QTest::qWait(200); // past the caret's second try
+    QTest::qWait(200); // nothing moves the caret meanwhile
     QVERIFY(search->hasActiveFocus());
-    // Abandoned: the panel goes; opened again, it waits with the caret in the field.
+    // Abandoned: the panel goes. Opened again by voice it leaves the caret alone; opened from
+    // the pill while it slides in, the caret is in the field.
     call.assistant.ask()->dismiss();
     QTRY_VERIFY(!sidebar.find(u"askConversation"_s)->isVisible());
     search->forceActiveFocus();
     call.assistant.ask()->open();
     QTRY_COMPARE(sidebar.view->property("askProgress").toReal(), 1.0);
-    QTRY_VERIFY(draft->hasActiveFocus());
+    QVERIFY(search->hasActiveFocus());
+    call.assistant.ask()->dismiss();
+    QTRY_VERIFY(!sidebar.find(u"askConversation"_s)->isVisible());
+    call.assistant.ask()->open();
+    call.ask()->focusComposer();
+    QVERIFY(draft->hasActiveFocus());
+    QTRY_COMPARE(sidebar.view->property("askProgress").toReal(), 1.0);
+    QVERIFY(draft->hasActiveFocus());
 
-    // A typed question: the question and "Thinking…", the caret left alone; the answer puts it
-    // back in the field and the hint gives way to the exchange.
+    // A typed question: the question and "Thinking…", the caret left alone, also by the answer
+    // (the user may be typing a search meanwhile); the hint gives way to the exchange.
     search->forceActiveFocus();
     call.assistant.ask()->submitTypedQuestion(u"What did Ben ask about the event?"_s);
     QVERIFY(sidebar.shown(u"askThinking"_s));
@@ -132,7 +145,8 @@ void OverlayAskViewTests::eachPhaseShowsItsOwnAndTheCaretComesBack()
     QVERIFY(!sidebar.shown(u"askHint"_s) && !sidebar.shown(u"askFailure"_s));
     QVERIFY(search->hasActiveFocus());
     QTRY_COMPARE_WITH_TIMEOUT(call.ask()->rowCount(), 1, 60000);
-    QVERIFY(draft->hasActiveFocus());
+    QTest::qWait(200);
+    QVERIFY(search->hasActiveFocus());
     QVERIFY(!sidebar.shown(u"askThinking"_s) && !sidebar.shown(u"askHint"_s));
     QVERIFY(!sidebar.shown(u"askContextChips"_s));
 
@@ -296,6 +310,8 @@ void OverlayAskViewTests::aTypedQuestionGoesWithReturnOrSend()
             QTest::keyClick(window, c.toLatin1());
     };
 
+    // Opened from the pill: the caret is in the field.
+    call.ask()->focusComposer();
     QTRY_VERIFY(draft->hasActiveFocus());
     type(u"   "_s);
     QCOMPARE(call.ask()->draft(), u"   "_s);

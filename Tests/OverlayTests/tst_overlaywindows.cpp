@@ -8,7 +8,10 @@
 #include "Automation/OverlaySource.h"
 #include "Features/Overlay/MeetingOverlayController.h"
 #include "Features/Overlay/MeetingOverlayState.h"
+#include "Features/Overlay/OverlayContentModel.h"
 #include "Features/Overlay/OverlayToolbarModel.h"
+#include "Features/Overlay/Tabs/OverlayPrepModel.h"
+#include "Features/Overlay/Tabs/OverlayTranscriptModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Live/RemoteLiveSession.h"
 #include "Platform/X11/WorkspacePin.h"
@@ -754,6 +757,92 @@ private slots:
 
         fx.service->dropOverride("POST", askRoute);
         display->closeWindow(terminal);
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+        overlay.hide();
+        host.setRemoteSession(nullptr);
+        DesktopPrefs::shared().setVoiceWakeOnDevice(true);
+    }
+
+    // The user asks, then types into another field of the same panel (the transcript's search,
+    // the meeting's notes) while the answer comes: the caret stays in that field, and the rest
+    // of what they type, Return included, goes there too; no second question is sent.
+    void anAnswerLeavesTheCaretInTheFieldTheUserTypesIn_data()
+    {
+        QTest::addColumn<MeetingOverlayState::Tab>("tab");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("transcript search")
+            << MeetingOverlayState::Tab::Transcript << u"transcriptSearch"_s;
+        QTest::newRow("meeting notes") << MeetingOverlayState::Tab::MeetingNotes << u"prepEditor"_s;
+    }
+
+    void anAnswerLeavesTheCaretInTheFieldTheUserTypesIn()
+    {
+        QFETCH(MeetingOverlayState::Tab, tab);
+        QFETCH(QString, field);
+        WindowFixture fx;
+        auto store = defaults(u"caret-"_s + field + u".json"_s);
+        DesktopPrefs::shared().setVoiceWakeOnDevice(false);
+        CallAssistantHost host(fx.app->api(), fx.auth(), store.get());
+        MeetingOverlayController overlay(fx.app->api(), fx.auth(), nullptr, store.get());
+        overlay.setCallAssistant(&host);
+        RemoteLiveSession session(Review::fromJson(QJsonObject{{"id", "rv_12"},
+                                                               {"uriId", "design-crit-0310"},
+                                                               {"title", "Design crit"},
+                                                               {"status", "in_call"}}));
+        host.setRemoteSession(&session);
+        const QString askRoute = u"/team/:teamId/assistant/ask"_s;
+        QList<LocalService::Reply> held;
+        fx.service->override("POST", askRoute,
+                             [&held](const LocalService::Request &, LocalService::Reply &reply) {
+                                 held.append(reply);
+                             });
+        overlay.state()->setTab(tab);
+        overlay.show(OverlaySource::remote(&session));
+        QVERIFY(QTest::qWaitForWindowExposed(overlay.toolbarWindow()));
+        QVERIFY(overlay.assistant());
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+
+        QQuickItem *askChip = find(overlay.toolbarWindow()->contentItem(), u"askButton"_s);
+        QVERIFY(askChip);
+        QTRY_VERIFY(pillSettled(overlay.toolbarWindow()));
+        clickAt(centreOf(askChip));
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("mivra overlay panel")),
+                                  qPrintable(keyboardReport()), 20000);
+        QQuickWindow *panel = overlay.contentWindow();
+        QQuickItem *draft = find(panel->contentItem(), u"askDraft"_s);
+        QVERIFY(draft);
+        QTRY_VERIFY(draft->hasActiveFocus());
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("who owns it")});
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        QTRY_COMPARE(held.size(), 1);
+
+        // Into the other field, typed while the answer is on its way.
+        QQuickItem *other = nullptr;
+        QTRY_VERIFY((other = find(panel->contentItem(), field)) && other->isVisible() &&
+                    other->isEnabled() && other->property("editable") != QVariant(false));
+        const auto typed = [&] {
+            return field == u"transcriptSearch"_s ? overlay.content()->transcript()->query()
+                                                  : overlay.content()->prep()->editorText();
+        };
+        clickAt(other->mapToGlobal(QPointF(20, 8)).toPoint());
+        QTRY_VERIFY(panel->activeFocusItem() && panel->activeFocusItem() != draft);
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("budget")});
+        QTRY_VERIFY2(typed().contains(u"budget"_s), qPrintable(typed()));
+
+        held.takeFirst().envelope(QJsonObject{{"answer", "Priya owns the budget."}});
+        QTRY_COMPARE(overlay.assistant()->ask()->phase(), AssistantAskModel::Phase::Idle);
+        // Past the moment the sidebar used to move the caret a second time.
+        QTest::qWait(300);
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral(" review")});
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        QTRY_VERIFY2(typed().contains(u"budget review"_s), qPrintable(typed()));
+        QCOMPARE(draft->property("text").toString(), QString());
+        QVERIFY(held.isEmpty());
+        QCOMPARE(overlay.assistant()->ask()->phase(), AssistantAskModel::Phase::Idle);
+
+        fx.service->dropOverride("POST", askRoute);
         display->activate(m_call);
         QTRY_COMPARE(activeWindow(), m_call);
         overlay.hide();

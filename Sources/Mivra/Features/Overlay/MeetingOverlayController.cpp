@@ -64,9 +64,12 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
                 self->m_keyboard->letGo(popup);
         },
         [self] {
-            // The Ask opened from the pill: its panel takes the keyboard for the question.
-            if (self && self->m_visible)
-                self->m_keyboard->take(self->m_contentWindow);
+            // The Ask opened from the pill: its panel takes the keyboard for the question, and
+            // the caret goes to the question's field.
+            if (!self || !self->m_visible)
+                return;
+            self->m_keyboard->take(self->m_contentWindow);
+            self->m_content->ask()->focusComposer();
         });
     m_toolbar->setMoveHandler([self](QPointF origin) {
         if (self)

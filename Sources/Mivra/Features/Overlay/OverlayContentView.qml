@@ -101,7 +101,9 @@ Item {
                 anchors.bottom: parent.bottom
                 x: parent.width - width * root.askProgress
                 opacity: root.askProgress
-                visible: root.askProgress > 0
+                // Shown as soon as the Ask opens (still transparent), so the caret the user asked
+                // for is in its field before the slide's first frame.
+                visible: root.askShown || root.askProgress > 0
                 model: root.model.ask
                 displayed: root.displayed
                 // Its fill follows the panel's right corners.

@@ -128,6 +128,10 @@ public:
     // Completes an open action item, reopens any other; nothing while another change runs. The
     // item changes once the service took it; a refusal leaves it as it was and marks it failed.
     Q_INVOKABLE void toggleActionItem(const QString &actionItemId);
+    // The user opened the Ask from the pill: the caret goes to the composer once it shows. Nothing
+    // else moves the caret there (an answer, a spoken question or the sidebar appearing may come
+    // while the user types in another field of the panel).
+    void focusComposer() { Q_EMIT composerFocusRequested(); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -144,6 +148,8 @@ Q_SIGNALS:
     // The conversation's end should come into view: eased for a new or removed exchange, at once
     // for a new phase. Nothing else (a longer question, an answer's cards) moves the view.
     void followRequested(bool eased);
+    // The composer should take the caret (focusComposer).
+    void composerFocusRequested();
 
 private:
     void refresh();

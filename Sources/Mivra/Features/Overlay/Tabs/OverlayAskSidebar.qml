@@ -18,27 +18,27 @@ Item {
 
     width: 280
 
-    // The caret goes to the composer when the ask comes to wait for a question, and once more a
-    // moment later (the panel's window may take the keyboard only then); it is never taken away.
-    function idle(): bool {
-        return root.model.open && root.model.phase === OverlayAskModel.Idle;
-    }
-    function focusComposerIfIdle() {
-        if (!root.idle())
+    // The caret goes to the composer only when the user opened the Ask from the pill, as soon as
+    // the sidebar shows. An answer, a spoken question or the sidebar appearing never moves it: the
+    // user may be typing in another field of the panel.
+    property bool composerWanted: false
+    function focusComposerIfWanted() {
+        if (!root.composerWanted || !root.visible || !root.model.open)
             return;
+        root.composerWanted = false;
         composer.focusDraft();
-        focusAgain.restart();
     }
-    Timer {
-        id: focusAgain
-        interval: 150
-        onTriggered: if (root.idle()) composer.focusDraft()
-    }
-    onVisibleChanged: root.focusComposerIfIdle()
+    onVisibleChanged: root.focusComposerIfWanted()
     Connections {
         target: root.model
+        function onComposerFocusRequested() {
+            root.composerWanted = true;
+            root.focusComposerIfWanted();
+        }
         function onPhaseChanged() {
-            root.focusComposerIfIdle();
+            // An Ask that closed before it showed asks for nothing more.
+            if (!root.model.open)
+                root.composerWanted = false;
         }
         function onFollowRequested(eased: bool) {
             conversation.followToEnd(eased);
@@ -47,7 +47,6 @@ Item {
     Component.onCompleted: {
         if (root.model.open)
             conversation.followToEnd(false);
-        root.focusComposerIfIdle();
     }
 
     // The fill, square on the left and rounded with the panel on the right.
