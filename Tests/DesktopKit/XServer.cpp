@@ -358,17 +358,19 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 }
 } // namespace
 
-quint32 XServer::openPanel(int width)
+quint32 XServer::openPanel(int thickness, bool bottom)
 {
     if (!connection())
         return 0;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
     const int screenWidth = screen->width_in_pixels;
-    const int height = screen->height_in_pixels;
+    const int screenHeight = screen->height_in_pixels;
+    const QRect strip = bottom ? QRect(0, screenHeight - thickness, screenWidth, thickness)
+                               : QRect(screenWidth - thickness, 0, thickness, screenHeight);
     const xcb_window_t window = xcb_generate_id(m_connection);
     const uint32_t values[] = {screen->black_pixel};
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root,
-                      int16_t(screenWidth - width), 0, uint16_t(width), uint16_t(height), 0,
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(strip.x()),
+                      int16_t(strip.y()), uint16_t(strip.width()), uint16_t(strip.height()), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
                       values);
     const xcb_atom_t dock = atom(m_connection, "_NET_WM_WINDOW_TYPE_DOCK");
@@ -379,8 +381,16 @@ quint32 XServer::openPanel(int width)
                         atom(m_connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
                         &everywhere);
     // Left, right, top, bottom, then the start and end of each strip.
-    const uint32_t strut[12] = {0, uint32_t(width),      0, 0, 0, 0,
-                                0, uint32_t(height - 1), 0, 0, 0, 0};
+    uint32_t strut[12] = {};
+    if (bottom) {
+        strut[3] = uint32_t(thickness);
+        strut[10] = 0;
+        strut[11] = uint32_t(screenWidth - 1);
+    } else {
+        strut[1] = uint32_t(thickness);
+        strut[6] = 0;
+        strut[7] = uint32_t(screenHeight - 1);
+    }
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window,
                         atom(m_connection, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
                         strut);
@@ -392,7 +402,10 @@ quint32 XServer::openPanel(int width)
             const QString area = run(QStringLiteral("xprop"),
                                      {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
             const QStringList values = area.section(u'=', 1).split(u',');
-            return values.size() >= 4 && values.at(2).trimmed().toInt() == screenWidth - width;
+            if (values.size() < 4)
+                return false;
+            return bottom ? values.at(3).trimmed().toInt() == screenHeight - thickness
+                          : values.at(2).trimmed().toInt() == screenWidth - thickness;
         },
         20000);
     if (!reserved) {

@@ -48,10 +48,10 @@ public:
     quint32 openUnmanagedWindow(QRect area);
     // Raises a window this object made over every other window, as its program would.
     void raiseWindow(quint32 window);
-    // Opens a panel of the desktop along the screen's right edge, `width` px wide (a dock window
-    // that reserves its strip, on every workspace: the window manager's free area loses it), and
-    // waits until the window manager says so; 0 when it did not.
-    quint32 openPanel(int width);
+    // Opens a panel of the desktop along the screen's right (or bottom) edge, `thickness` px
+    // across (a dock window that reserves its strip, on every workspace: the window manager's
+    // free area loses it), and waits until the window manager says so; 0 when it did not.
+    quint32 openPanel(int thickness, bool bottom = false);
     // Takes a window this object made (a panel, an unmanaged window) off the display.
     void destroyWindow(quint32 window);
     void closeWindow(quint32 window);

@@ -157,6 +157,19 @@ private slots:
         QTest::newRow("wider than the free area: 12 inside its left edge")
             << QRectF(150, 10, 300, 44) << QSizeF(560, 300) << OptRect(QRectF(100, 0, 500, 800))
             << QRectF(112, 62, 560, 300);
+        // A screen that became smaller (1440×900 to 1024×768) under a pill in its middle: the
+        // panel fits neither below nor above, and never passes the free area's top or bottom.
+        const OptRect small = QRectF(0, 0, 1024, 768);
+        QTest::newRow("room on neither side: below, where there is more, as tall as that")
+            << QRectF(500, 300, 300, 44) << QSizeF(560, 420) << small << QRectF(370, 352, 560, 404);
+        QTest::newRow("room on neither side: above, where there is more, as tall as that")
+            << QRectF(500, 400, 300, 44) << QSizeF(560, 420) << small << QRectF(370, 12, 560, 380);
+        QTest::newRow("less room than its least height: that height, kept inside")
+            << QRectF(500, 200, 300, 44) << QSizeF(560, 420) << OptRect(QRectF(0, 0, 1024, 500))
+            << QRectF(370, 208, 560, 280);
+        QTest::newRow("a free area lower than its least height: its top on the area's")
+            << QRectF(500, 10, 300, 44) << QSizeF(560, 420) << OptRect(QRectF(0, 0, 1024, 300))
+            << QRectF(370, 12, 560, 280);
         QTest::newRow("no screen: centred, unclamped")
             << QRectF(-100, 780, 300, 44) << QSizeF(560, 420) << OptRect()
             << QRectF(-230, 832, 560, 420);
@@ -167,7 +180,9 @@ private slots:
         QFETCH(QSizeF, size);
         QFETCH(OptRect, area);
         QFETCH(QRectF, frame);
-        QCOMPARE(OverlayLayoutRules::contentFrame(toolbar, size, area), frame);
+        QCOMPARE(
+            OverlayLayoutRules::contentFrame(toolbar, size, area, MeetingOverlayState::minHeight),
+            frame);
     }
 };
 

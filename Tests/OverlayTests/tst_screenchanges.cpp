@@ -1,7 +1,8 @@
 // The program's windows when the screen's free area shrinks under them (a desktop panel comes
 // along the right edge, as a smaller screen leaves less room): on a real X screen with a window
 // manager, the main window, both floating cards, the overlay's pill and panel and the note popup
-// under the mark button all come back inside the free area, the main window smaller.
+// under the mark button all come back inside the free area, the main window smaller; every screen
+// signal brings them back; and the panel never passes the free area's top or bottom.
 
 #include "API/Models/Review.h"
 #include "App/App.h"
@@ -17,6 +18,7 @@
 #include "LocalServiceFixture.h"
 #include "Preferences/Config.h"
 #include "Preferences/UserDefaults.h"
+#include "UI/Kit/ScreenKeeper.h"
 #include "XServer.h"
 
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -184,14 +187,109 @@ private slots:
 
         // The panel goes: everything stays where it is now.
         const QRect pill = toolbar->geometry();
+        QSignalSpy fitted(Kit::ScreenKeeper::shared(), &Kit::ScreenKeeper::screensChanged);
         display->destroyWindow(panel);
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->availableGeometry(), screen,
                                   20000);
-        QTest::qWait(200);
+        // Once the windows were fitted to the larger area.
+        QTRY_VERIFY(!fitted.isEmpty());
         QCOMPARE(toolbar->geometry(), pill);
         overlay.toolbar()->closeMarkPopup();
         overlay.hide();
         bootstrap.automation()->botPrompt()->dismiss();
+    }
+
+    // Each signal of a screen change brings the windows back inside: a window left where a screen
+    // was (moved there by hand here) is in the free area again once it comes. Xvfb's one screen
+    // neither changes its size nor comes or goes (its RandR offers one mode and no monitors of
+    // its own), so the screens' own signals, as the toolkit sends them, stand for those changes.
+    void everyScreenSignalBringsTheWindowsBack_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("geometry changed") << QStringLiteral("geometry");
+        QTest::newRow("free area changed") << QStringLiteral("free area");
+        QTest::newRow("screen added") << QStringLiteral("added");
+        QTest::newRow("screen removed") << QStringLiteral("removed");
+        QTest::newRow("another primary screen") << QStringLiteral("primary");
+    }
+
+    void everyScreenSignalBringsTheWindowsBack()
+    {
+        QFETCH(QString, change);
+        UserDefaults store(m_dir.filePath(QStringLiteral("signals.json")));
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, &store);
+        overlay.state()->setExpanded(true);
+        overlay.show(OverlaySource::detected(call()));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QVERIFY(QTest::qWaitForWindowExposed(overlay.contentWindow()));
+        QWindow kept;
+        kept.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+        kept.setGeometry(100, 100, 200, 120);
+        kept.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&kept));
+        Kit::ScreenKeeper::shared()->keep(&kept);
+
+        // Where a second screen to the right was.
+        toolbar->setPosition(kScreen.width() + 200, 300);
+        kept.setPosition(kScreen.width() + 50, 500);
+        QTRY_COMPARE(toolbar->x(), kScreen.width() + 200);
+        QTRY_COMPARE(kept.x(), kScreen.width() + 50);
+
+        QScreen *screen = QGuiApplication::primaryScreen();
+        if (change == u"geometry")
+            Q_EMIT screen->geometryChanged(screen->geometry());
+        else if (change == u"free area")
+            Q_EMIT screen->availableGeometryChanged(screen->availableGeometry());
+        else if (change == u"added")
+            Q_EMIT qApp->screenAdded(screen);
+        else if (change == u"removed")
+            Q_EMIT qApp->screenRemoved(screen);
+        else
+            Q_EMIT qApp->primaryScreenChanged(screen);
+        const QRect free = screen->availableGeometry();
+        QTRY_VERIFY(free.contains(toolbar->geometry()));
+        QTRY_VERIFY(free.contains(kept.frameGeometry()));
+        QTRY_VERIFY(free.contains(overlay.contentWindow()->geometry()));
+        overlay.hide();
+    }
+
+    // The free area loses its bottom (as when the screen goes from 1440×900 to 1024×768) under
+    // a pill in the middle of the screen: the panel under it fits neither below nor above, and
+    // stays inside the free area on the side with more room, off the pill.
+    void thePanelStaysInsideWhenTheFreeAreaLosesItsBottom()
+    {
+        UserDefaults store(m_dir.filePath(QStringLiteral("middle.json")));
+        store.setValues({{QStringLiteral("overlay.topRightX"), 900},
+                         {QStringLiteral("overlay.topRightY"), 300}});
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, &store);
+        overlay.state()->setExpanded(true);
+        overlay.show(OverlaySource::detected(call()));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QQuickWindow *panel = overlay.contentWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QTRY_COMPARE(panel->y(), toolbar->geometry().bottom() + 1 + 8);
+        QCOMPARE(panel->height(), 420);
+
+        const quint32 dock = display->openPanel(kScreen.height() - 768, true);
+        QVERIFY(dock);
+        const QRect free(0, 0, kScreen.width(), 768);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->availableGeometry(), free,
+                                  20000);
+        // About 400 px below the pill, 280 above it: below, down to 12 px inside the area's
+        // bottom.
+        const int below = toolbar->geometry().bottom() + 1 + 8;
+        QTRY_COMPARE(panel->geometry(), QRect(panel->x(), below, 560, 768 - 12 - below));
+        QCOMPARE(toolbar->y(), 300);
+        QVERIFY(!panel->geometry().intersects(toolbar->geometry()));
+
+        // The strip goes: the panel has its whole height again.
+        display->destroyWindow(dock);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->availableGeometry(),
+                                  QRect(QPoint(0, 0), kScreen), 20000);
+        QTRY_COMPARE(panel->height(), 420);
+        overlay.hide();
     }
 };
 

@@ -304,7 +304,8 @@ void MeetingOverlayController::layoutContent()
     if (!m_visible)
         return;
     const QRectF frame = OverlayLayoutRules::contentFrame(QRectF(m_toolbarWindow->geometry()),
-                                                          m_state->contentSize(), freeArea());
+                                                          m_state->contentSize(), freeArea(),
+                                                          MeetingOverlayState::minHeight);
     m_contentWindow->setGeometry(frame.toRect());
 }
 

@@ -28,18 +28,31 @@ QPointF initialToolbarOrigin(const QRectF &available, const std::optional<QPoint
     return clampToolbarOrigin(available, QPointF(topRight.x() - size.width(), topRight.y()), size);
 }
 
-QRectF contentFrame(const QRectF &toolbar, QSizeF size, const std::optional<QRectF> &available)
+QRectF contentFrame(const QRectF &toolbar, QSizeF size, const std::optional<QRectF> &available,
+                    double leastHeight)
 {
-    const double w = size.width(), h = size.height();
+    const double w = size.width();
+    double h = size.height();
     double x = toolbar.center().x() - w / 2;
     double y = toolbar.bottom() + contentGap;
     if (available) {
         const double lo = available->left() + contentMargin;
         const double hi = available->right() - w - contentMargin;
         x = lo <= hi ? std::clamp(x, lo, hi) : lo;
-        // No room below: above the toolbar (nothing more is checked against the top).
-        if (y + h > available->bottom() - contentMargin)
-            y = toolbar.top() - contentGap - h;
+        const double top = available->top() + contentMargin;
+        const double bottom = available->bottom() - contentMargin;
+        const double roomBelow = bottom - y;
+        const double roomAbove = toolbar.top() - contentGap - top;
+        if (h > roomBelow) {
+            // No room below: above the toolbar; room on neither side: on the side with more,
+            // only as tall as it (but not under the least height), and inside the free area.
+            const bool above = h <= roomAbove || roomAbove > roomBelow;
+            if (h > roomAbove)
+                h = std::max(std::max(roomBelow, roomAbove), std::min(h, leastHeight));
+            if (above)
+                y = toolbar.top() - contentGap - h;
+            y = clampLowFirst(y, top, bottom - h);
+        }
     }
     return {x, y, w, h};
 }
