@@ -646,18 +646,72 @@ private slots:
         overlay.hide();
     }
 
-    // The Ask opened from the pill gives its panel the keyboard, so the question can be typed at
-    // once, over a full-screen call too.
-    void anAskWaitingForItsQuestionTakesTheKeyboard_data()
+    // A press on a text field of the panel (the transcript's search) gives the panel the keyboard
+    // for the typing, over a full-screen call too; back in the call, the call has it again and
+    // a click on the panel that is not on a field leaves it there.
+    void aPressOnAPanelFieldTakesTheKeyboard_data()
     {
         QTest::addColumn<bool>("fullScreen");
         QTest::newRow("window") << false;
         QTest::newRow("full screen") << true;
     }
 
+    void aPressOnAPanelFieldTakesTheKeyboard()
+    {
+        QFETCH(bool, fullScreen);
+        WindowFixture fx;
+        auto store = defaults(QStringLiteral("field.json"));
+        MeetingOverlayController overlay(fx.app->api(), fx.auth(), nullptr, store.get());
+        RemoteLiveSession session(Review::fromJson(QJsonObject{{"id", "rv_12"},
+                                                               {"uriId", "design-crit-0310"},
+                                                               {"title", "Design crit"},
+                                                               {"status", "in_call"}}));
+        overlay.state()->setTab(MeetingOverlayState::Tab::Transcript);
+        overlay.show(OverlaySource::remote(&session));
+        QQuickWindow *panel = overlay.contentWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(overlay.toolbarWindow()));
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        fullScreenCall(m_call, fullScreen);
+        QTRY_VERIFY(pillSettled(overlay.toolbarWindow()) &&
+                    panelSettled(panel, overlay.toolbarWindow()));
+        QTRY_VERIFY(shown(panel));
+
+        QQuickItem *search = find(panel->contentItem(), u"transcriptSearch"_s);
+        QVERIFY(search);
+        clickAt(search->mapToGlobal(QPointF(20, search->height() / 2)).toPoint());
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("mivra overlay panel")),
+                                  qPrintable(keyboardReport()), 20000);
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("pricing")});
+        QTRY_COMPARE(overlay.content()->transcript()->query(), u"pricing"_s);
+        QVERIFY(shown(panel));
+
+        // Back in the call: a press on the panel's background leaves it the keyboard.
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+        QTRY_VERIFY(panel->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        clickAt(panel->geometry().topLeft() + QPoint(panel->width() / 4, panel->height() / 2));
+        QTest::qWait(300);
+        QVERIFY2(activeWindow() == m_call, qPrintable(keyboardReport()));
+        QCOMPARE(overlay.content()->transcript()->query(), u"pricing"_s);
+        overlay.hide();
+    }
+
+    // The Ask opened from the pill gives its panel the keyboard, so the question can be typed at
+    // once, over a full-screen call too; also when the chip opens the panel (it takes the
+    // keyboard as soon as it is on screen).
+    void anAskWaitingForItsQuestionTakesTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("fullScreen");
+        QTest::addColumn<bool>("expanded");
+        QTest::newRow("window") << false << true;
+        QTest::newRow("full screen") << true << true;
+        QTest::newRow("panel closed") << false << false;
+    }
+
     void anAskWaitingForItsQuestionTakesTheKeyboard()
     {
         QFETCH(bool, fullScreen);
+        QFETCH(bool, expanded);
         WindowFixture fx;
         auto store = defaults(QStringLiteral("ask.json"));
         // Spoken questions come from the live transcript here (no microphone is opened).
@@ -670,9 +724,13 @@ private slots:
                                                                {"title", "Design crit"},
                                                                {"status", "in_call"}}));
         host.setRemoteSession(&session);
+        overlay.state()->setExpanded(expanded);
         overlay.show(OverlaySource::remote(&session));
         QVERIFY(QTest::qWaitForWindowExposed(overlay.toolbarWindow()));
-        QVERIFY(QTest::qWaitForWindowExposed(overlay.contentWindow()));
+        if (expanded)
+            QVERIFY(QTest::qWaitForWindowExposed(overlay.contentWindow()));
+        else
+            QVERIFY(!overlay.contentWindow()->isVisible());
         fullScreenCall(m_call, fullScreen);
         QVERIFY(overlay.assistant());
 
