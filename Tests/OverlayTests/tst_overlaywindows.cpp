@@ -188,6 +188,17 @@ class OverlayWindowTests : public QObject {
 
     QTemporaryDir m_dir;
     quint32 m_call = 0;
+    quint32 m_other = 0; // another program's window, to go to and come back from
+
+    // The user goes to another window and back to the call: once the call has the keyboard
+    // again, the window manager has raised it (it raises a window as it activates it).
+    void raiseTheCall()
+    {
+        display->activate(m_other);
+        QTRY_COMPARE(activeWindow(), m_other);
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+    }
 
     std::unique_ptr<UserDefaults> defaults(const QString &name)
     {
@@ -202,6 +213,8 @@ private slots:
         QCOMPARE(QGuiApplication::primaryScreen()->size(), kScreen);
         m_call = display->openWindow(QStringLiteral("Zoom Meeting"));
         QVERIFY(m_call);
+        m_other = display->openWindow(QStringLiteral("Notes"));
+        QVERIFY(m_other);
         display->activate(m_call);
         QTRY_COMPARE(activeWindow(), m_call);
         // Two workspaces to switch between, asked for again until the window manager (perhaps
@@ -238,11 +251,8 @@ private slots:
         QTRY_COMPARE(PlatformX11::workspaceOf(panel), std::optional<quint32>(0xFFFFFFFF));
 
         // The call raised and focused again: the overlay stays above it.
-        display->activate(m_call);
-        QTRY_COMPARE(activeWindow(), m_call);
-        QTest::qWait(200);
-        QVERIFY(shown(toolbar));
-        QVERIFY(shown(overlay.contentWindow()));
+        raiseTheCall();
+        QTRY_VERIFY(shown(toolbar) && shown(overlay.contentWindow()));
 
         // A click on a tab chip works and leaves the keyboard with the call.
         QQuickItem *chip = find(toolbar->contentItem(), QStringLiteral("summaryTab"));
@@ -272,10 +282,8 @@ private slots:
         QCOMPARE(activeWindow(), m_call);
 
         // The call raised and focused again.
-        display->activate(m_call);
-        QTest::qWait(300);
-        QVERIFY(shown(toolbar));
-        QVERIFY(shown(panel));
+        raiseTheCall();
+        QTRY_VERIFY(shown(toolbar) && shown(panel));
 
         // A click on a chip and a drag by the background leave the call its keyboard.
         QQuickItem *chip = find(toolbar->contentItem(), QStringLiteral("summaryTab"));

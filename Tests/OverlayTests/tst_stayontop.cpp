@@ -4,9 +4,11 @@
 
 #include "Automation/OverlaySource.h"
 #include "Features/Overlay/MeetingOverlayController.h"
+#include "Platform/X11/StayOnTop.h"
 #include "Preferences/UserDefaults.h"
 #include "XServer.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -50,16 +52,21 @@ private slots:
         QVERIFY(other);
         QTRY_VERIFY(shown(toolbar));
 
-        // The other window raises itself 20 times a second until the pill no longer answers
-        // (its raises for the second are spent), then stops.
-        for (int raise = 0; raise < 100; ++raise) {
+        // The other window raises itself again and again (about 50 times a second, whatever
+        // the machine's speed) until the pill's raises for the second are spent, then stops.
+        const auto record = [toolbar] { return PlatformX11::raiseRecordOf(toolbar); };
+        QDeadlineTimer deadline(60000);
+        while (record().spentBudget == 0 && !deadline.hasExpired()) {
             display->raiseWindow(other);
-            QTest::qWait(50);
-            if (!shown(toolbar))
-                break;
+            QTest::qWait(20);
         }
-        // Nothing else happens on the screen.
+        const PlatformX11::RaiseRecord spent = record();
+        QVERIFY2(spent.spentBudget > 0, "the pill's raises were never spent");
+        QVERIFY(spent.raises >= 10);
+        // Nothing else happens on the screen: the pill is back on top by a raise of the very
+        // next budget, that is within a second of the other window's last raise.
         QTRY_VERIFY(shown(toolbar));
+        QCOMPARE(record().lastRaiseBudget, spent.spentBudget + 1);
         overlay.hide();
         display->destroyWindow(other);
     }

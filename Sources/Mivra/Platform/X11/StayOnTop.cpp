@@ -45,6 +45,12 @@ public:
         connect(window, &QWindow::visibleChanged, this, [this] { schedule(); });
     }
 
+    RaiseRecord recordOf(const QWindow *window) const
+    {
+        const auto it = m_raises.constFind(const_cast<QWindow *>(window));
+        return it == m_raises.cend() ? RaiseRecord() : it->record;
+    }
+
 private:
     static constexpr int kFrameMs = 16;    // the least time between two checks
     static constexpr int kRaises = 10;     // raises of one window
@@ -255,14 +261,18 @@ private:
             raises.since.start();
             raises.count = 0;
             raises.told = false;
+            ++raises.record.budgets;
         }
         if (raises.count < kRaises) {
             ++raises.count;
+            ++raises.record.raises;
+            raises.record.lastRaiseBudget = raises.record.budgets;
             return 0;
         }
         if (!raises.told)
             qCInfo(lcStayOnTop) << "another window keeps coming over" << window->title();
         raises.told = true;
+        raises.record.spentBudget = raises.record.budgets;
         return int(std::max<qint64>(1, kBudgetMs + 1 - raises.since.elapsed()));
     }
 
@@ -270,6 +280,7 @@ private:
         QElapsedTimer since;
         int count = 0;
         bool told = false;
+        RaiseRecord record;
     };
 
     xcb_connection_t *m_connection = nullptr;
@@ -287,6 +298,14 @@ private:
 };
 
 } // namespace
+
+RaiseRecord raiseRecordOf(const QWindow *window)
+{
+    if (!window || !qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        return {};
+    StackWatch *watch = StackWatch::shared();
+    return watch ? watch->recordOf(window) : RaiseRecord();
+}
 
 void keepOverOtherWindows(QWindow *window)
 {

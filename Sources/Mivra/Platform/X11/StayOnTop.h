@@ -17,4 +17,15 @@ namespace PlatformX11 {
 // window manager; does nothing off X11.
 void keepOverOtherWindows(QWindow *window);
 
+// What keeping `window` on top has done so far: its raises, the raise budgets (of a second each)
+// it began, the last budget it spent (a raise it was refused then; 0: none) and the budget of its
+// latest raise. For logs and tests.
+struct RaiseRecord {
+    int raises = 0;
+    int budgets = 0;
+    int spentBudget = 0;
+    int lastRaiseBudget = 0;
+};
+RaiseRecord raiseRecordOf(const QWindow *window);
+
 } // namespace PlatformX11
