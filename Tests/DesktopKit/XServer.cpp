@@ -415,6 +415,37 @@ quint32 XServer::openPanel(int thickness, bool bottom)
     return window;
 }
 
+quint32 XServer::claimCompositing()
+{
+    if (!connection())
+        return 0;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t selection = atom(m_connection, "_NET_WM_CM_S0");
+    xcb_set_selection_owner(m_connection, window, selection, XCB_CURRENT_TIME);
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = screen->root;
+    message.type = atom(m_connection, "MANAGER");
+    message.data.data32[0] = XCB_CURRENT_TIME;
+    message.data.data32[1] = selection;
+    message.data.data32[2] = window;
+    xcb_send_event(m_connection, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, selection), nullptr);
+    const bool owned = owner && owner->owner == window;
+    free(owner);
+    if (!owned) {
+        destroyWindow(window);
+        return 0;
+    }
+    return window;
+}
+
 void XServer::destroyWindow(quint32 window)
 {
     if (!connection())

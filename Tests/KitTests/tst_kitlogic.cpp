@@ -12,8 +12,11 @@
 #include "UI/Kit/Logic/ScreenFit.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 #include "UI/Kit/Logic/TextHelpers.h"
+#include "UI/Kit/Logic/WindowCut.h"
 #include "ViewLogic/ServiceTime.h"
 
+#include <QPolygonF>
+#include <QRegion>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -975,6 +978,63 @@ private slots:
         QFETCH(QPoint, below);
         QFETCH(QPoint, above);
         QTEST(Kit::popupOrigin(QRect(0, 0, 1024, 744), QSize(260, 90), below, above), "origin");
+    }
+
+    // A frameless window cut to the pieces it draws: round corners and a capsule's ends cut away
+    // (where no compositor runs they would show black and take presses), a popover's arrow kept.
+    void windowShape_data()
+    {
+        QTest::addColumn<QList<QRectF>>("rects");
+        QTest::addColumn<QList<qreal>>("radii");
+        QTest::addColumn<QPolygonF>("arrow");
+        QTest::addColumn<QList<QPoint>>("kept");
+        QTest::addColumn<QList<QPoint>>("cut");
+        const QList<QPoint> capsuleKept{{50, 0}, {0, 20}, {99, 20}, {50, 39}, {8, 8}};
+        const QList<QPoint> capsuleCut{{0, 0}, {2, 2}, {97, 2}, {2, 37}, {97, 37}, {100, 20}};
+        QTest::newRow("a capsule: its round ends")
+            << QList<QRectF>{{0, 0, 100, 40}} << QList<qreal>{20} << QPolygonF() << capsuleKept
+            << capsuleCut;
+        QTest::newRow("a radius past half the height: a capsule")
+            << QList<QRectF>{{0, 0, 100, 40}} << QList<qreal>{50} << QPolygonF() << capsuleKept
+            << capsuleCut;
+        QTest::newRow("a panel's corners of 16")
+            << QList<QRectF>{{0, 0, 560, 420}} << QList<qreal>{16} << QPolygonF()
+            << QList<QPoint>{{16, 0}, {0, 16}, {559, 210}, {8, 8}, {551, 411}}
+            << QList<QPoint>{{0, 0}, {2, 2}, {557, 2}, {2, 417}, {557, 417}, {560, 0}};
+        QTest::newRow("a pill and its bubble under it")
+            << QList<QRectF>{{0, 0, 300, 40}, {60, 46, 180, 24}} << QList<qreal>{20, 12}
+            << QPolygonF() << QList<QPoint>{{150, 10}, {150, 58}, {72, 58}}
+            << QList<QPoint>{{150, 43}, {20, 58}, {61, 47}, {280, 58}};
+        QTest::newRow("a popover box and its arrow over it")
+            << QList<QRectF>{{0, 7, 200, 80}} << QList<qreal>{8}
+            << QPolygonF({{94, 8}, {100, 0}, {106, 8}})
+            << QList<QPoint>{{100, 2}, {100, 7}, {8, 7}, {199, 50}}
+            << QList<QPoint>{{90, 2}, {110, 2}, {0, 7}, {1, 8}, {198, 85}};
+        QTest::newRow("no pieces: nothing cut") << QList<QRectF>() << QList<qreal>() << QPolygonF()
+                                                << QList<QPoint>() << QList<QPoint>{{0, 0}};
+        QTest::newRow("a piece of no size is left out")
+            << QList<QRectF>{{10, 10, 0, 40}} << QList<qreal>{4} << QPolygonF() << QList<QPoint>()
+            << QList<QPoint>{{10, 10}, {10, 30}};
+    }
+    void windowShape()
+    {
+        QFETCH(QList<QRectF>, rects);
+        QFETCH(QList<qreal>, radii);
+        QFETCH(QPolygonF, arrow);
+        QFETCH(QList<QPoint>, kept);
+        QFETCH(QList<QPoint>, cut);
+        QList<Kit::WindowPiece> pieces;
+        for (qsizetype i = 0; i < rects.size(); ++i)
+            pieces.append({rects.at(i), radii.at(i), {}});
+        if (!arrow.isEmpty())
+            pieces.append({{}, 0, arrow});
+        const QRegion shape = Kit::windowShape(pieces);
+        for (const QPoint &at : kept)
+            QVERIFY2(shape.contains(at),
+                     qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+        for (const QPoint &at : cut)
+            QVERIFY2(!shape.contains(at),
+                     qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "AppStandIns.h"
 #include "Automation/CallAssistantHost.h"
 #include "Automation/OverlaySource.h"
+#include "BuildPaths.h"
 #include "Features/Overlay/MeetingOverlayController.h"
 #include "Features/Overlay/MeetingOverlayState.h"
 #include "Features/Overlay/OverlayContentModel.h"
@@ -22,6 +23,7 @@
 #include "XServer.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -175,6 +177,17 @@ void fullScreenCall(quint32 call, bool on)
     display->activate(call);
     QTRY_COMPARE(activeWindow(), call);
 }
+
+// Counts the presses a window gets.
+struct PressCount : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++count;
+        return false;
+    }
+};
 
 DetectedMeeting call()
 {
@@ -914,6 +927,105 @@ private slots:
         overlay.hide();
         host.setRemoteSession(nullptr);
         DesktopPrefs::shared().setVoiceWakeOnDevice(true);
+    }
+
+    // This display runs no compositor: the pill, the panel and the note popup are cut to what
+    // they draw. Around the pill's round ends and the panel's and the popup's corners the window
+    // under them shows (white, not black) and takes the presses. Once a compositor runs they
+    // keep their whole picture, and presses still go through their see-through parts.
+    void theWindowsAreCutToTheirShapes()
+    {
+        // Under the overlay, a white window that counts the presses it gets.
+        QQuickWindow below;
+        below.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint |
+                       Qt::WindowDoesNotAcceptFocus);
+        below.setColor(Qt::white);
+        below.setGeometry(QRect(QPoint(0, 0), kScreen));
+        below.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&below));
+        PressCount presses;
+        below.installEventFilter(&presses);
+
+        auto store = defaults(QStringLiteral("shape.json"));
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        TestRecorder recorder;
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setElapsedSeconds(247);
+        overlay.state()->setExpanded(true);
+        overlay.show(OverlaySource::local(&recorder));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QQuickWindow *panel = overlay.contentWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QTRY_VERIFY(pillSettled(toolbar) && panelSettled(panel, toolbar));
+        QTRY_VERIFY(shown(toolbar) && shown(panel));
+        QQuickItem *pill = find(toolbar->contentItem(), u"overlayPill"_s);
+        QVERIFY(pill);
+        // Just outside the pill's round left end, and the panel's top corners.
+        const QList<QPoint> outside{pill->mapToGlobal(QPointF(2, 2)).toPoint(),
+                                    panel->geometry().topLeft() + QPoint(2, 2),
+                                    panel->geometry().topRight() + QPoint(-2, 2)};
+        const QPoint inside = centreOf(pill) + QPoint(0, pill->height() / 2 - 3);
+        const auto screenshot = [](const QString &name) {
+            const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            shot.save(TestSupport::outputPath(name));
+            return shot;
+        };
+        const auto white = [](const QImage &shot, QPoint at) {
+            return (shot.pixel(at) & 0xFFFFFF) == 0xFFFFFF;
+        };
+        QImage shot;
+        QTRY_VERIFY((shot = screenshot(u"overlay-cut.png"_s), !white(shot, inside)));
+        for (const QPoint &at : outside)
+            QVERIFY2(white(shot, at), qPrintable(QStringLiteral("%1,%2 is #%3")
+                                                     .arg(at.x())
+                                                     .arg(at.y())
+                                                     .arg(shot.pixel(at) & 0xFFFFFF, 6, 16)));
+        for (int i = 0; i < outside.size(); ++i) {
+            clickAt(outside.at(i));
+            QTRY_COMPARE(presses.count, i + 1);
+        }
+
+        // The note popup under the mark button: its box's corners show what was there before
+        // (the pill, the panel), and its arrow points up at the button.
+        const QImage before = shot;
+        QQuickItem *mark = find(toolbar->contentItem(), u"markButton"_s);
+        QVERIFY(mark);
+        clickAt(centreOf(mark));
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsInput(u"Mark moment"_s), qPrintable(keyboardReport()),
+                                  20000);
+        QWindow *popup = windowTitled(u"Mark moment"_s);
+        QVERIFY(popup);
+        const QPoint tip(qRound(mark->mapToGlobal(QPointF(mark->width() / 2, 0)).x()),
+                         popup->y() + 4);
+        QTRY_VERIFY(
+            (shot = screenshot(u"overlay-cut-note.png"_s), shot.pixel(tip) != before.pixel(tip)));
+        const QRect box = popup->geometry().adjusted(0, 7, 0, 0);
+        for (const QPoint &at : {box.topLeft() + QPoint(1, 1), box.bottomRight() - QPoint(1, 1),
+                                 QPoint(box.left() + 1, popup->y() + 2)})
+            QVERIFY2(shot.pixel(at) == before.pixel(at),
+                     qPrintable(QStringLiteral("%1,%2 is #%3, was #%4")
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(shot.pixel(at) & 0xFFFFFF, 6, 16)
+                                    .arg(before.pixel(at) & 0xFFFFFF, 6, 16)));
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
+        QTRY_VERIFY(!display->inputGrabbed());
+
+        // A compositor starts: the windows keep their whole picture (it shows their see-through
+        // parts), and the pill's round end still lets presses through; it ends: cut again.
+        const quint32 compositor = display->claimCompositing();
+        QVERIFY(compositor);
+        QTRY_VERIFY(toolbar->mask().isEmpty() && panel->mask().isEmpty());
+        clickAt(outside.first());
+        QTRY_COMPARE(presses.count, int(outside.size()) + 1);
+        display->destroyWindow(compositor);
+        QTRY_VERIFY(!toolbar->mask().isEmpty() && !panel->mask().isEmpty());
+        QVERIFY(!toolbar->mask().contains(pill->mapToScene(QPointF(2, 2)).toPoint()));
+        QVERIFY(
+            toolbar->mask().contains(pill->mapToScene(QPointF(pill->width() / 2, 2)).toPoint()));
+        overlay.hide();
     }
 
     void keepsInsideASmallScreen()

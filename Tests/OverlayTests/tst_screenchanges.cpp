@@ -172,14 +172,15 @@ private slots:
             return names.join(QStringLiteral("; "));
         };
         QTRY_VERIFY2_WITH_TIMEOUT(outside().isEmpty(), qPrintable(outside()), 20000);
-        // The pill keeps its top; the panel hangs under it, the popup under the mark button.
+        // The pill keeps its top; the panel hangs under it, the popup under the mark button (its
+        // arrow's tip on the button's bottom edge).
         QCOMPARE(toolbar->geometry().right(), free.right());
         QTRY_COMPARE(overlay.contentWindow()->y(), toolbar->geometry().bottom() + 1 + 8);
         const auto underMark = [&] {
             const QPointF at = mark->mapToGlobal(QPointF(mark->width() / 2, mark->height()));
             return popup->x() + popup->width() / 2 - qRound(at.x()) <= 1 &&
                    qRound(at.x()) - popup->x() - popup->width() / 2 <= 1 &&
-                   popup->y() == qRound(at.y()) + 8;
+                   popup->y() == qRound(at.y());
         };
         QTRY_VERIFY(underMark());
         // A window that may not shrink below its least size still fits here.

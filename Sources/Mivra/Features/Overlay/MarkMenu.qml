@@ -7,6 +7,7 @@ import Mivra.Overlay
 // "Add note…", which opens the note popup. Like any menu it holds the keyboard and the pointer
 // while open: Return or Space takes the entry, Escape or a press elsewhere closes it. Like the
 // pill's window it bypasses the window manager, so it shows over the panel and a full-screen call.
+// Its window is cut to the card's round corners (WindowCut).
 Window {
     id: menu
 
@@ -79,6 +80,12 @@ Window {
             menu.wasActive = true
         else if (menu.wasActive)
             menu.toolbar.closeMarkMenu()
+    }
+
+    WindowCut {
+        window: menu
+        rects: [Qt.rect(0, 0, menu.width, menu.height)]
+        radius: card.radius
     }
 
     Rectangle {

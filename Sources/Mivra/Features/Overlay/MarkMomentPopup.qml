@@ -3,29 +3,39 @@ import QtQuick.Window
 import Mivra.Kit
 import Mivra.Overlay
 
-// The note for a marked moment, in a small window under the mark button: the mark's time, an
-// optional note and "Mark". Like any pop-up it holds the keyboard and the pointer while open (the
-// user types into it, wherever the window manager moves the focus meanwhile); Escape or a press
-// elsewhere closes it without a note, keeping what was typed for the next opening. Like the
-// pill's window it bypasses the window manager, so it shows over the panel and a full-screen call.
+// The note for a marked moment, in a popover under the mark button, its arrow pointing at the
+// button: the mark's time, an optional note and "Mark". Like any pop-up it holds the keyboard and
+// the pointer while open (the user types into it, wherever the window manager moves the focus
+// meanwhile); Escape or a press elsewhere closes it without a note, keeping what was typed for the
+// next opening. Like the pill's window it bypasses the window manager, so it shows over the panel
+// and a full-screen call. Its window is cut to the box and its arrow (WindowCut).
 Window {
     id: popup
 
     required property OverlayToolbarModel toolbar
     property Item anchorItem
     property bool wasActive: false
+    // Over the button (no room under it): the arrow at the bottom, pointing down at it.
+    property bool over: false
+    // The arrow's tip from the window's left edge: the button's middle.
+    property real tipX: popup.width / 2
 
-    // Under the mark button, or over it where the screen has no room below; inside the free
-    // area of the screen, and placed again when the pill moves or the screens change.
+    // Under the mark button, the arrow's tip on its bottom edge, or over it where the screen has
+    // no room below; inside the free area of the screen, and placed again when the pill moves or
+    // the screens change.
     function place() {
         if (!popup.anchorItem)
             return
         const x = popup.anchorItem.width / 2 - popup.width / 2
-        const under = popup.anchorItem.mapToGlobal(x, popup.anchorItem.height + 8)
-        const over = popup.anchorItem.mapToGlobal(x, -8 - popup.height)
+        const under = popup.anchorItem.mapToGlobal(x, popup.anchorItem.height)
+        const over = popup.anchorItem.mapToGlobal(x, -popup.height)
         const origin = KitLogic.popupOrigin(popup, under, over)
         popup.x = origin.x
         popup.y = origin.y
+        const middle = popup.anchorItem.mapToGlobal(popup.anchorItem.width / 2,
+                                                    popup.anchorItem.height / 2)
+        popup.over = origin.y + popup.height / 2 < middle.y
+        popup.tipX = middle.x - origin.x
     }
     function save() {
         popup.toolbar.saveMark(field.text)
@@ -35,8 +45,8 @@ Window {
            | Qt.BypassWindowManagerHint
     color: "transparent"
     title: "Mark moment"
-    width: card.implicitWidth
-    height: card.implicitHeight
+    width: column.implicitWidth + 24
+    height: column.implicitHeight + 24 + OverlayTheme.popoverArrow
     // Placed before it is shown: a window mapped first and moved after shows elsewhere for a
     // moment, and a click aimed at it then lands on whatever is there.
     visible: false
@@ -86,16 +96,25 @@ Window {
             popup.toolbar.closeMarkPopup()
     }
 
-    Rectangle {
-        id: card
+    OverlayPopoverBox {
+        id: box
         objectName: "markMomentPopup"
         anchors.fill: parent
-        implicitWidth: column.implicitWidth + 24
-        implicitHeight: column.implicitHeight + 24
-        radius: 10
-        color: "#1F232C"
-        border.color: OverlayTheme.hairline
-        border.width: 1
+        arrowOnTop: !popup.over
+        tip: popup.tipX
+    }
+    WindowCut {
+        window: popup
+        rects: [box.boxRect]
+        radius: box.radius
+        polygon: [box.arrowStart, box.arrowTip, box.arrowEnd]
+    }
+
+    Item {
+        x: 0
+        y: box.boxTop
+        width: popup.width
+        height: popup.height - OverlayTheme.popoverArrow
 
         Column {
             id: column

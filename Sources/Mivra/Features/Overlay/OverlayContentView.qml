@@ -12,6 +12,8 @@ Item {
     required property OverlayContentModel model
     // Whether the panel's window is shown: nothing moves while it is not.
     property bool displayed: true
+    // The backdrop's and the outline's corners.
+    readonly property real cornerRadius: 16
 
     readonly property int shownTab: root.model.shownTab
     readonly property bool detected: root.model.sourceKind === OverlayContentModel.Detected
@@ -27,7 +29,7 @@ Item {
     OverlaySurface {
         objectName: "overlayBackdrop"
         anchors.fill: parent
-        radius: 16
+        radius: root.cornerRadius
         opacity: root.model.state.opacity
     }
 
@@ -107,7 +109,7 @@ Item {
                 model: root.model.ask
                 displayed: root.displayed
                 // Its fill follows the panel's right corners.
-                cornerRadius: 16
+                cornerRadius: root.cornerRadius
             }
         }
     }
@@ -122,7 +124,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: root.cornerRadius
         color: "transparent"
         border.width: 1
         border.color: OverlayTheme.hairline

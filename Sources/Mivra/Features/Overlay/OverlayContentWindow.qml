@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Mivra.Kit
 import Mivra.Overlay
 
 // The content panel's floating window, hung under the toolbar by the controller; like the
@@ -17,9 +18,17 @@ Window {
     title: "mivra overlay panel"
 
     OverlayContentView {
+        id: view
         objectName: "overlayContent"
         anchors.fill: parent
         model: window.content
         displayed: window.content.displayed
+    }
+    // Cut to the panel's round corners: where no compositor runs they would show black and take
+    // presses meant for the call under them.
+    WindowCut {
+        window: window
+        rects: [Qt.rect(0, 0, window.width, window.height)]
+        radius: view.cornerRadius
     }
 }

@@ -62,6 +62,13 @@ Window {
         }
     }
 
+    // Its square corners neither show nor take presses where no compositor runs.
+    WindowCut {
+        window: tip
+        rects: [Qt.rect(0, 0, tip.width, tip.height)]
+        radius: 7
+    }
+
     Rectangle {
         anchors.fill: parent
         radius: 7

@@ -15,6 +15,14 @@ Item {
     property bool displayed: true
     readonly property Item markButton: controls.markButton
 
+    // What it draws, for its window's cut (WindowCut): the pill's capsule and, while it shows,
+    // the bubble's where it is on its slide.
+    readonly property rect pillRect: Qt.rect(pill.x, pill.y, pill.width, pill.height)
+    readonly property bool bubbleShown: bubble.visible
+    readonly property rect bubbleRect: Qt.rect(bubble.x,
+                                               bubble.y - (1 - bubble.shown) * bubble.travel,
+                                               bubble.width, bubble.height)
+
     implicitWidth: Math.max(pill.implicitWidth, bubble.visible ? bubble.implicitWidth : 0)
     implicitHeight: pill.implicitHeight + (bubble.visible ? 6 + bubble.implicitHeight : 0)
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Mivra.Kit
 import Mivra.Overlay
 
 // The toolbar's floating window: frameless, above other windows (a full-screen call's too: it
@@ -26,6 +27,15 @@ Window {
         toolbar: window.toolbar
         tips: tips
         displayed: window.toolbar.displayed
+    }
+
+    // Cut to the pill's capsule and the bubble's: where no compositor runs the rest would show
+    // black and take presses meant for the call under them.
+    WindowCut {
+        window: window
+        rects: bar.bubbleShown ? [bar.pillRect, bar.bubbleRect] : [bar.pillRect]
+        // Both capsules: the bubble is lower than the pill.
+        radius: bar.pillRect.height / 2
     }
 
     OverlayToolTip {

@@ -16,8 +16,8 @@ Window {
     // Whether a card shows, and a number each new card changes.
     property bool shown
     property int card
-    // The card's corner radius: the window is cut to it, so where no compositor draws the
-    // window's transparent parts its square corners do not show.
+    // The card's corner radius: the window is cut to it (WindowCut), so its square corners
+    // neither show nor take presses where no compositor draws its transparent parts.
     property real cornerRadius: 15
 
     function place() {
@@ -36,8 +36,12 @@ Window {
         KitLogic.keepOnScreen(window)
     }
     onCardChanged: window.place()
-    onWidthChanged: KitLogic.roundWindowCorners(window, window.cornerRadius)
-    onHeightChanged: KitLogic.roundWindowCorners(window, window.cornerRadius)
+
+    WindowCut {
+        window: window
+        rects: [Qt.rect(0, 0, window.width, window.height)]
+        radius: window.cornerRadius
+    }
 
     // Dragging the card's background moves the window (itself: the window manager does not
     // move a window that bypasses it).

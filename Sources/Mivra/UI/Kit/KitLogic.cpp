@@ -14,8 +14,6 @@
 #include "UI/Kit/ScreenKeeper.h"
 
 #include <QGuiApplication>
-#include <QPainterPath>
-#include <QRegion>
 #include <QScreen>
 #include <QTextDocumentFragment>
 #include <QUrl>
@@ -204,15 +202,6 @@ QString KitLogic::downloadNotice(const QString &kind) const
 {
     const std::optional<DownloadKind> k = downloadKindFromRawValue(kind);
     return k ? Kit::DownloadDialog::noFileNotice(*k) : QString();
-}
-
-void KitLogic::roundWindowCorners(QWindow *window, qreal radius) const
-{
-    if (!window || window->width() <= 0 || window->height() <= 0)
-        return;
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, window->width(), window->height()), radius, radius);
-    window->setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 void KitLogic::keepOnScreen(QWindow *window) const

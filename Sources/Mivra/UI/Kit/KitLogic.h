@@ -73,9 +73,6 @@ public:
     // Where the popup `window` goes beside its control: its origin `below` the control when it
     // fits there, else `above` it, inside the free area of the screen (Kit::popupOrigin).
     Q_INVOKABLE QPoint popupOrigin(QWindow *window, QPointF below, QPointF above) const;
-    // Cuts `window` to a rectangle with corners of `radius`, so a frameless window with round
-    // corners shows none of its square corners where no compositor draws its transparent parts.
-    Q_INVOKABLE void roundWindowCorners(QWindow *window, qreal radius) const;
 
     // The download dialog's tabs in order, and its text for a kind without a file.
     Q_INVOKABLE QList<Kit::Choice> downloadKinds() const;

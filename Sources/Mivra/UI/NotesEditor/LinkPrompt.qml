@@ -63,8 +63,11 @@ Window {
     width: card.implicitWidth
     height: card.implicitHeight
     // Without a compositor the transparent corners would show black.
-    onWidthChanged: KitLogic.roundWindowCorners(root, card.radius)
-    onHeightChanged: KitLogic.roundWindowCorners(root, card.radius)
+    WindowCut {
+        window: root
+        rects: [Qt.rect(0, 0, root.width, root.height)]
+        radius: card.radius
+    }
 
     Rectangle {
         id: card
