@@ -415,7 +415,7 @@ quint32 XServer::openPanel(int thickness, bool bottom)
     return window;
 }
 
-quint32 XServer::claimCompositing()
+quint32 XServer::claimManagerSelection(const QByteArray &name)
 {
     if (!connection())
         return 0;
@@ -423,7 +423,7 @@ quint32 XServer::claimCompositing()
     const xcb_window_t window = xcb_generate_id(m_connection);
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t selection = atom(m_connection, "_NET_WM_CM_S0");
+    const xcb_atom_t selection = atom(m_connection, name.constData());
     xcb_set_selection_owner(m_connection, window, selection, XCB_CURRENT_TIME);
     xcb_client_message_event_t message = {};
     message.response_type = XCB_CLIENT_MESSAGE;

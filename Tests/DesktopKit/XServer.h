@@ -52,10 +52,11 @@ public:
     // across (a dock window that reserves its strip, on every workspace: the window manager's
     // free area loses it), and waits until the window manager says so; 0 when it did not.
     quint32 openPanel(int thickness, bool bottom = false);
-    // Takes the compositing manager's selection of the screen ("_NET_WM_CM_S0") and says so on
-    // the root, as a compositor does when it starts (though nothing is drawn differently); its
-    // window, whose destroyWindow() ends it as a compositor's end does. 0 on failure.
-    quint32 claimCompositing();
+    // Takes a manager selection of the screen ("_NET_WM_CM_S0": a compositor's,
+    // "_NET_SYSTEM_TRAY_S0": a tray's) and says so on the root, as such a manager does when it
+    // starts (though nothing is drawn or docked); its window, whose destroyWindow() ends it as the
+    // manager's end does. 0 on failure.
+    quint32 claimManagerSelection(const QByteArray &selection);
     // Takes a window this object made (a panel, an unmanaged window) off the display.
     void destroyWindow(quint32 window);
     void closeWindow(quint32 window);

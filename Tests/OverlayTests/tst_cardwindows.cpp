@@ -3,12 +3,13 @@
 // and goes again whether the main window is shown or closed to the tray, sits at the top right of
 // its screen's free area, and stays on screen when the user switches workspace; and over a call in
 // full screen, the notetaker's card shows, leaves the call the keyboard and drags by its
-// background.
+// background. A start at login with a tray does not make the main window until the user asks.
 
 #include "API/Models/Review.h"
 #include "App/App.h"
 #include "App/AppBootstrap.h"
 #include "App/CallPromptService.h"
+#include "App/WindowFocus.h"
 #include "Automation/BotPromptOffer.h"
 #include "Automation/RecordingAutomation.h"
 #include "BuildPaths.h"
@@ -23,6 +24,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 using TestSupport::QmlHarness;
@@ -158,6 +160,32 @@ private slots:
         bootstrap.automation()->botPrompt()->dismiss();
         QTRY_VERIFY(!viewable(card));
         run(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")});
+    }
+
+    // A start at login with a tray to stay in: the main window is not made, so never mapped (the
+    // window manager never gives it the keyboard for an instant); it shows once the user asks.
+    void aStartAtLoginStaysInTheTray()
+    {
+        const quint32 tray = display->claimManagerSelection("_NET_SYSTEM_TRAY_S0");
+        QVERIFY(tray);
+        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+        AppBootstrap bootstrap;
+        bootstrap.setOpenExternalUrl([](const QUrl &) { return true; });
+        bootstrap.setInBackground(true);
+        QQmlApplicationEngine engine;
+        QQuickWindow *main = bootstrap.start(engine, {});
+        QVERIFY(main);
+        // The tray item comes once the event loop runs.
+        QTRY_VERIFY(bootstrap.menuBar());
+        QVERIFY(!main->isVisible());
+        QVERIFY(!main->handle());
+
+        // The user opens it (the tray's entry, a link, starting mivra again).
+        bootstrap.app()->focus()->focusMainWindow(false);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QTRY_VERIFY(viewable(main));
+        main->hide();
+        display->destroyWindow(tray);
     }
 
     void theNotetakersCardShowsOverAFullScreenCall()

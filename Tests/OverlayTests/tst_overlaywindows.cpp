@@ -1015,7 +1015,7 @@ private slots:
 
         // A compositor starts: the windows keep their whole picture (it shows their see-through
         // parts), and the pill's round end still lets presses through; it ends: cut again.
-        const quint32 compositor = display->claimCompositing();
+        const quint32 compositor = display->claimManagerSelection("_NET_WM_CM_S0");
         QVERIFY(compositor);
         QTRY_VERIFY(toolbar->mask().isEmpty() && panel->mask().isEmpty());
         clickAt(outside.first());

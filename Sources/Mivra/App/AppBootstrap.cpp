@@ -103,6 +103,11 @@ void AppBootstrap::setOpenExternalUrl(std::function<bool(const QUrl &)> open)
     m_openSignInPage = nullptr;
 }
 
+bool AppBootstrap::inBackground(const QStringList &arguments)
+{
+    return arguments.mid(1).contains(QLatin1String("--background"));
+}
+
 QStringList AppBootstrap::requestsIn(const QStringList &arguments)
 {
     QStringList requests;
@@ -234,6 +239,10 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
             });
 
     engine.addImportPath(QStringLiteral("qrc:/"));
+    // A start at login with a tray to stay in makes the window hidden: mapped, even for an
+    // instant, it could take the keyboard from what the user does meanwhile.
+    if (m_background && QSystemTrayIcon::isSystemTrayAvailable())
+        engine.setInitialProperties({{QStringLiteral("visible"), false}});
     engine.load(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
     markStartup(QStringLiteral("modules and window"));
     if (engine.rootObjects().isEmpty())
@@ -297,9 +306,8 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     if (quitSignals->install())
         connect(quitSignals, &QuitSignals::received, m_app, &App::requestQuit);
     // The tray item (its menu, icon and the desktop's tray) comes after the first frame of the
-    // window's first screen, so it never delays that frame; a start at login ("--background",
-    // the autostart entry's argument) shows no window and makes it at once.
-    const bool background = QCoreApplication::arguments().contains(QStringLiteral("--background"));
+    // window's first screen, so it never delays that frame; a start at login makes it at once.
+    const bool background = m_background;
     afterFirstScreenFrame(background, [this, background] {
         // What the first screen does not need: the "mivra:" link registration (files written
         // and synced) and the system's network backend (plugins, GIO, the system bus).
@@ -307,7 +315,7 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
         m_app->connectivity()->watchSystemNetwork();
         m_menuBar = new MenuBarController(m_app);
         // With a tray, closing the window keeps mivra running there, and a start at login stays
-        // in the tray.
+        // in the tray (its window was made hidden, unless the tray came only now).
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
             m_staysInTray = true;
             if (background && m_window)

@@ -34,6 +34,14 @@ public:
     // True when another instance is running and took `requests`: this process should exit.
     bool handOver(const QStringList &requests);
 
+    // Whether the launch arguments ask for a start at login ("--background", the autostart
+    // entry's argument).
+    static bool inBackground(const QStringList &arguments);
+    // A start at login: with a tray to stay in, the main window is made hidden and shows only
+    // when the user asks for it (the tray, a link, starting mivra again); it is never mapped
+    // before, which would let the window manager give it the keyboard. Set before start().
+    void setInBackground(bool background) { m_background = background; }
+
     // Builds the services and starts them (the centre's launch), then loads the main window and
     // carries out `requests`.
     QQuickWindow *start(QQmlApplicationEngine &engine, const QStringList &requests);
@@ -77,6 +85,7 @@ private:
     QPointer<QQuickWindow> m_window;
     // A tray item shows the program while no window does.
     bool m_staysInTray = false;
+    bool m_background = false;
     std::function<bool(const QUrl &)> m_openExternalUrl;
     // The sign-in page goes through the desktop's opener, whose exit status says whether a
     // browser came up; none: through `m_openExternalUrl`.

@@ -90,6 +90,7 @@ int main(int argc, char **argv)
     const Shell::QuickBackendChoice backend = Shell::chooseQuickBackend();
     QQmlApplicationEngine engine;
     bootstrap.markStartup(QStringLiteral("QML engine"));
+    bootstrap.setInBackground(AppBootstrap::inBackground(QApplication::arguments()));
     QQuickWindow *window = bootstrap.start(engine, requests);
     if (!window)
         return 1;
