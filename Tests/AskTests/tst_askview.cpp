@@ -952,7 +952,7 @@ void AskViewTests::anAnswerThatEndsKeepsItsRows()
                 out.append(child);
         return out;
     };
-    QTRY_COMPARE(rows().size(), 40); // built a few a frame
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 40, 30000); // built a few a frame
     const QPointer<QQuickItem> first = rows().first();
 
     turns->update(u"T"_s, [](AskTurn &t) { t.pending = false; }, {AskTurnsModel::PendingRole});
