@@ -613,15 +613,20 @@ Ids region(const Ids &base, int start, int end, const std::vector<const Hunk *> 
 
 QString joined(const Ids &ids, const Interner &interner)
 {
-    qsizetype size = 0;
+    if (ids.empty())
+        return {};
+    qsizetype size = -1;
     for (int id : ids)
         size += interner.texts[size_t(id)].size() + 1;
-    QString result;
-    result.reserve(size);
+    // Written in place: the text is made once, at its final size.
+    QString result(size, Qt::Uninitialized);
+    QChar *out = result.data();
     for (size_t i = 0; i < ids.size(); ++i) {
         if (i > 0)
-            result.append(u'\n');
-        result.append(interner.texts[size_t(ids[i])]);
+            *out++ = u'\n';
+        const QStringView line = interner.texts[size_t(ids[i])];
+        std::copy(line.begin(), line.end(), out);
+        out += line.size();
     }
     return result;
 }
