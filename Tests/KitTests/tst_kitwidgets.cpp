@@ -158,6 +158,7 @@ Rectangle {
         QTRY_VERIFY((person = QmlHarness::find(root->window()->contentItem(),
                                                QStringLiteral("menuEntry1"))) &&
                     person->isVisible());
+        QTest::keyClick(root->window(), Qt::Key_Down);
         QTest::keyClick(root->window(), Qt::Key_Return);
         QTRY_VERIFY2(root->property("notes").toString().endsWith(QStringLiteral("/ @Kim Lee")),
                      qPrintable(root->property("notes").toString().right(20)));
@@ -220,9 +221,10 @@ Rectangle {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
-    // Keys typed while the mention menu is open work the menu: letters move the highlight to the
-    // first entry starting with them, Return inserts that entry, Escape closes the menu keeping
-    // the "@"; a merged edit that takes the "@" away closes the menu.
+    // Keys typed while the mention menu is open work the menu: it opens with nothing highlighted,
+    // so Return at once closes it keeping the "@"; Down highlights the first person, letters move
+    // the highlight to the first entry starting with them, Return inserts that entry, Escape
+    // closes the menu keeping the "@"; a merged edit that takes the "@" away closes the menu.
     void mentionMenuKeys()
     {
         QmlHarness qml;
@@ -264,6 +266,16 @@ Rectangle {
         };
 
         openMenu();
+        QCOMPARE(highlighted(), QString());
+        QTest::keyClick(root->window(), Qt::Key_Return);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(root->property("notes").toString(), u"hi @"_s);
+        root->setProperty("notes", u"hi "_s);
+        openMenu();
+        QCOMPARE(highlighted(), QString());
+        QTest::keyClick(root->window(), Qt::Key_Down);
+        QCOMPARE(highlighted(), u"Ana Ortiz  \u2014  ana@example.com"_s);
+        QTest::keyClick(root->window(), Qt::Key_Up); // the first person is the first choosable
         QCOMPARE(highlighted(), u"Ana Ortiz  \u2014  ana@example.com"_s);
         // The menu widens for a long entry while the window has room: its title shows whole.
         QQuickItem *longest = QmlHarness::find(root->window()->contentItem(), u"menuEntry4"_s);
@@ -657,6 +669,52 @@ Rectangle {
         // The check boxes and open buttons show only icons: their tooltips name them.
         const QStringList unnamed = TestSupport::unnamedButtons(root);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // A long original text brings the bubble down over the row's open button: the bubble is drawn
+    // above it.
+    void editedBubbleIsDrawnAboveTheOpenButton()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "summary-edited-long", R"(
+Rectangle {
+    width: 560; height: 260; color: "white"
+    SummarySectionView {
+        x: 20; y: 80; width: 520
+        actionsOpenable: true
+        section: ({ heading: "Follow-ups", bullets: [
+            { text: "Send the quarterly deck to finance and legal before the board meeting, with the revised revenue forecast, the hiring plan and the updated risk register attached, and copy the whole leadership team",
+              metadata: { kind: "action" },
+              actionItem: { id: "a7", status: "open", text: "Send deck", manuallyEdited: true } } ] })
+    }
+})",
+                                QSize(560, 260));
+        QVERIFY(root);
+        QQuickItem *bubble = findAll(root, QStringLiteral("originalBubble")).first();
+        QQuickItem *open = findAll(root, QStringLiteral("openActionButton")).first();
+        QmlHarness::hover(bubble->parentItem());
+        QTRY_VERIFY(bubble->isVisible());
+        const QRectF bubbleRect =
+            bubble->mapRectToScene(QRectF(0, 0, bubble->width(), bubble->height()));
+        const QPointF openCentre = open->mapToScene(QPointF(open->width(), open->height()) / 2);
+        QVERIFY2(bubbleRect.contains(openCentre), qPrintable(u"%1,%2 %3x%4"_s.arg(bubbleRect.x())
+                                                                 .arg(bubbleRect.y())
+                                                                 .arg(bubbleRect.width())
+                                                                 .arg(bubbleRect.height())));
+        // Nothing of the button shows through: the window looks the same without it.
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        QVERIFY(QmlHarness::grab(
+            root->window(), TestSupport::outputPath(QStringLiteral("kit-edited-bubble-long.png"))));
+        const QRect around =
+            open->mapRectToScene(QRectF(0, 0, open->width(), open->height())).toAlignedRect();
+        const QImage with = root->window()->grabWindow();
+        open->setOpacity(0);
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        const QImage without = root->window()->grabWindow();
+        const qreal scale = with.width() / qreal(root->window()->width());
+        const QRect pixels(around.topLeft() * scale, around.size() * scale);
+        QCOMPARE(with.copy(pixels), without.copy(pixels));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

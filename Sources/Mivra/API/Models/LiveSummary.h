@@ -107,6 +107,13 @@ struct LiveSummaryContent {
     // Read from a larger answer and cut to the limits above; not part of the record's JSON.
     bool shortened = false;
 
+    // Whether there is a summary to show: an overview line or a section. Questions and topics
+    // alone are no summary, on the live screens and on the meeting page alike.
+    bool hasContent() const
+    {
+        return (overview && !overview->isEmpty()) || (sections && !sections->isEmpty());
+    }
+
     // Reads the record and cuts it to the limits above.
     static LiveSummaryContent fromJson(const QJsonValue &value);
     // As fromJson, from the record's JSON text, one section and one bullet at a time: what is cut
