@@ -10,6 +10,7 @@
 #include "UnnamedButtons.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlExtensionPlugin>
@@ -905,6 +906,46 @@ Rectangle {
         QFETCH(qreal, eased);
         const qreal stepped = Motion::eased(Motion::Curve(curve), progress);
         QVERIFY2(qAbs(stepped - eased) < 0.002, qPrintable(QString::number(stepped)));
+    }
+
+    // A page at rest with spinners and live dots (processing meetings, a notetaker in the call)
+    // draws a few frames a second: they all step on the same ticks, a few times a second.
+    void spinnersAndLiveDotsStepTogether()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "spinner-and-dots", R"(
+Row {
+    MvSpinner { objectName: "spinner" }
+    PulsingDot { objectName: "breathing" }
+    PulsingDot { objectName: "halo"; halo: true }
+}
+)",
+                                QSize(80, 30));
+        QVERIFY(root);
+        QList<QQuickItem *> parts;
+        for (const char *name : {"spinner", "breathing", "halo"})
+            parts << find(root, QString::fromLatin1(name));
+        const auto steps = [&parts] {
+            QList<int> now;
+            for (QQuickItem *part : std::as_const(parts))
+                now << part->property("step").toInt();
+            return now;
+        };
+        // The moments anything moved, looked at every few milliseconds for two seconds.
+        int moments = 0;
+        QList<int> last = steps();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2000) {
+            QTest::qWait(4);
+            const QList<int> now = steps();
+            moments += now != last;
+            last = now;
+        }
+        const qint64 most = clock.elapsed() / 125 + 2;
+        QVERIFY2(moments >= 4 && moments <= most,
+                 qPrintable(QStringLiteral("%1 moments, at most %2").arg(moments).arg(most)));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
     // Spinners turn on the kit's one motion clock: together (so a window with several draws one
