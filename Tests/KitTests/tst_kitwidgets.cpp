@@ -7,6 +7,7 @@
 #include "UI/Kit/BlurredShape.h"
 #include "UI/Kit/MarkdownEditorController.h"
 #include "UI/Kit/Motion.h"
+#include "UI/Kit/PictureItem.h"
 #include "UnnamedButtons.h"
 
 #include <QClipboard>
@@ -906,6 +907,47 @@ Rectangle {
         QFETCH(qreal, eased);
         const qreal stepped = Motion::eased(Motion::Curve(curve), progress);
         QVERIFY2(qAbs(stepped - eased) < 0.002, qPrintable(QString::number(stepped)));
+    }
+
+    // A picture hidden and shown again (a board or tab switched back to) is not drawn again; one
+    // whose look changed meanwhile is, once it shows.
+    void aPictureShownAgainIsNotDrawnAgain()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "pictures-shown-again", R"(
+Rectangle {
+    width: 80; height: 40; color: "white"
+    Item {
+        objectName: "board"
+        Lucide { objectName: "icon"; name: "calendar-days"; size: 18; color: "black" }
+        Lucide { x: 30; name: "users"; size: 18; color: "black" }
+    }
+}
+)",
+                                QSize(80, 40));
+        QVERIFY(root);
+        QQuickItem *board = find(root, QStringLiteral("board"));
+        // A frame: what it shows synchronised and drawn.
+        const auto frame = [root] { return !root->window()->grabWindow().isNull(); };
+        QVERIFY(frame());
+        const int drawn = PictureItem::picturesDrawn();
+        for (int i = 0; i < 3; ++i) {
+            board->setVisible(false);
+            QVERIFY(frame());
+            board->setVisible(true);
+            QVERIFY(frame());
+        }
+        QCOMPARE(PictureItem::picturesDrawn(), drawn);
+        // Its look changed while hidden: drawn when it shows, not before.
+        board->setVisible(false);
+        QVERIFY(frame());
+        find(root, QStringLiteral("icon"))->setProperty("color", QColor(Qt::red));
+        QVERIFY(frame());
+        QCOMPARE(PictureItem::picturesDrawn(), drawn);
+        board->setVisible(true);
+        QVERIFY(frame());
+        QCOMPARE(PictureItem::picturesDrawn(), drawn + 1);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
     // A page at rest with spinners and live dots (processing meetings, a notetaker in the call)
