@@ -49,6 +49,9 @@ private slots:
         QTest::newRow("number id") << QByteArray("{'id':42,'start':'12.5'}") << u"42"_s << 12.5;
         QTest::newRow("rounded id") << QByteArray("{'id':42.6,'start':0}") << u"43"_s << 0.0;
         QTest::newRow("tie id") << QByteArray("{'id':42.5}") << u"42"_s << -1.0;
+        // A whole id keeps every digit, past what a double holds.
+        QTest::newRow("id past 2^53")
+            << QByteArray("{'id':9007199254740993}") << u"9007199254740993"_s << -1.0;
         QTest::newRow("blank start falls back")
             << QByteArray("{'id':'s','start':' 12.5','startTime':3}") << u"s"_s << 3.0;
         QTest::newRow("null start")

@@ -1473,6 +1473,11 @@ void AskModelTests::questionChips_data()
     QTest::newRow("a token that no longer matches")
         << u"Since @Weekly sync \u00B7 Mar 4?"_s << QStringList{u"Weekly sync \u00B7 Mar 3"_s}
         << QStringList{u"Since @Weekly sync \u00B7 Mar 4?"_s};
+    // A person with neither name nor e-mail has the bare "@" for a token: it never makes every
+    // "@" of the question a chip.
+    QTest::newRow("a mention without a title")
+        << u"Ask @ and @Ana"_s << QStringList{QString(), u"Ana"_s}
+        << QStringList{u"Ask @ and "_s, u"[Ana]"_s};
     QTest::newRow("markup stays text") << u"<b>@Ana</b>"_s << QStringList{u"Ana"_s}
                                        << QStringList{u"<b>"_s, u"[Ana]"_s, u"</b>"_s};
 }

@@ -318,6 +318,28 @@ private slots:
         QCOMPARE(none.at(1).sources.size(), 2);
     }
 
+    void carryoverMergesOnThreeSharedKeywords_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("items");
+        // The first line's keywords: vendor, contract, renewal, legal.
+        QTest::newRow("two shared stay apart") << "Vendor contract with finance team" << 2;
+        QTest::newRow("three shared merge") << "Vendor contract renewal with finance" << 1;
+    }
+
+    void carryoverMergesOnThreeSharedKeywords()
+    {
+        QFETCH(QString, second);
+        QFETCH(int, items);
+        const auto result = AssistantCarryover::select(
+            {summary("m1", 1, std::nullopt, {}, {"Vendor contract renewal legal"}),
+             summary("m2", 2, std::nullopt, {}, {second})},
+            "");
+        QCOMPARE(result.size(), items);
+        QCOMPARE(result.first().text, "Vendor contract renewal legal");
+        QCOMPARE(result.first().sources.size(), 3 - items);
+    }
+
     void prepWake()
     {
         const QString prep = QStringLiteral("Pricing discount for Acme\nHiring plan");

@@ -8,6 +8,7 @@
 #include "Recording/SystemAudioCapture.h"
 #include "ToneMeasure.h"
 
+#include <QSet>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -125,6 +126,16 @@ private Q_SLOTS:
         for (float v : planar)
             QVERIFY(qFuzzyCompare(v, 0.3f));
         QCOMPARE(AudioMath::rms(std::vector<float>{0.5f, -0.5f}), 0.5f);
+    }
+
+    // A device is its id and its name together: a renamed device is another entry.
+    void inputDevicesCompareByIdAndName()
+    {
+        const QSet<AudioInputDevice> devices{{"alsa_input.usb", "Headset"},
+                                             {"alsa_input.usb", "Headset (2)"},
+                                             {"alsa_input.usb", "Headset"}};
+        QCOMPARE(devices.size(), 2);
+        QVERIFY(devices.contains(AudioInputDevice{"alsa_input.usb", "Headset (2)"}));
     }
 
     void resamplerBoundsEachBlockAndFollowsTheStream()

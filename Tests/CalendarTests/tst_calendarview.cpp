@@ -128,6 +128,26 @@ void CalendarViewTests::everyModeWideAndNarrow()
     for (const CalendarDay &day : model->monthDays()->days())
         crowded += day.entryCount > 3 ? 1 : 0;
     QCOMPARE(int(shownItems(page, u"moreLink"_s).size()), crowded);
+    // A chip keeps 4 above and below its tallest part: its title, or a private meeting's badge.
+    bool privateChip = false;
+    for (QQuickItem *chip : shownItems(page, u"monthChip"_s)) {
+        QQuickItem *parts = QmlHarness::find(chip, u"monthChipParts"_s);
+        QVERIFY(parts);
+        qreal top = chip->height();
+        qreal bottom = 0;
+        for (QQuickItem *part : parts->childItems()) {
+            if (!part->isVisible() || part->height() <= 0)
+                continue;
+            const QRectF box =
+                part->mapRectToItem(chip, QRectF(0, 0, part->width(), part->height()));
+            top = qMin(top, box.top());
+            bottom = qMax(bottom, box.bottom());
+        }
+        QVERIFY2(qAbs(top - 4) <= 0.5 && qAbs(chip->height() - 4 - bottom) <= 0.5,
+                 qPrintable(u"%1 to %2 of %3"_s.arg(top).arg(bottom).arg(chip->height())));
+        privateChip = privateChip || !shownItems(chip, u"chipPrivacy"_s).isEmpty();
+    }
+    QVERIFY(privateChip);
     grabMode(CalendarPageModel::Mode::Day, u"calendar-day-wide.png"_s, u"dayView"_s);
 
     // "Record" on today's first recordable meeting: a recurring one asks for the scope first.
@@ -226,8 +246,9 @@ void CalendarViewTests::theWeekSharesTheBoard_data()
 // At every window size, with the sidebar open or folded, the seven days share the board's width
 // (10 apart, Sunday ending at its edge): a drag across the board moves nothing sideways and no
 // scroll bar shows. Every card reads: its title shows its first word or a start of it, its time
-// its whole start time; titles and times break between words only, in at most two lines; the
-// mark, the marks, the texts and the members stay inside the card and clear of each other.
+// its whole start time; titles and times break between words only, in at most two lines; a title
+// beside the marks reads whole (one that would be cut there takes the row under them); the mark,
+// the marks, the texts and the members stay inside the card and clear of each other.
 void CalendarViewTests::theWeekSharesTheBoard()
 {
     QFETCH(int, windowWidth);
@@ -350,6 +371,8 @@ void CalendarViewTests::theWeekSharesTheBoard()
                  qPrintable(what));
         QVERIFY2(firstWord(shownTime) == firstWord(time->property("fullText").toString()),
                  qPrintable(what));
+        QVERIFY2(title->x() == 0 || !title->property("shortened").toBool(),
+                 qPrintable(what + u": cut beside the marks"_s));
         for (QQuickItem *text : {title, time}) {
             QVERIFY2(text->property("lineCount").toInt() <= 2, qPrintable(what));
             const qreal width = text->property("contentWidth").toReal();

@@ -560,6 +560,21 @@ Rectangle {
             visibleChild(actionText->parentItem()->parentItem(), QStringLiteral("bulletCheckbox"));
         QVERIFY(box);
         QCOMPARE(actionText->mapToScene({0, 0}).x(), box->mapToScene({0, 0}).x() + 26);
+        // A check box ends on its row's first baseline and is drawn 2 lower, in the section and
+        // in the action-items box alike.
+        int checkedBoxes = 0;
+        for (QQuickItem *text : findAll(summary, QStringLiteral("bulletText"))) {
+            QQuickItem *row = text->parentItem()->parentItem();
+            QQuickItem *mark = visibleChild(row, QStringLiteral("bulletCheckbox"));
+            if (!mark)
+                mark = visibleChild(row, QStringLiteral("actionsBoxCheckbox"));
+            if (!mark)
+                continue;
+            ++checkedBoxes;
+            QCOMPARE(mark->mapToScene({0, mark->height()}).y(),
+                     text->mapToScene({0, text->baselineOffset()}).y() + 2);
+        }
+        QCOMPARE(checkedBoxes, 2);
         // The single-kind section shows kind badges instead of a label.
         QVERIFY(!findAll(summary, QStringLiteral("bulletKindBadge")).isEmpty());
         const auto headings = findAll(summary, QStringLiteral("sectionHeading"));

@@ -432,6 +432,33 @@ private Q_SLOTS:
         QVERIFY(!parts.ask.chatId());
     }
 
+    // A spoken question heard before the meeting's notes have loaded fails plainly and leaves
+    // the capture listening: the next spoken question of the call is heard and answered.
+    void aSpokenQuestionWithoutAMeetingLeavesTheNextOneHeard()
+    {
+        AssistantCall call;
+        fill(call);
+        Parts parts(call);
+        QSignalSpy settled(&parts.ask, &AssistantAskModel::settled);
+        const auto speak = [&parts](const QString &words) {
+            parts.ask.observeVoice(words, false);
+            parts.ask.observeVoice(words, true);
+        };
+        speak(u"hey mivra who owns the budget"_s);
+        QCOMPARE(parts.ask.phase(), AssistantAskModel::Phase::Failed);
+        QCOMPARE(parts.ask.error(), u"Not connected to a meeting."_s);
+        QCOMPARE(settled.size(), 1); // the listener starts from empty text again
+
+        parts.notes.attach(api.get(), auth.get());
+        QVERIFY(await(parts.notes.load(partsMeeting)));
+        speak(u"hey mivra which action items are still open"_s);
+        QCOMPARE(parts.ask.phase(), AssistantAskModel::Phase::Thinking);
+        QCOMPARE(parts.ask.question(), u"which action items are still open"_s);
+        QVERIFY(settled.wait(10000));
+        QCOMPARE(parts.ask.phase(), AssistantAskModel::Phase::Idle);
+        QCOMPARE(parts.ask.history().size(), 1);
+    }
+
     // How the service's answer to a tick becomes the brain's output: covered lines by scope (the
     // old prep list counts as shared), the window judged being the service's, the importance that
     // defaults to low, and texts the service judged itself passing without the local policy.

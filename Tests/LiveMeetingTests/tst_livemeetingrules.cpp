@@ -34,12 +34,16 @@ private Q_SLOTS:
         QCOMPARE(mainPaneWidth(area, fraction), width);
     }
 
-    // The insights have room beside the split when it keeps 280 + 5 + 390 beside their 288 + 1.
+    // The open insights keep their place beside the split while it holds the main column's 280
+    // and 320 of the transcript's 390 beside their 288 + 1: the default window with the app's
+    // sidebar open (a live screen about 950 wide) shows them open, as a first user finds them.
     void theInsightsFitBesideTheColumns()
     {
         QVERIFY(insightsFitBeside(964));
         QVERIFY(insightsFitBeside(1500));
-        QVERIFY(!insightsFitBeside(963));
+        QVERIFY(insightsFitBeside(950));
+        QVERIFY(insightsFitBeside(894));
+        QVERIFY(!insightsFitBeside(893));
         QVERIFY(!insightsFitBeside(730));
         QVERIFY(!insightsFitBeside(0));
     }
@@ -193,9 +197,9 @@ private Q_SLOTS:
         QVERIFY(synced(2000, 1000));
     }
 
-    // Statistics cards come with the first number worth showing: a line count alone, or a
-    // recording in which nobody spoke ("Speaker 1 · 0%"), keeps the names heard.
-    void statisticsNeedANumberAboveZero_data()
+    // Statistics cards come with the first number the service computed, 0 included; a line
+    // count alone keeps the names heard.
+    void statisticsComeWithAnyNumber_data()
     {
         QTest::addColumn<QList<SpeakerStat>>("speakers");
         QTest::addColumn<bool>("cards");
@@ -215,12 +219,12 @@ private Q_SLOTS:
         worded.totalWords = 3;
         QTest::newRow("nobody") << QList<SpeakerStat>{} << false;
         QTest::newRow("no numbers") << QList<SpeakerStat>{empty} << false;
-        QTest::newRow("all zero: an empty recording") << QList<SpeakerStat>{zeros} << false;
+        QTest::newRow("all zero: still numbers") << QList<SpeakerStat>{zeros} << true;
         QTest::newRow("a line count alone") << QList<SpeakerStat>{lines} << false;
         QTest::newRow("one talked") << QList<SpeakerStat>{zeros, talked} << true;
         QTest::newRow("words only") << QList<SpeakerStat>{worded} << true;
     }
-    void statisticsNeedANumberAboveZero()
+    void statisticsComeWithAnyNumber()
     {
         QFETCH(QList<SpeakerStat>, speakers);
         QFETCH(bool, cards);

@@ -372,6 +372,17 @@ private Q_SLOTS:
         QVERIFY(railed());
         QVERIFY(!folds->collapsed());
 
+        // The default window's recorder page (950 wide beside the window's open sidebar): the
+        // open sidebar keeps its place beside the columns, the transcript giving 14 of its 390.
+        resize(view, QSize(950, 620));
+        QVERIFY(QmlHarness::laidOut(view->window()));
+        QCOMPARE(sidebar->width(), 288.0);
+        QCOMPARE(split->x(), 289.0);
+        QVERIFY(!folds->over());
+        QCOMPARE(transcript->width(), 376.0);
+        QCOMPARE(boundsIn(transcript, view).right(), 950.0);
+        picture(view, QStringLiteral("default-window"));
+
         // With room the kept choice stands: open beside the columns, then folded by the user;
         // narrow again, opened over the columns, it stays folded where there is room.
         resize(view, QSize(1360, 620));

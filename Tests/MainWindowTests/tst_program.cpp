@@ -4,10 +4,13 @@
 #include "Features/Ask/AskDockModel.h"
 #include "LocalServiceFixture.h"
 #include "MivraAccounts/AccountStore.h"
+#include "Notifications/AppNotifier.h"
 #include "Platform/Desktop/SingleInstance.h"
 #include "Preferences/Config.h"
+#include "Preferences/UserDefaults.h"
 #include "QmlHarness.h"
 #include "SignInLink.h"
+#include "TakenNotifications.h"
 #include "Tray/MenuBarController.h"
 #include "Updates/UpdateMonitor.h"
 #include "VisibleText.h"
@@ -246,6 +249,52 @@ private slots:
         QSignalSpy quit(app, &App::quitRequested);
         QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(quit.size(), 1);
+    }
+
+    // Closing the window, with no tray to stay in (there is none under the offscreen platform),
+    // leaves the program running: the first time a notification says so, and starting mivra
+    // again brings the window back as it was.
+    void closingTheWindowKeepsTheProgramRunning()
+    {
+        auto service = startSignedIn();
+        const QString accounts = MivraAccounts::AccountStore::defaultDirectory();
+        UserDefaults::standard().remove(QStringLiteral("closedWindowNoticeShown"));
+        {
+            AppBootstrap bootstrap;
+            bootstrap.setOpenExternalUrl([](const QUrl &) { return true; });
+            QQmlApplicationEngine engine;
+            QQuickWindow *window = bootstrap.start(engine, {});
+            QVERIFY(window);
+            App *app = bootstrap.app();
+            TestSupport::TakenNotifications notifications;
+            AppNotifier::shared().setCenter(&notifications);
+            app->chrome()->setShowPermissionsGate(false); // no sound server here
+            QTRY_VERIFY(app->auth()->isSignedIn());
+            QTRY_VERIFY(bootstrap.menuBar());
+            app->navigator()->select(Section::Calendar);
+            QSignalSpy quitting(app, &App::quitting);
+
+            window->close();
+            QTRY_COMPARE(notifications.taken.size(), 1);
+            QVERIFY(!window->isVisible());
+            QCOMPARE(notifications.taken.first().title, QStringLiteral("mivra is still running"));
+            QVERIFY(notifications.taken.first().body.contains(QStringLiteral("Ctrl+Q")));
+            QVERIFY(quitting.isEmpty());
+
+            // Started again (the desktop entry): the running one shows its window, on its page.
+            QVERIFY(Desktop::SingleInstance().handOver({}));
+            QTRY_VERIFY(window->isVisible());
+            QCOMPARE(app->navigator()->page(), AppPage::Calendar);
+
+            // Closed again: still running, and nothing said twice.
+            window->close();
+            QTRY_VERIFY(!window->isVisible());
+            QCoreApplication::processEvents();
+            QCOMPARE(notifications.taken.size(), 1);
+            QVERIFY(quitting.isEmpty());
+            AppNotifier::shared().setCenter(nullptr);
+        }
+        QDir(accounts).removeRecursively();
     }
 
     // A quit ends an answer still streaming: the service sees its connection go as the windows

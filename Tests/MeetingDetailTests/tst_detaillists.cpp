@@ -58,9 +58,13 @@ private Q_SLOTS:
 
 void DetailListsTest::itemsOfTheMeeting()
 {
-    const QList<ActionItem> all{item(u"a"_s, u"rv_1"_s), item(u"b"_s, u"rv_2"_s),
+    // The item's own meeting id decides; its meeting reference only when it has none.
+    const QList<ActionItem> all{item(u"a"_s, u"rv_1"_s),
+                                item(u"b"_s, u"rv_2"_s),
                                 item(u"c"_s, std::nullopt, u"rv_1"_s),
-                                item(u"d"_s, std::nullopt, u"rv_2"_s), item(u"e"_s, std::nullopt)};
+                                item(u"d"_s, std::nullopt, u"rv_2"_s),
+                                item(u"e"_s, std::nullopt),
+                                item(u"f"_s, u"rv_2"_s, u"rv_1"_s)};
     QCOMPARE(ids(MeetingDetailLists::ofMeeting(all, u"rv_1"_s)), (QStringList{u"a"_s, u"c"_s}));
     QVERIFY(MeetingDetailLists::ofMeeting(all, u"rv_9"_s).isEmpty());
 }

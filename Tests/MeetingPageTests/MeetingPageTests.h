@@ -104,4 +104,6 @@ private Q_SLOTS:
     void moreMenuFlag();
     void keyboardPressesKeepOtherDropdowns_data();
     void keyboardPressesKeepOtherDropdowns();
+    void narrowestMainPaneKeepsItsControlsApart_data();
+    void narrowestMainPaneKeepsItsControlsApart();
 };

@@ -229,9 +229,9 @@ void PageModelTests::deleteLeavesThePage()
     QVERIFY(f.page->errorLine().isEmpty());
 }
 
-// The toolbar's "Action Items" leaves the meeting as the summary's link does: the meeting and its
-// drawer close, the sidebar comes back as the user had it, and the page shows this meeting's items
-// with the selection left alone.
+// The toolbar's "Action Items" leaves the meeting as the summary's link does: the meeting closes
+// (a details drawer shown for it stays until closed), the sidebar comes back as the user had it,
+// and the page shows this meeting's items with the selection left alone.
 void PageModelTests::actionItemsLeaveTheMeetingAsTheSummaryDoes()
 {
     PageFixture f;
@@ -250,7 +250,7 @@ void PageModelTests::actionItemsLeaveTheMeetingAsTheSummaryDoes()
     QCOMPARE(navigator.actionItemsMeetingFilter(), f.page->model()->review().id);
     QCOMPARE(navigator.actionItemsSelectedItemId(), u"asked-before"_s);
     QVERIFY(!chrome.sidebarCollapsed());
-    QVERIFY(!chrome.meetingPanel().isValid());
+    QVERIFY(chrome.meetingPanel().isValid());
 }
 
 void PageModelTests::rejectedDeleteKeepsThePage()

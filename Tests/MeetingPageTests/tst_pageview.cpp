@@ -4,6 +4,8 @@
 #include "API/Models/MeetingRecords.h"
 #include "ClientIdle.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
+#include "Features/Playback/PlaybackPreferences.h"
+#include "Look/Tokens.h"
 #include "QmlHarness.h"
 #include "RouteHelpers.h"
 #include "WindowFixture.h"
@@ -19,6 +21,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -137,6 +140,18 @@ void PageViewTests::pageWideAndNarrow()
                                 u"highlightsList"_s, u"notesToolbar"_s, u"styleSearch"_s})
         QVERIFY2(!QmlHarness::find(page, part), qPrintable(part));
     QVERIFY(!QmlHarness::find(page, u"meetingDate"_s)->property("text").toString().isEmpty());
+    // The owner's avatar: white 10-pt semibold initials on a grey tile, no ring.
+    QQuickItem *owner = QmlHarness::find(page, u"ownerAvatar"_s);
+    QQuickItem *initials = QmlHarness::find(owner, u"avatarInitials"_s);
+    QVERIFY(owner && initials && initials->isVisible());
+    QCOMPARE(initials->property("text").toString(), u"AO"_s);
+    QCOMPARE(initials->property("color").value<QColor>(), QColor(Qt::white));
+    const QFont initialsFont = initials->property("font").value<QFont>();
+    QCOMPARE(initialsFont.pointSizeF(), 10 * 0.75);
+    QCOMPARE(initialsFont.weight(), QFont::DemiBold);
+    QCOMPARE(initials->parentItem()->property("color").value<QColor>(),
+             QColor::fromRgb(Look::Palette::gray300));
+    QVERIFY(!QmlHarness::find(owner, u"avatarOutline"_s)->isVisible());
     QVERIFY(QmlHarness::find(page, u"meetingTitle"_s)
                 ->property("text")
                 .toString()
@@ -631,5 +646,108 @@ void PageViewTests::keyboardPressesKeepOtherDropdowns()
         return;
     for (const QString &name : {u"versionDropdown"_s, u"styleDropdown"_s, u"more"_s})
         QTRY_VERIFY2(isOpen(name) == open.contains(name), qPrintable(name));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// The main pane at its narrowest: the window's sidebar folds on a meeting page, and the page is the
+// window less that rail (1200 gives 1134, the smallest window 914), less the Ask dock beside it.
+// The header's crumbs and "Open on web", the title editor's prefix, field and buttons, and every
+// control of the playback bar stand clear of each other inside their pane or bar; the speaker
+// timeline's title and summary stand clear of each other, and the action items card's hint and
+// link stay inside the card.
+void PageViewTests::narrowestMainPaneKeepsItsControlsApart_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("dockOpen");
+    QTest::addColumn<double>("fraction");
+    QTest::newRow("1200 window, divider at its limit") << 1200 << 1134 << false << 0.3;
+    QTest::newRow("1200 window, Ask dock at its widest") << 1200 << 1134 - 640 << true << 0.7;
+    QTest::newRow("1200 window, Ask dock at its default") << 1200 << 1134 - 380 << true << 0.7;
+    QTest::newRow("smallest window, divider at its limit") << 980 << 914 << false << 0.3;
+    QTest::newRow("smallest window, Ask dock at its default") << 980 << 914 - 380 << true << 0.7;
+    QTest::newRow("smallest window, Ask dock at its widest") << 980 << 914 - 640 << true << 0.7;
+}
+
+void PageViewTests::narrowestMainPaneKeepsItsControlsApart()
+{
+    QFETCH(int, window);
+    QFETCH(int, page);
+    QFETCH(bool, dockOpen);
+    QFETCH(double, fraction);
+    PlaybackPreferences().setSpeakerTimelineOpen(false);
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    fixture.app->chrome()->setWindowWidth(window);
+    fixture.dock.setOpen(dockOpen);
+    QQuickItem *item = openPage(fixture, qml, u"northwind-renewal"_s);
+    QVERIFY(item);
+    MeetingPageModel *model = pageModel(item);
+    // The insights open as a first user finds them (a compact window folds them by itself).
+    model->preferences()->setInsightsCollapsed(window < 1100);
+    model->setLeftFraction(fraction);
+    item->window()->resize(page, 740);
+    QTRY_COMPARE(item->width(), double(page));
+    QTRY_COMPARE(model->playback()->state(), MeetingPlaybackModel::State::Ready);
+    QTRY_VERIFY(shown(item, u"actionItemsHint"_s));
+    QQuickItem *bar = QmlHarness::find(item, u"playbackBar"_s);
+    QVERIFY(bar && bar->isVisible());
+    const auto rectOf = [item](QQuickItem *part) {
+        return part->mapRectToItem(item, QRectF(0, 0, part->width(), part->height()));
+    };
+    const auto apart = [&](QQuickItem *within, const QStringList &names, const QString &picture) {
+        QVERIFY(QmlHarness::laidOut(item->window()));
+        QList<QPair<QString, QRectF>> seen;
+        const QRectF room = rectOf(within);
+        for (const QString &name : names) {
+            QQuickItem *part = QmlHarness::find(within, name);
+            if (!part || !part->isVisible())
+                continue;
+            const QRectF bounds = rectOf(part);
+            QVERIFY2(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(bounds),
+                     qPrintable(u"%1 leaves %2 (%3 > %4)"_s.arg(name, within->objectName())
+                                    .arg(bounds.right())
+                                    .arg(room.right())));
+            for (const auto &[other, at] : seen)
+                QVERIFY2(!at.intersects(bounds), qPrintable(u"%1 lies over %2"_s.arg(name, other)));
+            seen.append({name, bounds});
+        }
+        QVERIFY(QmlHarness::grab(item->window(), output(picture)));
+    };
+    const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                            .replace(QRegularExpression(u"[^A-Za-z0-9]+"_s), u"-"_s);
+    const QStringList controls{u"elapsedLabel"_s,   u"durationLabel"_s, u"backButton"_s,
+                               u"playButton"_s,     u"forwardButton"_s, u"rateButton"_s,
+                               u"speakersButton"_s, u"videoButton"_s,   u"downloadButton"_s};
+    QQuickItem *mainPane = QmlHarness::find(item, u"mainPane"_s);
+    apart(mainPane, {u"breadcrumbBack"_s, u"breadcrumbTitle"_s, u"openOnWeb"_s},
+          u"narrowest-header-"_s + tag + u".png"_s);
+    model->titleEditor()->start();
+    QTRY_VERIFY(shown(item, u"titleField"_s));
+    apart(mainPane, {u"titlePrefix"_s, u"titleFieldBox"_s, u"saveTitle"_s, u"cancelTitle"_s},
+          u"narrowest-title-editor-"_s + tag + u".png"_s);
+    model->titleEditor()->cancel();
+    apart(bar, controls, u"narrowest-"_s + tag + u".png"_s);
+    // The card scrolled into view for the picture.
+    QQuickItem *card = QmlHarness::find(item, u"actionItemsCard"_s);
+    QQuickItem *scroll = QmlHarness::find(item, u"mainPaneScroll"_s);
+    QVERIFY(card && scroll);
+    auto *content = scroll->property("contentItem").value<QQuickItem *>();
+    scroll->setProperty("contentY", card->mapToItem(content, QPointF(0, 0)).y() - 24);
+    apart(card, {u"actionItemsHintText"_s, u"actionItemsPageLink"_s},
+          u"narrowest-hint-"_s + tag + u".png"_s);
+
+    // The speaker timeline, where the bar has room for one.
+    QQuickItem *speakers = QmlHarness::find(bar, u"speakersButton"_s);
+    if (speakers->isVisible()) {
+        PlaybackPreferences().setSpeakerTimelineOpen(true);
+        QTRY_VERIFY(shown(bar, u"timelineSummary"_s));
+        apart(bar, controls, u"narrowest-timeline-"_s + tag + u".png"_s);
+        apart(QmlHarness::find(bar, u"speakerTimeline"_s),
+              {u"timelineTitle"_s, u"timelineSummary"_s, u"timelineElapsed"_s, u"timelineLength"_s},
+              u"narrowest-timeline-"_s + tag + u".png"_s);
+        PlaybackPreferences().setSpeakerTimelineOpen(false);
+    }
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

@@ -120,16 +120,27 @@ private Q_SLOTS:
         transcript.start(script.api.get(), S::team, S::meeting, 5);
         QTRY_VERIFY_WITH_TIMEOUT(groups.count() > 0 && transcript.interimCount() == 1, 5000);
         QVERIFY(!QmlHarness::find(view, QStringLiteral("transcriptEmptyState"))->isVisible());
-        // The list follows the newest line: the provisional group is at the bottom, in view.
+        // The list follows the newest line: the provisional group stands a row gap and the 1-pt
+        // end strip above the list's bottom; the 16-pt padding under them shows at the scroll end.
         auto *list =
             qobject_cast<QQuickItem *>(QmlHarness::find(view, QStringLiteral("transcriptList")));
-        QTRY_VERIFY2_WITH_TIMEOUT(list->property("atYEnd").toBool(),
-                                  qPrintable(QStringLiteral("%1 %2 %3 %4")
-                                                 .arg(list->property("contentY").toDouble())
-                                                 .arg(list->height())
-                                                 .arg(list->property("contentHeight").toDouble())
-                                                 .arg(list->property("originY").toDouble())),
-                                  3000);
+        const auto lastRowGap = [list, &groups] {
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                      Q_ARG(int, groups.count() - 1));
+            if (!row)
+                return -1.0;
+            return list->height() -
+                   (row->y() + row->height() - list->property("contentY").toDouble());
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lastRowGap(), 23.0, 3000);
+        QVERIFY(!list->property("atYEnd").toBool());
+        list->setProperty("contentY", list->property("originY").toDouble() +
+                                          list->property("contentHeight").toDouble() +
+                                          list->property("bottomMargin").toDouble() -
+                                          list->height());
+        QVERIFY(list->property("atYEnd").toBool());
+        QCOMPARE(lastRowGap(), 39.0);
         picture(view, QStringLiteral("transcript-groups"));
 
         groups.setSearchQuery(QStringLiteral("nothing like this"));

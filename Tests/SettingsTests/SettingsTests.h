@@ -53,7 +53,7 @@ private slots:
 class AccountSettingsTests : public QObject {
     Q_OBJECT
 private slots:
-    void saveIgnoresPressesWhileItRuns();
+    void pressesWhileASaveRunsAreSentAfterIt();
     void savedNamesShowOnTheAccountAtOnce();
     void failedSessionReadAfterASaveLeavesItSaved();
     void typedNamesLoadOncePerShowing();
@@ -120,6 +120,8 @@ private slots:
     void cardButtonsRemoveTheirOwn();
     void inviteButtonWaitsForItsRequest();
     void inviteNoticeGivesWayToTheSpinner();
+    void secondPressWhileItRuns_data();
+    void secondPressWhileItRuns();
     void settingsWindowSignedInAndOut();
     void formControlsReportEveryPress_data();
     void formControlsReportEveryPress();

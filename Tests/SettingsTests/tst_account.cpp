@@ -55,7 +55,7 @@ QStringList tokenNames(const ApiTokensModel &model)
 
 } // namespace
 
-void AccountSettingsTests::saveIgnoresPressesWhileItRuns()
+void AccountSettingsTests::pressesWhileASaveRunsAreSentAfterIt()
 {
     WindowFixture fixture;
     Held held;
@@ -74,22 +74,34 @@ void AccountSettingsTests::saveIgnoresPressesWhileItRuns()
     model.setLastName(QStringLiteral(" \t"));
     model.save();
     QVERIFY(model.saving());
+    // Pressed again with other names while the first save runs: the newest press is sent once
+    // the first has ended, never beside it (the service could take them in either order).
+    model.setFirstName(QStringLiteral("Anna"));
     model.save();
+    model.setLastName(QStringLiteral("Ortiz-Vega"));
     model.save();
     QCOMPARE(model.displayName(), QStringLiteral("Ana Ortiz"));
     QTRY_COMPARE(held.replies.size(), 1);
-    // A second save sent now would reach the service before a later round trip's answer.
     QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
     QCOMPARE(held.replies.size(), 1);
     // Sent as typed; the blank last name is left out.
     QCOMPARE(held.replies.first().first.body, QByteArray(R"({"firstName":"Ana "})"));
     held.replies.first().second.json(QJsonObject{{QStringLiteral("success"), true}});
+    QTRY_COMPARE(held.replies.size(), 2);
+    QCOMPARE(held.replies.last().first.body,
+             QByteArray(R"({"firstName":"Anna","lastName":"Ortiz-Vega"})"));
+    // Not "Saved" while the service still has older names than the fields.
+    QVERIFY(model.saving());
+    QVERIFY(!model.saved());
+    held.replies.last().second.json(QJsonObject{{QStringLiteral("success"), true}});
     QTRY_VERIFY(!model.saving());
     QVERIFY(model.saved());
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(held.replies.size(), 2);
 
     // A cancelled save says nothing.
     model.save();
-    QTRY_COMPARE(held.replies.size(), 2);
+    QTRY_COMPARE(held.replies.size(), 3);
     abortRequests(fixture);
     QTRY_VERIFY(!model.saving());
     QCOMPARE(model.saveError(), QString());
@@ -100,7 +112,7 @@ void AccountSettingsTests::saveIgnoresPressesWhileItRuns()
     model.save();
     QTRY_VERIFY(!model.saving());
     QCOMPARE(model.saveError(), QStringLiteral("Name too long"));
-    QCOMPARE(model.firstName(), QStringLiteral("Ana "));
+    QCOMPARE(model.firstName(), QStringLiteral("Anna"));
 
     // Nobody signed in: a question mark and empty lines.
     UserDetailsModel nobody;

@@ -45,4 +45,5 @@ private Q_SLOTS:
     void bannerWideAndNarrow();
     void bannerRowForm_data();
     void bannerRowForm();
+    void candidateMenuKeys();
 };

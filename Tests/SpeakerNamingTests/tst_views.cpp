@@ -630,3 +630,63 @@ void NamingViewsTests::bannerRowForm()
     }
     QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
 }
+
+// The candidate menu answers keys as a menu does: typed letters highlight the first title starting
+// with them, Up and Down move the highlight, Return chooses it and Escape closes without a choice.
+void NamingViewsTests::candidateMenuKeys()
+{
+    QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *scene = harness.loadItemFromData(R"qml(
+        import QtQuick
+        import Mivra.SpeakerNaming
+        Rectangle {
+            color: "white"
+            property var approved: []
+            SuggestionBannerRow {
+                id: row
+                width: 700
+                currentName: "Speaker 2"
+                proposedName: "Priya Natarajan"
+                evidence: ""
+                candidateIds: ["ct_1", "ct_2", "ct_3"]
+                candidateTitles: ["Priya Natarajan \u00B7 priya@northwind.example", "Paul Stone",
+                                  "Dana Lee"]
+                busy: false
+                onApproveRequested: id => parent.approved = parent.approved.concat([id])
+            }
+        }
+    )qml",
+                                                 QSize(760, 260));
+    QVERIFY2(scene, qPrintable(harness.warnings().join(u'\n')));
+    QQuickWindow *window = scene->window();
+    QQuickItem *button = QmlHarness::find(scene, u"candidateMenuButton"_s);
+    const auto menuOpen = [&] {
+        return all(window->contentItem(), u"candidateItem"_s).size() == 3 &&
+               all(window->contentItem(), u"candidateItem"_s).first()->isVisible();
+    };
+
+    QmlHarness::click(button);
+    QTRY_VERIFY(menuOpen());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!menuOpen());
+
+    QmlHarness::click(button);
+    QTRY_VERIFY(menuOpen());
+    QTest::keyClick(window, 'p');
+    QTest::keyClick(window, 'a');
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Up);
+    QVERIFY(QmlHarness::grab(window, outputPath(u"banner-menu-keys"_s)));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(!menuOpen());
+    QCOMPARE(scene->property("approved").toStringList(), QStringList{u"ct_2"_s});
+
+    // From no highlight, Down takes the first title.
+    QmlHarness::click(button);
+    QTRY_VERIFY(menuOpen());
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Enter);
+    QTRY_COMPARE(scene->property("approved").toStringList(), (QStringList{u"ct_2"_s, u"ct_1"_s}));
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+}

@@ -25,6 +25,7 @@
 #include "Tray/MenuBarController.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Motion.h"
+#include "UI/Kit/ScreenKeeper.h"
 #include "UI/Session/PermissionsGate.h"
 #include "Uploads/PendingUploadManager.h"
 
@@ -239,6 +240,10 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     m_window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!m_window)
         return nullptr;
+    // A screen that shrinks or goes away leaves the window inside the free area of a screen
+    // (smaller if need be).
+    if (Kit::ScreenKeeper *keeper = Kit::ScreenKeeper::shared())
+        keeper->keep(m_window, true);
     // The in-call overlay, in the window's engine; the automation shows and hides it. Notes typed
     // into it are kept by the application's keeper when the overlay hides before they are saved.
     auto *overlay =
@@ -282,13 +287,11 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
         for (QWindow *window : QGuiApplication::topLevelWindows())
             window->hide();
     });
-    // Closing the last window without a tray to stay in quits the same way, as does the session
-    // ending or a termination signal.
+    // Closing the window never ends the program, tray or not: call detection, prompts and
+    // reminders go on, a recording goes on, and starting mivra again (the desktop entry, a link)
+    // brings the window back as it was. The session ending or a termination signal quits.
     QApplication::setQuitOnLastWindowClosed(false);
-    connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] {
-        if (!m_staysInTray)
-            m_app->requestQuit();
-    });
+    m_window->installEventFilter(this);
     m_app->handleTerminationSignals();
     // The tray item (its menu, icon and the desktop's tray) comes after the first frame of the
     // window's first screen, so it never delays that frame; a start at login ("--background",
@@ -309,6 +312,33 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
         }
     });
     return m_window;
+}
+
+bool AppBootstrap::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Close)
+        tellKeptRunning();
+    return QObject::eventFilter(watched, event);
+}
+
+void AppBootstrap::tellKeptRunning()
+{
+    // A tray item shows the program is still there; without one, the first close says so once.
+    static const QString shownKey = QStringLiteral("closedWindowNoticeShown");
+    if (m_staysInTray || UserDefaults::standard().boolean(shownKey).value_or(false))
+        return;
+    QCoro::connect(
+        AppNotifier::shared().schedule(
+            QStringLiteral("mivra-kept-running"), QStringLiteral("mivra is still running"),
+            std::nullopt,
+            QStringLiteral("It keeps watching for calls and reminders with its window closed. "
+                           "Open mivra again to bring the window back; to quit, press Ctrl+Q in "
+                           "the window."),
+            std::nullopt, {}, QDateTime::currentDateTimeUtc()),
+        this, [](bool shown) {
+            if (shown)
+                UserDefaults::standard().setValue(shownKey, true);
+        });
 }
 
 void AppBootstrap::afterFirstScreenFrame(bool now, std::function<void()> then)

@@ -56,9 +56,15 @@ public:
     // For tests: where links go instead of the browser (the sign-in page too).
     void setOpenExternalUrl(std::function<bool(const QUrl &)> open);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // Routes the links among `requests`; true when the settings window was asked for too.
     bool routeLinks(const QStringList &requests);
+    // The main window was closed: the first time on a desktop without a tray, a notification
+    // says mivra keeps running and how to bring it back or quit.
+    void tellKeptRunning();
     // Runs `then` once the window has drawn the first frame of its first screen (the sign-in
     // screen or the signed-in window), or soon when `now`.
     void afterFirstScreenFrame(bool now, std::function<void()> then);
@@ -69,7 +75,7 @@ private:
     MenuBarController *m_menuBar = nullptr;
     RecordingAutomation *m_automation = nullptr;
     QPointer<QQuickWindow> m_window;
-    // A tray item holds the program while no window shows.
+    // A tray item shows the program while no window does.
     bool m_staysInTray = false;
     std::function<bool(const QUrl &)> m_openExternalUrl;
     // The sign-in page goes through the desktop's opener, whose exit status says whether a

@@ -197,9 +197,7 @@ void Navigator::openActionItems(const QString &meetingId,
     setActionItemsMeetingFilter(meetingId);
     if (selectedItemId)
         setActionItemsSelectedItemId(*selectedItemId);
-    // The meeting's drawer goes with it; leaving the meeting gives the sidebar back.
-    if (m_chrome)
-        m_chrome->setMeetingPanel(QVariant());
+    // Leaving the meeting gives the sidebar back; a drawer shown for it stays until closed.
     select(Section::ActionItems);
 }
 

@@ -271,6 +271,10 @@ QCoro::Task<> AssistantAskModel::submit(QString question, QString source,
         if (m_phase != Phase::Closed)
             set(Phase::Failed, m_question, u"Not connected to a meeting."_s);
         scheduleClose(m_call.timings.failureCloseMs);
+        // As after a failed request: a spoken question left ready would keep the capture deaf
+        // to every later one of the call.
+        m_capture.reset();
+        emit settled();
         co_return;
     }
     AssistantDiag::log(

@@ -106,9 +106,10 @@ QList<ActionItem> MeetingDetailLists::ofMeeting(const QList<ActionItem> &items,
 {
     QList<ActionItem> out;
     for (const ActionItem &item : items) {
-        const bool byId = item.reviewId && *item.reviewId == reviewId;
-        const bool byRef = item.review && item.review->id && *item.review->id == reviewId;
-        if (byId || byRef)
+        // The item's own meeting id, or failing that its meeting reference's.
+        const std::optional<QString> meeting =
+            item.reviewId ? item.reviewId : (item.review ? item.review->id : std::nullopt);
+        if (meeting && *meeting == reviewId)
             out.append(item);
     }
     return out;

@@ -7,6 +7,7 @@
 #include "Recording/RecordingError.h"
 
 #include <QCoro/QCoroTask>
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -15,11 +16,15 @@
 #include <vector>
 
 // One selectable input device. `id` is the sound server's stable device name, which survives
-// re-plugging; `name` is what people see.
+// re-plugging; `name` is what people see. Two devices are the same when both are.
 struct AudioInputDevice {
     QString id;
     QString name;
     bool operator==(const AudioInputDevice &other) const = default;
+    friend size_t qHash(const AudioInputDevice &device, size_t seed = 0) noexcept
+    {
+        return qHashMulti(seed, device.id, device.name);
+    }
 };
 
 namespace AudioInputDevices {

@@ -130,8 +130,12 @@ void stopPassesWhenDone()
     State &s = state();
     if (!s.muted.isEmpty() || !s.owed.isEmpty())
         return;
-    delete s.watchdog;
-    s.watchdog = nullptr;
+    // Often reached from the timer's own timeout: it goes once that has returned.
+    if (s.watchdog) {
+        s.watchdog->stop();
+        s.watchdog->deleteLater();
+        s.watchdog = nullptr;
+    }
     s.server.reset();
 }
 

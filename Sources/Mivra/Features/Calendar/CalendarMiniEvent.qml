@@ -11,10 +11,12 @@ PointerButtonStyle {
 
     readonly property color accent: root.entry.accent
 
-    implicitHeight: 22
+    // 4 above and below its tallest part: the title, or a private meeting's badge.
+    implicitHeight: Math.max(lead.height, title.implicitHeight, privacy.height, tail.height) + 8
 
     // The content is the button's child (ids inside a contentItem are not deferred).
     Item {
+        objectName: "monthChipParts"
         anchors.fill: parent
         anchors.leftMargin: 6
         anchors.rightMargin: 6

@@ -4,8 +4,8 @@ import Mivra.Kit
 import Mivra.Calendar
 
 // A meeting's card in a week column: mark, title (two lines), privacy, series and recording
-// marks, then its time range and members. In a card too narrow for a readable title beside its
-// marks, the title takes a row of its own under them.
+// marks, then its time range and members. Where the title would be cut short beside its marks,
+// it takes a row of its own under them.
 PointerButtonStyle {
     id: root
 
@@ -41,9 +41,11 @@ PointerButtonStyle {
             // A readable title: about four letters and the "…" after them.
             readonly property real readable:
                 4 * titleMetrics.averageCharacterWidth + titleMetrics.advanceWidth("…")
-            // The title sits between the mark and the marks while it keeps a readable width
-            // there, the marks closing up first; else it takes the row under them.
+            // The title sits between the mark and the marks while it reads whole there in its
+            // two lines, the marks closing up first where they would leave it less than a
+            // readable width; else it takes the row under them, the card's whole width.
             readonly property bool titleBeside: head.room - head.tightWidth - 6 >= head.readable
+                                                && !besideTitle.shortened
             readonly property bool tight: head.titleBeside
                                           ? head.room - head.fullWidth - 6 < head.readable
                                           : head.fullWidth > head.room
@@ -76,6 +78,16 @@ PointerButtonStyle {
                 height: 7
                 radius: 3.5
                 color: root.accent
+            }
+            // The title as it would read beside the marks.
+            WordWrapText {
+                id: besideTitle
+                visible: false
+                width: Math.max(0, head.room - 6 - (head.room - head.fullWidth - 6 >= head.readable
+                                                    ? head.fullWidth : head.tightWidth))
+                fullText: root.entry.title
+                lineLimit: 2
+                font: title.font
             }
             WordWrapText {
                 id: title

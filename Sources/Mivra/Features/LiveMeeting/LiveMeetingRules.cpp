@@ -44,7 +44,8 @@ double dragFraction(double areaX, double areaWidth, double pointerX)
 
 bool insightsFitBeside(double screenWidth)
 {
-    return screenWidth - insightsWidth - 1 >= dividerWidth + mainPaneFloor + transcriptMinimumWidth;
+    return screenWidth - insightsWidth - 1 >=
+           dividerWidth + mainPaneFloor + transcriptFloorBesideInsights;
 }
 
 double waveformWidth(double barWidth)
@@ -148,10 +149,9 @@ QStringList heardSpeakers(const QList<TranscriptSegment> &segments,
 
 bool hasSpeakerAnalytics(const QList<SpeakerStat> &speakers)
 {
-    const auto some = [](const std::optional<double> &value) { return value && *value > 0; };
-    return std::any_of(speakers.begin(), speakers.end(), [&some](const SpeakerStat &s) {
-        return some(s.wpm) || some(s.talkTimePercent) || some(s.totalWords) ||
-               some(s.totalDuration);
+    // Any number the service computed, 0 included; a line count alone is none.
+    return std::any_of(speakers.begin(), speakers.end(), [](const SpeakerStat &s) {
+        return s.wpm || s.talkTimePercent || s.totalWords || s.totalDuration;
     });
 }
 

@@ -29,6 +29,9 @@ inline constexpr double mainPaneFloor = 280;
 inline constexpr double defaultFraction = 0.7;
 inline constexpr double insightsWidth = 288;
 inline constexpr double insightsRailWidth = 48;
+// The least the transcript keeps beside the open sidebar: where the split is narrower than the
+// main column's 280 and the transcript's 390, the transcript gives up to 70 of its 390 first.
+inline constexpr double transcriptFloorBesideInsights = 320;
 
 // The main column's width in a split area `areaWidth` wide at `fraction`: at least 30 % of it,
 // never more than leaves the transcript its 390 (held at 280 when even that is too much).
@@ -38,8 +41,9 @@ double mainPaneWidth(double areaWidth, double fraction);
 double dragFraction(double areaX, double areaWidth, double pointerX);
 
 // Whether a screen `screenWidth` wide has room for the open insights sidebar (and its rule)
-// beside a split that keeps the main column's 280 and the transcript's 390. Narrower, the
-// sidebar holds its place as its rail and opens over the columns.
+// beside a split that keeps the main column's 280 and the transcript at least 320 (the default
+// window with the app's sidebar open has). Narrower, the sidebar holds its place as its rail
+// and opens over the columns.
 bool insightsFitBeside(double screenWidth);
 
 // The control bar's waveform: its width in a bar `barWidth` wide, where its 44 bars start in a
@@ -74,8 +78,8 @@ bool synced(double uploadedBytes, double recordedBytes);
 QStringList heardSpeakers(const QList<TranscriptSegment> &segments,
                           const std::function<QString(const QString &)> &nameForCode,
                           const std::function<QString(std::optional<double>)> &nameAt);
-// Whether any speaker carries a number worth a statistics card: a line count alone does not, nor
-// do numbers that are all zero (a recording in which nobody spoke yet has no statistics).
+// Whether any speaker carries a number for a statistics card (words per minute, share of talk
+// time, words or duration, 0 included); a line count alone does not.
 bool hasSpeakerAnalytics(const QList<SpeakerStat> &speakers);
 } // namespace LiveMeetingRules
 

@@ -8,16 +8,23 @@ Item {
 
     required property MeetingPageModel page
 
-    implicitHeight: Math.max(back.implicitHeight, web.implicitHeight)
+    // A pane too narrow for "Open on web" beside "Meetings /" and a few letters of the title
+    // puts the button on a line of its own under the crumbs.
+    readonly property bool webBeside: root.width - web.implicitWidth - crumbSpace.gap
+                                      >= back.implicitWidth + slash.implicitWidth + 12 + 48
+    implicitHeight: root.webBeside ? Math.max(back.implicitHeight, web.implicitHeight)
+                                   : crumbs.height + 8 + web.implicitHeight
     height: implicitHeight
 
     // The crumbs end a flexible space 6 from each before "Open on web".
     MvFlexibleSpace { id: crumbSpace; spacing: 6 }
     Row {
+        id: crumbs
         anchors.left: parent.left
-        anchors.right: web.left
-        anchors.rightMargin: crumbSpace.gap
-        anchors.verticalCenter: parent.verticalCenter
+        anchors.right: root.webBeside ? web.left : parent.right
+        anchors.rightMargin: root.webBeside ? crumbSpace.gap : 0
+        y: root.webBeside ? (root.height - height) / 2 : 0
+        height: Math.max(back.implicitHeight, crumbTitle.implicitHeight)
         spacing: 6
 
         PointerButtonStyle {
@@ -59,14 +66,25 @@ Item {
         }
     }
 
+    // A pane narrower than the worded button shows its icon; its tip names it.
+    MvPrimaryButton {
+        id: wordedWeb
+        visible: false
+        title: "Open on web"
+        iconName: "arrow-up-right"
+    }
     MvPrimaryButton {
         id: web
         objectName: "openOnWeb"
-        anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
-        title: "Open on web"
+        x: root.webBeside ? root.width - width : 0
+        y: root.webBeside ? (root.height - height) / 2 : crumbs.height + 8
+        title: wordedWeb.implicitWidth <= root.width ? "Open on web" : ""
         iconName: "arrow-up-right"
         tint: Pelto.blue
         onClicked: root.page.openOnWeb()
+        MvToolTip {
+            text: "Open on web"
+            visible: web.hovered && web.title.length === 0
+        }
     }
 }

@@ -22,6 +22,12 @@ Item {
             visible: root.page.header.hasOwner
             size: 24
             cornerRadius: 6
+            // White initials on a grey tile, no ring.
+            tileColor: MvPalette.gray300
+            initialsColor: "white"
+            initialsSize: 10
+            initialsWeight: Font.DemiBold
+            outlined: false
             pictureUrl: root.page.header.ownerPictureUrl
             initials: root.page.header.ownerInitials
         }

@@ -60,8 +60,11 @@ Item {
         }
     }
 
-    Row {
+    // Top-aligned, as the title row is. A pane too narrow for the prefix beside a field of 120
+    // and the two buttons puts the field and the buttons on the next line.
+    Flow {
         id: editor
+        readonly property bool prefixBeside: prefix.implicitWidth + 120 + save.width + cancel.width + 24 <= width
         visible: root.titleEditor.editing
         width: parent.width
         spacing: 8
@@ -70,15 +73,17 @@ Item {
 
         MvText {
             id: prefix
-            anchors.verticalCenter: parent.verticalCenter
+            objectName: "titlePrefix"
+            width: Math.min(implicitWidth, editor.width)
+            wrapMode: Text.Wrap
             text: root.page.header.titlePrefix + " -"
             font.pixelSize: 20
             font.weight: Font.Medium
             color: MvPalette.gray900
         }
         Rectangle {
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(120, editor.width - prefix.width - save.width - cancel.width - 24)
+            objectName: "titleFieldBox"
+            width: Math.max(editor.width - (editor.prefixBeside ? prefix.width + 8 : 0) - save.width - cancel.width - 16, 0)
             height: field.implicitHeight + 8
             radius: 8
             color: "white"
@@ -116,7 +121,6 @@ Item {
         MeetingIconButton {
             id: save
             objectName: "saveTitle"
-            anchors.verticalCenter: parent.verticalCenter
             iconName: "check"
             iconColor: MvPalette.blue600
             tip: "Save title"
@@ -127,7 +131,6 @@ Item {
         MeetingIconButton {
             id: cancel
             objectName: "cancelTitle"
-            anchors.verticalCenter: parent.verticalCenter
             iconName: "x"
             tip: "Cancel"
             enabled: !root.titleEditor.saving

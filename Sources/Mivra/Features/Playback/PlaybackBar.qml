@@ -26,7 +26,11 @@ Item {
     signal downloadRequested
     signal markerSeekRequested(real seconds)
 
-    readonly property bool timelineShown: PlaybackPreferences.speakerTimelineOpen && root.speakerLanes.length > 0
+    // The timeline needs a track beside its lanes' avatars, times and shares: a bar too narrow
+    // for one (beside a wide Ask dock) offers no timeline and keeps its seek line.
+    readonly property bool lanesOffered: root.speakerLanes.length > 0
+                                         && root.width - 40 >= 52 + 36 + 2 * 12 + 48
+    readonly property bool timelineShown: PlaybackPreferences.speakerTimelineOpen && root.lanesOffered
     // Drag, hover and lane state, shared with the seek line and the timeline.
     readonly property PlaybackBarState barState: PlaybackBarState {
         playback: root.playback
@@ -37,13 +41,27 @@ Item {
     }
 
     implicitHeight: card.implicitHeight
-    // A bar too narrow for both groups of the transport row 12 apart (beside the Ask dock) shows
-    // the speakers button's icon only, so the speed never runs into it; its tip still names it.
-    readonly property bool speakersCompact: transport.implicitWidth + root.rightGroupFullWidth + 40 + 12 > root.width
-    // The right-hand group with the speakers button worded (18 apart).
-    readonly property real rightGroupFullWidth: (root.speakerLanes.length > 0 ? 8 + 18 + 6 + speakersWord.implicitWidth + 8 + 18 : 0)
-                                                + (root.playback.isVideo ? videoButton.implicitWidth + 18 : 0)
-                                                + downloadButton.implicitWidth
+    // The transport row keeps its two groups at least 12 apart. A bar too narrow for that (beside
+    // the Ask dock) first shows the speakers button's icon only (its tip still names it); then
+    // the right-hand group takes a line of its own under the transport group; then the transport
+    // group's controls close up to 8 apart, the row's sides narrow to 12, and what still does not
+    // fit goes on to the next line. No control ever lies over another. The decision takes the
+    // speed's widest label, so cycling the speed never reflows the row.
+    readonly property real transportControlsWidth: 3 * 26 + Math.max(30, widestRate.implicitWidth)
+    readonly property real transportWideWidth: root.transportControlsWidth + 3 * 20
+    readonly property real sideInset: root.width - 40 >= root.transportControlsWidth + 3 * 8 ? 20 : 12
+    readonly property real innerWidth: Math.max(root.width - 2 * root.sideInset, 0)
+    readonly property bool oneRow: 40 + root.transportWideWidth + 12 + root.rightGroupWidth(false) <= root.width
+    readonly property bool speakersCompact: root.oneRow
+                                            ? 40 + root.transportWideWidth + 12 + root.rightGroupWidth(true) > root.width
+                                            : root.rightGroupWidth(true) > root.innerWidth
+    readonly property real transportSpacing: root.oneRow || root.transportWideWidth <= root.innerWidth ? 20 : 8
+    // The right-hand group, 18 apart, with the speakers button worded or not.
+    function rightGroupWidth(worded: bool): real {
+        return (root.lanesOffered ? 8 + 18 + (worded ? 6 + speakersWord.implicitWidth : 0) + 8 + 18 : 0)
+                + (root.playback.isVideo ? videoButton.implicitWidth + 18 : 0)
+                + downloadButton.implicitWidth
+    }
 
     PlaybackKeys {
         playback: root.playback
@@ -79,6 +97,7 @@ Item {
                     height: timeline.implicitHeight + 24
                     SpeakerTimelineView {
                         id: timeline
+                        objectName: "speakerTimeline"
                         x: 20
                         y: 14
                         width: parent.width - 40
@@ -102,12 +121,15 @@ Item {
                 visible: !root.timelineShown
                 width: parent.width
                 height: visible ? 12 + times.height + 4 : 0
+                // The two times 8 apart at the least; a bar too narrow for that puts the length
+                // under the elapsed time.
                 Item {
                     id: times
-                    x: 20
+                    readonly property bool oneLine: elapsed.implicitWidth + 8 + total.implicitWidth <= width
+                    x: root.sideInset
                     y: 12
-                    width: parent.width - 40
-                    height: elapsed.implicitHeight
+                    width: root.innerWidth
+                    height: times.oneLine ? elapsed.implicitHeight : total.y + total.implicitHeight
                     MvText {
                         id: elapsed
                         objectName: "elapsedLabel"
@@ -117,7 +139,9 @@ Item {
                         color: MvPalette.gray500
                     }
                     MvText {
-                        anchors.right: parent.right
+                        id: total
+                        x: parent.width - width
+                        y: times.oneLine ? 0 : elapsed.implicitHeight + 2
                         objectName: "durationLabel"
                         text: PlaybackFormat.clock(root.playback.duration)
                         font.pixelSize: 12
@@ -128,20 +152,20 @@ Item {
 
             Item {
                 width: parent.width
-                height: (root.timelineShown ? 12 : 0) + transport.height + 14
-                Row {
+                height: (root.timelineShown ? 12 : 0) + transport.height + (root.oneRow ? 0 : 8 + rightGroup.height) + 14
+                // Every control is 26 high (the speakers button's plate overhangs the row by its
+                // own margins), so a wrapped line lines up with the first.
+                Flow {
                     id: transport
-                    x: 20
+                    objectName: "transportGroup"
+                    x: root.sideInset
                     y: root.timelineShown ? 12 : 0
-                    spacing: 20
-                    // The row is as tall as its tallest controls (26): the speakers button's
-                    // plate overhangs it.
-                    height: 26
+                    width: Math.min(root.transportControlsWidth + 3 * root.transportSpacing, root.innerWidth)
+                    spacing: root.transportSpacing
 
                     PointerButtonStyle {
                         id: backButton
                         objectName: "backButton"
-                        anchors.verticalCenter: parent.verticalCenter
                         width: 26
                         height: 26
                         onClicked: root.playback.seek(root.playback.clock.currentTime - 5)
@@ -152,7 +176,6 @@ Item {
                     PointerButtonStyle {
                         id: playButton
                         objectName: "playButton"
-                        anchors.verticalCenter: parent.verticalCenter
                         width: 26
                         height: 26
                         enabled: root.playback.state === MeetingPlaybackModel.Ready
@@ -180,7 +203,6 @@ Item {
                     PointerButtonStyle {
                         id: forwardButton
                         objectName: "forwardButton"
-                        anchors.verticalCenter: parent.verticalCenter
                         width: 26
                         height: 26
                         onClicked: root.playback.seek(root.playback.clock.currentTime + 5)
@@ -191,11 +213,12 @@ Item {
                     PointerButtonStyle {
                         id: rateButton
                         objectName: "rateButton"
-                        anchors.verticalCenter: parent.verticalCenter
                         implicitWidth: Math.max(30, implicitContentWidth)
+                        height: 26
                         onClicked: root.playback.cycleRate()
                         contentItem: MvText {
                             text: root.playback.rateLabel
+                            verticalAlignment: Text.AlignVCenter
                             font.pixelSize: 14
                             font.weight: Font.Medium
                             color: MvPalette.gray900
@@ -204,18 +227,19 @@ Item {
                     }
                 }
 
-                Row {
+                Flow {
+                    id: rightGroup
+                    objectName: "rightGroup"
                     anchors.right: parent.right
-                    anchors.rightMargin: 20
-                    y: transport.y
-                    height: transport.height
-                    spacing: 18
+                    anchors.rightMargin: root.sideInset
+                    y: root.oneRow ? transport.y : transport.y + transport.height + 8
+                    width: Math.min(root.rightGroupWidth(!root.speakersCompact), root.innerWidth)
+                    spacing: root.oneRow || root.rightGroupWidth(false) <= root.innerWidth ? 18 : 8
 
                     PointerButtonStyle {
                         id: speakersButton
                         objectName: "speakersButton"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: root.speakerLanes.length > 0
+                        visible: root.lanesOffered
                         leftPadding: 8
                         rightPadding: 8
                         topPadding: 4
@@ -250,7 +274,6 @@ Item {
                     PointerButtonStyle {
                         id: videoButton
                         objectName: "videoButton"
-                        anchors.verticalCenter: parent.verticalCenter
                         visible: root.playback.isVideo
                         padding: 4
                         onClicked: root.videoToggleRequested()
@@ -265,7 +288,6 @@ Item {
                     PointerButtonStyle {
                         id: downloadButton
                         objectName: "downloadButton"
-                        anchors.verticalCenter: parent.verticalCenter
                         padding: 4
                         enabled: root.playback.canDownload
                         restOpacity: enabled ? 1 : 0.4
@@ -288,12 +310,20 @@ Item {
         }
     }
 
-    // The speakers button's word laid out whole, unseen: its width decides whether it shows.
+    // The speakers button's word and the speed's widest label laid out whole, unseen: their
+    // widths decide the row's form.
     MvText {
         id: speakersWord
         visible: false
         text: "Speakers"
         font.pixelSize: 13
+    }
+    MvText {
+        id: widestRate
+        visible: false
+        text: "1.75\u00D7"
+        font.pixelSize: 14
+        font.weight: Font.Medium
     }
 
     component SkipIcon: Item {

@@ -18,14 +18,22 @@ Column {
     readonly property int hiddenCount: root.laneCount - root.listedLanes.length
     // Never below one second, so empty timelines still place their bars.
     readonly property real axis: root.bar.timelineDuration > 1 ? root.bar.timelineDuration : 1
+    // A timeline too narrow for a track of 120 beside the name column shows each lane's avatar
+    // alone (the bar's tip and its accessible name still name the speaker), in a column that
+    // still holds the current time.
+    readonly property bool namesShown: root.width - root.bar.laneNameWidth - root.bar.lanePercentWidth - 2 * root.bar.laneGap >= 120
+    readonly property real nameWidth: root.namesShown ? root.bar.laneNameWidth : 52
+    // The summary goes under the title where the two do not fit on one line 8 apart.
+    readonly property bool summaryBeside: title.implicitWidth + 8 + summary.implicitWidth <= root.width
 
     spacing: 12
 
     Item {
         width: root.width
-        height: title.implicitHeight
+        height: root.summaryBeside ? title.implicitHeight : summary.y + summary.implicitHeight
         MvText {
             id: title
+            objectName: "timelineTitle"
             text: "WHO SPOKE WHEN"
             font.pixelSize: 11
             font.weight: Font.DemiBold
@@ -33,9 +41,10 @@ Column {
             color: MvPalette.slate500
         }
         MvText {
+            id: summary
             objectName: "timelineSummary"
-            anchors.right: parent.right
-            anchors.verticalCenter: title.verticalCenter
+            x: root.summaryBeside ? parent.width - width : 0
+            y: root.summaryBeside ? (title.implicitHeight - implicitHeight) / 2 : title.implicitHeight + 4
             text: root.laneCount + (root.laneCount === 1 ? " speaker" : " speakers") + " \u00B7 "
                   + PlaybackFormat.clock(root.bar.timelineDuration)
             font.pixelSize: 12
@@ -47,7 +56,7 @@ Column {
         id: block
         width: root.width
         height: lanes.implicitHeight
-        readonly property real trackWidth: Math.max(block.width - root.bar.laneNameWidth - root.bar.lanePercentWidth - 2 * root.bar.laneGap, 1)
+        readonly property real trackWidth: Math.max(block.width - root.nameWidth - root.bar.lanePercentWidth - 2 * root.bar.laneGap, 1)
 
         Column {
             id: lanes
@@ -67,7 +76,7 @@ Column {
                     height: 20
 
                     Row {
-                        width: root.bar.laneNameWidth
+                        width: root.nameWidth
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 8
                         Rectangle {
@@ -96,8 +105,10 @@ Column {
                             }
                         }
                         MvText {
+                            objectName: "laneName"
                             anchors.verticalCenter: parent.verticalCenter
-                            width: root.bar.laneNameWidth - 28
+                            visible: root.namesShown
+                            width: root.nameWidth - 28
                             text: lane.modelData.name ?? ""
                             font.pixelSize: 13
                             color: MvPalette.slate700
@@ -226,7 +237,7 @@ Column {
                     MvText {
                         objectName: "timelineElapsed"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: root.bar.laneNameWidth
+                        width: root.nameWidth
                         text: PlaybackFormat.clock(root.bar.playback.clock.currentTime)
                         font.pixelSize: 12
                         font.weight: Font.Medium
@@ -254,7 +265,7 @@ Column {
             objectName: "playhead"
             readonly property real fraction: root.bar.dragging ? root.bar.dragFraction
                                              : (root.bar.timelineDuration > 0 ? root.bar.playback.clock.currentTime / root.bar.timelineDuration : 0)
-            x: root.bar.laneNameWidth + root.bar.laneGap + block.trackWidth * Math.min(Math.max(fraction, 0), 1) - 1
+            x: root.nameWidth + root.bar.laneGap + block.trackWidth * Math.min(Math.max(fraction, 0), 1) - 1
             y: -4
             width: 2
             height: block.height + 8

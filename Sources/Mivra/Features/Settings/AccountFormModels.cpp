@@ -80,38 +80,59 @@ void UserDetailsModel::reload()
 
 QCoro::Task<void> UserDetailsModel::saveProfile()
 {
-    if (m_saving || !api())
+    if (!api())
         co_return;
+    Names names{m_firstName, m_lastName};
+    // Sent after the running save: two saves in flight could reach the service in either order
+    // and leave it the older name.
+    if (m_saving) {
+        m_queued = std::move(names);
+        co_return;
+    }
     QPointer<UserDetailsModel> self(this);
     m_saving = true;
-    m_error.clear();
-    emit stateChanged();
-    // A blank name is left out: the service keeps its value. What is sent is sent as typed.
-    std::optional<QString> first, last;
-    if (!ModelText::trimHorizontal(m_firstName).isEmpty())
-        first = m_firstName;
-    if (!ModelText::trimHorizontal(m_lastName).isEmpty())
-        last = m_lastName;
-    QPointer<APIClient> client = api();
-    std::exception_ptr failure;
-    try {
-        co_await client->account().patchUser(first, last);
-    } catch (...) {
-        failure = std::current_exception();
+    bool anySaved = false;
+    for (;;) {
+        m_error.clear();
+        emit stateChanged();
+        // A blank name is left out: the service keeps its value. What is sent is sent as typed.
+        std::optional<QString> first, last;
+        if (!ModelText::trimHorizontal(names.first).isEmpty())
+            first = names.first;
+        if (!ModelText::trimHorizontal(names.last).isEmpty())
+            last = names.last;
+        QPointer<APIClient> client = api();
+        if (!client) {
+            m_queued.reset(); // signed out meanwhile: nobody to save for
+            break;
+        }
+        std::exception_ptr failure;
+        try {
+            co_await client->account().patchUser(first, last);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (failure) {
+            const FailureText text = describeFailure(failure);
+            if (!text.isCancelled)
+                m_error = text.message;
+        } else {
+            anySaved = true;
+        }
+        if (!m_queued) {
+            // "Saved" only once the service holds the names of the last press.
+            if (!failure)
+                m_savedAt = m_clock ? m_clock->now() : QDateTime::currentDateTime();
+            break;
+        }
+        names = *std::exchange(m_queued, std::nullopt);
     }
-    if (!self)
-        co_return;
     m_saving = false;
-    if (failure) {
-        const FailureText text = describeFailure(failure);
-        if (!text.isCancelled)
-            m_error = text.message;
-    } else {
-        m_savedAt = m_clock ? m_clock->now() : QDateTime::currentDateTime();
-    }
     emit stateChanged();
     // The account chip shows the signed-in user as the service has it now.
-    if (!failure && auth())
+    if (anySaved && auth())
         co_await auth()->refreshSession();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // The account page's two small forms: the user's names ("User details") and the password reset
-// ("Security"). A press while its request runs is ignored (one save or reset at a time); a
-// cancelled request stays silent; a failure keeps what was typed and shows its text.
+// ("Security"). A save pressed while another runs is sent once that one ends (the newest press
+// wins, so the service never takes an older name after a newer one); a reset pressed while one
+// runs is ignored. A cancelled request stays silent; a failure keeps what was typed and shows
+// its text.
 
 #include "Models/ScreenModel.h"
 #include "SettingsClock.h"
@@ -10,6 +12,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class UserDetailsModel : public ScreenModel {
     Q_OBJECT
@@ -43,7 +46,8 @@ public:
     QString pictureUrl() const;
     QString initials() const;
 
-    // Sends the names (a blank one is left out); ignored while a save runs.
+    // Sends the names as they are now (a blank one is left out); while a save runs they are sent
+    // after it, and "Saved" waits for the last.
     Q_INVOKABLE void save() { saveProfile(); }
     QCoro::Task<void> saveProfile();
     Q_INVOKABLE void signOut();
@@ -61,8 +65,13 @@ protected:
     void deactivated() override { m_namesLoaded = false; }
 
 private:
+    struct Names {
+        QString first, last;
+    };
     QString m_firstName, m_lastName, m_error;
     bool m_saving = false;
+    // The newest press made while a save ran, to send when it ends.
+    std::optional<Names> m_queued;
     bool m_namesLoaded = false;
     QDateTime m_savedAt;
     SettingsClock *m_clock = nullptr;

@@ -2,7 +2,7 @@ import QtQuick
 import Mivra.Kit
 
 // The save button of a form and, once saved, the "Saved" mark. The button stays pressable while
-// a save runs; the owner ignores those presses.
+// a save runs; the owner sends the newest press after it.
 Row {
     id: root
 

@@ -95,11 +95,38 @@ Item {
                 }
             }
 
+            // Keys work as in a menu: Up and Down move the highlight, typed letters move it to
+            // the first title starting with them, Return chooses it, Escape closes the menu. The
+            // pointer over an item moves the one highlight there.
             Popup {
                 id: menu
                 objectName: "candidateMenu"
+
+                property int currentIndex: -1
+
+                function step(delta: int) {
+                    const count = root.candidateIds.length;
+                    if (count === 0)
+                        return;
+                    menu.currentIndex = menu.currentIndex < 0
+                            ? (delta > 0 ? 0 : count - 1)
+                            : Math.max(0, Math.min(count - 1, menu.currentIndex + delta));
+                }
+
+                function choose(index: int) {
+                    if (index < 0 || index >= root.candidateIds.length)
+                        return;
+                    menu.close();
+                    root.approveRequested(root.candidateIds[index]);
+                }
+
                 y: menuButton.height + 4
                 padding: 4
+                focus: true
+                onOpened: {
+                    menu.currentIndex = -1;
+                    typeSelect.reset();
+                }
                 background: Rectangle {
                     radius: 6
                     color: "white"
@@ -107,7 +134,24 @@ Item {
                     border.color: MvPalette.gray200
                 }
 
+                MenuTypeSelect {
+                    id: typeSelect
+                }
+
                 Column {
+                    focus: true
+                    Keys.onPressed: event => {
+                        if (typeSelect.isTyping(event.text, event.modifiers)) {
+                            menu.currentIndex = typeSelect.type(root.candidateTitles, event.text,
+                                                                menu.currentIndex);
+                            event.accepted = true;
+                        }
+                    }
+                    Keys.onUpPressed: menu.step(-1)
+                    Keys.onDownPressed: menu.step(1)
+                    Keys.onReturnPressed: menu.choose(menu.currentIndex)
+                    Keys.onEnterPressed: menu.choose(menu.currentIndex)
+
                     Repeater {
                         model: root.candidateTitles
                         delegate: PointerButtonStyle {
@@ -119,13 +163,15 @@ Item {
                             rightPadding: 10
                             topPadding: 6
                             bottomPadding: 6
-                            onClicked: {
-                                menu.close();
-                                root.approveRequested(root.candidateIds[item.index]);
+                            focusPolicy: Qt.NoFocus
+                            onHoveringChanged: {
+                                if (item.hovering)
+                                    menu.currentIndex = item.index;
                             }
+                            onClicked: menu.choose(item.index)
                             background: Rectangle {
                                 radius: 4
-                                color: item.hovering ? MvPalette.gray100 : "transparent"
+                                color: item.index === menu.currentIndex ? MvPalette.gray100 : "transparent"
                             }
                             contentItem: MvText {
                                 text: item.modelData

@@ -62,7 +62,8 @@ Rectangle {
 
                     SummaryCheckbox {
                         id: box
-                        y: row.firstBaseline - box.height + 2
+                        objectName: "actionsBoxCheckbox"
+                        y: row.firstBaseline - box.height
                         isChecked: false
                         isEnabled: false
                     }

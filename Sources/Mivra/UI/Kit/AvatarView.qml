@@ -10,8 +10,11 @@ Item {
     property string initials
     property real size: 32
     property real cornerRadius: 8
-    // The initials tile's fill and the initials' weight (the calendar's people use their own).
+    // The initials tile's fill and the initials' colour, size and weight (the calendar's people
+    // and the meeting's owner use their own).
     property color tileColor: Pelto.hover
+    property color initialsColor: Pelto.secondary
+    property real initialsSize: root.size * 0.36
     property int initialsWeight: Font.DemiBold
     // The thin ring around the tile; off where a list draws its people on plain discs.
     property bool outlined: true
@@ -35,8 +38,8 @@ Item {
             anchors.centerIn: parent
             visible: !root.showingPicture
             text: root.initials
-            color: Pelto.secondary
-            font.pointSize: root.size * 0.36 * 0.75
+            color: root.initialsColor
+            font.pointSize: root.initialsSize * 0.75
             font.weight: root.initialsWeight
         }
 

@@ -243,11 +243,7 @@ QRectF MarkdownEditorController::menuPlacement(const QRectF &character, const QS
 
 bool MarkdownEditorController::isMenuTyping(const QString &text, int modifiers) const
 {
-    if (text.isEmpty() || (Qt::KeyboardModifiers(modifiers) &
-                           (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        return false;
-    const QList<uint> points = text.toUcs4();
-    return std::all_of(points.cbegin(), points.cend(), [](uint c) { return QChar::isPrint(c); });
+    return Kit::Markdown::isMenuTyping(text, Qt::KeyboardModifiers(modifiers));
 }
 
 int MarkdownEditorController::typeInMenu(const QList<Kit::Markdown::MenuEntry> &entries,

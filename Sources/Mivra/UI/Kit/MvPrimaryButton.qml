@@ -38,6 +38,7 @@ PointerButtonStyle {
         Text {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
+            visible: root.title !== ""
             text: root.title
             color: "white"
             font.pixelSize: root.small ? MvControlSize.smallButtonText : MvControlSize.regularButtonText

@@ -40,7 +40,7 @@ Item {
     SummaryCheckbox {
         id: checkbox
         objectName: "bulletCheckbox"
-        y: root.firstBaseline - checkbox.height + 2
+        y: root.firstBaseline - checkbox.height
         visible: root.isAction
         isChecked: SummaryViewRules.isChecked(root.actionItem)
         isEnabled: SummaryViewRules.isToggleable(root.actionItem) && root.toggleable

@@ -19,8 +19,10 @@ Item {
         anchors.fill: parent
         clip: true
         spacing: 22
+        // Under the last row the list's end mark (a row gap and a 1-pt strip), then the padding.
+        readonly property real endMark: list.spacing + 1
         topMargin: 16
-        bottomMargin: 16
+        bottomMargin: list.endMark + 16
         leftMargin: 16
         rightMargin: 16
         boundsBehavior: Flickable.StopAtBounds
@@ -38,11 +40,11 @@ Item {
         id: follow
         interval: 0
         onTriggered: {
-            // The last rows are laid out first; then the bottom padding comes into view too.
+            // The last rows are laid out first; then the end mark's bottom meets the list's, the
+            // padding under it left for the scroll end.
             list.positionViewAtEnd()
-            const end = list.originY + list.contentHeight + list.bottomMargin - list.height
-            if (end > list.contentY)
-                list.contentY = end
+            list.contentY = Math.max(list.originY + list.contentHeight + list.endMark - list.height,
+                                     list.originY - list.topMargin)
         }
     }
     Connections {

@@ -103,16 +103,41 @@ QRectF menuPlacement(const QRectF &character, const QSizeF &menu, const QSizeF &
     return {x, y, width, height};
 }
 
-int TypeSelect::type(const QList<MenuEntry> &entries, const QString &text, qint64 atMs, int current)
+bool isMenuTyping(const QString &text, Qt::KeyboardModifiers modifiers)
+{
+    if (text.isEmpty() || (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const QList<uint> points = text.toUcs4();
+    return std::all_of(points.cbegin(), points.cend(), [](uint c) { return QChar::isPrint(c); });
+}
+
+bool TypeSelect::extend(const QString &text, qint64 atMs)
 {
     if (text.isEmpty())
-        return current;
+        return false;
     if (m_typed.isEmpty() || atMs - m_lastMs > pauseMs)
         m_typed.clear();
     m_typed += text;
     m_lastMs = atMs;
+    return true;
+}
+
+int TypeSelect::type(const QList<MenuEntry> &entries, const QString &text, qint64 atMs, int current)
+{
+    if (!extend(text, atMs))
+        return current;
     for (qsizetype i = 0; i < entries.size(); ++i)
         if (entries[i].choosable() && entries[i].title.startsWith(m_typed, Qt::CaseInsensitive))
+            return int(i);
+    return current;
+}
+
+int TypeSelect::type(const QStringList &titles, const QString &text, qint64 atMs, int current)
+{
+    if (!extend(text, atMs))
+        return current;
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        if (titles[i].startsWith(m_typed, Qt::CaseInsensitive))
             return int(i);
     return current;
 }

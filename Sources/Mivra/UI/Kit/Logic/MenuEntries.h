@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace Kit {
@@ -67,6 +68,9 @@ QRectF menuPlacement(const QRectF &character, const QSizeF &menu, const QSizeF &
 // Typing in an open menu, as in the desktop's menus: what is typed within a second of the last key
 // makes a prefix (a longer pause starts a new one), and the highlight moves to the first choosable
 // entry whose title starts with it, letter case aside; a prefix no entry has keeps the highlight.
+// A key press that types into an open menu: printable text without Ctrl, Alt or Meta.
+bool isMenuTyping(const QString &text, Qt::KeyboardModifiers modifiers);
+
 class TypeSelect {
 public:
     static constexpr qint64 pauseMs = 1000;
@@ -75,8 +79,13 @@ public:
     // The entry to highlight once `text` was typed at `atMs` (a steady clock), with `current`
     // highlighted before.
     int type(const QList<MenuEntry> &entries, const QString &text, qint64 atMs, int current);
+    // The same for a menu of plain titles, every one choosable.
+    int type(const QStringList &titles, const QString &text, qint64 atMs, int current);
 
 private:
+    // Adds `text` to the prefix; false when there is nothing to look for.
+    bool extend(const QString &text, qint64 atMs);
+
     QString m_typed;
     qint64 m_lastMs = 0;
 };
