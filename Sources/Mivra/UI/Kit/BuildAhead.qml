@@ -28,7 +28,12 @@ Item {
     // Looked at once the change that asks is over (a stretch shown changes what asked), once
     // for all the changes of one turn of the event loop.
     function checkSoon() {
-        Qt.callLater(root.check)
+        soon.restart()
+    }
+    Timer {
+        id: soon
+        interval: 0
+        onTriggered: root.check()
     }
     onMoreChanged: root.checkSoon()
     Connections {
