@@ -683,6 +683,11 @@ private slots:
         assistant->feed()->bookmark(120);
         QCOMPARE(bubble->property("shown").toReal(), 1.0);
         QCOMPARE(bubble->property("line").toString(), QStringLiteral("Bookmarked at 2:00"));
+        // Cut to the pill and the bubble: the gap beside the bubble is not the window's.
+        const QPoint middle =
+            bubble->mapToScene(QPointF(bubble->width() / 2, bubble->height() / 2)).toPoint();
+        QVERIFY(window->mask().contains(middle));
+        QVERIFY(!window->mask().contains(QPoint(0, middle.y())));
         QTest::qWait(100);
         QCOMPARE(chip->scale(), 1.0);
         overlay.hide();
