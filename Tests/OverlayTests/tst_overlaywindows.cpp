@@ -1013,12 +1013,28 @@ private slots:
         QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
         QTRY_VERIFY(!display->inputGrabbed());
 
+        // No room under the button (the pill at the screen's bottom): the popover stands over
+        // it, its arrow at its bottom edge pointing down at the button.
+        overlay.moveToolbar(QPointF(toolbar->x(), kScreen.height()));
+        QTRY_VERIFY(pillSettled(toolbar));
+        clickAt(centreOf(mark));
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsInput(u"Mark moment"_s), qPrintable(keyboardReport()),
+                                  20000);
+        const QPointF markTop = mark->mapToGlobal(QPointF(mark->width() / 2, 0));
+        QTRY_COMPARE(popup->geometry().bottom() + 1, qRound(markTop.y()));
+        const QPoint tipDown(qRound(markTop.x()) - popup->x(), popup->height() - 3);
+        QVERIFY(popup->mask().contains(tipDown));
+        QVERIFY(!popup->mask().contains(QPoint(1, popup->height() - 3)));
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
+        QTRY_VERIFY(!display->inputGrabbed());
+
         // A compositor starts: the windows keep their whole picture (it shows their see-through
         // parts), and the pill's round end still lets presses through; it ends: cut again.
         const quint32 compositor = display->claimManagerSelection("_NET_WM_CM_S0");
         QVERIFY(compositor);
         QTRY_VERIFY(toolbar->mask().isEmpty() && panel->mask().isEmpty());
-        clickAt(outside.first());
+        clickAt(pill->mapToGlobal(QPointF(2, 2)).toPoint());
         QTRY_COMPARE(presses.count, int(outside.size()) + 1);
         display->destroyWindow(compositor);
         QTRY_VERIFY(!toolbar->mask().isEmpty() && !panel->mask().isEmpty());

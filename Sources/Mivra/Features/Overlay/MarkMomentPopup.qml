@@ -27,9 +27,9 @@ Window {
         if (!popup.anchorItem)
             return
         const x = popup.anchorItem.width / 2 - popup.width / 2
-        const under = popup.anchorItem.mapToGlobal(x, popup.anchorItem.height)
-        const over = popup.anchorItem.mapToGlobal(x, -popup.height)
-        const origin = KitLogic.popupOrigin(popup, under, over)
+        const below = popup.anchorItem.mapToGlobal(x, popup.anchorItem.height)
+        const above = popup.anchorItem.mapToGlobal(x, -popup.height)
+        const origin = KitLogic.popupOrigin(popup, below, above)
         popup.x = origin.x
         popup.y = origin.y
         const middle = popup.anchorItem.mapToGlobal(popup.anchorItem.width / 2,
