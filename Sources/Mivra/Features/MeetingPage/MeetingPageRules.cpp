@@ -49,6 +49,13 @@ double dragFraction(double x, double width)
     return std::min(std::max(f, 0.3), largest);
 }
 
+bool insightsFitBeside(double width, bool askDockOpen, bool fullscreen)
+{
+    constexpr double insightsWidth = 288 + 1;
+    return fullscreen ||
+           paneLayout(width - insightsWidth, 0.7, askDockOpen, false).mainWidth >= mainMinimum;
+}
+
 std::optional<QString> scrollTargetFor(const TranscriptGroups &groups, double seconds)
 {
     if (groups.isEmpty())

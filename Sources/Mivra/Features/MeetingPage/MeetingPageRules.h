@@ -38,6 +38,10 @@ double mainPaneWidth(double width, double leftFraction);
 // The fraction a divider drag to `x` (from the area's left edge) asks for: within 0.3 and the
 // largest fraction that leaves the transcript its 390 points, never above 0.7.
 double dragFraction(double x, double width);
+// Whether a page `width` wide has room for the open insights sidebar (288 points and its rule)
+// beside a main pane of at least 280 points at the widest split; always in fullscreen, which
+// shows no sidebar.
+bool insightsFitBeside(double width, bool askDockOpen, bool fullscreen);
 
 // The group a jump to `seconds` scrolls to: the last one starting at or before it (a group
 // without a start counts as 0), else the first; none without groups.
