@@ -161,7 +161,7 @@ struct Walk {
         Holder &cut = above.cut;
         const bool inPiece = above.inPiece;
         if (!item->isVisible() || item->inherits("BlurredShape") ||
-            options.skip.contains(item->objectName()))
+            item->property("decorative").toBool() || options.skip.contains(item->objectName()))
             return;
         opacity *= item->opacity();
         if (opacity < 0.01)
@@ -239,12 +239,14 @@ struct Walk {
         const QRectF drawn = isText(item) ? lettersRect(item) : sceneRect(item);
         const QString verb =
             isText(item) ? QStringLiteral("draws its text") : QStringLiteral("reaches");
-        const auto past = [&](const Holder &holder, const QString &what) {
+        const auto past = [&](const Holder &holder, const QString &what, const QRectF &shown) {
+            if (shown.isEmpty())
+                return;
             const QRectF room = holder.rect.adjusted(-slack, -leading, slack, leading);
             const bool outside =
-                holder.across  ? drawn.left() < room.left() || drawn.right() > room.right()
-                : holder.along ? drawn.top() < room.top() || drawn.bottom() > room.bottom()
-                               : !room.contains(drawn);
+                holder.across  ? shown.left() < room.left() || shown.right() > room.right()
+                : holder.along ? shown.top() < room.top() || shown.bottom() > room.bottom()
+                               : !room.contains(shown);
             if (!outside)
                 return;
             found << QStringLiteral("%1 %2 %3 past %4%5 %6")
@@ -253,11 +255,14 @@ struct Walk {
                                           : QString(),
                               rectText(holder.rect));
         };
-        past(Holder{nullptr, window, scrolls, false}, QStringLiteral("the window"));
+        // The window cuts what the clip around it lets through (a row scrolled half out of its
+        // list is the list's).
+        past(Holder{nullptr, window, scrolls, false}, QStringLiteral("the window"),
+             cut.item ? drawn.intersected(cut.rect) : drawn);
         if (card.item)
-            past(card, QStringLiteral("its card"));
+            past(card, QStringLiteral("its card"), drawn);
         if (cut.item && cut.item != card.item)
-            past(cut, QStringLiteral("the clip of"));
+            past(cut, QStringLiteral("the clip of"), drawn);
     }
 
     void checkWords(const QQuickItem *text)

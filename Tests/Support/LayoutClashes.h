@@ -9,10 +9,11 @@
 // that shows). A button or field is one piece: what it holds is its own. A text is compared by the
 // rectangle its letters fill, not by its item's.
 //
-// A text is also checked against what holds it: its letters stay inside the nearest card above it
-// (a control, or a rectangle drawn with a fill or border), inside the nearest clipping item (across
-// a list only, not along the way it scrolls) and inside the window; a wrapping text breaks no
-// ordinary word across lines (a column so narrow its title wraps letter by letter).
+// Every piece is also checked against what holds it: it (a text: its letters) stays inside the
+// nearest card above it (a control, or a rectangle drawn with a fill or border), inside the
+// nearest clipping item (across a list only, not along the way it scrolls; up and down only in a
+// table scrolling sideways) and inside the window; a wrapping text breaks no ordinary word across
+// lines (a column so narrow its title wraps letter by letter).
 //
 // An item drawn over others on purpose (a drawer over the page, a menu) declares
 // `property string overlaps: "<what it lies over>"`: it and what it holds are compared among
@@ -20,7 +21,9 @@
 // lie over what a list or scroll area holds, not over a control outside one (a bar's button). Each
 // popup is such a layer by itself, and so is what is drawn after the kit's shade (`DimLayer`: a
 // dialog over its dimmed page). An item whose parts lie over each other by design (an avatar stack)
-// declares `property bool partsOverlap: true`: it is one piece.
+// declares `property bool partsOverlap: true`: it is one piece. Artwork with nothing to read or
+// press (a giant monogram cut by the screen's edge) declares `property bool decorative: true` and
+// is left out.
 
 #include <QRectF>
 #include <QString>

@@ -37,7 +37,8 @@ double mainPaneWidth(double width, double leftFraction)
     const double largest =
         (a - transcriptMinimum > mainMinimum && a > 1) ? a - transcriptMinimum : mainMinimum;
     const double desired = std::max(s * leftFraction, s * 0.3);
-    return std::min(largest, desired);
+    // Never under the 280 the pane is laid out for while the area has that much.
+    return std::max(std::min(largest, desired), std::min(mainMinimum, a));
 }
 
 double dragFraction(double x, double width)

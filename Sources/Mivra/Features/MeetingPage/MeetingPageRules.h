@@ -33,7 +33,8 @@ struct PaneLayout {
 // 690 points, or in fullscreen, the main pane takes the whole width.
 PaneLayout paneLayout(double width, double leftFraction, bool askDockOpen, bool fullscreen);
 // The main pane's width beside the transcript pane: the fraction of the width less the divider,
-// at least 30 %, always leaving 390 points to the transcript.
+// at least 30 % and at least 280 points, always leaving 390 points to the transcript while the
+// main pane keeps more than 280.
 double mainPaneWidth(double width, double leftFraction);
 // The fraction a divider drag to `x` (from the area's left edge) asks for: within 0.3 and the
 // largest fraction that leaves the transcript its 390 points, never above 0.7.
