@@ -174,6 +174,11 @@ class MinimumWindowTests : public QObject {
         for (const QString &line : std::as_const(found))
             m_found << picture + QStringLiteral(": ") + line;
     }
+    void resizeWindow(int width)
+    {
+        m_window->resize(width, 620);
+        QTRY_COMPARE(m_window->contentItem()->width(), double(width));
+    }
     void setSidebarFolded(bool folded)
     {
         app()->chrome()->setSidebarCollapsed(folded);
@@ -202,6 +207,19 @@ class MinimumWindowTests : public QObject {
         if (page == QStringLiteral("meeting")) {
             QObject *model = pageModel(QStringLiteral("meetingPage"), "pageModel");
             QVERIFY(model);
+            // The transcript pane at its least (the insights folded): its highlights, and the
+            // transcript being edited.
+            const auto press = [this](const QString &name) {
+                QQuickItem *button = find(name);
+                QTRY_VERIFY(button && button->isVisible() && button->isEnabled());
+                QmlHarness::click(button);
+            };
+            press(QStringLiteral("highlightsTab"));
+            check(page + QStringLiteral("-highlights"));
+            press(QStringLiteral("transcriptTab"));
+            press(QStringLiteral("editButton"));
+            check(page + QStringLiteral("-editing"));
+            press(QStringLiteral("editButton"));
             auto *preferences = model->property("preferences").value<QObject *>();
             QVERIFY(preferences);
             // The insights open (the user opened them after the small window folded them).
@@ -445,11 +463,16 @@ private Q_SLOTS:
         check(page + (folded ? QStringLiteral("-rail") : QStringLiteral("-sidebar")));
         setSidebarFolded(!folded);
         check(page + (folded ? QStringLiteral("-sidebar") : QStringLiteral("-rail")));
-        // The narrowest page: the sidebar open and the dock at its widest.
+        // The narrowest page: the sidebar open and the dock at its widest; so too in the
+        // narrowest window that is not compact, where the calendar and the meetings page show
+        // their side rails and the meeting page its insights.
         setSidebarFolded(false);
         setDockOpen(true);
         check(page + QStringLiteral("-dock"));
+        resizeWindow(1100);
+        check(page + QStringLiteral("-1100-dock"));
         setDockOpen(false);
+        resizeWindow(980);
         setSidebarFolded(folded);
         checkDividers(page);
         if (page == QStringLiteral("recorder-live")) {
@@ -457,8 +480,7 @@ private Q_SLOTS:
             m_window->resize(1600, 900);
             QTRY_COMPARE(m_window->contentItem()->width(), 1600.0);
             check(QStringLiteral("wide-") + page);
-            m_window->resize(m_window->minimumSize());
-            QTRY_COMPARE(m_window->contentItem()->width(), 980.0);
+            resizeWindow(980);
         }
         app()->chrome()->setMeetingPanel(QVariant());
         QVERIFY2(m_found.isEmpty(), qPrintable(m_found.join(u'\n')));

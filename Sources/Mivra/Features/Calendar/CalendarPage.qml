@@ -21,8 +21,9 @@ Rectangle {
     readonly property CalendarPageModel page: pageModel
     // The rail's "Start recording" set the recorder up: the window starts it and shows it.
     signal startRecordingRequested
-    // Beside the board in a window that is not compact.
-    readonly property bool railShown: !root.chrome.isCompactWindow
+    // Beside the board in a window that is not compact, on a page at least as wide as such a
+    // window gives it with the sidebar open (the Ask dock open beside the page leaves it less).
+    readonly property bool railShown: !root.chrome.isCompactWindow && root.width >= 850
 
     color: Pelto.canvas
 
