@@ -276,6 +276,14 @@ class MinimumWindowTests : public QObject {
                 folds->setProperty("collapsed", collapsed);
             }
             setDockOpen(false);
+        } else if (page == QStringLiteral("meeting-panel")) {
+            // The panel's settings tab.
+            QQuickItem *tabs = find(QStringLiteral("panelTabs"));
+            QVERIFY(tabs);
+            QQuickItem *settings = QmlHarness::find(tabs, QStringLiteral("tab1"));
+            QVERIFY(settings);
+            QmlHarness::click(settings);
+            check(page + QStringLiteral("-settings"));
         } else if (page == QStringLiteral("action-items")) {
             // An item open in the editor.
             QQuickItem *row = nullptr;
