@@ -52,6 +52,8 @@ private slots:
     void refusedStatusChangeRollsBackOnlyItsItem();
     void aFailedStatusChangeSaysWhy_data();
     void aFailedStatusChangeSaysWhy();
+    void statusPressesWhileOneRuns_data();
+    void statusPressesWhileOneRuns();
     void editorCreatesAndAssignsMember();
     void anUnmatchedMemberSendsNothing_data();
     void anUnmatchedMemberSendsNothing();

@@ -6,8 +6,10 @@
 #include "ClientIdle.h"
 #include "Contracts/Navigator.h"
 #include "Features/ActionItems/ActionItemsPageModel.h"
+#include "HeldRoute.h"
 #include "ListModelChecker.h"
 #include "Models/SaveKeeper.h"
+#include "RoundTrip.h"
 #include "RouteHelpers.h"
 #include "SessionAnswers.h"
 #include "WindowFixture.h"
@@ -22,6 +24,7 @@
 
 using LocalService::Reply;
 using LocalService::Request;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -478,6 +481,74 @@ void ActionItemsModelTests::refusedStatusChangeRollsBackOnlyItsItem()
     // The board order follows: the dismissed item sorts after the open ones.
     const QStringList rows = entries(board.rows());
     QVERIFY(rows.indexOf(QStringLiteral("T:ai_11")) > rows.indexOf(QStringLiteral("T:ai_10")));
+}
+
+// Presses on one item while its status change runs. A dismiss or restore shows at once and is
+// sent after the change on its way, the newest only, so the service ends where the board does; a
+// check box press is refused meanwhile (the boxes rest, "Saving..." shows). When the change on
+// its way is refused, what waited behind it goes back with it.
+void ActionItemsModelTests::statusPressesWhileOneRuns_data()
+{
+    QTest::addColumn<QStringList>("presses"); // "dismiss" or "check", all while the first runs
+    QTest::addColumn<bool>("firstRefused");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("dismiss, then restore: both sent, in order")
+        << QStringList{"dismiss", "dismiss"} << false << QStringList{"dismissed", "open"}
+        << u"open"_s;
+    QTest::newRow("dismiss, restore, dismiss: the newest equals the first")
+        << QStringList{"dismiss", "dismiss", "dismiss"} << false << QStringList{"dismissed"}
+        << u"dismissed"_s;
+    QTest::newRow("dismiss, then the check box: refused")
+        << QStringList{"dismiss", "check"} << false << QStringList{"dismissed"} << u"dismissed"_s;
+    QTest::newRow("dismiss refused: the restore behind it is not sent")
+        << QStringList{"dismiss", "dismiss"} << true << QStringList{"dismissed"} << u"open"_s;
+}
+
+void ActionItemsModelTests::statusPressesWhileOneRuns()
+{
+    QFETCH(QStringList, presses);
+    QFETCH(bool, firstRefused);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, shown);
+
+    WindowFixture f;
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading() && !board.items().isEmpty());
+    const QString id = u"ai_11"_s;
+    QCOMPARE(shownStatus(board, id), u"open"_s);
+    TestSupport::HeldRoute held(*f.service, "PATCH", u"/team/:teamId/action-items"_s);
+    for (const QString &press : std::as_const(presses)) {
+        if (press == u"check")
+            board.toggleItem(id);
+        else
+            board.toggleDismissed(id);
+    }
+    QTRY_COMPARE(held.count(), 1);
+    QCOMPARE(board.savingCount(), 1);
+    // Shown as pressed at once: each dismiss press turns the one before round.
+    const qsizetype dismisses = presses.count(u"dismiss"_s);
+    QCOMPARE(shownStatus(board, id), dismisses % 2 ? u"dismissed"_s : u"open"_s);
+    QVERIFY(TestSupport::roundTrip(*f.app->api()));
+    QCOMPARE(held.count(), 1);
+
+    if (firstRefused)
+        held.fail(409);
+    held.stopHolding();
+    QTRY_COMPARE(board.savingCount(), 0);
+    QVERIFY(TestSupport::roundTrip(*f.app->api()));
+    QStringList statuses;
+    for (qsizetype i = 0; i < held.count(); ++i) {
+        const QJsonObject change = held.json(i)[u"items"_s].toArray().first().toObject();
+        QCOMPARE(change.value(u"id"_s).toString(), id);
+        statuses << change.value(u"status"_s).toString();
+    }
+    QCOMPARE(statuses, sent);
+    QCOMPARE(shownStatus(board, id), shown);
+    QCOMPARE(stored(f, id).value(u"status"_s).toString(), shown);
+    QCOMPARE(board.error().isEmpty(), !firstRefused);
 }
 
 void ActionItemsModelTests::aFailedStatusChangeSaysWhy_data()

@@ -2,6 +2,7 @@
 #include "BuildPaths.h"
 
 #include "Features/ActionItems/ActionItemsPageModel.h"
+#include "HeldRoute.h"
 #include "QmlHarness.h"
 #include "RouteHelpers.h"
 #include "UI/Kit/Logic/TextHelpers.h"
@@ -832,7 +833,22 @@ void ActionItemsViewTests::unsavedEditWithRetry()
     board->closeEditor();
     QQuickItem *unsaved = nullptr;
     QTRY_VERIFY((unsaved = QmlHarness::find(page, QStringLiteral("unsaved-1"))));
-    QVERIFY(QmlHarness::find(unsaved, QStringLiteral("retryUnsavedButton"))->isEnabled());
+    QQuickItem *retry = QmlHarness::find(unsaved, QStringLiteral("retryUnsavedButton"));
+    QQuickItem *discard = QmlHarness::find(unsaved, QStringLiteral("discardUnsavedButton"));
+    QVERIFY(retry->isEnabled());
+    {
+        // While the retry runs both buttons rest and Retry says so; refused again, they act.
+        TestSupport::HeldRoute held(*fixture.service, "PATCH",
+                                    QStringLiteral("/team/:teamId/action-items/:id"));
+        QmlHarness::click(retry);
+        QTRY_COMPARE(held.count(), 1);
+        QTRY_VERIFY(!retry->isEnabled() && !discard->isEnabled());
+        QCOMPARE(retry->property("title").toString(), QStringLiteral("Retrying..."));
+        QVERIFY(retry->property("restOpacity").toReal() < 1);
+        held.stopHolding();
+        QTRY_VERIFY(retry->isEnabled() && discard->isEnabled());
+        QCOMPARE(retry->property("title").toString(), QStringLiteral("Retry"));
+    }
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-unsaved.png"))));
     page->window()->resize(600, 700);

@@ -1,8 +1,8 @@
 // The roads into the main window against the local service: a link to a merged meeting opens the
 // one it became (a chain that comes back to a meeting it left ends in "Meeting unavailable"), an
 // opening without a workspace does nothing, a time asked for by another opening stays behind, a
-// sign-in link back counts only with its scheme written "mivra", and a minimised main window
-// comes back as it was.
+// sign-in link back counts only with its scheme written "mivra", only a link brings the main
+// window forward, and a minimised main window comes back as it was.
 
 #include "App/App.h"
 #include "AppFixture.h"
@@ -155,6 +155,32 @@ private slots:
         QCOMPARE(unavailable.size(), 0);
         QCOMPARE(windowsOpened, 0);
         QCOMPARE(f.openedUriId(), QString());
+    }
+
+    // A link brings the main window forward as it arrives (the user just clicked it); a meeting
+    // opened from inside the program (the page a saved recording opens by itself, perhaps long
+    // after the user went to another program) is shown without taking the keyboard.
+    void onlyALinkBringsTheWindowForward_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<int>("brought");
+        QTest::newRow("a link") << true << 1;
+        QTest::newRow("an opening in the program") << false << 0;
+    }
+    void onlyALinkBringsTheWindowForward()
+    {
+        QFETCH(bool, link);
+        QFETCH(int, brought);
+        AppFixture f;
+        f.signIn();
+        int windowsOpened = 0;
+        f.app->focus()->setOpenMainWindow([&] { ++windowsOpened; });
+        if (link)
+            f.app->links()->handleIncomingURL(QUrl(u"mivra://meeting/"_s + kCanonical));
+        else
+            f.app->navigator()->openMeetingId(kCanonical);
+        QTRY_COMPARE(f.openedUriId(), kCanonical);
+        QCOMPARE(windowsOpened, brought);
     }
 
     // A time asked for by an opening that failed, or that a link overtook, is not shown in the

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <cstring>
 #include <xcb/xcb.h>
 
 namespace DesktopKit {
@@ -276,11 +277,53 @@ bool XServer::showsAt(quint32 window, QPoint at) const
     return shown;
 }
 
-quint32 XServer::openUnmanagedWindow(QRect area)
+bool XServer::inputGrabbed() const
+{
+    xcb_connection_t *connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    // Another client's grab refuses this one. Asked as of long ago, a free keyboard or pointer
+    // refuses it too (older than their last grab) and keeps that time: a grab asked for now would
+    // make the user's actions before it too old for a program to grab with.
+    constexpr xcb_timestamp_t kLongAgo = 1;
+    bool grabbed = false;
+    if (xcb_grab_keyboard_reply_t *keyboard =
+            xcb_grab_keyboard_reply(connection,
+                                    xcb_grab_keyboard(connection, false, root, kLongAgo,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr)) {
+        grabbed = keyboard->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        free(keyboard);
+    }
+    if (xcb_grab_pointer_reply_t *pointer = xcb_grab_pointer_reply(
+            connection,
+            xcb_grab_pointer(connection, false, root, XCB_EVENT_MASK_BUTTON_PRESS,
+                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                             kLongAgo),
+            nullptr)) {
+        grabbed = grabbed || pointer->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        free(pointer);
+    }
+    xcb_ungrab_keyboard(connection, kLongAgo);
+    xcb_ungrab_pointer(connection, kLongAgo);
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+    return grabbed;
+}
+
+xcb_connection_t *XServer::connection()
 {
     if (!m_connection)
         m_connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
-    if (xcb_connection_has_error(m_connection))
+    return xcb_connection_has_error(m_connection) ? nullptr : m_connection;
+}
+
+quint32 XServer::openUnmanagedWindow(QRect area)
+{
+    if (!connection())
         return 0;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
     const xcb_window_t window = xcb_generate_id(m_connection);
@@ -293,6 +336,78 @@ quint32 XServer::openUnmanagedWindow(QRect area)
     // Mapped once the server has answered a request sent after it.
     free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     return window;
+}
+
+void XServer::raiseWindow(quint32 window)
+{
+    if (!connection())
+        return;
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(m_connection);
+}
+
+namespace {
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return found;
+}
+} // namespace
+
+quint32 XServer::openPanel(int width)
+{
+    if (!connection())
+        return 0;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const int screenWidth = screen->width_in_pixels;
+    const int height = screen->height_in_pixels;
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    const uint32_t values[] = {screen->black_pixel};
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root,
+                      int16_t(screenWidth - width), 0, uint16_t(width), uint16_t(height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                      values);
+    const xcb_atom_t dock = atom(m_connection, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window,
+                        atom(m_connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+    const uint32_t everywhere = 0xFFFFFFFF;
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window,
+                        atom(m_connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &everywhere);
+    // Left, right, top, bottom, then the start and end of each strip.
+    const uint32_t strut[12] = {0, uint32_t(width),      0, 0, 0, 0,
+                                0, uint32_t(height - 1), 0, 0, 0, 0};
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window,
+                        atom(m_connection, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
+                        strut);
+    xcb_map_window(m_connection, window);
+    xcb_flush(m_connection);
+    // The window manager's free area of the first workspace: x, y, width, height.
+    const bool reserved = waitUntil(
+        [&] {
+            const QString area = run(QStringLiteral("xprop"),
+                                     {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+            const QStringList values = area.section(u'=', 1).split(u',');
+            return values.size() >= 4 && values.at(2).trimmed().toInt() == screenWidth - width;
+        },
+        20000);
+    if (!reserved) {
+        destroyWindow(window);
+        return 0;
+    }
+    return window;
+}
+
+void XServer::destroyWindow(quint32 window)
+{
+    if (!connection())
+        return;
+    xcb_destroy_window(m_connection, window);
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
 } // namespace DesktopKit

@@ -40,9 +40,20 @@ public:
     // Whether the X server shows `window` at the screen point `at`: the window on top of the stack
     // there is `window` or the window manager's frame around it.
     bool showsAt(quint32 window, QPoint at) const;
+    // Whether some client holds the keyboard or the pointer (a pop-up's grab): another one's
+    // grab is refused.
+    bool inputGrabbed() const;
     // Maps a window another program puts over `area` itself, bypassing the window manager (as
     // full-screen players and games may); it stays until closeAll().
     quint32 openUnmanagedWindow(QRect area);
+    // Raises a window this object made over every other window, as its program would.
+    void raiseWindow(quint32 window);
+    // Opens a panel of the desktop along the screen's right edge, `width` px wide (a dock window
+    // that reserves its strip, on every workspace: the window manager's free area loses it), and
+    // waits until the window manager says so; 0 when it did not.
+    quint32 openPanel(int width);
+    // Takes a window this object made (a panel, an unmanaged window) off the display.
+    void destroyWindow(quint32 window);
     void closeWindow(quint32 window);
     // Ends every window this object opened and waits until the window manager lists none.
     bool closeAll(int timeoutMs = 15000);
@@ -52,6 +63,7 @@ public:
 
 private:
     QProcessEnvironment environment() const;
+    xcb_connection_t *connection();
     std::unique_ptr<QProcess> m_xvfb;
     std::unique_ptr<QProcess> m_wm;
     std::vector<std::unique_ptr<QProcess>> m_clients;

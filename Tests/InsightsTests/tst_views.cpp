@@ -6,6 +6,7 @@
 #include "BuildPaths.h"
 #include "Features/Insights/FindingsBannerModel.h"
 #include "Features/Insights/TrackPhraseModel.h"
+#include "HeldRoute.h"
 #include "InsightsFixture.h"
 #include "InsightsTests.h"
 #include "QmlHarness.h"
@@ -305,7 +306,20 @@ void InsightsViewTests::stripsAndBanner()
         dismiss->mapRectToItem(row, QRectF(0, 0, dismiss->width(), dismiss->height()));
     QCOMPARE(dismissBox.left() - addBox.right(), 10.0);
     QCOMPARE(dismissBox.top(), addBox.top());
-    QmlHarness::click(add);
+    {
+        // While the finding is classified both its buttons rest, dimmed.
+        TestSupport::HeldRoute classify(
+            f.server(), "POST",
+            u"/team/:teamId/reviews/:uriId/assistant-findings/:findingId/classify"_s);
+        QmlHarness::click(add);
+        QTRY_COMPARE(classify.count(), 1);
+        for (QQuickItem *button : {add, dismiss}) {
+            QVERIFY(!button->isEnabled());
+            QVERIFY(button->property("restOpacity").toReal() < 1);
+        }
+        classify.stopHolding();
+        QTRY_VERIFY(add->isEnabled() && dismiss->isEnabled());
+    }
     QTRY_VERIFY(model->sheetOpen());
     QQuickItem *field = nullptr;
     QTRY_VERIFY((field = QmlHarness::find(page->window(), u"convertText"_s)) && field->isVisible());

@@ -9,6 +9,7 @@
 #include "UI/Kit/Logic/DownloadDialog.h"
 #include "UI/Kit/Logic/LineSpacing.h"
 #include "UI/Kit/Logic/LocaleDates.h"
+#include "UI/Kit/Logic/ScreenFit.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 #include "ViewLogic/ServiceTime.h"
@@ -880,6 +881,100 @@ private slots:
         QFETCH(QPointF, origin);
         QCOMPARE(Kit::floatingCardOrigin(area, size), origin);
         QVERIFY(area.contains(QRectF(origin, size)) || size.width() > area.width());
+    }
+
+    // A window the program placed, when the screens change: back inside the free area of the
+    // screen it belongs to, moved the least; one that may shrink (the main window) first takes
+    // the free area's size, never below its minimum. Screens are (whole, free) pairs, the
+    // primary first.
+    void keptOnScreen_data()
+    {
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QSize>("minimum"); // empty: the window keeps its size
+        QTest::addColumn<qsizetype>("own"); // the window's own screen, -1 none
+        QTest::addColumn<QRect>("kept");
+        const QRect wide(0, 0, 1440, 900), wideFree(0, 0, 1440, 876);
+        const QRect narrow(0, 0, 1024, 768), narrowFree(0, 0, 1024, 744);
+        const QRect right(1440, 0, 1920, 1080);
+        QTest::newRow("inside its screen: stays")
+            << QList{wide, wideFree} << QRect(1120, 12, 300, 44) << QSize() << qsizetype(0)
+            << QRect(1120, 12, 300, 44);
+        QTest::newRow("the screen shrank under the pill: its right edge on the new one")
+            << QList{narrow, narrowFree} << QRect(1000, 12, 420, 44) << QSize() << qsizetype(0)
+            << QRect(604, 12, 420, 44);
+        QTest::newRow("a panel came along the bottom: above it")
+            << QList{wide, QRect(0, 0, 1440, 852)} << QRect(200, 830, 300, 44) << QSize()
+            << qsizetype(0) << QRect(200, 808, 300, 44);
+        QTest::newRow("a panel came along the top: under it")
+            << QList{wide, QRect(0, 32, 1440, 868)} << QRect(900, 12, 300, 44) << QSize()
+            << qsizetype(0) << QRect(900, 32, 300, 44);
+        QTest::newRow("taller than the free area: its top on the area's")
+            << QList{narrow, narrowFree} << QRect(10, 100, 380, 900) << QSize() << qsizetype(0)
+            << QRect(10, 0, 380, 900);
+        QTest::newRow("the main window shrinks to the free area")
+            << QList{narrow, narrowFree} << QRect(120, 60, 1202, 809) << QSize(982, 649)
+            << qsizetype(0) << QRect(0, 0, 1024, 744);
+        QTest::newRow("never below its minimum: its left and top edges on the area's")
+            << QList{narrow, narrowFree} << QRect(120, 60, 1202, 809) << QSize(1100, 760)
+            << qsizetype(0) << QRect(0, 0, 1100, 760);
+        QTest::newRow("its screen went away: onto the nearest")
+            << QList{wide, wideFree} << QRect(2900, 300, 300, 44) << QSize() << qsizetype(0)
+            << QRect(1140, 300, 300, 44);
+        QTest::newRow("the screen on the left went away: onto the one left")
+            << QList{right, right} << QRect(200, 500, 300, 44) << QSize() << qsizetype(0)
+            << QRect(1440, 500, 300, 44);
+        QTest::newRow("of two screens, onto the one it overlaps most")
+            << QList{wide, wideFree, right, right} << QRect(1300, 880, 300, 44) << QSize()
+            << qsizetype(0) << QRect(1440, 880, 300, 44);
+        QTest::newRow("across two screens side by side, wholly on them: stays")
+            << QList{wide, wideFree, right, right} << QRect(1300, 100, 300, 44) << QSize()
+            << qsizetype(0) << QRect(1300, 100, 300, 44);
+        QTest::newRow("off both, as near to one as to the other: onto its own")
+            << QList{QRect(0, 0, 1000, 800), QRect(0, 0, 1000, 800), QRect(0, 1000, 1000, 800),
+                     QRect(0, 1000, 1000, 800)}
+            << QRect(1100, 860, 100, 80) << QSize() << qsizetype(1) << QRect(900, 1000, 100, 80);
+        QTest::newRow("a screen above another, at negative coordinates")
+            << QList{wide, wideFree, QRect(0, -900, 1440, 900), QRect(0, -900, 1440, 900)}
+            << QRect(-200, -1000, 300, 44) << QSize() << qsizetype(1) << QRect(0, -900, 300, 44);
+        QTest::newRow("no screen: unchanged")
+            << QList<QRect>() << QRect(5000, 5000, 300, 44) << QSize() << qsizetype(-1)
+            << QRect(5000, 5000, 300, 44);
+    }
+    void keptOnScreen()
+    {
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QRect, frame);
+        QFETCH(QSize, minimum);
+        QFETCH(qsizetype, own);
+        QList<Kit::ScreenArea> areas;
+        for (qsizetype i = 0; i + 1 < screens.size(); i += 2)
+            areas.append({screens.at(i), screens.at(i + 1)});
+        QTEST(Kit::keptOnScreen(frame, areas, minimum.isEmpty() ? frame.size() : minimum, own),
+              "kept");
+    }
+
+    // A popup beside its control: under it when it fits there, over it when only that fits,
+    // else under it as far inside as it can be; always inside the free area's sides.
+    void popupOrigin_data()
+    {
+        QTest::addColumn<QPoint>("below");
+        QTest::addColumn<QPoint>("above");
+        QTest::addColumn<QPoint>("origin");
+        QTest::newRow("room under the control")
+            << QPoint(600, 60) << QPoint(600, -130) << QPoint(600, 60);
+        QTest::newRow("no room under it: over it")
+            << QPoint(600, 700) << QPoint(600, 560) << QPoint(600, 560);
+        QTest::newRow("past the right edge")
+            << QPoint(900, 60) << QPoint(900, -130) << QPoint(764, 60);
+        QTest::newRow("room on neither side: under it, pushed inside")
+            << QPoint(-20, 700) << QPoint(-20, -40) << QPoint(0, 654);
+    }
+    void popupOrigin()
+    {
+        QFETCH(QPoint, below);
+        QFETCH(QPoint, above);
+        QTEST(Kit::popupOrigin(QRect(0, 0, 1024, 744), QSize(260, 90), below, above), "origin");
     }
 };
 

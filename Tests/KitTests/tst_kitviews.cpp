@@ -751,7 +751,9 @@ Column {
         QCOMPARE(tab(0)->height(), firstHeight); // selection never shifts the row
         QCOMPARE(colorOf(find(tab(0), "tabBar")).alpha(), 0);
         // Each tab is as wide as its title in the selected weight: choosing another tab moves
-        // none of them, and the selected tab's bar spans its title.
+        // none of them, and the selected tab's bar spans its title. (The row places tabs made
+        // again for the new selection once it is laid out.)
+        QVERIFY(QmlHarness::laidOut(root->window()));
         const qreal secondX = tab(1)->x();
         root->setProperty("chosen", QStringLiteral("desktop"));
         QTRY_VERIFY(underlined(2));

@@ -5,6 +5,7 @@
 #include "API/AssistantApi.h"
 #include "API/MeetingsApi.h"
 #include "DetailFixture.h"
+#include "HeldRoute.h"
 #include "Transcript/TranscriptSaveKeeper.h"
 #include "VersionDemo.h"
 
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void handedOverTranscriptLeavesTheModel();
     void assistantFindings();
     void titleStyleAndDeletion();
+    void styleChosenWhileOneIsSent_data();
+    void styleChosenWhileOneIsSent();
     void withoutWorkspaceNothingIsSent();
     void actionsAloneApplyOnlyToTheMeetingShown_data();
     void actionsAloneApplyOnlyToTheMeetingShown();
@@ -417,6 +420,59 @@ void DetailActionsTest::titleStyleAndDeletion()
     QTRY_COMPARE(failed.size(), 1);
     QVERIFY(!TestSupport::await(m.actions()->deleteMeeting()));
     QCOMPARE(m.actionError(), u"The service is having a moment"_s);
+}
+
+// Styles chosen while a style change is on its way: each shows at once, and the newest is sent
+// once the one on its way has answered (two edits in flight could reach the service in either
+// order); one the same as what was just sent sends nothing. A refused change takes the style
+// waiting behind it back too.
+void DetailActionsTest::styleChosenWhileOneIsSent_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<bool>("firstRefused");
+    QTest::addColumn<QStringList>("sent");
+
+    QTest::newRow("the second waits for the first")
+        << QStringList{"sales", "engineering"} << false << QStringList{"sales", "engineering"};
+    QTest::newRow("the newest of those waiting") << QStringList{"sales", "engineering", "general"}
+                                                 << false << QStringList{"sales", "general"};
+    QTest::newRow("back to the one on its way")
+        << QStringList{"sales", "engineering", "sales"} << false << QStringList{"sales"};
+    QTest::newRow("the first refused")
+        << QStringList{"sales", "engineering"} << true << QStringList{"sales"};
+}
+
+void DetailActionsTest::styleChosenWhileOneIsSent()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(bool, firstRefused);
+    QFETCH(QStringList, sent);
+    Fixture f;
+    f.open(weekly);
+    MeetingDetailModel &m = f.model;
+    const QString before = m.currentStyle();
+    TestSupport::HeldRoute held(*f.server, "PATCH", u"/team/:teamId/reviews/:uriId"_s);
+    for (const QString &style : std::as_const(chosen)) {
+        m.actions()->changeStyle(style);
+        QCOMPARE(m.currentStyle(), style);
+    }
+    QTRY_COMPARE(held.count(), 1);
+
+    if (firstRefused)
+        held.fail(500);
+    held.stopHolding();
+    const QString shown = firstRefused ? before : sent.last();
+    QTRY_COMPARE(held.count(), sent.size());
+    QTRY_VERIFY(!m.summaryRefreshing());
+    QCOMPARE(m.currentStyle(), shown);
+    QStringList styles;
+    for (qsizetype i = 0; i < held.count(); ++i)
+        styles << held.json(i)[u"style"_s].toString();
+    QCOMPARE(styles, sent);
+    QCOMPARE(m.actionError().isEmpty(), !firstRefused);
+    // A later choice goes out at once.
+    m.actions()->changeStyle(u"marketing"_s);
+    QTRY_COMPARE(held.count(), sent.size() + 1);
 }
 
 void DetailActionsTest::withoutWorkspaceNothingIsSent()

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void failedToggleKeepsTheRowAndTheNextClickSendsAgain();
     void withoutAWorkspaceAToggleEndsAtOnceAndSendsNothing();
     void bulletTogglesAndSeeks();
+    void pressesWhileAToggleRuns_data();
+    void pressesWhileAToggleRuns();
     void actionItemsPageClosesTheMeeting();
     void placeholderFollowsTheOpenedMeetingThenTheDetail();
     void scopeChoiceIsStoredAtOnceAndRestoredWhenRefused();
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void readyMeetingWideAndNarrow();
     void rowCheckBoxTogglesThroughTheService();
     void dismissedRowIsDimmedAndInert();
+    void bulletBoxesRestWhileAToggleRuns();
     void notesTabShowsStatusAndScope();
     void placeholdersOfUnfinishedMeetings();
     void sectionsAreBuiltAsTheyScrollIntoView();

@@ -10,6 +10,8 @@
 #include "Await.h"
 #include "ClientIdle.h"
 #include "Features/Meeting/MeetingSummaryModel.h"
+#include "HeldRoute.h"
+#include "RoundTrip.h"
 #include "RouteHelpers.h"
 #include "UI/NotesEditor/NotesScopeModel.h"
 #include "WindowFixture.h"
@@ -234,8 +236,10 @@ void SummaryModelTests::bulletTogglesAndSeeks()
     QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.window.app->api()->session()), 60000);
     QCOMPARE(f.count(patchLine), 0);
     f.summary.toggleBullet(u"ai_02"_s, u"completed"_s);
+    // The item's card row shows the bullet's toggle until it ends.
+    QVERIFY(f.summary.actionRows()->isBusy(u"ai_02"_s));
     QTRY_COMPARE(f.shownStatus(u"ai_02"_s), u"open"_s);
-    QVERIFY(!f.summary.actionRows()->isBusy(u"ai_02"_s)); // bullets show no progress
+    QTRY_VERIFY(!f.summary.actionRows()->isBusy(u"ai_02"_s));
 
     QSignalSpy seeks(&f.summary, &MeetingSummaryModel::seekRequested);
     f.summary.seek(QVariant());
@@ -245,6 +249,56 @@ void SummaryModelTests::bulletTogglesAndSeeks()
     f.summary.seek(754.2);
     QCOMPARE(seeks.size(), 1);
     QCOMPARE(seeks.first().first().toDouble(), 754.2);
+}
+
+// A press while an action item's toggle runs. A bullet shows no progress of its own: while any
+// toggle runs the bullets rest (`bulletsHeld`) and a press on one is refused, as is the card row
+// of an item whose bullet runs (the row shows the spinner). Card rows run one toggle each.
+void SummaryModelTests::pressesWhileAToggleRuns_data()
+{
+    QTest::addColumn<QString>("first"); // "bullet:<id>" or "row:<id>"
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("sent");
+
+    QTest::newRow("the same bullet") << u"bullet:ai_01"_s << u"bullet:ai_01"_s << 1;
+    QTest::newRow("another bullet") << u"bullet:ai_01"_s << u"bullet:ai_02"_s << 1;
+    QTest::newRow("the bullet's card row") << u"bullet:ai_01"_s << u"row:ai_01"_s << 1;
+    QTest::newRow("a bullet while a row runs") << u"row:ai_01"_s << u"bullet:ai_02"_s << 1;
+    QTest::newRow("another card row runs too") << u"row:ai_01"_s << u"row:ai_02"_s << 2;
+}
+
+void SummaryModelTests::pressesWhileAToggleRuns()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, sent);
+    SummaryFixture f;
+    f.open(weekly);
+    TestSupport::HeldRoute held(*f.window.service, "PATCH", u"/team/:teamId/action-items"_s);
+    const auto press = [&f](const QString &what) {
+        const QString id = what.section(u':', 1);
+        if (what.startsWith(u"bullet"))
+            f.summary.toggleBullet(id, f.shownStatus(id));
+        else
+            f.summary.toggleItem(id);
+    };
+
+    press(first);
+    QVERIFY(f.summary.bulletsHeld());
+    QVERIFY(f.summary.actionRows()->isBusy(first.section(u':', 1)));
+    QTRY_COMPARE(held.count(), 1);
+    press(second);
+    QTRY_COMPARE(held.count(), qsizetype(sent));
+    QVERIFY(TestSupport::roundTrip(*f.window.app->api()));
+    QCOMPARE(held.count(), qsizetype(sent));
+
+    held.stopHolding();
+    QTRY_VERIFY(!f.summary.bulletsHeld());
+    QVERIFY(!f.summary.actionRows()->isBusy(first.section(u':', 1)));
+    QVERIFY(TestSupport::roundTrip(*f.window.app->api()));
+    QCOMPARE(held.count(), qsizetype(sent));
+    QCOMPARE(f.shownStatus(u"ai_01"_s), u"completed"_s);
+    QVERIFY(f.detail.actionError().isEmpty());
 }
 
 void SummaryModelTests::actionItemsPageClosesTheMeeting()

@@ -8,8 +8,10 @@
 
 #include "Await.h"
 #include "Features/Meeting/MeetingSummaryModel.h"
+#include "HeldRoute.h"
 #include "MeetingNotes/PrepNotesModel.h"
 #include "QmlHarness.h"
+#include "RoundTrip.h"
 #include "RouteHelpers.h"
 #include "UI/NotesEditor/MeetingTab.h"
 #include "WindowFixture.h"
@@ -306,6 +308,51 @@ void SummaryViewTests::rowCheckBoxTogglesThroughTheService()
     QCOMPARE(f.window.requests(u"PATCH /team/tm_lumen/action-items 200"_s), 1);
     QVERIFY(QmlHarness::find(row, u"actionCheck"_s)->isVisible());
     QVERIFY(f.grab(u"summary-row-completed.png"_s));
+    QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
+}
+
+// A bullet's box shows no progress of its own: while an action item's toggle runs, every
+// bullet box rests, dimmed, and the item's card row shows the spinner; the answer frees them.
+void SummaryViewTests::bulletBoxesRestWhileAToggleRuns()
+{
+    ViewFixture f;
+    putSummaryWithActions(*f.window.service);
+    f.detail.setReview(f.reviewOf(weeklySync));
+    TestSupport::await(f.detail.loader()->load());
+    QVERIFY2(f.load(QSize(980, 1400), 560), qPrintable(f.qml.warnings().join(u'\n')));
+    // The action bullets' boxes (the others' are hidden).
+    const auto actionBoxes = [&f] {
+        QList<QQuickItem *> shown;
+        for (QQuickItem *box : findAll(f.tabs, u"bulletCheckbox"_s))
+            if (box->isVisible())
+                shown << box;
+        return shown;
+    };
+    QTRY_COMPARE(actionBoxes().size(), 2);
+    const QList<QQuickItem *> boxes = actionBoxes();
+    QVERIFY(QmlHarness::laidOut(f.scene->window()));
+    for (QQuickItem *box : boxes)
+        QVERIFY(box->isEnabled());
+    TestSupport::HeldRoute held(*f.window.service, "PATCH", u"/team/:teamId/action-items"_s);
+
+    QmlHarness::click(boxes.first());
+    QTRY_COMPARE(held.count(), 1);
+    for (QQuickItem *box : boxes) {
+        QVERIFY(!box->isEnabled());
+        QVERIFY(box->property("restOpacity").toReal() < 1);
+    }
+    QQuickItem *row = f.row(u"ai_01"_s);
+    QVERIFY(row && QmlHarness::find(row, u"actionSpinner"_s)->isVisible());
+    QVERIFY(!QmlHarness::find(row, u"actionCheckbox"_s)->isEnabled());
+    QmlHarness::click(boxes.last());
+    QVERIFY(TestSupport::roundTrip(*f.window.app->api()));
+    QCOMPARE(held.count(), 1);
+
+    held.stopHolding();
+    QTRY_VERIFY(!QmlHarness::find(row, u"actionSpinner"_s)->isVisible());
+    for (QQuickItem *box : actionBoxes())
+        QTRY_VERIFY(box->isEnabled());
+    QCOMPARE(held.count(), 1);
     QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
 }
 

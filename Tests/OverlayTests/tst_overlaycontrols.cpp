@@ -480,9 +480,9 @@ private slots:
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
-    // The note popup takes the keyboard (off X11 the toolkit's focus is where keys go) and keeps
-    // it while its retry runs out; closed some other way than by the model, the model's popup
-    // closes too, and it opens again.
+    // The note popup opened by the user's click takes the keyboard (off X11 the toolkit's focus is
+    // where keys go); closed some other way than by the model, the model's popup closes too, and it
+    // opens again. Opened with no action of the user's in the overlay, it does not stay.
     void theNotePopupTakesTheKeyboardAndFollowsItsWindow()
     {
         QmlHarness qml;
@@ -491,20 +491,30 @@ private slots:
         TestRecorder recorder;
         recorder.setPhase(Phase::Recording);
         overlay.show(OverlaySource::local(&recorder));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
         overlay.toolbar()->openMarkPopup();
+        QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
+
+        QQuickItem *mark = QmlHarness::find(toolbar->contentItem(), QStringLiteral("markButton"));
+        QVERIFY(mark);
+        const auto clickMark = [&](Qt::MouseButton button) {
+            QTest::mouseClick(
+                toolbar, button, {},
+                mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
+        };
+        clickMark(Qt::LeftButton);
         QTRY_VERIFY(QGuiApplication::focusWindow() &&
                     QGuiApplication::focusWindow()->title() == QStringLiteral("Mark moment"));
         QWindow *popup = QGuiApplication::focusWindow();
-        QTest::qWait(600); // the retry's ticks
-        QCOMPARE(QGuiApplication::focusWindow(), popup);
         picture(qobject_cast<QQuickWindow *>(popup), QStringLiteral("mark-popup"));
         popup->close();
         QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
-        overlay.toolbar()->openMarkPopup();
+        clickMark(Qt::LeftButton);
         QTRY_VERIFY(popup->isVisible());
         // The mark button's menu, in its own window, takes the keyboard too.
         overlay.toolbar()->closeMarkPopup();
-        overlay.toolbar()->openMarkMenu();
+        clickMark(Qt::RightButton);
         QTRY_VERIFY(QGuiApplication::focusWindow() &&
                     QGuiApplication::focusWindow()->title() == QStringLiteral("Mark moment menu"));
         picture(qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow()),

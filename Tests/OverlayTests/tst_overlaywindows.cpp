@@ -1,7 +1,7 @@
 // The overlay as real windows on a small X screen (Xvfb with openbox) beside an xterm titled like
 // a call: it stays above the call (in full screen too), never takes the keyboard from it (also when
-// clicked) unless the user types into it (a note, an Ask's question), keeps inside the screen, and
-// opens again where the user left it.
+// clicked) unless the user types into it (a note, an Ask's question) and never once the user went
+// elsewhere, keeps inside the screen, and opens again where the user left it.
 
 #include "AppStandIns.h"
 #include "Automation/CallAssistantHost.h"
@@ -23,8 +23,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -80,6 +82,14 @@ bool holdsKeyboard(const QString &title)
                focus->winId();
 }
 
+// Whether the pop-up named `title` holds the keyboard and the pointer: the toolkit sends it the
+// keys, and no other program may grab them.
+bool holdsInput(const QString &title)
+{
+    const QWindow *focus = QGuiApplication::focusWindow();
+    return focus && focus->title() == title && focus->isVisible() && display->inputGrabbed();
+}
+
 // Where the keyboard is, for a wait for it that failed: the toolkit's focus window, the display
 // server's input focus and the window manager's active window.
 QString keyboardReport()
@@ -104,6 +114,32 @@ void pointAt(QPoint global)
 QPoint centreOf(QQuickItem *item)
 {
     return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// The pill at the size its content asks for, inside the screen and where the server has it: a
+// click aimed at one of its controls lands there (a pill that grew past the screen's edge is
+// moved back).
+bool pillSettled(QQuickWindow *toolbar)
+{
+    QQuickItem *bar = find(toolbar->contentItem(), QStringLiteral("overlayToolbar"));
+    const QRect at = toolbar->geometry();
+    if (!QGuiApplication::primaryScreen()->availableGeometry().contains(at))
+        return false;
+    const QString server = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                           QString::number(toolbar->winId())});
+    return bar && qCeil(bar->implicitWidth()) == at.width() &&
+           server.contains(QStringLiteral("Position: %1,%2").arg(at.x()).arg(at.y())) &&
+           server.contains(QStringLiteral("Geometry: %1x%2").arg(at.width()).arg(at.height()));
+}
+
+// The panel laid out again under a pill that moved, where the server has it.
+bool panelSettled(QQuickWindow *panel, QQuickWindow *toolbar)
+{
+    const QRect at = panel->geometry();
+    const QString server = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                           QString::number(panel->winId())});
+    return !at.intersects(toolbar->geometry()) &&
+           server.contains(QStringLiteral("Position: %1,%2").arg(at.x()).arg(at.y()));
 }
 
 // Whether a tooltip window of ours is on the screen.
@@ -273,6 +309,65 @@ private slots:
         overlay.hide();
     }
 
+    // Every part of the pill that is not a button drags it: its left end, the gaps, the clock and
+    // the brand mark (which still opens the program when clicked without moving).
+    void thePillDragsFromAnyPartThatIsNotAButton_data()
+    {
+        QTest::addColumn<QString>("grip");
+        QTest::newRow("left end") << u"left end"_s;
+        QTest::newRow("brand mark") << u"brand mark"_s;
+        QTest::newRow("gap after the brand mark") << u"gap"_s;
+        QTest::newRow("clock") << u"clock"_s;
+    }
+
+    void thePillDragsFromAnyPartThatIsNotAButton()
+    {
+        QFETCH(QString, grip);
+        auto store = defaults(u"drag-"_s + grip + u".json"_s);
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        QSignalSpy opened(&overlay, &MeetingOverlayController::openAppRequested);
+        TestRecorder recorder;
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setElapsedSeconds(75);
+        overlay.show(OverlaySource::local(&recorder));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QTRY_VERIFY(pillSettled(toolbar));
+        QQuickItem *pill = find(toolbar->contentItem(), u"overlayPill"_s);
+        QQuickItem *brand = find(toolbar->contentItem(), u"overlayBrandMark"_s);
+        QQuickItem *clock = find(toolbar->contentItem(), u"overlayClock"_s);
+        QVERIFY(pill && brand && clock);
+        QPoint at;
+        if (grip == u"left end"_s)
+            at = pill->mapToGlobal(QPointF(3, pill->height() / 2)).toPoint();
+        else if (grip == u"brand mark"_s)
+            at = centreOf(brand);
+        else if (grip == u"gap"_s)
+            at = brand->mapToGlobal(QPointF(brand->width() + 4, brand->height() / 2)).toPoint();
+        else
+            at = centreOf(clock);
+
+        const QPoint before = toolbar->position();
+        pointAt(at);
+        // The mark still names itself while the pointer rests on it.
+        if (grip == u"brand mark"_s)
+            QTRY_VERIFY(toolTipShown());
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 1; step <= 4; ++step)
+            pointAt(at + QPoint(-15 * step, 10 * step));
+        run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        QTRY_COMPARE(toolbar->position(), before + QPoint(-60, 40));
+        QCOMPARE(opened.size(), 0);
+        if (grip == u"brand mark"_s) {
+            // Clicked once the pill and the panel under it are where they were moved.
+            QTRY_VERIFY(pillSettled(toolbar) && panelSettled(overlay.contentWindow(), toolbar));
+            clickAt(centreOf(brand));
+            QTRY_COMPARE(opened.size(), 1);
+            QCOMPARE(toolbar->position(), before + QPoint(-60, 40));
+        }
+        overlay.hide();
+    }
+
     // Typing a note takes the keyboard for the popup only; then the overlay never takes it again.
     // Over a full-screen call, the popup shows while the user types.
     void takesTheKeyboardOnlyWhileTheUserTypes_data()
@@ -297,12 +392,12 @@ private slots:
         display->activate(m_call);
         QTRY_COMPARE(activeWindow(), m_call);
 
-        // The mark button (no assistant here) opens the note popup, which takes the keyboard.
+        // The mark button (no assistant here) opens the note popup, which holds the keyboard.
         QQuickItem *mark = find(toolbar->contentItem(), QStringLiteral("markButton"));
         QVERIFY(mark);
         clickAt(mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
         QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
-        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")),
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsInput(QStringLiteral("Mark moment")),
                                   qPrintable(keyboardReport()), 20000);
         QTRY_VERIFY(shown(windowTitled(QStringLiteral("Mark moment"))));
         QVERIFY(shown(toolbar));
@@ -315,11 +410,12 @@ private slots:
         QTRY_COMPARE(overlay.toolbar()->markState(), OverlayToolbarModel::MarkState::Ready);
         clickAt(mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
         QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
-        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")),
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsInput(QStringLiteral("Mark moment")),
                                   qPrintable(keyboardReport()), 20000);
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
         QCOMPARE(recorder.pendingNotes.size(), 1);
+        QTRY_VERIFY(!display->inputGrabbed());
 
         // Back in the call, a click on the pill leaves the keyboard there.
         display->activate(m_call);
@@ -365,48 +461,88 @@ private slots:
         QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
         QVERIFY(!overlay.toolbar()->markMenuOpen());
         QCOMPARE(overlay.toolbar()->markHeading(), QStringLiteral("Mark moment · 1:10"));
-        // The popup takes the keyboard from the menu; Escape closes it without a note.
-        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")),
+        // The popup holds the keyboard after the menu; Escape closes it without a note.
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsInput(QStringLiteral("Mark moment")),
                                   qPrintable(keyboardReport()), 20000);
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
         QCOMPARE(recorder.pendingNotes.size(), 0);
 
-        // Opened again, a click elsewhere closes it without a note.
+        // Opened again, a press elsewhere closes it without a note, and what it held goes.
         run(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
              QStringLiteral("click"), QStringLiteral("3")});
         QTRY_VERIFY(overlay.toolbar()->markMenuOpen());
-        // The user clicks elsewhere once the menu has the keyboard (before that, the call losing
-        // it says nothing: the window manager may not have given it to the menu yet).
-        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment menu")),
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsInput(QStringLiteral("Mark moment menu")),
                                   qPrintable(keyboardReport()), 20000);
-        display->activate(m_call);
-        QTRY_VERIFY2_WITH_TIMEOUT(!overlay.toolbar()->markMenuOpen(),
-                                  qPrintable(QStringLiteral("active %1 (the call %2), focus %3")
-                                                 .arg(activeWindow())
-                                                 .arg(m_call)
-                                                 .arg(QGuiApplication::focusWindow()
-                                                          ? QGuiApplication::focusWindow()->title()
-                                                          : QStringLiteral("none"))),
-                                  20000);
+        clickAt(QPoint(40, kScreen.height() - 40));
+        QTRY_VERIFY(!overlay.toolbar()->markMenuOpen());
         QVERIFY(!overlay.toolbar()->markPopupOpen());
+        QTRY_VERIFY(!display->inputGrabbed());
 
         // From the keyboard: Return takes the menu's entry.
         run(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
              QStringLiteral("click"), QStringLiteral("3")});
         QTRY_VERIFY(overlay.toolbar()->markMenuOpen());
-        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment menu")),
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsInput(QStringLiteral("Mark moment menu")),
                                   qPrintable(keyboardReport()), 20000);
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
         QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
         QVERIFY(!overlay.toolbar()->markMenuOpen());
-        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("Mark moment")),
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsInput(QStringLiteral("Mark moment")),
                                   qPrintable(keyboardReport()), 20000);
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
         overlay.hide();
+    }
+
+    // The note popup holds the keyboard and the pointer while open, as pop-ups do: the window
+    // manager giving the keyboard back to the call changes nothing (the user types on), a press
+    // outside closes it without a note (keeping what was typed), and what it held goes with it,
+    // also when it is destroyed open.
+    void theNotePopupHoldsTheKeyboardWhileOpen()
+    {
+        auto store = defaults(QStringLiteral("hold.json"));
+        auto overlay =
+            std::make_unique<MeetingOverlayController>(nullptr, nullptr, nullptr, store.get());
+        TestRecorder recorder;
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setElapsedSeconds(125);
+        overlay->show(OverlaySource::local(&recorder));
+        QQuickWindow *toolbar = overlay->toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+        QQuickItem *mark = find(toolbar->contentItem(), QStringLiteral("markButton"));
+        QVERIFY(mark);
+        clickAt(centreOf(mark));
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsInput(QStringLiteral("Mark moment")),
+                                  qPrintable(keyboardReport()), 20000);
+
+        // The input focus goes to the call (as the window manager's focus fallback does): the
+        // popup stays, and what the user types goes on into it.
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QString::number(m_call)});
+        QTRY_COMPARE(run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).toUInt(),
+                     m_call);
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("budget")});
+        QTRY_COMPARE(overlay->toolbar()->markDraft(), QStringLiteral("budget"));
+        QVERIFY(overlay->toolbar()->markPopupOpen());
+        QVERIFY(holdsInput(QStringLiteral("Mark moment")));
+
+        // A press outside closes it, writes nothing and keeps the typing for the next opening.
+        clickAt(QPoint(40, kScreen.height() - 40));
+        QTRY_VERIFY(!overlay->toolbar()->markPopupOpen());
+        QVERIFY(recorder.pendingNotes.isEmpty());
+        QCOMPARE(overlay->toolbar()->markDraft(), QStringLiteral("budget"));
+        QTRY_VERIFY(!display->inputGrabbed());
+
+        // Destroyed while open (the program ends): nothing stays held.
+        clickAt(centreOf(mark));
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsInput(QStringLiteral("Mark moment")),
+                                  qPrintable(keyboardReport()), 20000);
+        overlay.reset();
+        QTRY_VERIFY(!display->inputGrabbed());
     }
 
     // "Stop" from the pill: its tip goes with the recording and does not come back while the
@@ -507,8 +643,8 @@ private slots:
         overlay.hide();
     }
 
-    // An Ask waiting for its question (opened from the pill, a chip or the wake phrase) gives the
-    // panel the keyboard, so the question can be typed at once, over a full-screen call too.
+    // The Ask opened from the pill gives its panel the keyboard, so the question can be typed at
+    // once, over a full-screen call too.
     void anAskWaitingForItsQuestionTakesTheKeyboard_data()
     {
         QTest::addColumn<bool>("fullScreen");
@@ -537,8 +673,11 @@ private slots:
         fullScreenCall(m_call, fullScreen);
         QVERIFY(overlay.assistant());
 
-        overlay.assistant()->ask()->open();
-        QCOMPARE(overlay.assistant()->ask()->phase(), AssistantAskModel::Phase::Idle);
+        QQuickItem *askChip = find(overlay.toolbarWindow()->contentItem(), u"askButton"_s);
+        QVERIFY(askChip);
+        QTRY_VERIFY(pillSettled(overlay.toolbarWindow()));
+        clickAt(centreOf(askChip));
+        QTRY_COMPARE(overlay.assistant()->ask()->phase(), AssistantAskModel::Phase::Idle);
         QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("mivra overlay panel")),
                                   qPrintable(keyboardReport()), 20000);
         QVERIFY(shown(overlay.contentWindow()));
@@ -547,6 +686,76 @@ private slots:
             find(overlay.contentWindow()->contentItem(), QStringLiteral("askDraft"));
         QVERIFY(draft);
         QTRY_COMPARE(draft->property("text").toString(), QStringLiteral("who"));
+        overlay.hide();
+        host.setRemoteSession(nullptr);
+        DesktopPrefs::shared().setVoiceWakeOnDevice(true);
+    }
+
+    // The user asks, goes to another program and types there while the answer comes: the answer
+    // leaves the keyboard with that program, and nothing typed there reaches the Ask.
+    void anAnswerLeavesTheKeyboardWhereTheUserWent()
+    {
+        WindowFixture fx;
+        auto store = defaults(QStringLiteral("answer.json"));
+        DesktopPrefs::shared().setVoiceWakeOnDevice(false);
+        CallAssistantHost host(fx.app->api(), fx.auth(), store.get());
+        MeetingOverlayController overlay(fx.app->api(), fx.auth(), nullptr, store.get());
+        overlay.setCallAssistant(&host);
+        RemoteLiveSession session(Review::fromJson(QJsonObject{{"id", "rv_12"},
+                                                               {"uriId", "design-crit-0310"},
+                                                               {"title", "Design crit"},
+                                                               {"status", "in_call"}}));
+        host.setRemoteSession(&session);
+        // The service keeps its answers until the test lets them go, and counts the questions.
+        const QString askRoute = u"/team/:teamId/assistant/ask"_s;
+        QList<LocalService::Reply> held;
+        fx.service->override("POST", askRoute,
+                             [&held](const LocalService::Request &, LocalService::Reply &reply) {
+                                 held.append(reply);
+                             });
+        overlay.show(OverlaySource::remote(&session));
+        QVERIFY(QTest::qWaitForWindowExposed(overlay.toolbarWindow()));
+        QVERIFY(overlay.assistant());
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+
+        // The question, typed into the panel that the Ask chip opened.
+        QQuickItem *askChip = find(overlay.toolbarWindow()->contentItem(), u"askButton"_s);
+        QVERIFY(askChip);
+        QTRY_VERIFY(pillSettled(overlay.toolbarWindow()));
+        clickAt(centreOf(askChip));
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsKeyboard(QStringLiteral("mivra overlay panel")),
+                                  qPrintable(keyboardReport()), 20000);
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("who owns it")});
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        QTRY_COMPARE(held.size(), 1);
+
+        // The user goes to a terminal, and the answer comes while they type there.
+        const quint32 terminal = display->openWindow(QStringLiteral("Terminal"));
+        QVERIFY(terminal);
+        display->activate(terminal);
+        const auto serverFocus = [] {
+            return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).toUInt();
+        };
+        QTRY_COMPARE(serverFocus(), terminal);
+        // The program, too, knows the keyboard went (the user has been typing there a while).
+        QTRY_VERIFY(!QGuiApplication::focusWindow());
+        held.takeFirst().envelope(QJsonObject{{"answer", "Priya owns the budget."}});
+        QTRY_COMPARE(overlay.assistant()->ask()->phase(), AssistantAskModel::Phase::Idle);
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("make all")});
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        QTest::qWait(500);
+        QVERIFY2(serverFocus() == terminal, qPrintable(keyboardReport()));
+        QVERIFY(held.isEmpty());
+        QQuickItem *draft =
+            find(overlay.contentWindow()->contentItem(), QStringLiteral("askDraft"));
+        QVERIFY(draft);
+        QCOMPARE(draft->property("text").toString(), QString());
+
+        fx.service->dropOverride("POST", askRoute);
+        display->closeWindow(terminal);
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
         overlay.hide();
         host.setRemoteSession(nullptr);
         DesktopPrefs::shared().setVoiceWakeOnDevice(true);

@@ -120,6 +120,8 @@ private slots:
     void cardButtonsRemoveTheirOwn();
     void inviteButtonWaitsForItsRequest();
     void inviteNoticeGivesWayToTheSpinner();
+    void secondPressWhileItRuns_data();
+    void secondPressWhileItRuns();
     void settingsWindowSignedInAndOut();
     void formControlsReportEveryPress_data();
     void formControlsReportEveryPress();

@@ -5,6 +5,7 @@
 #include "Features/Settings/DesktopSettingsModel.h"
 #include "Features/Settings/TeamGeneralModel.h"
 #include "Features/Settings/TopicTrackersModel.h"
+#include "HeldRoute.h"
 #include "Notifications/AppNotifier.h"
 #include "QmlHarness.h"
 #include "RoundTrip.h"
@@ -26,6 +27,7 @@
 #include <cmath>
 
 using TestSupport::QmlHarness;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -1027,6 +1029,139 @@ void SettingsViewTests::inviteButtonWaitsForItsRequest()
     QTRY_VERIFY(!shown(page, QStringLiteral("inviteEmailField")));
     QCOMPARE(invites(), 2);
     QCOMPARE(field->property("text").toString(), QString());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+namespace {
+// The item at `path` ("row/button": each name looked for, shown, inside the one before).
+QQuickItem *shownAt(QQuickItem *page, const QString &path)
+{
+    QQuickItem *item = page;
+    for (const QString &name : path.split(u'/'))
+        item = item ? shown(item, name) : nullptr;
+    return item;
+}
+} // namespace
+
+// An action pressed again while its request runs: the button it was pressed on, and any other
+// the running action holds back, rests showing the action under way, and a press that reaches
+// the model all the same (a signal, a key) sends nothing. The first answer lets them act again,
+// without an error: one request went out.
+void SettingsViewTests::secondPressWhileItRuns_data()
+{
+    QTest::addColumn<bool>("account");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("route");
+    // What the first button shows meanwhile: its title, or "icon:" and its icon.
+    QTest::addColumn<QString>("busy");
+    // Pressed first, before the action (a row turned to its editing state); empty: none.
+    QTest::addColumn<QString>("opening");
+
+    QTest::newRow("send reset link")
+        << true << int(AccountSettingsTab::Security) << u"sendResetButton"_s << u"sendResetButton"_s
+        << QByteArray("POST") << u"/auth/password/reset"_s << u"Sending…"_s << QString();
+    QTest::newRow("revoke token") << true << int(AccountSettingsTab::ApiTokens)
+                                  << u"tokenRow-tok_1/revokeButton"_s
+                                  << u"tokenRow-tok_1/revokeButton"_s << QByteArray("DELETE")
+                                  << u"/user/tokens/:id"_s << u"Revoking…"_s << QString();
+    QTest::newRow("revoke invitation")
+        << false << int(TeamSettingsTab::Members) << u"invite-inv_1/revokeInvite"_s
+        << u"invite-inv_1/revokeInvite"_s << QByteArray("POST") << u"/team/invite/delete"_s
+        << u"icon:loader-circle"_s << QString();
+    QTest::newRow("remove member while an invitation is revoked")
+        << false << int(TeamSettingsTab::Members) << u"invite-inv_1/revokeInvite"_s
+        << u"member-u_ben/removeMember"_s << QByteArray("POST") << u"/team/invite/delete"_s
+        << u"icon:loader-circle"_s << QString();
+    QTest::newRow("delete topic") << false << int(TeamSettingsTab::Topics)
+                                  << u"tracker-tt_mine/deleteTracker"_s
+                                  << u"tracker-tt_mine/deleteTracker"_s << QByteArray("DELETE")
+                                  << u"/team/:teamId/topic-trackers/:trackerId"_s
+                                  << u"icon:loader-circle"_s << QString();
+    QTest::newRow("remove phrase")
+        << false << int(TeamSettingsTab::Topics) << u"tracker-tt_mine/chip-slack/removePhrase"_s
+        << u"tracker-tt_mine/chip-slack/removePhrase"_s << QByteArray("DELETE")
+        << u"/team/:teamId/topic-trackers/:trackerId/phrases/:phraseId"_s << u"icon:loader-circle"_s
+        << QString();
+    QTest::newRow("save a contact's name")
+        << false << int(TeamSettingsTab::Contacts) << u"contact-ct_legal/saveRename"_s
+        << u"contact-ct_legal/saveRename"_s << QByteArray("PATCH")
+        << u"/team/:teamId/contacts/:contactId"_s << u"icon:loader-circle"_s
+        << u"contact-ct_legal/startRename"_s;
+}
+
+void SettingsViewTests::secondPressWhileItRuns()
+{
+    QFETCH(bool, account);
+    QFETCH(int, tab);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, route);
+    QFETCH(QString, busy);
+    QFETCH(QString, opening);
+
+    WindowFixture fixture;
+    QmlHarness qml;
+    QQuickItem *page = nullptr;
+    if (account) {
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Value(tab));
+        page = loadAccountPage(qml, fixture);
+        if (page)
+            QmlHarness::fillWindow(page);
+    } else {
+        page = teamPage(fixture, qml, TeamSettingsTab::Value(tab), QSize(1100, 900));
+    }
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    TestSupport::HeldRoute held(*fixture.service, method, route);
+    // Every change the page sends (its reads are answered at once).
+    int changes = 0;
+    fixture.service->setObserver([&changes](const LocalService::Request &request) {
+        if (request.method != "GET")
+            ++changes;
+    });
+    if (!opening.isEmpty()) {
+        QTRY_VERIFY(shownAt(page, opening));
+        QmlHarness::click(shownAt(page, opening));
+    }
+    QTRY_VERIFY(shownAt(page, first) && shownAt(page, second));
+    QTRY_VERIFY(shownAt(page, first)->isEnabled());
+
+    QmlHarness::click(shownAt(page, first));
+    QTRY_COMPARE(held.count(), 1);
+    // (Found again: a row that changes may make its buttons anew.)
+    QTRY_VERIFY(shownAt(page, first) && !shownAt(page, first)->isEnabled());
+    QQuickItem *button = shownAt(page, first);
+    if (busy.startsWith(u"icon:"))
+        QCOMPARE(button->property("contentItem").value<QQuickItem *>()->property("name"),
+                 busy.mid(5));
+    else
+        QCOMPARE(button->property("title").toString(), busy);
+    // A name being saved stays as it was sent.
+    if (QQuickItem *field = shown(page, u"renameField"_s))
+        QVERIFY(field->property("readOnly").toBool());
+    QQuickItem *again = shownAt(page, second);
+    QVERIFY(again);
+    QVERIFY(!again->isEnabled());
+    // A click on the resting button does nothing; a press reaching its handler anyway sends
+    // nothing either.
+    QmlHarness::click(again);
+    QVERIFY(QMetaObject::invokeMethod(again, "clicked"));
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(held.count(), 1);
+    QCOMPARE(changes, 1);
+
+    // Answered: nothing failed, and the one request was all that went out.
+    held.stopHolding();
+    QTRY_VERIFY(!shownAt(page, first) || shownAt(page, first)->isEnabled());
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(changes, 1);
+    for (const QString &error :
+         {u"sendError"_s, u"tokenError"_s, u"membersError"_s, u"topicsError"_s})
+        QVERIFY2(!shown(page, error), qPrintable(error));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

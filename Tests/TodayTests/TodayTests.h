@@ -69,6 +69,8 @@ private slots:
     void agendaSkeletonBarsFitTheCard_data();
     void agendaSkeletonBarsFitTheCard();
     void skeletonHoldsStillWithReducedMotion();
+    void recordButtonsWaitForTheRunningRequest_data();
+    void recordButtonsWaitForTheRunningRequest();
 };
 
 class TodayRowViewTests : public QObject {

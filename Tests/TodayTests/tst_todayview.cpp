@@ -6,7 +6,9 @@
 
 #include "Contracts/MeetingPanelTarget.h"
 #include "Features/Today/TodayPageModel.h"
+#include "HeldRoute.h"
 #include "QmlHarness.h"
+#include "RoundTrip.h"
 #include "UI/Kit/Motion.h"
 #include "WindowFixture.h"
 
@@ -24,6 +26,7 @@
 #include <functional>
 
 using TestSupport::QmlHarness;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -534,5 +537,74 @@ void TodayViewTests::skeletonHoldsStillWithReducedMotion()
     QTRY_VERIFY(skeleton->opacity() < 0.9);
     Motion::setReduced(true);
     QCOMPARE(skeleton->opacity(), 1.0);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// One notetaker request runs at a time. While it runs every "Record with bot" of the page, in
+// the agenda and among the needs, rests (the request's own says "Scheduling..."), and a press
+// reaching the page anyway sends nothing; once it is answered the others act again.
+void TodayViewTests::recordButtonsWaitForTheRunningRequest_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("busyTitle");
+
+    QTest::newRow("the same agenda row")
+        << u"agendaRow-first/botButton"_s << u"agendaRow-first/botButton"_s << u"Scheduling..."_s;
+    QTest::newRow("another agenda row")
+        << u"agendaRow-first/botButton"_s << u"agendaRow-second/botButton"_s << u"Scheduling..."_s;
+    QTest::newRow("another event's need")
+        << u"agendaRow-first/botButton"_s << u"need-record-second/needButton"_s
+        << u"Scheduling..."_s;
+    QTest::newRow("the need, then its agenda row")
+        << u"need-record-first/needButton"_s << u"agendaRow-first/botButton"_s
+        << u"Scheduling..."_s;
+}
+
+void TodayViewTests::recordButtonsWaitForTheRunningRequest()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, busyTitle);
+
+    WindowFixture fixture;
+    fixture.service->state().insert(u"calendarEvents"_s,
+                                    QJsonArray{anaEvent(u"first"_s, u"First call"_s, 45),
+                                               anaEvent(u"second"_s, u"Second call"_s, 90)});
+    TestSupport::HeldRoute held(*fixture.service, "POST", u"/calendar/events/:eventId/confirm"_s);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *page = loadPage(fixture, qml, QSize(1360, 1000));
+    QVERIFY(page);
+    fixture.app->chrome()->setWindowWidth(1360);
+    const auto at = [page](const QString &path) {
+        QQuickItem *item = page;
+        for (const QString &name : path.split(u'/'))
+            item = item ? QmlHarness::find(item, name) : nullptr;
+        return item && item->isVisible() ? item : nullptr;
+    };
+    QTRY_VERIFY(at(first) && at(second));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QVERIFY(at(first)->isEnabled() && at(second)->isEnabled());
+
+    QmlHarness::click(at(first));
+    QTRY_COMPARE(held.count(), 1);
+    QTRY_VERIFY(at(first) && !at(first)->isEnabled());
+    // The request's own button says what runs; where it is a need, its agenda row does too.
+    const QString running = first.startsWith(u"need") ? u"agendaRow-first/botButton"_s : first;
+    QCOMPARE(at(running)->property("title").toString(), busyTitle);
+    QTRY_VERIFY(at(second) && !at(second)->isEnabled());
+    QCOMPARE(at(second)->property("restOpacity").toReal() < 1, true);
+    QmlHarness::click(at(second));
+    QVERIFY(QMetaObject::invokeMethod(at(second), "clicked"));
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(held.count(), 1);
+    QCOMPARE(held.request(0).param(u"eventId"_s), u"first"_s);
+
+    // Answered: the other event's buttons act again.
+    held.stopHolding();
+    const QString other = second.contains(u"second") ? second : u"agendaRow-second/botButton"_s;
+    QTRY_VERIFY(at(other) && at(other)->isEnabled());
+    QCOMPARE(held.count(), 1);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

@@ -316,6 +316,15 @@ void Server::dropOverride(const QByteArray &method, const QString &pattern)
     }
 }
 
+Handler Server::handlerFor(const QByteArray &method, const QString &pattern) const
+{
+    const QStringList segments = segmentsOf(pattern);
+    for (const Route &route : m_routes)
+        if (route.method == method && route.segments == segments)
+            return route.handler;
+    return {};
+}
+
 void Server::webSocket(const QString &pattern, SocketHandler handler)
 {
     m_socketRoutes.push_back({segmentsOf(pattern), std::move(handler)});

@@ -119,6 +119,9 @@ public:
     void override(const QByteArray &method, const QString &pattern, Handler handler);
     // Takes the newest override of `method pattern` away: what was there before answers again.
     void dropOverride(const QByteArray &method, const QString &pattern);
+    // What answers `method pattern` now (the newest override, else the route): a test that holds
+    // a path's requests answers them later as the service would. Empty when nothing does.
+    Handler handlerFor(const QByteArray &method, const QString &pattern) const;
     // Sees every request before its route answers (tests check what the client sent).
     void setObserver(std::function<void(const Request &)> observer)
     {

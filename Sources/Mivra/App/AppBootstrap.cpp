@@ -26,6 +26,7 @@
 #include "Tray/MenuBarController.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Motion.h"
+#include "UI/Kit/ScreenKeeper.h"
 #include "UI/Session/PermissionsGate.h"
 #include "Uploads/PendingUploadManager.h"
 
@@ -240,6 +241,10 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     m_window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!m_window)
         return nullptr;
+    // A screen that shrinks or goes away leaves the window inside the free area of a screen
+    // (smaller if need be).
+    if (Kit::ScreenKeeper *keeper = Kit::ScreenKeeper::shared())
+        keeper->keep(m_window, true);
     // The in-call overlay, in the window's engine; the automation shows and hides it. Notes typed
     // into it are kept by the application's keeper when the overlay hides before they are saved.
     auto *overlay =

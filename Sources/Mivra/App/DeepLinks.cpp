@@ -87,8 +87,9 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId, QStringList mergedFr
     const auto current = [this, self, generation, teamId] {
         return self && generation == m_generation && m_auth && m_auth->activeTeamId() == teamId;
     };
-    if (m_focus)
-        m_focus->focusMainWindow(true);
+    // The window is not brought forward here: a link did that as it came (the user's click), and
+    // an opening from inside the program (a saved recording's page) may come when the user works
+    // in another program.
     // Only a time asked for with this opening goes with the meeting: one left by an opening that
     // failed or was overtaken belongs to another meeting.
     const auto show = [this, &uriId, &mergedFrom](const MeetingRecord &record) {

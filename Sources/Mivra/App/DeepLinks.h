@@ -5,7 +5,8 @@
 // 5 s for a workspace, looks in the first page of meetings, then asks for the meeting itself and
 // follows a merged meeting to the one it became (a chain that comes back to a meeting it left ends
 // as "Meeting unavailable"). A newer opening or a workspace switch makes an older one drop its
-// answer. Main thread only.
+// answer. A link brings the main window forward as it arrives; an opening never does later. Main
+// thread only.
 
 #include <QCoro/QCoroTask>
 #include <QObject>

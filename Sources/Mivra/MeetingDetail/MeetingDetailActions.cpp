@@ -446,9 +446,42 @@ QCoro::Task<void> MeetingDetailActions::updateStyle(QString style)
     const Scope call = scope();
     if (!call.ready())
         co_return;
+    // A style chosen while another of this meeting is on its way shows at once and is sent after
+    // it, the newest only: two edits in flight could reach the service in either order.
+    if (m_styleSending && m_styleEpoch == call.epoch) {
+        m_styleWanted = style;
+        s.setEditedStyle(style);
+        co_return;
+    }
+    m_styleSending = true;
+    m_styleEpoch = call.epoch;
+    m_styleWanted.reset();
+    std::optional<QString> confirmed = s.editedStyle();
+    QString sending = style;
+    for (;;) {
+        const bool sent = co_await sendStyle(call, sending, confirmed);
+        if (!call.self)
+            co_return;
+        if (!call.live())
+            break;
+        // A refused style takes the one waiting behind it back too (the style shown before the
+        // refused one is back).
+        const std::optional<QString> next = std::exchange(m_styleWanted, std::nullopt);
+        if (!sent || !next || *next == sending)
+            break;
+        confirmed = sending;
+        sending = *next;
+    }
+    if (m_styleEpoch == call.epoch)
+        m_styleSending = false;
+}
+
+QCoro::Task<bool> MeetingDetailActions::sendStyle(Scope call, QString style,
+                                                  std::optional<QString> previousStyle)
+{
+    MeetingDetailState &s = m_state;
     const ReviewStatus status = s.detail() ? s.detail()->status : s.review().status;
     const bool ready = status == ReviewStatus::ready;
-    const std::optional<QString> previousStyle = s.editedStyle();
     const std::optional<LiveSummaryContent> previousSummary = s.summary();
     s.setEditedStyle(style);
     if (ready) {
@@ -462,20 +495,21 @@ QCoro::Task<void> MeetingDetailActions::updateStyle(QString style)
         co_await call.api->meetings().editReview(call.team, s.review().uriId, payload);
     } catch (...) {
         if (!call.live())
-            co_return;
+            co_return false;
         s.setEditedStyle(previousStyle);
         s.setSummary(previousSummary);
         s.setSummaryRefreshing(false);
         s.reportFailure(std::current_exception());
-        co_return;
+        co_return false;
     }
     if (!call.live() || !ready)
-        co_return;
+        co_return true;
     co_await refreshSummary();
     // A refresh that could not read the new summary (it said why) puts back the one shown
     // before the change rather than nothing.
     if (call.live() && !s.summary() && previousSummary)
         s.setSummary(previousSummary);
+    co_return true;
 }
 
 QCoro::Task<bool> MeetingDetailActions::deleteMeeting()

@@ -61,6 +61,7 @@ public:
 
     // ---- The meeting
     QCoro::Task<bool> updateTitle(QString title);
+    // Shown at once; a style chosen while another is sent waits for it (the newest only).
     QCoro::Task<void> updateStyle(QString style);
     Q_INVOKABLE void changeStyle(const QString &style) { updateStyle(style); }
     QCoro::Task<bool> deleteMeeting();
@@ -95,10 +96,16 @@ private:
     QCoro::Task<bool> reloadActionItems(QString teamId, Epoch epoch);
     QCoro::Task<void> approve(SpeakerSuggestion suggestion,
                               std::optional<SpeakerSuggestionCandidate> candidate);
+    // Sends one style; false when it was refused (the style and summary shown before are back).
+    QCoro::Task<bool> sendStyle(Scope call, QString style, std::optional<QString> previousStyle);
 
     MeetingDetailState &m_state;
     MeetingDetailFetch &m_fetch;
     // The summary re-reads after action changes: numbered as sent, the newest answer wins.
     quint64 m_summarySent = 0;
     quint64 m_summaryShown = 0;
+    // A style edit is on its way, and the style chosen since (sent after it).
+    bool m_styleSending = false;
+    Epoch m_styleEpoch = 0;
+    std::optional<QString> m_styleWanted;
 };

@@ -429,30 +429,55 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
     }
     if (previous)
         setItems(m_items, true);
+    // The item's change on its way goes first; this one follows it (the newest only).
+    if (m_statusRunning.contains(item.id)) {
+        m_statusWanted.insert(item.id, status);
+        co_return;
+    }
+    m_statusRunning.insert(item.id);
     ++m_savingCount;
     emit savingCountChanged();
     QPointer<ActionItemsPageModel> self(this);
     APIClient *client = api();
     const std::optional<qint64> sortOrder = item.sortOrder.value_or(0);
+    // What the service holds: the status before the first change, then each one it took.
+    std::optional<QString> confirmed = previous;
     QString failure;
-    try {
-        co_await client->actionItems().patchActionItem(team, item.id, status, sortOrder);
-    } catch (...) {
-        // Never empty: an empty failure reads as a change that stuck.
-        failure =
-            describeAnswerFailure(std::current_exception(), u"Could not update action item"_s);
+    for (;;) {
+        try {
+            co_await client->actionItems().patchActionItem(team, item.id, status, sortOrder);
+        } catch (...) {
+            // Never empty: an empty failure reads as a change that stuck.
+            failure =
+                describeAnswerFailure(std::current_exception(), u"Could not update action item"_s);
+        }
+        if (!self)
+            co_return;
+        if (!failure.isEmpty())
+            break;
+        confirmed = status;
+        const std::optional<QString> next = m_statusWanted.contains(item.id)
+                                                ? std::optional(m_statusWanted.take(item.id))
+                                                : std::nullopt;
+        if (!next || *next == status)
+            break;
+        status = *next;
     }
-    if (!self)
-        co_return;
+    // A change waiting behind a refused one is not sent: the item goes back with it.
+    const std::optional<QString> dropped = m_statusWanted.contains(item.id)
+                                               ? std::optional(m_statusWanted.take(item.id))
+                                               : std::nullopt;
+    m_statusRunning.remove(item.id);
     --m_savingCount;
     emit savingCountChanged();
     if (failure.isEmpty())
         co_return;
-    // Only this item goes back, and only while it still shows this change.
-    if (previous && team == m_loadedTeam) {
+    // Only this item goes back, to what the service holds, and only while it still shows a
+    // change of this run.
+    if (confirmed && team == m_loadedTeam) {
         for (ActionItem &listed : m_items) {
-            if (listed.id == item.id && listed.status == status) {
-                listed.status = *previous;
+            if (listed.id == item.id && (listed.status == status || listed.status == dropped)) {
+                listed.status = *confirmed;
                 setItems(m_items, true);
                 break;
             }

@@ -8,8 +8,11 @@
 // the current workspace applies; a failed one keeps what is shown and says so. A status change
 // changes its item at once; when the service refuses it only that item goes back (changes of
 // other items made meanwhile stand). The checkboxes take no press while any change runs; the
-// header says "Saving..." meanwhile. The service's list keeps one item per id (the first). The
-// navigator's meeting filter is taken (and cleared) before each load, its selected item after it.
+// header says "Saving..." meanwhile. A change of an item whose earlier change still runs (dismiss,
+// then restore) shows at once and is sent after it, the newest only: one request per item at a
+// time, so the service ends with what the board shows. The service's list keeps one item per id
+// (the first). The navigator's meeting filter is taken (and cleared) before each load, its selected
+// item after it.
 //
 // A filter or status change updates the rows in place. An editor closed while its save runs or
 // after it failed is kept: a failed save is listed with Retry and Discard; when the page goes, the
@@ -240,5 +243,8 @@ private:
     bool m_loading = true;
     bool m_anyVisible = false;
     int m_savingCount = 0;
+    // The items whose status change runs, and the status each should have next (sent after it).
+    QSet<QString> m_statusRunning;
+    QHash<QString, QString> m_statusWanted;
     QString m_error;
 };

@@ -57,8 +57,9 @@ Item {
                 id: retryButton
                 objectName: "retryUnsavedButton"
                 anchors.verticalCenter: parent.verticalCenter
-                title: "Retry"
+                title: root.retrying ? "Retrying..." : "Retry"
                 enabled: !root.retrying
+                restOpacity: enabled ? 1 : 0.6
                 onClicked: root.retryClicked()
             }
             MvSecondaryButton {
@@ -67,6 +68,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 title: "Discard"
                 enabled: !root.retrying
+                restOpacity: enabled ? 1 : 0.6
                 onClicked: root.discardClicked()
             }
         }

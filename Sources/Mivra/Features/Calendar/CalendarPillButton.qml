@@ -11,6 +11,8 @@ PointerButtonStyle {
 
     // Only the capsule takes the click and the hover, not its square corners.
     clicksInShape: true
+    // Dimmed while it cannot act (another event's notetaker request runs).
+    restOpacity: root.enabled ? 1 : 0.5
     focusRadius: height / 2
     leftPadding: 10
     rightPadding: 10

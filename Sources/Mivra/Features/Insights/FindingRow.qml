@@ -3,7 +3,7 @@ import Mivra.Kit
 
 // One pinned finding: its kind, its text, where it was said, "Add action item" for a reminder
 // that is (or may be) actionable, and the dismiss button, side by side 10 apart along their tops.
-// Both buttons are disabled while an action of this finding runs.
+// Both buttons rest, dimmed, while an action of this finding runs.
 Item {
     id: root
 
@@ -58,6 +58,7 @@ Item {
             objectName: "addActionItem"
             visible: root.action !== "none"
             enabled: !root.busy
+            restOpacity: enabled ? 1 : 0.5
             title: "Add action item"
             leftPadding: 10
             rightPadding: 10
@@ -69,6 +70,7 @@ Item {
         PointerButtonStyle {
             objectName: "dismissFinding"
             enabled: !root.busy
+            restOpacity: enabled ? 1 : 0.5
             implicitWidth: 22
             implicitHeight: 22
             onClicked: root.dismiss(root.findingId)

@@ -33,6 +33,8 @@ Item {
         width: 18
         height: 18
         restOpacity: root.dismissed ? 0.5 : 1
+        // Rests, with its spinner, while its toggle runs.
+        enabled: !root.busy
         onClicked: root.toggleRequested()
 
         Accessible.role: Accessible.CheckBox

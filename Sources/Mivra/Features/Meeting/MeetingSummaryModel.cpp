@@ -181,15 +181,39 @@ QCoro::Task<void> MeetingSummaryModel::toggle(QString itemId)
         co_return;
     const ActionItem item = *shown;
     m_rows->setBusy(itemId, true);
+    ++m_toggles;
+    emit togglesChanged();
     co_await detail->actions()->toggleActionItem(item);
-    if (self)
-        m_rows->setBusy(itemId, false);
+    if (!self)
+        co_return;
+    m_rows->setBusy(itemId, false);
+    --m_toggles;
+    emit togglesChanged();
 }
 
 void MeetingSummaryModel::toggleBullet(const QString &itemId, const QString &currentStatus)
 {
-    if (m_detail)
-        m_detail->actions()->toggleBullet(itemId, currentStatus);
+    toggleFromBullet(itemId, currentStatus);
+}
+
+QCoro::Task<void> MeetingSummaryModel::toggleFromBullet(QString itemId, QString currentStatus)
+{
+    QPointer<MeetingSummaryModel> self(this);
+    QPointer<MeetingDetailModel> detail = m_detail;
+    // A bullet that names no item has nothing to change.
+    if (!detail || itemId.isEmpty() || bulletsHeld() || m_rows->isBusy(itemId))
+        co_return;
+    m_rows->setBusy(itemId, true);
+    ++m_toggles;
+    emit togglesChanged();
+    const std::optional<QString> status =
+        currentStatus.isEmpty() ? std::nullopt : std::optional<QString>(currentStatus);
+    co_await detail->actions()->toggleActionItem(itemId, status);
+    if (!self)
+        co_return;
+    m_rows->setBusy(itemId, false);
+    --m_toggles;
+    emit togglesChanged();
 }
 
 void MeetingSummaryModel::seek(const QVariant &seconds)

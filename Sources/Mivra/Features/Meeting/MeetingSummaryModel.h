@@ -8,7 +8,8 @@
 //
 // Everything shown follows the detail model's published fields; nothing changes here before the
 // service has answered. A toggle of a row that is still running is ignored, and so is a toggle of
-// a dismissed item.
+// a dismissed item. While any toggle runs the bullets' check boxes rest (`bulletsHeld`): a bullet
+// shows no progress of its own, and a second press would only send the status it showed again.
 
 #include "Contracts/Navigator.h"
 #include "Contracts/RecordingPlayer.h"
@@ -58,6 +59,8 @@ class MeetingSummaryModel : public QObject {
     // The service's summary was longer than is kept, and what shows is cut short.
     Q_PROPERTY(bool shortened READ shortened NOTIFY summaryChanged)
     Q_PROPERTY(MeetingActionRows *actionRows READ actionRows CONSTANT)
+    // An action item's toggle runs (from the card or a bullet): the bullets' boxes rest.
+    Q_PROPERTY(bool bulletsHeld READ bulletsHeld NOTIFY togglesChanged)
     // The recording's length in seconds while known, else 0.
     Q_PROPERTY(double durationHint READ durationHint NOTIFY durationHintChanged)
 
@@ -92,14 +95,17 @@ public:
     QVariantList sections() const { return m_sections; }
     bool shortened() const;
     MeetingActionRows *actionRows() const { return m_rows; }
+    bool bulletsHeld() const { return m_toggles > 0; }
     double durationHint() const;
 
     // The card's check box: completes or reopens the item; ignored while its toggle runs and for
     // a dismissed item. Finishes when the detail model has re-read the items and the summary.
     Q_INVOKABLE void toggleItem(const QString &itemId);
     QCoro::Task<void> toggle(QString itemId);
-    // A summary bullet's check box (no progress shown); nothing without an id.
+    // A summary bullet's check box; nothing without an id, and refused while a toggle runs. The
+    // item's card row, where it has one, shows the progress.
     Q_INVOKABLE void toggleBullet(const QString &itemId, const QString &currentStatus);
+    QCoro::Task<void> toggleFromBullet(QString itemId, QString currentStatus);
     // A time link: seconds (a number) or null, which does nothing.
     Q_INVOKABLE void seek(const QVariant &seconds);
     // Leaves the meeting for the Action Items page filtered to it; the item selection asked for
@@ -119,6 +125,7 @@ Q_SIGNALS:
     void changed();
     void summaryChanged();
     void durationHintChanged();
+    void togglesChanged();
     // A time link was followed (after the playback was asked to seek): the transcript may
     // scroll there.
     void seekRequested(double seconds);
@@ -137,4 +144,6 @@ private:
     SummaryTabRules::Blocks m_blocks;
     SummaryTabRules::Placeholder m_placeholder;
     QVariantList m_sections;
+    // Toggles running, from the card and from bullets.
+    int m_toggles = 0;
 };

@@ -9,6 +9,8 @@ Item {
 
     property var section: ({})
     property real durationHint: 0
+    // An action item's toggle runs: the bullets' boxes rest meanwhile.
+    property bool actionsHeld: false
     property bool built: false
     // The section's view once built.
     property Item view: null
@@ -35,7 +37,7 @@ Item {
             width: root.width
             section: root.section
             seekable: true
-            actionsToggleable: true
+            actionsToggleable: !root.actionsHeld
             actionsOpenable: true
             durationHint: root.durationHint
             onSeekRequested: seconds => root.seekRequested(seconds)

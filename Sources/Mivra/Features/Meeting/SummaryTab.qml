@@ -160,6 +160,7 @@ Column {
                 width: sectionsColumn.width
                 section: root.summary.sections[index]
                 durationHint: root.summary.durationHint
+                actionsHeld: root.summary.bulletsHeld
                 onSeekRequested: seconds => root.summary.seek(seconds)
                 onToggleActionRequested: item => root.summary.toggleBullet(item.id || "", item.status || "")
                 onOpenActionRequested: item => root.summary.openActionItem(item.id || "")

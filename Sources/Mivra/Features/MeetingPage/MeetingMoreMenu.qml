@@ -36,7 +36,7 @@ DropdownPopover {
             objectName: "deleteRow"
             width: root.availableWidth
             iconName: "trash-2"
-            label: "Delete meeting"
+            label: root.page.deleting ? "Deleting..." : "Delete meeting"
             tint: MvPalette.red600
             enabled: !root.page.deleting
             onClicked: root.deleteChosen()

@@ -282,7 +282,8 @@ bool MeetingDetailsPanelModel::canSave() const
 void MeetingDetailsPanelModel::save()
 {
     const QString teamId = activeTeamId();
-    if (teamId.isEmpty() || !m_detail || !m_resolvedUriId || !api())
+    // One change at a time: the footer's button rests ("Saving...") while one runs.
+    if (teamId.isEmpty() || !m_detail || !m_resolvedUriId || !api() || isBusy())
         return;
     const ReviewEditPayload payload = m_draft.payload(*m_detail);
     if (payload.isEmpty()) {

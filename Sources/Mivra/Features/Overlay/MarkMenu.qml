@@ -4,9 +4,9 @@ import Mivra.Kit
 import Mivra.Overlay
 
 // The mark button's context menu, a small window under the button with its one entry,
-// "Add note…", which opens the note popup. Like any menu it takes the keyboard while open: Return
-// or Space takes the entry, Escape or a click elsewhere closes it. Like the pill's window it
-// bypasses the window manager, so it shows over the panel and a full-screen call.
+// "Add note…", which opens the note popup. Like any menu it holds the keyboard and the pointer
+// while open: Return or Space takes the entry, Escape or a press elsewhere closes it. Like the
+// pill's window it bypasses the window manager, so it shows over the panel and a full-screen call.
 Window {
     id: menu
 
@@ -14,12 +14,17 @@ Window {
     property Item anchorItem
     property bool wasActive: false
 
+    // Under the mark button, or over it where the screen has no room below; inside the free
+    // area of the screen, and placed again when the pill moves or the screens change.
     function place() {
         if (!menu.anchorItem)
             return
-        const at = menu.anchorItem.mapToGlobal(0, menu.anchorItem.height)
-        menu.x = Math.round(at.x)
-        menu.y = Math.round(at.y + 4)
+        const x = 0
+        const under = menu.anchorItem.mapToGlobal(x, menu.anchorItem.height + 4)
+        const over = menu.anchorItem.mapToGlobal(x, -4 - menu.height)
+        const origin = KitLogic.popupOrigin(menu, under, over)
+        menu.x = origin.x
+        menu.y = origin.y
     }
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
@@ -39,17 +44,36 @@ Window {
             menu.visible = menu.toolbar.markMenuOpen
         }
     }
+    Connections {
+        target: menu.transientParent
+        function onXChanged() {
+            if (menu.visible)
+                menu.place()
+        }
+        function onYChanged() {
+            if (menu.visible)
+                menu.place()
+        }
+    }
+    Connections {
+        target: KitLogic
+        function onScreensChanged() {
+            if (menu.visible)
+                menu.place()
+        }
+    }
     onVisibleChanged: {
         menu.wasActive = false
         if (!menu.visible) {
-            menu.toolbar.acceptKeys(menu, false)
+            menu.toolbar.holdInput(menu, false)
             // Closed some other way (the window manager's close): the model follows.
             menu.toolbar.closeMarkMenu()
             return
         }
-        menu.toolbar.acceptKeys(menu, true)
+        menu.toolbar.holdInput(menu, true)
         card.forceActiveFocus()
     }
+    // Where the toolkit's keyboard is all it has (off X11), losing it closes the menu.
     onActiveChanged: {
         if (menu.active)
             menu.wasActive = true

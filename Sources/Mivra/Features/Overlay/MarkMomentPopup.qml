@@ -4,10 +4,10 @@ import Mivra.Kit
 import Mivra.Overlay
 
 // The note for a marked moment, in a small window under the mark button: the mark's time, an
-// optional note and "Mark". It takes the keyboard while open (the user types into it); Escape or
-// a click elsewhere closes it without a note, keeping what was typed for the next opening. Like
-// the pill's window it bypasses the window manager, so it shows over the panel and a full-screen
-// call.
+// optional note and "Mark". Like any pop-up it holds the keyboard and the pointer while open (the
+// user types into it, wherever the window manager moves the focus meanwhile); Escape or a press
+// elsewhere closes it without a note, keeping what was typed for the next opening. Like the
+// pill's window it bypasses the window manager, so it shows over the panel and a full-screen call.
 Window {
     id: popup
 
@@ -15,13 +15,17 @@ Window {
     property Item anchorItem
     property bool wasActive: false
 
+    // Under the mark button, or over it where the screen has no room below; inside the free
+    // area of the screen, and placed again when the pill moves or the screens change.
     function place() {
         if (!popup.anchorItem)
             return
-        const at = popup.anchorItem.mapToGlobal(popup.anchorItem.width / 2,
-                                                popup.anchorItem.height)
-        popup.x = Math.round(at.x - popup.width / 2)
-        popup.y = Math.round(at.y + 8)
+        const x = popup.anchorItem.width / 2 - popup.width / 2
+        const under = popup.anchorItem.mapToGlobal(x, popup.anchorItem.height + 8)
+        const over = popup.anchorItem.mapToGlobal(x, -8 - popup.height)
+        const origin = KitLogic.popupOrigin(popup, under, over)
+        popup.x = origin.x
+        popup.y = origin.y
     }
     function save() {
         popup.toolbar.saveMark(field.text)
@@ -44,18 +48,37 @@ Window {
             popup.visible = popup.toolbar.markPopupOpen
         }
     }
+    Connections {
+        target: popup.transientParent
+        function onXChanged() {
+            if (popup.visible)
+                popup.place()
+        }
+        function onYChanged() {
+            if (popup.visible)
+                popup.place()
+        }
+    }
+    Connections {
+        target: KitLogic
+        function onScreensChanged() {
+            if (popup.visible)
+                popup.place()
+        }
+    }
     onVisibleChanged: {
         popup.wasActive = false
         if (!popup.visible) {
-            popup.toolbar.acceptKeys(popup, false)
+            popup.toolbar.holdInput(popup, false)
             // Closed some other way (the window manager's close): the model follows.
             popup.toolbar.closeMarkPopup()
             return
         }
         field.text = popup.toolbar.markDraft
-        popup.toolbar.acceptKeys(popup, true)
+        popup.toolbar.holdInput(popup, true)
         field.forceActiveFocus()
     }
+    // Where the toolkit's keyboard is all it has (off X11), losing it closes the popup.
     onActiveChanged: {
         if (popup.active)
             popup.wasActive = true

@@ -2,25 +2,23 @@
 
 #include "Features/Overlay/MeetingOverlayState.h"
 #include "Features/Overlay/OverlayContentModel.h"
+#include "Features/Overlay/OverlayKeyboard.h"
 #include "Features/Overlay/OverlayLayoutRules.h"
 #include "Features/Overlay/OverlayToolbarModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Live/RemoteLiveSession.h"
-#include "Platform/X11/InputFocus.h"
 #include "Platform/X11/StayOnTop.h"
 #include "Platform/X11/WorkspacePin.h"
 #include "Preferences/UserDefaults.h"
+#include "UI/Kit/ScreenKeeper.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcOverlay, "mivra.overlay")
 
@@ -29,23 +27,6 @@ namespace {
 const QString kTopRightX = QStringLiteral("overlay.topRightX");
 const QString kTopRightY = QStringLiteral("overlay.topRightY");
 const QString kModule = QStringLiteral("qrc:/Mivra/Overlay/");
-
-// An editable text field (it takes input-method events only while editable) under `scenePos`.
-bool editableTextAt(QQuickItem *item, QPointF scenePos)
-{
-    if (!item || !item->isVisible() || !item->isEnabled())
-        return false;
-    if (item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod) &&
-        (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) &&
-        item->contains(item->mapFromScene(scenePos)))
-        return true;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (editableTextAt(child, scenePos))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -56,7 +37,8 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
       m_defaults(defaults ? *defaults : UserDefaults::standard()),
       m_state(new MeetingOverlayState(m_defaults, this)),
       m_toolbar(new OverlayToolbarModel(m_state, this)),
-      m_content(new OverlayContentModel(m_state, api, auth, this))
+      m_content(new OverlayContentModel(m_state, api, auth, this)),
+      m_keyboard(new OverlayKeyboard(this))
 {
     QPointer<MeetingOverlayController> self(this);
     m_toolbar->setHandlers(
@@ -72,10 +54,20 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
             if (self)
                 Q_EMIT self->recordRequested();
         });
-    m_toolbar->setKeyboardHandler([self](QWindow *window, bool accept) {
-        if (self)
-            self->setKeyboard(window, accept);
-    });
+    m_toolbar->setKeyboardHandlers(
+        [self](QWindow *popup, bool hold) {
+            if (!self)
+                return;
+            if (hold)
+                self->m_keyboard->hold(popup);
+            else
+                self->m_keyboard->letGo(popup);
+        },
+        [self] {
+            // The Ask opened from the pill: its panel takes the keyboard for the question.
+            if (self && self->m_visible)
+                self->m_keyboard->take(self->m_contentWindow);
+        });
     m_toolbar->setMoveHandler([self](QPointF origin) {
         if (self)
             self->moveToolbar(origin);
@@ -86,9 +78,9 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
             &MeetingOverlayController::layoutContent);
     // The windows are made on the first show (no call, no windows: they and their module would
     // take a few megabytes from start-up on); that show takes a few tens of milliseconds more.
-    // A window of ours gave the keyboard to another: it goes back to never taking it.
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
-            [this](QWindow *now) { releaseKeyboard(now); });
+    if (Kit::ScreenKeeper *keeper = Kit::ScreenKeeper::shared())
+        connect(keeper, &Kit::ScreenKeeper::screensChanged, this,
+                &MeetingOverlayController::followScreens);
 }
 
 MeetingOverlayController::~MeetingOverlayController()
@@ -129,7 +121,6 @@ QQuickWindow *MeetingOverlayController::makeWindow(QQmlComponent *&component, co
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
-    window->installEventFilter(this);
     // The call may be on any workspace, so the overlay is on all of them, and over the call in
     // full screen.
     PlatformX11::keepOnAllWorkspaces(window);
@@ -145,7 +136,6 @@ void MeetingOverlayController::show(const OverlaySource &source)
             return;
         hide();
     }
-    ++m_shown;
     m_source = source;
     m_sourceKey = key;
     m_toolbar->setSource(source);
@@ -192,7 +182,6 @@ void MeetingOverlayController::takeDown(bool keepPlace)
     if (!m_visible)
         return;
     m_visible = false;
-    ++m_shown;
     if (keepPlace) {
         const QPointF corner = OverlayLayoutRules::topRightOf(QRectF(m_toolbarWindow->geometry()));
         m_defaults.setValues({{kTopRightX, corner.x()}, {kTopRightY, corner.y()}});
@@ -201,13 +190,11 @@ void MeetingOverlayController::takeDown(bool keepPlace)
         disconnect(link);
     m_links.clear();
     followAssistant();
+    m_keyboard->clear();
     for (QQuickWindow *window : {m_toolbarWindow.data(), m_contentWindow.data()}) {
-        if (window) {
+        if (window)
             window->hide();
-            window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
-        }
     }
-    m_typing.clear();
     m_content->clear();
     m_toolbar->clear();
     m_source.reset();
@@ -230,16 +217,19 @@ void MeetingOverlayController::prepare()
     if (m_contentWindow)
         connect(m_contentWindow, &QWindow::visibleChanged, m_content,
                 &OverlayContentModel::setDisplayed, Qt::UniqueConnection);
+    m_keyboard->setWindows(m_toolbarWindow, m_contentWindow);
 }
 
-std::optional<QRectF> MeetingOverlayController::freeArea() const
+std::optional<QRectF> MeetingOverlayController::freeArea(std::optional<QPointF> origin) const
 {
-    QScreen *screen = m_toolbarWindow && m_toolbarWindow->screen()
-                          ? m_toolbarWindow->screen()
-                          : QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    return QRectF(screen->availableGeometry());
+    if (!m_toolbarWindow) {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        return screen ? std::optional<QRectF>(screen->availableGeometry()) : std::nullopt;
+    }
+    const QRect frame(origin ? origin->toPoint() : m_toolbarWindow->position(),
+                      m_toolbarWindow->size());
+    const std::optional<QRect> area = Kit::ScreenKeeper::freeAreaFor(frame, m_toolbarWindow);
+    return area ? std::optional<QRectF>(*area) : std::nullopt;
 }
 
 std::optional<QRectF> MeetingOverlayController::primaryFreeArea()
@@ -265,10 +255,20 @@ void MeetingOverlayController::moveToolbar(QPointF origin)
     if (!m_visible)
         return;
     const QPointF kept = OverlayLayoutRules::clampToolbarOrigin(
-        freeArea().value_or(QRectF(origin, m_toolbarWindow->size())), origin,
+        freeArea(origin).value_or(QRectF(origin, m_toolbarWindow->size())), origin,
         m_toolbarWindow->size());
     m_toolbarRight = kept.x() + m_toolbarWindow->width();
     m_toolbarWindow->setPosition(kept.toPoint());
+}
+
+void MeetingOverlayController::followScreens()
+{
+    // A screen changed, came or went: the pill comes back inside the free area of its screen and
+    // the panel is laid out again under it.
+    if (!m_visible)
+        return;
+    moveToolbar(m_toolbarWindow->position());
+    layoutContent();
 }
 
 void MeetingOverlayController::keepTopRight()
@@ -347,114 +347,11 @@ void MeetingOverlayController::followAssistant()
 
 void MeetingOverlayController::followAsk()
 {
+    // An Ask under way shows its panel. It takes the keyboard only when the user opened it from
+    // the pill (that click's answer): an answer, a spoken question or a closing timer that makes
+    // it wait again may come when the user types elsewhere.
     if (!m_assistant || m_assistant->ask()->phase() == AssistantAskModel::Phase::Closed)
         return;
     if (!m_state->expanded())
         m_state->setExpanded(true);
-    if (m_assistant->ask()->phase() != AssistantAskModel::Phase::Idle || !m_contentWindow ||
-        m_contentWindow->isActive())
-        return;
-    // The Ask waits for a typed question: its panel takes the keyboard once it is on screen.
-    const quint64 shown = m_shown;
-    QTimer::singleShot(0, this, [this, shown] {
-        if (shown == m_shown && m_visible)
-            setKeyboard(m_contentWindow, true);
-    });
-}
-
-namespace {
-// Whether the window itself has the keyboard. `QWindow::isActive` also holds for the windows in
-// the focus window's chain of transient parents: the pill's note popup counts as active while
-// its menu (or the pill) has the keyboard. And the toolkit counts a window as focused once it
-// asked for the keyboard: the display server says whether the window manager gave it.
-bool hasKeyboard(const QWindow *window)
-{
-    return QGuiApplication::focusWindow() == window && PlatformX11::holdsInputFocus(window);
-}
-} // namespace
-
-void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
-{
-    if (!window)
-        return;
-    if (!accept) {
-        window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
-        m_typing.removeAll(window);
-        return;
-    }
-    window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
-    if (!m_typing.contains(window))
-        m_typing.append(window);
-    // Asked as it is being shown, a window may not be made yet (the toolkit says it is visible
-    // before it makes it): made now, so it can be watched and asked for the keyboard at once.
-    if (!window->handle() && window->isVisible())
-        window->create();
-    if (hasKeyboard(window))
-        return;
-    // Watched from before the request: a keyboard given and taken away at once still counts.
-    if (!m_keyboardWatch)
-        m_keyboardWatch = std::make_unique<PlatformX11::KeyboardWatch>();
-    m_keyboardWatch->watch(window);
-    window->requestActivate();
-    m_keyboardWatch->give(window);
-    retryKeyboard(window);
-}
-
-// The window manager may read a request for the keyboard before the window's new "takes the
-// keyboard" hint (or before a window just shown is mapped) and refuse it: it is asked again every
-// 150 ms, for up to 3 s (a busy window manager can take well over half a second to map a window),
-// until the window has had the keyboard once (after that, a window taking it is the user's choice)
-// or no longer wants it. A window has one such retry; a new request starts it over.
-void MeetingOverlayController::retryKeyboard(QWindow *window)
-{
-    KeyboardRetry &retry = m_keyboardRetries[window];
-    if (!retry.timer) {
-        // Made on the window's first request; it goes with the window.
-        QTimer *timer = new QTimer(window);
-        timer->setInterval(150);
-        retry.timer = timer;
-        connect(window, &QWindow::activeChanged, timer, [this, window, timer] {
-            if (timer->isActive() && m_keyboardWatch->hadKeyboard(window))
-                timer->stop();
-        });
-        connect(timer, &QTimer::timeout, this, [this, window] {
-            const auto it = m_keyboardRetries.find(window);
-            if (it == m_keyboardRetries.end())
-                return;
-            // The display server is asked last: the other checks cost nothing.
-            if (--it->left < 0 || !window->isVisible() || !m_typing.contains(window) ||
-                m_keyboardWatch->hadKeyboard(window)) {
-                it->timer->stop();
-                return;
-            }
-            window->requestActivate();
-            m_keyboardWatch->give(window);
-        });
-        connect(window, &QObject::destroyed, this,
-                [this, window] { m_keyboardRetries.remove(window); });
-    }
-    retry.left = 20;
-    retry.timer->start();
-}
-
-void MeetingOverlayController::releaseKeyboard(QWindow *except)
-{
-    for (const QPointer<QWindow> &window : m_typing) {
-        if (window && window != except)
-            window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
-    }
-    m_typing.removeIf([except](const QPointer<QWindow> &w) { return !w || w != except; });
-}
-
-bool MeetingOverlayController::eventFilter(QObject *watched, QEvent *event)
-{
-    // A press on a text field of the overlay: its window takes the keyboard for the typing.
-    if (event->type() == QEvent::MouseButtonPress) {
-        auto *window = qobject_cast<QQuickWindow *>(watched);
-        auto *press = static_cast<QMouseEvent *>(event);
-        if (window && !window->isActive() &&
-            editableTextAt(window->contentItem(), press->scenePosition()))
-            setKeyboard(window, true);
-    }
-    return OverlayPresenter::eventFilter(watched, event);
 }

@@ -3,8 +3,8 @@
 // Puts the in-meeting overlay on screen and takes it down: a toolbar pill the user drags by its
 // background, and under it, while expanded, the content panel. Both are frameless tool windows
 // above every other window that never take the keyboard from the call app; a window takes it only
-// while the user types into the overlay (a pressed text field, the mark popup, an Ask waiting for
-// its question) and gives it back when another window gets it.
+// in answer to the user's own action in the overlay (a pressed text field, the mark pop-ups, the
+// Ask opened from the pill) and gives it back when another window gets it (`OverlayKeyboard`).
 //
 // The automation shows the overlay for a call about once a second: the same call (by its key)
 // changes nothing, another one hides the old overlay first. Hiding saves where the toolbar's
@@ -21,11 +21,9 @@
 #include "Contracts/CallAssistant.h"
 #include "Live/MeetingAssistantModel.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QRectF>
-#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -33,13 +31,11 @@ class APIClient;
 class AuthManager;
 class MeetingOverlayState;
 class OverlayContentModel;
+class OverlayKeyboard;
 class OverlayToolbarModel;
 class QQmlComponent;
 class QQmlEngine;
 class UserDefaults;
-namespace PlatformX11 {
-class KeyboardWatch;
-}
 
 class MeetingOverlayController : public OverlayPresenter {
     Q_OBJECT
@@ -74,18 +70,15 @@ public:
     // screen or under a panel has no title bar or taskbar entry to bring it back by.
     void moveToolbar(QPointF origin);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QQmlEngine *engine();
     // Hides the overlay; with `keepPlace`, the pill's corner is saved for the next show.
     void takeDown(bool keepPlace);
     QQuickWindow *makeWindow(QQmlComponent *&component, const QString &file,
                              const QVariantMap &properties);
-    // The free area of the toolbar's screen (the primary screen's before it has one), and of the
-    // primary screen, where each show places the toolbar first.
-    std::optional<QRectF> freeArea() const;
+    // The free area of the toolbar's screen (the primary screen's before it has one), or of the
+    // screen it goes to at `origin`; and of the primary screen, where each show places it first.
+    std::optional<QRectF> freeArea(std::optional<QPointF> origin = std::nullopt) const;
     static std::optional<QRectF> primaryFreeArea();
     std::optional<QPointF> savedTopRight() const;
     void followAssistant();
@@ -93,9 +86,8 @@ private:
     void updateContentVisibility();
     void layoutContent();
     void keepTopRight();
-    void setKeyboard(QWindow *window, bool accept);
-    void retryKeyboard(QWindow *window);
-    void releaseKeyboard(QWindow *except);
+    // A screen changed, came or went (Kit::ScreenKeeper): the pill back inside its screen.
+    void followScreens();
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;
@@ -105,27 +97,18 @@ private:
     MeetingOverlayState *m_state;
     OverlayToolbarModel *m_toolbar;
     OverlayContentModel *m_content;
+    OverlayKeyboard *m_keyboard;
     QQmlComponent *m_toolbarComponent = nullptr;
     QQmlComponent *m_contentComponent = nullptr;
 
     std::optional<OverlaySource> m_source;
     QString m_sourceKey;
     bool m_visible = false;
-    quint64 m_shown = 0; // each show's number: deferred work of an earlier one does nothing
     QPointer<QQuickWindow> m_toolbarWindow;
     QPointer<QQuickWindow> m_contentWindow;
     QList<QMetaObject::Connection> m_links;
     QPointer<CallAssistant> m_callAssistant;
     QPointer<MeetingAssistantModel> m_assistant;
     QMetaObject::Connection m_askLink;
-    double m_toolbarRight = 0;         // the toolbar's right edge, kept while it grows or shrinks
-    QList<QPointer<QWindow>> m_typing; // windows that took the keyboard
-    // A window's asking again for the keyboard: its timer (the window's child) and the tries left.
-    struct KeyboardRetry {
-        QTimer *timer = nullptr;
-        int left = 0;
-    };
-    QHash<QWindow *, KeyboardRetry> m_keyboardRetries;
-    // Where the display server gave the keyboard: a window's retry ends once it had it.
-    std::unique_ptr<PlatformX11::KeyboardWatch> m_keyboardWatch;
+    double m_toolbarRight = 0; // the toolbar's right edge, kept while it grows or shrinks
 };

@@ -4,7 +4,8 @@ import Mivra.Kit
 import Mivra.Overlay
 
 // The pill: expand control, brand mark, the tab chips (and the assistant's), the call's controls;
-// under it the assistant's one-line bubble. Dragging its background moves the window.
+// under it the assistant's one-line bubble. Dragging any part of it that is not a button (its
+// ends, the gaps, the clock) or the brand mark moves the window.
 Item {
     id: root
 
@@ -45,7 +46,8 @@ Item {
             radius: parent.radius
         }
 
-        // The background drags the window; the controls above it take their own clicks.
+        // The background drags the window (wherever no control is: the ends, the gaps, the
+        // clock); the controls above it take their own clicks.
         MouseArea {
             objectName: "overlayDragArea"
             anchors.fill: parent
@@ -81,9 +83,47 @@ Item {
                 id: brand
                 objectName: "overlayBrandMark"
                 anchors.verticalCenter: parent.verticalCenter
+
+                // Keys and assistive tools click the button; the pointer clicks the area in it.
                 onClicked: root.toolbar.openApp()
+                down: brandArea.pressed && !brandArea.dragged
                 onHoveredChanged: brand.hovered ? root.tips.point(brand, "Open mivra")
                                                 : root.tips.leave(brand)
+
+                // The mark is the pill's handle too: a press that moves drags the pill (and
+                // opens nothing), a click without moving opens the program.
+                MouseArea {
+                    id: brandArea
+
+                    property bool dragged: false
+                    property point pressedAt
+                    property point startedAt
+
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onPressed: mouse => {
+                        brandArea.dragged = false
+                        brandArea.pressedAt = brandArea.mapToGlobal(mouse.x, mouse.y)
+                        brandArea.startedAt = Qt.point(root.Window.window.x, root.Window.window.y)
+                    }
+                    onPositionChanged: mouse => {
+                        const now = brandArea.mapToGlobal(mouse.x, mouse.y)
+                        const dx = now.x - brandArea.pressedAt.x
+                        const dy = now.y - brandArea.pressedAt.y
+                        if (!brandArea.dragged
+                                && Math.hypot(dx, dy) < Application.styleHints.startDragDistance)
+                            return
+                        if (!brandArea.dragged)
+                            root.tips.leave(brand)
+                        brandArea.dragged = true
+                        root.toolbar.moveTo(brandArea.startedAt.x + dx, brandArea.startedAt.y + dy)
+                    }
+                    onClicked: {
+                        if (!brandArea.dragged)
+                            root.toolbar.openApp()
+                    }
+                }
+
                 contentItem: Rectangle {
                     implicitWidth: 18
                     implicitHeight: 18

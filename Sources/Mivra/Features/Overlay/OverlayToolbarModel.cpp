@@ -245,6 +245,8 @@ void OverlayToolbarModel::toggleAsk()
     }
     m_assistant->ask()->open();
     m_state->setExpanded(true);
+    if (m_askKeys)
+        m_askKeys();
 }
 
 void OverlayToolbarModel::openAssistantTab()
@@ -402,10 +404,10 @@ void OverlayToolbarModel::stop()
         r->stop();
 }
 
-void OverlayToolbarModel::acceptKeys(QWindow *window, bool accept)
+void OverlayToolbarModel::holdInput(QWindow *popup, bool hold)
 {
-    if (m_keyboard)
-        m_keyboard(window, accept);
+    if (m_popupKeys)
+        m_popupKeys(popup, hold);
 }
 
 void OverlayToolbarModel::moveTo(double x, double y)

@@ -88,13 +88,16 @@ public:
     void setAssistant(MeetingAssistantModel *assistant);
     void clear();
 
-    // The controller's handlers of the open-app, close and record buttons, and of a window that
-    // must take the keyboard while the user types into it (false: give it back).
+    // The controller's handlers of the open-app, close and record buttons; and of the keyboard:
+    // a pop-up of the pill (its menu, the note) holds it while open (false: lets it go), and the
+    // Ask opened from the pill gives its panel the keyboard.
     void setHandlers(std::function<void()> openApp, std::function<void()> close,
                      std::function<void()> record);
-    void setKeyboardHandler(std::function<void(QWindow *, bool)> handler)
+    void setKeyboardHandlers(std::function<void(QWindow *, bool)> popup,
+                             std::function<void()> askOpened)
     {
-        m_keyboard = std::move(handler);
+        m_popupKeys = std::move(popup);
+        m_askKeys = std::move(askOpened);
     }
     void setMoveHandler(std::function<void(QPointF)> handler) { m_move = std::move(handler); }
 
@@ -155,8 +158,9 @@ public:
 
     // The pill dragged by its background: its window's new top-left corner.
     Q_INVOKABLE void moveTo(double x, double y);
-    // A window of the overlay takes the keyboard (an editable field was pressed) or gives it back.
-    Q_INVOKABLE void acceptKeys(QWindow *window, bool accept);
+    // A pop-up of the pill opened by the user holds the keyboard and the pointer while it shows
+    // (false: it closed).
+    Q_INVOKABLE void holdInput(QWindow *popup, bool hold);
 
 Q_SIGNALS:
     void markDraftChanged();
@@ -184,7 +188,8 @@ private:
     QList<QMetaObject::Connection> m_sourceLinks;
     QList<QMetaObject::Connection> m_assistantLinks;
     std::function<void()> m_openApp, m_close, m_record;
-    std::function<void(QWindow *, bool)> m_keyboard;
+    std::function<void(QWindow *, bool)> m_popupKeys;
+    std::function<void()> m_askKeys;
     std::function<void(QPointF)> m_move;
 
     MarkState m_markState = MarkState::Ready;

@@ -32,6 +32,8 @@ QVariant ApiTokenListModel::data(const QModelIndex &index, int role) const
         return SettingsRules::tokenUsage(token.lastUsedAt);
     case LastRole:
         return index.row() == m_tokens.size() - 1;
+    case RevokingRole:
+        return m_revoking.contains(token.id);
     default:
         return {};
     }
@@ -39,11 +41,8 @@ QVariant ApiTokenListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ApiTokenListModel::roleNames() const
 {
-    return {{IdRole, "tokenId"},
-            {NameRole, "name"},
-            {PrefixRole, "prefix"},
-            {UsageRole, "usage"},
-            {LastRole, "isLast"}};
+    return {{IdRole, "tokenId"},  {NameRole, "name"},   {PrefixRole, "prefix"},
+            {UsageRole, "usage"}, {LastRole, "isLast"}, {RevokingRole, "revoking"}};
 }
 
 void ApiTokenListModel::setTokens(QList<ApiToken> tokens)
@@ -51,6 +50,19 @@ void ApiTokenListModel::setTokens(QList<ApiToken> tokens)
     beginResetModel();
     m_tokens = std::move(tokens);
     endResetModel();
+}
+
+void ApiTokenListModel::setRevoking(const QString &id, bool revoking)
+{
+    if (revoking == m_revoking.contains(id))
+        return;
+    if (revoking)
+        m_revoking.insert(id);
+    else
+        m_revoking.remove(id);
+    for (qsizetype row = 0; row < m_tokens.size(); ++row)
+        if (m_tokens.at(row).id == id)
+            emit dataChanged(index(int(row)), index(int(row)), {RevokingRole});
 }
 
 ApiTokensModel::ApiTokensModel(QObject *parent)
@@ -193,19 +205,24 @@ QCoro::Task<void> ApiTokensModel::createToken()
 
 QCoro::Task<void> ApiTokensModel::revokeToken(QString id)
 {
-    if (!api())
+    // A press while this token's revocation runs is refused: its row says it is being revoked.
+    if (!api() || m_list->isRevoking(id))
         co_return;
     QPointer<ApiTokensModel> self(this);
     QPointer<APIClient> client = api();
+    m_list->setRevoking(id, true);
     try {
         co_await client->account().revokeApiToken(id);
     } catch (...) {
-        if (self)
+        if (self) {
+            m_list->setRevoking(id, false);
             setError(std::current_exception());
+        }
         co_return;
     }
     if (!self)
         co_return;
+    m_list->setRevoking(id, false);
     QList<ApiToken> rest = m_list->tokens();
     rest.removeIf([&id](const ApiToken &token) { return token.id == id; });
     m_list->setTokens(std::move(rest));

@@ -6,13 +6,15 @@
 // lives only here and on the clipboard when copied (marked secret for clipboard managers); it is
 // wiped when the page closes, never logged and never an accessibility name. A creation that
 // finishes after the page closed is revoked at once: no live token the user never saw. Revoking
-// the token that is shown hides it.
+// the token that is shown hides it. A token being revoked says so on its row and its button rests
+// until the answer: a second press would only be refused as a token already gone.
 
 #include "Contracts/LinkOpener.h"
 #include "Models/ScreenModel.h"
 
 #include <QAbstractListModel>
 #include <QCoro/QCoroTask>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 class ApiTokenListModel : public QAbstractListModel {
@@ -20,16 +22,27 @@ class ApiTokenListModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("The token list belongs to its page's model.")
 public:
-    enum Role { IdRole = Qt::UserRole + 1, NameRole, PrefixRole, UsageRole, LastRole };
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        NameRole,
+        PrefixRole,
+        UsageRole,
+        LastRole,
+        RevokingRole
+    };
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
     void setTokens(QList<ApiToken> tokens);
     const QList<ApiToken> &tokens() const { return m_tokens; }
+    // The tokens whose revocation runs.
+    bool isRevoking(const QString &id) const { return m_revoking.contains(id); }
+    void setRevoking(const QString &id, bool revoking);
 
 private:
     QList<ApiToken> m_tokens;
+    QSet<QString> m_revoking;
 };
 
 class ApiTokensModel : public ScreenModel {

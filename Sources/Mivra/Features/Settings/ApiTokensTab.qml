@@ -243,6 +243,7 @@ Column {
                         required property string prefix
                         required property string usage
                         required property bool isLast
+                        required property bool revoking
 
                         objectName: "tokenRow-" + tokenId
                         width: tokenList.width
@@ -277,8 +278,10 @@ Column {
                                 id: revoke
                                 objectName: "revokeButton"
                                 anchors.verticalCenter: parent.verticalCenter
-                                title: "Revoke"
+                                title: row.revoking ? "Revoking…" : "Revoke"
                                 tint: MvPalette.red600
+                                enabled: !row.revoking
+                                restOpacity: enabled ? 1 : 0.5
                                 onClicked: root.tokensModel.revoke(row.tokenId)
                             }
                         }

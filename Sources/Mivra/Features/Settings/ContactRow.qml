@@ -90,6 +90,8 @@ Column {
                 placeholderText: "Contact name"
                 font.pointSize: 13.5 * 0.75
                 text: row.contactsModel ? row.contactsModel.editedName : ""
+                // While the name is saved it stays as sent: a change typed now would be lost.
+                readOnly: row.contactsModel !== null && row.contactsModel.actionBusy
                 onTextEdited: row.contactsModel.editedName = renameField.text
                 onAccepted: row.contactsModel.commitRename()
                 Keys.onEscapePressed: row.contactsModel.cancelRename()
@@ -188,7 +190,7 @@ Column {
                 objectName: "saveRename"
                 visible: row.editing
                 enabled: row.contactsModel !== null && row.contactsModel.canSaveRename
-                iconName: "check"
+                iconName: row.contactsModel !== null && row.contactsModel.actionBusy ? "loader-circle" : "check"
                 tint: MvPalette.blue600
                 tip: "Save name"
                 onClicked: row.contactsModel.commitRename()

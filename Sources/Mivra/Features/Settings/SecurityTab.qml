@@ -43,6 +43,9 @@ Column {
                 MvPrimaryButton {
                     objectName: "sendResetButton"
                     title: security.sending ? "Sending…" : "Send reset link"
+                    // One link at a time: the button rests while one is on its way.
+                    enabled: !security.sending
+                    restOpacity: enabled ? 1 : 0.6
                     onClicked: security.sendReset()
                 }
             }

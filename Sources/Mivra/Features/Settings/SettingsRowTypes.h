@@ -100,9 +100,12 @@ struct TrackerPhrase {
     QML_VALUE_TYPE(trackerPhrase)
     Q_PROPERTY(QString phraseId MEMBER phraseId)
     Q_PROPERTY(QString phrase MEMBER phrase)
+    // Its removal runs.
+    Q_PROPERTY(bool removing MEMBER removing)
 public:
     QString phraseId;
     QString phrase;
+    bool removing = false;
     bool operator==(const TrackerPhrase &) const = default;
 };
 
@@ -120,11 +123,14 @@ struct TrackerRow {
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(bool editable MEMBER editable)
     Q_PROPERTY(QList<TrackerPhrase> phrases MEMBER phrases)
+    // Its deletion runs.
+    Q_PROPERTY(bool removing MEMBER removing)
 public:
     QString trackerId;
     QString name;
     bool editable = false;
     QList<TrackerPhrase> phrases;
+    bool removing = false;
     const QString &key() const { return trackerId; }
     bool operator==(const TrackerRow &) const = default;
 };

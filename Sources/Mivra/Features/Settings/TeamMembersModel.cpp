@@ -74,6 +74,7 @@ void TeamMembersModel::finishAction(const QString &teamId, const std::exception_
     if (failure && teamId == activeTeamId())
         fail(failure);
     m_busy = false;
+    m_busyId.clear();
     emit stateChanged();
 }
 
@@ -202,6 +203,7 @@ QCoro::Task<void> TeamMembersModel::revokeInvite(QString inviteId)
     QPointer<TeamMembersModel> self(this);
     QPointer<APIClient> client = api();
     m_busy = true;
+    m_busyId = inviteId;
     m_error.clear();
     emit stateChanged();
     std::exception_ptr failure;
@@ -227,6 +229,7 @@ QCoro::Task<void> TeamMembersModel::removeMember(QString userId)
     QPointer<TeamMembersModel> self(this);
     QPointer<APIClient> client = api();
     m_busy = true;
+    m_busyId = userId;
     m_error.clear();
     emit stateChanged();
     std::exception_ptr failure;

@@ -2,7 +2,9 @@
 
 // The workspace's members and pending invitations, and the three actions on them: invite an
 // address, revoke an invitation, remove a member. After each action the whole list is fetched
-// again. One action at a time: presses while one runs are ignored. A failed refetch keeps the list
+// again. One action at a time: while one runs every action button rests (the invite button says
+// "Sending…", the row acted on shows it), and a press that still reaches the model is refused. A
+// failed refetch keeps the list
 // shown and shows the failure; an answer for a workspace no longer active is dropped, and so is
 // the outcome (notice or failure) of an action made in a workspace left meanwhile; a cancelled
 // request stays silent.
@@ -21,6 +23,8 @@ class TeamMembersModel : public ScreenModel {
     Q_PROPERTY(TypedListModel *invites READ invites CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool actionBusy READ actionBusy NOTIFY stateChanged)
+    // The invitation or member whose revocation or removal runs; empty: none.
+    Q_PROPERTY(QString busyId READ busyId NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY stateChanged)
     Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY teamChanged)
@@ -31,6 +35,7 @@ public:
     RowList<InviteRow> *invites() const { return m_invites; }
     bool loading() const { return m_loading; }
     bool actionBusy() const { return m_busy; }
+    QString busyId() const { return m_busyId; }
     QString error() const { return m_error; }
     QString notice() const { return m_notice; }
     bool isAdmin() const;
@@ -66,6 +71,7 @@ private:
     RowList<InviteRow> *m_invites;
     bool m_loading = true;
     bool m_busy = false;
+    QString m_busyId;
     QString m_error;
     QString m_notice;
     quint64 m_generation = 0;

@@ -362,9 +362,13 @@ Column {
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             // The icon's own square takes the click, nothing around it.
+                            // It rests while any action of the tab runs; the row acted on
+                            // shows the loader.
+                            enabled: !members.actionBusy
+                            restOpacity: enabled || members.busyId === inviteRow.inviteId ? 1 : 0.4
                             onClicked: members.revokeInvitation(inviteRow.inviteId)
                             contentItem: Lucide {
-                                name: "trash-2"
+                                name: members.busyId === inviteRow.inviteId ? "loader-circle" : "trash-2"
                                 size: 14
                                 color: MvPalette.gray400
                             }
@@ -604,10 +608,11 @@ Column {
                                         anchors.verticalCenter: parent.verticalCenter
                                         // The icon's own square takes the click, nothing around it.
                                         visible: memberRow.canRemove
-                                        enabled: memberRow.canRemove
+                                        enabled: memberRow.canRemove && !members.actionBusy
+                                        restOpacity: enabled || members.busyId === memberRow.userId ? 1 : 0.4
                                         onClicked: members.remove(memberRow.userId)
                                         contentItem: Lucide {
-                                            name: "trash-2"
+                                            name: members.busyId === memberRow.userId ? "loader-circle" : "trash-2"
                                             size: 14
                                             color: MvPalette.gray400
                                         }

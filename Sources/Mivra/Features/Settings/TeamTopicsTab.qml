@@ -299,7 +299,7 @@ Column {
                     objectName: "addTopicButton"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    title: "Add topic"
+                    title: topics.saving ? "Adding…" : "Add topic"
                     // Also off while the topic is being saved.
                     enabled: topics.canAdd
                     restOpacity: enabled ? 1 : 0.5

@@ -15,6 +15,8 @@ Rectangle {
     required property string name
     required property bool editable
     required property list<trackerPhrase> phrases
+    // The topic is being deleted.
+    required property bool removing
 
     objectName: "tracker-" + trackerId
     height: column.height + 32
@@ -56,9 +58,11 @@ Rectangle {
                 padding: 6
                 // Its name for assistive tools; the face shows only the icon.
                 text: "Delete topic"
+                // Rests, with the loader, while the topic is being deleted.
+                enabled: !card.removing
                 onClicked: card.trackers.removeTracker(card.trackerId)
                 contentItem: Lucide {
-                    name: "trash-2"
+                    name: card.removing ? "loader-circle" : "trash-2"
                     size: 14
                     color: MvPalette.gray400
                 }
@@ -116,9 +120,10 @@ Rectangle {
                                 visible: card.editable
                                 anchors.verticalCenter: parent.verticalCenter
                                 padding: 2
+                                enabled: !chip.modelData.removing
                                 onClicked: card.trackers.removePhrase(card.trackerId, chip.modelData.phraseId)
                                 contentItem: Lucide {
-                                    name: "x"
+                                    name: chip.modelData.removing ? "loader-circle" : "x"
                                     size: 12
                                     color: MvPalette.gray400
                                 }

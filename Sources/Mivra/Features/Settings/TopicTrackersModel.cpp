@@ -70,9 +70,9 @@ void TopicTrackersModel::rebuild()
     for (const TopicTracker &tracker : SettingsRules::trackersOfScope(m_trackers, m_tab)) {
         QList<TrackerPhrase> phrases;
         for (const TopicTrackerPhrase &phrase : tracker.phrases)
-            phrases.append({phrase.id, phrase.phrase});
-        rows.append(
-            {tracker.id, tracker.name, SettingsRules::trackerEditable(tracker, admin), phrases});
+            phrases.append({phrase.id, phrase.phrase, m_removing.contains(phrase.id)});
+        rows.append({tracker.id, tracker.name, SettingsRules::trackerEditable(tracker, admin),
+                     phrases, m_removing.contains(tracker.id)});
     }
     m_shown->setRows(std::move(rows));
     QList<TrackerPickRow> picks;
@@ -261,38 +261,59 @@ QCoro::Task<void> TopicTrackersModel::addPhrase(QString trackerId, QString text)
         co_await fetch(team);
 }
 
+bool TopicTrackersModel::beginRemoval(const QString &id)
+{
+    if (m_removing.contains(id))
+        return false;
+    m_removing.append(id);
+    rebuild();
+    return true;
+}
+
+void TopicTrackersModel::endRemoval(const QString &id)
+{
+    if (m_removing.removeAll(id) > 0)
+        rebuild();
+}
+
 QCoro::Task<void> TopicTrackersModel::deletePhrase(QString trackerId, QString phraseId)
 {
     const QString team = activeTeamId();
-    if (team.isEmpty() || !api())
+    if (team.isEmpty() || !api() || !beginRemoval(phraseId))
         co_return;
     QPointer<TopicTrackersModel> self(this);
     QPointer<APIClient> client = api();
+    std::exception_ptr failure;
     try {
         co_await client->topics().deleteTopicTrackerPhrase(team, trackerId, phraseId);
     } catch (...) {
-        if (self)
-            fail(std::current_exception(), team);
-        co_return;
+        failure = std::current_exception();
     }
-    if (self)
+    if (self && failure)
+        fail(failure, team);
+    else if (self)
         co_await fetch(team);
+    if (self)
+        endRemoval(phraseId);
 }
 
 QCoro::Task<void> TopicTrackersModel::deleteTracker(QString trackerId)
 {
     const QString team = activeTeamId();
-    if (team.isEmpty() || !api())
+    if (team.isEmpty() || !api() || !beginRemoval(trackerId))
         co_return;
     QPointer<TopicTrackersModel> self(this);
     QPointer<APIClient> client = api();
+    std::exception_ptr failure;
     try {
         co_await client->topics().deleteTopicTracker(team, trackerId);
     } catch (...) {
-        if (self)
-            fail(std::current_exception(), team);
-        co_return;
+        failure = std::current_exception();
     }
-    if (self)
+    if (self && failure)
+        fail(failure, team);
+    else if (self)
         co_await fetch(team);
+    if (self)
+        endRemoval(trackerId);
 }

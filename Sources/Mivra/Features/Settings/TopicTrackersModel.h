@@ -4,10 +4,12 @@
 // its phrase field: typing a comma or a closing quote turns what came before into a chip, a paste
 // and Return commit everything, a chip that differs only in letter case is not added twice. Adding
 // a topic whose name (any case) already exists in that scope attaches the phrases to it. Every
-// change ends with a full reload. Only the add-topic action is guarded: presses while it runs are
-// ignored. A failed reload keeps the list and shows the failure; an answer for a workspace no
-// longer active is dropped, and so is the failure of a change made in a workspace left meanwhile;
-// a cancelled request stays silent.
+// change ends with a full reload. While the add-topic action runs its button rests and says so;
+// while a topic's or a phrase's removal runs (until the reload after it) that remove button rests
+// and a press reaching the model is refused: a second removal would only fail as "not found".
+// Adding a phrase sends each phrase typed. A failed reload keeps the list and shows the failure; an
+// answer for a workspace no longer active is dropped, and so is the failure of a change made in a
+// workspace left meanwhile; a cancelled request stays silent.
 
 #include "Models/RowList.h"
 #include "Models/ScreenModel.h"
@@ -97,6 +99,9 @@ private:
     void setError(const QString &text);
     // Shows a change's failure, only while the workspace it was made in is shown.
     void fail(const std::exception_ptr &failure, const QString &teamId);
+    // Marks a removal as running; false when it runs already.
+    bool beginRemoval(const QString &id);
+    void endRemoval(const QString &id);
 
     QList<TopicTracker> m_trackers;
     bool m_listRead = false;
@@ -108,6 +113,8 @@ private:
     QString m_phraseDraft;
     bool m_forWorkspace = false;
     bool m_saving = false;
+    // The topics and phrases whose removal runs (their rows say so).
+    QStringList m_removing;
     QString m_error;
     quint64 m_generation = 0;
 };

@@ -21,6 +21,8 @@ PointerButtonStyle {
     required property bool notetaker
     required property bool hasMeeting
     required property bool confirming
+    // Another event's notetaker request runs: this one waits for it.
+    property bool recordHeld: false
     // Where the row lies in its card: its hover fill keeps to the card's rounded corners.
     property bool firstInCard: false
     property bool lastInCard: false
@@ -175,7 +177,7 @@ PointerButtonStyle {
             AgendaButton {
                 objectName: "botButton"
                 visible: root.notetaker
-                enabled: !root.confirming
+                enabled: !root.confirming && !root.recordHeld
                 primary: root.isNext
                 title: root.confirming ? "Scheduling..." : "Record with bot"
                 iconName: "notebook-pen"

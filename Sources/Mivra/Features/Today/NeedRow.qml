@@ -15,6 +15,8 @@ Item {
     // lead in semibold and rest, both escaped (the model's).
     required property string html
     required property string actionTitle
+    // The button rests (its request, or another it waits for, runs).
+    property bool busy: false
 
     signal acted()
 
@@ -69,6 +71,8 @@ Item {
             // Only the rounded shape takes clicks, and the focus ring follows it.
             focusRadius: 8
             clicksInShape: true
+            enabled: !root.busy
+            restOpacity: enabled ? 1 : 0.5
             onClicked: root.acted()
             background: Rectangle {
                 radius: 8

@@ -275,6 +275,7 @@ Item {
                                             required property bool notetaker
                                             required property bool hasMeeting
                                             required property bool confirming
+                                            required property bool recordHeld
                                             width: agendaList.width
                                             TodayDivider { visible: agendaEntry.index > 0 }
                                             AgendaRow {
@@ -292,6 +293,7 @@ Item {
                                                 notetaker: agendaEntry.notetaker
                                                 hasMeeting: agendaEntry.hasMeeting
                                                 confirming: agendaEntry.confirming
+                                                recordHeld: agendaEntry.recordHeld
                                                 firstInCard: agendaEntry.index === 0
                                                 lastInCard: agendaEntry.index === agendaList.count - 1
                                                 onClicked: root.openEvent(agendaEntry.eventId, agendaEntry.hasMeeting)
@@ -628,6 +630,7 @@ Item {
                                 required property string rest
                                 required property string html
                                 required property string actionTitle
+                                required property bool busy
                                 width: parent ? parent.width : 0
                                 TodayDivider { visible: needEntry.index > 0 }
                                 NeedRow {
@@ -639,6 +642,7 @@ Item {
                                     rest: needEntry.rest
                                     html: needEntry.html
                                     actionTitle: needEntry.actionTitle
+                                    busy: needEntry.busy
                                     onActed: today.actOnNeed(needEntry.needId)
                                 }
                             }

@@ -276,6 +276,7 @@ void TodayPageModel::derive()
         row.notetaker = notetakerPossible(event, now.now);
         row.hasMeeting = event.reviewUriId.has_value();
         row.confirming = m_actions->confirmingEventId() == event.id;
+        row.recordHeld = m_actions->isConfirming();
         agendaRows.push_back(std::move(row));
     }
     m_agenda->setRows(std::move(agendaRows));
@@ -294,6 +295,11 @@ void TodayPageModel::derive()
         row.html = QStringLiteral("<span style=\"font-weight:600\">") + row.lead.toHtmlEscaped() +
                    QStringLiteral("</span>") + row.rest.toHtmlEscaped();
         row.actionTitle = Kit::rowText(need.actionTitle);
+        if (need.action == TodayRules::NeedAction::Record) {
+            row.busy = m_actions->isConfirming();
+            if (m_actions->confirmingEventId() == need.targetId)
+                row.actionTitle = QStringLiteral("Scheduling...");
+        }
         row.action = need.action;
         row.targetId = need.targetId;
         needRows.push_back(std::move(row));

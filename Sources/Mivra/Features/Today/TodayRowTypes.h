@@ -52,6 +52,8 @@ struct AgendaEventRow {
     Q_PROPERTY(bool notetaker MEMBER notetaker)
     Q_PROPERTY(bool hasMeeting MEMBER hasMeeting)
     Q_PROPERTY(bool confirming MEMBER confirming)
+    // A notetaker request of any event runs: "Record with bot" rests (one runs at a time).
+    Q_PROPERTY(bool recordHeld MEMBER recordHeld)
 public:
     QString eventId;
     QString title;
@@ -66,6 +68,7 @@ public:
     bool notetaker = false;
     bool hasMeeting = false;
     bool confirming = false;
+    bool recordHeld = false;
     const QString &key() const { return eventId; }
     bool operator==(const AgendaEventRow &) const = default;
 };
@@ -81,6 +84,8 @@ struct NeedRowData {
     // The lead in bold and the rest, both escaped.
     Q_PROPERTY(QString html MEMBER html)
     Q_PROPERTY(QString actionTitle MEMBER actionTitle)
+    // Its button rests: a notetaker request runs (this need's, then titled so, or another's).
+    Q_PROPERTY(bool busy MEMBER busy)
 public:
     QString needId;
     NeedTone::Value tone = NeedTone::Info;
@@ -89,6 +94,7 @@ public:
     QString rest;
     QString html;
     QString actionTitle;
+    bool busy = false;
     TodayRules::NeedAction action = TodayRules::NeedAction::Open;
     QString targetId;
     const QString &key() const { return needId; }

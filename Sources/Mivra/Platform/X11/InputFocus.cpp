@@ -1,5 +1,6 @@
 #include "InputFocus.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstdlib>
@@ -8,9 +9,15 @@
 namespace PlatformX11 {
 
 namespace {
-bool onX11()
+
+// The toolkit's own connection: requests on it reach the server after the toolkit's (a window
+// shown just before is mapped by then), and a grab's events come to the toolkit.
+xcb_connection_t *toolkitConnection()
 {
-    return qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return display ? display->connection() : nullptr;
 }
 
 // The server's input focus on `connection`; 0 when it could not be asked.
@@ -24,24 +31,65 @@ xcb_window_t inputFocus(xcb_connection_t *connection)
     std::free(reply);
     return focus;
 }
+
+// While a pop-up of ours holds the keyboard, keys go to it wherever the input focus moves (a
+// window manager handing it to the window it last had, say). The toolkit would follow such a move
+// to another window of ours and send that window the pop-up's keys: those moves are not shown to
+// it.
+class WhileGrabbed : public QAbstractNativeEventFilter {
+public:
+    bool holding = false;
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (!holding || type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        const uint8_t kind = event->response_type & ~0x80;
+        if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT)
+            return false;
+        return reinterpret_cast<const xcb_focus_in_event_t *>(event)->mode ==
+               XCB_NOTIFY_MODE_WHILE_GRABBED;
+    }
+};
+
+WhileGrabbed &whileGrabbed()
+{
+    static WhileGrabbed *filter = [] {
+        auto *made = new WhileGrabbed;
+        qGuiApp->installNativeEventFilter(made);
+        return made;
+    }();
+    return *filter;
+}
+
+GrabRequest grabResult(uint8_t status)
+{
+    switch (status) {
+    case XCB_GRAB_STATUS_SUCCESS:
+        return GrabRequest::Held;
+    case XCB_GRAB_STATUS_INVALID_TIME:
+        return GrabRequest::Refused;
+    default: // already grabbed, not viewable, frozen
+        return GrabRequest::Busy;
+    }
+}
+
 } // namespace
 
 bool holdsInputFocus(const QWindow *window)
 {
     if (!window)
         return false;
-    auto *display =
-        onX11() ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!display || !display->connection())
+    xcb_connection_t *connection = toolkitConnection();
+    if (!connection)
         return QGuiApplication::focusWindow() == window;
-    return inputFocus(display->connection()) == xcb_window_t(window->winId());
+    return inputFocus(connection) == xcb_window_t(window->winId());
 }
 
 std::optional<QPoint> inputFocusCentre()
 {
-    auto *display =
-        onX11() ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = display ? display->connection() : nullptr;
+    xcb_connection_t *connection = toolkitConnection();
     if (!connection)
         return std::nullopt;
     const xcb_window_t focus = inputFocus(connection);
@@ -64,75 +112,69 @@ std::optional<QPoint> inputFocusCentre()
     return centre;
 }
 
-KeyboardWatch::KeyboardWatch()
+FocusRequest giveInputFocus(const QWindow *window, quint32 time)
 {
-    if (!onX11())
-        return;
-    m_connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(m_connection)) {
-        xcb_disconnect(m_connection);
-        m_connection = nullptr;
+    xcb_connection_t *connection = toolkitConnection();
+    if (!window || !connection || !window->flags().testFlag(Qt::BypassWindowManagerHint))
+        return FocusRequest::Unsupported;
+    if (!window->handle() || !window->isVisible())
+        return FocusRequest::NotViewable;
+    // A time older than the last focus change is ignored by the server, without an error; a
+    // window not mapped yet is an error (BadMatch).
+    xcb_generic_error_t *error = xcb_request_check(
+        connection, xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT,
+                                                xcb_window_t(window->winId()), time));
+    const bool refused = error != nullptr;
+    std::free(error);
+    return refused ? FocusRequest::NotViewable : FocusRequest::Sent;
+}
+
+GrabRequest grabInput(const QWindow *window, quint32 time)
+{
+    xcb_connection_t *connection = toolkitConnection();
+    if (!window || !connection)
+        return GrabRequest::Unsupported;
+    if (!window->handle() || !window->isVisible())
+        return GrabRequest::Busy;
+    const auto id = xcb_window_t(window->winId());
+    // Every key to the pop-up; every press, motion and release to it as well, outside it too
+    // (there it closes the pop-up), not to the window under the pointer.
+    xcb_grab_keyboard_reply_t *keyboard = xcb_grab_keyboard_reply(
+        connection,
+        xcb_grab_keyboard(connection, false, id, time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    const GrabRequest keys = keyboard ? grabResult(keyboard->status) : GrabRequest::Busy;
+    std::free(keyboard);
+    if (keys != GrabRequest::Held)
+        return keys;
+    const uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                            XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                            XCB_EVENT_MASK_LEAVE_WINDOW;
+    xcb_grab_pointer_reply_t *pointer =
+        xcb_grab_pointer_reply(connection,
+                               xcb_grab_pointer(connection, false, id, events, XCB_GRAB_MODE_ASYNC,
+                                                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, time),
+                               nullptr);
+    const GrabRequest presses = pointer ? grabResult(pointer->status) : GrabRequest::Busy;
+    std::free(pointer);
+    if (presses != GrabRequest::Held) {
+        xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+        return presses;
     }
+    whileGrabbed().holding = true;
+    return presses;
 }
 
-KeyboardWatch::~KeyboardWatch()
+void releaseInput()
 {
-    if (m_connection)
-        xcb_disconnect(m_connection);
-}
-
-void KeyboardWatch::watch(const QWindow *window)
-{
-    // A window not made yet has no id to watch (asking for one would make it).
-    if (!window || !window->handle() || !m_connection)
+    xcb_connection_t *connection = toolkitConnection();
+    if (!connection)
         return;
-    const auto id = quint32(window->winId());
-    // What came before does not count (read up to now with an answer).
-    inputFocus(m_connection);
-    readEvents();
-    m_given.remove(id);
-    const uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
-    xcb_change_window_attributes(m_connection, id, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(m_connection);
-}
-
-void KeyboardWatch::give(const QWindow *window)
-{
-    if (!window || !window->handle() || !m_connection ||
-        !window->flags().testFlag(Qt::BypassWindowManagerHint))
-        return;
-    // Refused (not mapped yet, or gone): the error is read here and dropped.
-    std::free(xcb_request_check(m_connection,
-                                xcb_set_input_focus_checked(m_connection, XCB_INPUT_FOCUS_PARENT,
-                                                            xcb_window_t(window->winId()),
-                                                            XCB_CURRENT_TIME)));
-}
-
-bool KeyboardWatch::hadKeyboard(const QWindow *window)
-{
-    if (!window || !window->handle())
-        return false;
-    if (!m_connection)
-        return QGuiApplication::focusWindow() == window;
-    const auto id = quint32(window->winId());
-    // The answer comes after every event the server sent before it.
-    const bool now = inputFocus(m_connection) == id;
-    readEvents();
-    return now || m_given.contains(id);
-}
-
-void KeyboardWatch::readEvents()
-{
-    while (xcb_generic_event_t *event = xcb_poll_for_queued_event(m_connection)) {
-        if ((event->response_type & ~0x80) == XCB_FOCUS_IN) {
-            const auto *focus = reinterpret_cast<const xcb_focus_in_event_t *>(event);
-            // The pointer's window hears of a focus it does not get; a grab moves nothing.
-            if (focus->detail != XCB_NOTIFY_DETAIL_POINTER && focus->mode != XCB_NOTIFY_MODE_GRAB &&
-                focus->mode != XCB_NOTIFY_MODE_UNGRAB)
-                m_given.insert(focus->event);
-        }
-        std::free(event);
-    }
+    whileGrabbed().holding = false;
+    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+    xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+    xcb_flush(connection);
 }
 
 } // namespace PlatformX11

@@ -1,16 +1,18 @@
 #pragma once
 
-// Where the keyboard really is. On X11 the toolkit counts a window as focused as soon as it has
-// asked the window manager for the keyboard (it reads its own request back), before the window
-// manager gave it, or when it refused; the display server says where keys go.
+// Where the keyboard is, and taking it for a window of ours in answer to the user's own action.
+// On X11 the toolkit counts a window as focused as soon as it has asked for the keyboard (it reads
+// its own request back), before the window manager gave it, or when it refused; the display
+// server says where keys go. A window that bypasses the window manager takes the keyboard itself:
+// always at the time of the user's action that asked for it (the server's time of that press or
+// key), never at the current time, so that the server refuses it once the user has gone
+// elsewhere since (a focus change or a grab of theirs is newer than that action).
 
 #include <QPoint>
-#include <QSet>
 #include <QtGlobal>
 #include <optional>
 
 class QWindow;
-struct xcb_connection_t;
 
 namespace PlatformX11 {
 
@@ -22,34 +24,29 @@ bool holdsInputFocus(const QWindow *window);
 // X11 or when no window has it.
 std::optional<QPoint> inputFocusCentre();
 
-// Tells whether windows of ours were given the keyboard since they asked for it, on a
-// connection of its own: what the server sent before an answer is read with the answer, so a
-// keyboard given and taken away again since is seen however late the toolkit reads its events.
-// Off X11, whether the window is the toolkit's focus window.
-class KeyboardWatch {
-public:
-    KeyboardWatch();
-    ~KeyboardWatch();
-    KeyboardWatch(const KeyboardWatch &) = delete;
-    KeyboardWatch &operator=(const KeyboardWatch &) = delete;
-
-    // From now on, a keyboard `window` is given counts. A window not made yet is not watched.
-    void watch(const QWindow *window);
-    // Whether `window` has had the keyboard since watch(), or has it now; false for a window not
-    // made yet.
-    bool hadKeyboard(const QWindow *window);
-    // Gives the keyboard to `window`, one that bypasses the window manager (nothing else). The
-    // toolkit asks with the time of the last event it read, which a focus change since (the
-    // menu it replaces going away, the window manager giving the keyboard back to the call) makes
-    // too old, and the server ignores it; this asks at the server's own time. Asked before the
-    // window is mapped, it does nothing.
-    void give(const QWindow *window);
-
-private:
-    void readEvents();
-
-    xcb_connection_t *m_connection = nullptr;
-    QSet<quint32> m_given;
+enum class FocusRequest {
+    Sent,        // the server took the request: it moved the focus unless someone changed it since
+    NotViewable, // the window is not on screen (yet): ask again once it is
+    Unsupported, // not X11, or a window the window manager manages
 };
+
+// Gives the keyboard to `window` (one that bypasses the window manager) at `time`, the server's
+// time of the user's action that asked for it.
+FocusRequest giveInputFocus(const QWindow *window, quint32 time);
+
+enum class GrabRequest {
+    Held,        // the keyboard and the pointer go to `window` until released
+    Busy,        // another program holds a grab, or the window is not on screen yet
+    Refused,     // a grab or a press elsewhere is newer than `time`
+    Unsupported, // not X11
+};
+
+// Holds the keyboard and the pointer for `window` (a pop-up), as of `time`, the server's time of
+// the user's action that opened it: every key and every press, outside the window too, goes to
+// it. Both or neither.
+GrabRequest grabInput(const QWindow *window, quint32 time);
+// Lets the keyboard and the pointer go again. The server also ends the grab when the window goes
+// off screen.
+void releaseInput();
 
 } // namespace PlatformX11

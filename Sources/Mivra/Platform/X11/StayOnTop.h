@@ -11,8 +11,10 @@ class QWindow;
 
 namespace PlatformX11 {
 
-// Raises `window` again whenever a window that is not ours comes over it while it shows. For a
-// window that bypasses the window manager; does nothing off X11.
+// Raises `window` again whenever a window that is not ours comes over it while it shows: at most
+// ten times a second (against a program that keeps its own window on top), and once more when
+// that allows it again if the window is still covered then. For a window that bypasses the
+// window manager; does nothing off X11.
 void keepOverOtherWindows(QWindow *window);
 
 } // namespace PlatformX11

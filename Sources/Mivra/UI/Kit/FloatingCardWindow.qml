@@ -6,9 +6,10 @@ import Mivra.Kit
 // windows (a full-screen call's too: it bypasses the window manager, which would stack that call
 // over it), never taking the keyboard from the call app, shown while its card is. Each new card is
 // placed 24 px from the top-right corner of the free area of the screen the user works on (the
-// one of the window with the keyboard); the user may drag it
-// elsewhere by its background. Made as a window of its own (never declared inside another
-// window), so it shows whether the main window is shown, hidden or never made.
+// one of the window with the keyboard); the user may drag it elsewhere by its background. When
+// the screens change it comes back inside the free area of its screen (KitLogic.keepOnScreen).
+// Made as a window of its own (never declared inside another window), so it shows whether the
+// main window is shown, hidden or never made.
 Window {
     id: window
 
@@ -30,7 +31,10 @@ Window {
     color: "transparent"
     visible: window.shown
 
-    Component.onCompleted: window.place()
+    Component.onCompleted: {
+        window.place()
+        KitLogic.keepOnScreen(window)
+    }
     onCardChanged: window.place()
     onWidthChanged: KitLogic.roundWindowCorners(window, window.cornerRadius)
     onHeightChanged: KitLogic.roundWindowCorners(window, window.cornerRadius)

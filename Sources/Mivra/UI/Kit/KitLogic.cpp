@@ -11,6 +11,7 @@
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 #include "UI/Kit/Logic/TextHelpers.h"
+#include "UI/Kit/ScreenKeeper.h"
 
 #include <QGuiApplication>
 #include <QPainterPath>
@@ -45,6 +46,12 @@ QVariantMap mapOf(const QVariant &value)
     return value.toMap();
 }
 } // namespace
+
+KitLogic::KitLogic(QObject *parent) : QObject(parent)
+{
+    if (Kit::ScreenKeeper *keeper = Kit::ScreenKeeper::shared())
+        connect(keeper, &Kit::ScreenKeeper::screensChanged, this, &KitLogic::screensChanged);
+}
 
 QColor KitLogic::colorFromHex(const QVariant &hexString, uint fallback) const
 {
@@ -206,6 +213,17 @@ void KitLogic::roundWindowCorners(QWindow *window, qreal radius) const
     QPainterPath outline;
     outline.addRoundedRect(QRectF(0, 0, window->width(), window->height()), radius, radius);
     window->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
+void KitLogic::keepOnScreen(QWindow *window) const
+{
+    if (Kit::ScreenKeeper *keeper = Kit::ScreenKeeper::shared())
+        keeper->keep(window);
+}
+
+QPoint KitLogic::popupOrigin(QWindow *window, QPointF below, QPointF above) const
+{
+    return Kit::ScreenKeeper::popupOrigin(window, below.toPoint(), above.toPoint());
 }
 
 QPoint KitLogic::floatingCardOrigin(QWindow *window) const

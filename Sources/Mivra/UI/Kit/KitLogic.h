@@ -19,7 +19,7 @@ class KitLogic : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 public:
-    explicit KitLogic(QObject *parent = nullptr) : QObject(parent) {}
+    explicit KitLogic(QObject *parent = nullptr);
 
     // Absent texts are undefined or null in QML.
     Q_INVOKABLE QColor colorFromHex(const QVariant &hexString, uint fallback) const;
@@ -67,6 +67,12 @@ public:
     // Where a floating card's `window` goes: the top right of the free area of the screen that
     // holds the window with the keyboard (else of the card's own screen).
     Q_INVOKABLE QPoint floatingCardOrigin(QWindow *window) const;
+    // Keeps `window` inside the free area of its screen whenever the screens change
+    // (Kit::ScreenKeeper), for a window the program places itself.
+    Q_INVOKABLE void keepOnScreen(QWindow *window) const;
+    // Where the popup `window` goes beside its control: its origin `below` the control when it
+    // fits there, else `above` it, inside the free area of the screen (Kit::popupOrigin).
+    Q_INVOKABLE QPoint popupOrigin(QWindow *window, QPointF below, QPointF above) const;
     // Cuts `window` to a rectangle with corners of `radius`, so a frameless window with round
     // corners shows none of its square corners where no compositor draws its transparent parts.
     Q_INVOKABLE void roundWindowCorners(QWindow *window, qreal radius) const;
@@ -74,4 +80,9 @@ public:
     // The download dialog's tabs in order, and its text for a kind without a file.
     Q_INVOKABLE QList<Kit::Choice> downloadKinds() const;
     Q_INVOKABLE QString downloadNotice(const QString &kind) const;
+
+Q_SIGNALS:
+    // A screen changed, came or went, and the kept windows are back on screen: a window placed
+    // by a rule of its own (a popup under its button) places itself again.
+    void screensChanged();
 };

@@ -1,5 +1,6 @@
 import QtQuick
 import Mivra.App
+import Mivra.Kit
 import Mivra.Settings
 
 // The separate settings window, shown while the program says so and brought forward when asked
@@ -10,6 +11,8 @@ SettingsWindow {
     auth: App.auth
     detector: App.detector
     onClosing: App.settingsWindowShown = false
+    // A screen that shrinks or goes away leaves it inside the free area of a screen.
+    Component.onCompleted: KitLogic.keepOnScreen(settingsWindow)
 
     Connections {
         target: App
