@@ -1,8 +1,9 @@
 #pragma once
 
-// Results of the policy's pure text functions, remembered for the length of one gate or sanitizer
-// pass. A tick asks the same questions of the same window and prep lines for every proposal;
-// nothing is kept once the outermost pass ends.
+// Results of the policy's pure text functions, remembered from one gate or sanitizer pass to the
+// next. A tick asks the same questions of the same window and prep lines for every proposal, and
+// the next tick asks them again of the same prep lines and of most of the same transcript; a
+// result no pass has asked for in the last few is dropped when a pass ends.
 
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 
@@ -20,31 +21,45 @@ QStringList splitUncached(const QString &text, const QString &pattern);
 
 namespace AssistantPolicyMemo {
 
+// A remembered result and the last pass that asked for it.
+template <typename Value> struct Kept {
+    Value value;
+    quint32 pass = 0;
+};
+
+// Results unasked for this many passes are dropped (a tick makes two or three).
+constexpr quint32 keptPasses = 8;
+
 struct Tables {
-    QHash<QString, QSet<QString>> contentWords;
-    QHash<QString, QString> identity;
-    QHash<QString, QStringList> wordList;
-    QHash<QString, std::optional<AskShape>> askShape;
-    QHash<QString, QList<AssistantUtterance>> utterances;
+    QHash<QString, Kept<QSet<QString>>> contentWords;
+    QHash<QString, Kept<QString>> identity;
+    QHash<QString, Kept<QStringList>> wordList;
+    QHash<QString, Kept<std::optional<AskShape>>> askShape;
+    QHash<QString, Kept<QList<AssistantUtterance>>> utterances;
     // The prep lines last read into intents (a gate pass reads the same shared list each time).
     std::optional<std::pair<QStringList, QList<AssistantPersonalIntent>>> lastIntents;
-    QHash<QString, QStringList> claimTokens;
-    QHash<QString, QStringList> sourceClauses;
-    QHash<QString, QStringList> sentences;
-    QHash<QString, QStringList> names;
-    QHash<QString, QStringList> details;
-    QHash<QString, QSet<QString>> sourceWords;
-    QHash<QString, bool> mentioned;
-    QHash<QString, QString> normalized;
-    QHash<QString, QStringList> split;
-    QHash<QString, QStringList> evidence;
-    QHash<QString, QList<std::pair<AssistantUtterance, AskShape>>> directAsks;
+    QHash<QString, Kept<QStringList>> claimTokens;
+    QHash<QString, Kept<QStringList>> sourceClauses;
+    QHash<QString, Kept<QStringList>> sentences;
+    QHash<QString, Kept<QStringList>> names;
+    QHash<QString, Kept<QStringList>> details;
+    QHash<QString, Kept<QSet<QString>>> sourceWords;
+    QHash<QString, Kept<bool>> mentioned;
+    QHash<QString, Kept<QString>> normalized;
+    QHash<QString, Kept<QStringList>> split;
+    QHash<QString, Kept<QStringList>> evidence;
+    QHash<QString, Kept<QList<std::pair<AssistantUtterance, AskShape>>>> directAsks;
+    // The pass in progress, counted from the thread's first.
+    quint32 pass = 0;
+
+    // Drops every result the last keptPasses passes did not ask for.
+    void sweep();
 };
 
 // The tables of the pass in progress on this thread, or none outside a pass.
 Tables *active();
 
-// Opens a pass; nested scopes share the outermost one's tables.
+// Opens a pass; nested scopes share the outermost one's.
 class Scope {
 public:
     Scope();
@@ -57,17 +72,18 @@ private:
 };
 
 template <typename Value, typename Compute>
-Value remembered(QHash<QString, Value> Tables::*table, const QString &key, Compute compute)
+Value remembered(QHash<QString, Kept<Value>> Tables::*table, const QString &key, Compute compute)
 {
     Tables *tables = active();
     if (!tables)
         return compute();
-    QHash<QString, Value> &map = tables->*table;
-    const auto it = map.constFind(key);
-    if (it != map.constEnd())
-        return *it;
+    QHash<QString, Kept<Value>> &map = tables->*table;
+    if (const auto it = map.find(key); it != map.end()) {
+        it->pass = tables->pass;
+        return it->value;
+    }
     Value value = compute();
-    map.insert(key, value);
+    map.insert(key, {value, tables->pass});
     return value;
 }
 

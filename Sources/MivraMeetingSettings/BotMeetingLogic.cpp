@@ -10,21 +10,22 @@ namespace {
 struct StatusName {
     BotMeetingStatus status;
     const char *raw;
+    const char *label;
 };
 
 constexpr StatusName statusNames[] = {
-    {BotMeetingStatus::scheduled, "scheduled"},
-    {BotMeetingStatus::joining, "joining"},
-    {BotMeetingStatus::waitingRoom, "waiting_room"},
-    {BotMeetingStatus::inCall, "in_call"},
-    {BotMeetingStatus::recorded, "recorded"},
-    {BotMeetingStatus::transcribing, "transcribing"},
-    {BotMeetingStatus::transcribed, "transcribed"},
-    {BotMeetingStatus::analyzing, "analyzing"},
-    {BotMeetingStatus::ready, "ready"},
-    {BotMeetingStatus::failed, "failed"},
-    {BotMeetingStatus::deleted, "deleted"},
-    {BotMeetingStatus::unknown, "unknown"},
+    {BotMeetingStatus::scheduled, "scheduled", "Scheduled"},
+    {BotMeetingStatus::joining, "joining", "Joining"},
+    {BotMeetingStatus::waitingRoom, "waiting_room", "Waiting room"},
+    {BotMeetingStatus::inCall, "in_call", "In call"},
+    {BotMeetingStatus::recorded, "recorded", "Recorded"},
+    {BotMeetingStatus::transcribing, "transcribing", "Transcribing"},
+    {BotMeetingStatus::transcribed, "transcribed", "Transcribed"},
+    {BotMeetingStatus::analyzing, "analyzing", "Analyzing"},
+    {BotMeetingStatus::ready, "ready", "Ready"},
+    {BotMeetingStatus::failed, "failed", "Failed"},
+    {BotMeetingStatus::deleted, "deleted", "Deleted"},
+    {BotMeetingStatus::unknown, "unknown", "Unknown"},
 };
 
 // A scheduled meeting counts as live within six hours of its start, before or after.
@@ -44,6 +45,15 @@ QString rawValue(BotMeetingStatus status)
             return QString::fromLatin1(name.raw);
     }
     return QStringLiteral("unknown");
+}
+
+QString statusLabel(BotMeetingStatus status)
+{
+    for (const auto &name : statusNames) {
+        if (name.status == status)
+            return QString::fromLatin1(name.label);
+    }
+    return QStringLiteral("Unknown");
 }
 
 std::optional<BotMeetingStatus> botMeetingStatusFromRawValue(const QString &raw)

@@ -26,6 +26,8 @@ enum class BotMeetingStatus {
 QString rawValue(BotMeetingStatus status);
 // Exactly the twelve raw texts; anything else gives none.
 std::optional<BotMeetingStatus> botMeetingStatusFromRawValue(const QString &raw);
+// The status as status badges and processing rows name it ("Waiting room").
+QString statusLabel(BotMeetingStatus status);
 inline size_t qHash(BotMeetingStatus status, size_t seed = 0)
 {
     return qHash(rawValue(status), seed);

@@ -1,10 +1,11 @@
 #include "MivraMeetingSettings/NotesTextMerge.h"
 
-#include <QHash>
+#include <QHashFunctions>
 #include <QList>
 #include <QStringView>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -16,23 +17,117 @@ namespace {
 using Ids = std::vector<int>;
 using Pairs = std::vector<std::pair<int, int>>;
 
-struct Interner {
-    QHash<QStringView, int> ids;
+// The first line feed of `text` from `from` on, or -1. The bytes are searched for the line
+// feed's byte, which is quick; a hit is a line feed only where the whole unit is one.
+qsizetype nextLineFeed(QStringView text, qsizetype from)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.utf16());
+    const size_t size = size_t(text.size()) * 2;
+    for (size_t at = size_t(from) * 2; at < size;) {
+        const void *hit = std::memchr(bytes + at, '\n', size - at);
+        if (!hit)
+            return -1;
+        const size_t offset = size_t(static_cast<const unsigned char *>(hit) - bytes);
+        if (text[qsizetype(offset / 2)] == u'\n')
+            return qsizetype(offset / 2);
+        at = offset + 1;
+    }
+    return -1;
+}
+
+// Equal texts share one id, found in a table open-addressed on each line's hash: a long note's
+// lines are mostly the same three times over, and texts are compared only where hashes agree.
+class Interner {
+public:
     std::vector<QStringView> texts;
 
     Ids intern(const QList<QStringView> &lines)
     {
+        if (m_slots.empty())
+            grow(size_t(lines.size()));
         Ids result;
-        result.reserve(lines.size());
-        for (QStringView line : lines) {
-            auto it = ids.constFind(line);
-            if (it == ids.constEnd()) {
-                it = ids.insert(line, int(texts.size()));
-                texts.push_back(line);
-            }
-            result.push_back(*it);
-        }
+        result.reserve(size_t(lines.size()));
+        for (QStringView line : lines)
+            result.push_back(idOf(line));
         return result;
+    }
+
+    // The lines of a text (none in an empty one), each as its id. `like` holds the ids of a text
+    // this one was likely made from: a line equal to the next one or few there takes its id
+    // without the table, so a text edited here and there is mostly compared, not hashed.
+    Ids internText(QStringView text, const Ids *like = nullptr)
+    {
+        Ids result;
+        if (text.isEmpty())
+            return result;
+        if (m_slots.empty()) // a guess at the lines: the table grows as it needs
+            grow(size_t(text.size() / 32) + 1);
+        constexpr size_t lookAhead = 3;
+        size_t next = 0;
+        for (qsizetype from = 0;;) {
+            const qsizetype end = nextLineFeed(text, from);
+            const QStringView line = text.sliced(from, (end < 0 ? text.size() : end) - from);
+            int id = -1;
+            for (size_t ahead = 0; like && ahead < lookAhead && next + ahead < like->size();
+                 ++ahead) {
+                const int candidate = (*like)[next + ahead];
+                if (texts[size_t(candidate)] == line) {
+                    id = candidate;
+                    next += ahead + 1;
+                    break;
+                }
+            }
+            result.push_back(id >= 0 ? id : idOf(line));
+            if (end < 0)
+                return result;
+            from = end + 1;
+        }
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        int id = -1;
+    };
+    std::vector<Slot> m_slots;
+    size_t m_seed = QHashSeed::globalSeed();
+
+    // Room for `count` texts with the table at most half full.
+    void grow(size_t count)
+    {
+        size_t size = 64;
+        while (size < 2 * count)
+            size *= 2;
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
+        for (const Slot &slot : old) {
+            if (slot.id >= 0)
+                *free(slot.hash) = slot;
+        }
+    }
+    Slot *free(size_t hash)
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t at = hash & mask;
+        while (m_slots[at].id >= 0)
+            at = (at + 1) & mask;
+        return &m_slots[at];
+    }
+    int idOf(QStringView line)
+    {
+        const size_t hash = qHash(line, m_seed);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot &slot = m_slots[at];
+            if (slot.id < 0)
+                break;
+            if (slot.hash == hash && texts[size_t(slot.id)] == line)
+                return slot.id;
+        }
+        if (2 * (texts.size() + 1) > m_slots.size())
+            grow(texts.size() + 1);
+        *free(hash) = {hash, int(texts.size())};
+        texts.push_back(line);
+        return int(texts.size()) - 1;
     }
 };
 
@@ -103,6 +198,7 @@ struct Band {
 };
 
 struct Scratch {
+    std::vector<int> reach;
     std::vector<int> cost, nextCost, entry, nextEntry, costAtMid;
     std::vector<quint64> skipsA;
     // Per row, the first and last cell a shortest edit can use there.
@@ -322,6 +418,84 @@ void walkPairs(Span a, Span b, int aOffset, int bOffset, int distance, Scratch &
     }
 }
 
+// Keeping the reach of every level from the end costs D²/2 cells; past this the walk splits.
+constexpr qint64 reachBudget = qint64(1) << 20;
+
+size_t levelAt(int e, int k)
+{
+    return size_t(e) * size_t(e + 1) / 2 + size_t((k + e) / 2);
+}
+
+// The furthest point each number of edits e reaches from the ends on each diagonal, inside the
+// lists: x and y count back from the ends, diagonal k = x - y, and `reach` holds for each level
+// e = 0, 1 .. the distance the largest x on diagonals -e, -e+2 .. e (at levelAt(e, k)), or -1
+// where e edits reach none of it. Every point of a diagonal before its furthest is reached too
+// (the edits needed never fall along a diagonal). Returns the distance, or -1 past the budget.
+int reachFromEnd(Span a, Span b, std::vector<int> &reach)
+{
+    const int n = a.size, m = b.size;
+    reach.clear();
+    for (int e = 0;; ++e) {
+        if (qint64(e + 1) * (e + 2) / 2 > reachBudget)
+            return -1;
+        for (int k = -e; k <= e; k += 2) {
+            int x = e == 0 ? 0 : -1;
+            if (std::abs(k) <= e - 2) // what fewer edits reached
+                x = reach[levelAt(e - 2, k)];
+            if (e > 0 && k + 1 <= e - 1) {
+                // Inserting a line of `b` from diagonal k + 1, from its furthest point that can.
+                const int from = std::min(reach[levelAt(e - 1, k + 1)], m + k);
+                if (from >= std::max(0, k + 1))
+                    x = std::max(x, from);
+            }
+            if (e > 0 && k - 1 >= 1 - e) {
+                // Deleting a line of `a` from diagonal k - 1.
+                const int from = std::min(reach[levelAt(e - 1, k - 1)], n - 1);
+                if (from >= std::max(0, k - 1))
+                    x = std::max(x, from + 1);
+            }
+            if (x >= 0) {
+                int y = x - k;
+                while (x < n && y < m && a[n - 1 - x] == b[m - 1 - y]) {
+                    ++x;
+                    ++y;
+                }
+            }
+            reach.push_back(x);
+            if (k == n - m && x == n)
+                return e;
+        }
+    }
+}
+
+// The pairing of the walk below with the fewest edits left from each point read off the reach
+// from the end: the edits left at the walk's point are known (it keeps to a shortest edit), and
+// those of its two neighbours differ from them by one, so one look tells whether skipping the
+// line of `a` leaves one edit fewer. Linear in the lists past the search itself; false (nothing
+// paired) when the reach of every level does not fit the budget.
+bool reachPairs(Span a, Span b, Scratch &s, Pairs &out)
+{
+    const int n = a.size, m = b.size;
+    int left = reachFromEnd(a, b, s.reach);
+    if (left < 0)
+        return false;
+    int x = 0, y = 0;
+    while (x < n && y < m) {
+        if (a[x] == b[y]) {
+            out.emplace_back(x++, y++);
+            continue;
+        }
+        // The point past the line of `a`, counted from the ends.
+        const int fromEnd = n - x - 1, k = fromEnd - (m - y), e = left - 1;
+        if (std::abs(k) <= e && s.reach[levelAt(e, k)] >= fromEnd)
+            ++x;
+        else
+            ++y;
+        left = e;
+    }
+    return true;
+}
+
 // A longest common subsequence of two line lists as index pairs, for lists of any length.
 Pairs lcsPairs(Span a, Span b)
 {
@@ -349,7 +523,8 @@ Pairs lcsPairs(Span a, Span b)
         return out;
     Scratch scratch;
     const Span kept = span(keptA);
-    walkPairs(kept, b, 0, 0, searchEdits(kept, b, false, nullptr), scratch, out);
+    if (!reachPairs(kept, b, scratch, out))
+        walkPairs(kept, b, 0, 0, searchEdits(kept, b, false, nullptr), scratch, out);
     for (auto &pair : out)
         pair.first = fromA[size_t(pair.first)];
     return out;
@@ -436,24 +611,22 @@ Ids region(const Ids &base, int start, int end, const std::vector<const Hunk *> 
     return out;
 }
 
-QList<QStringView> mergeLines(QStringView text)
-{
-    if (text.isEmpty())
-        return {};
-    return text.split(u'\n');
-}
-
 QString joined(const Ids &ids, const Interner &interner)
 {
-    qsizetype size = 0;
+    if (ids.empty())
+        return {};
+    qsizetype size = -1;
     for (int id : ids)
         size += interner.texts[size_t(id)].size() + 1;
-    QString result;
-    result.reserve(size);
+    // Written in place: the text is made once, at its final size.
+    QString result(size, Qt::Uninitialized);
+    QChar *out = result.data();
     for (size_t i = 0; i < ids.size(); ++i) {
         if (i > 0)
-            result.append(u'\n');
-        result.append(interner.texts[size_t(ids[i])]);
+            *out++ = u'\n';
+        const QStringView line = interner.texts[size_t(ids[i])];
+        std::copy(line.begin(), line.end(), out);
+        out += line.size();
     }
     return result;
 }
@@ -493,9 +666,9 @@ QString merge(const QString &base, const QString &local, const QString &remote)
         return local;
 
     Interner interner;
-    const Ids baseIds = interner.intern(mergeLines(base));
-    const Ids localIds = interner.intern(mergeLines(local));
-    const Ids remoteIds = interner.intern(mergeLines(remote));
+    const Ids baseIds = interner.internText(base);
+    const Ids localIds = interner.internText(local, &baseIds);
+    const Ids remoteIds = interner.internText(remote, &baseIds);
     const std::vector<Hunk> localHunks = hunks(baseIds, localIds);
     const std::vector<Hunk> remoteHunks = hunks(baseIds, remoteIds);
 

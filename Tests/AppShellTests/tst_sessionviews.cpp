@@ -189,6 +189,70 @@ private slots:
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // "Cancel" on the login screen gives up the browser sign-in and nothing else: a session kept
+    // after a failed check stays stored and comes back by itself when the service does, and an
+    // account that needs to sign in again stays in the account list. No other stored account is
+    // signed in in its place.
+    void cancelOnTheLoginScreenKeepsTheStoredSessions_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("check failed, session kept") << 500 << QStringLiteral("internal");
+        QTest::newRow("session refused") << 403 << QStringLiteral("auth_session_expired");
+    }
+    void cancelOnTheLoginScreenKeepsTheStoredSessions()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        SessionFixture f;
+        // Ben, then Ana in use; a refusal refuses Ben's session too, so nobody is left to sign in.
+        QVERIFY(f.signInBenThenAna());
+        f.service->override(
+            "POST", QStringLiteral("/auth/info"),
+            [status, code](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.error(status, code, QStringLiteral("Not now"));
+            });
+        f.auth.setRecheckInterval(50);
+        f.auth.restore(); // the next launch
+        QTRY_COMPARE(f.auth.state(), AuthManager::State::SignedOut);
+        const std::optional<QString> keptToken = f.auth.token();
+        const MivraAccounts::AccountList before = f.store->load();
+
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *login = qml.loadItem(
+            QUrl(QStringLiteral("qrc:/Mivra/Session/LoginView.qml")),
+            {{QStringLiteral("auth"), QVariant::fromValue<QObject *>(&f.auth)}}, QSize(1100, 720));
+        QVERIFY2(login, qPrintable(qml.warnings().join(u'\n')));
+        login->setSize(login->window()->size());
+        QmlHarness::click(QmlHarness::find(login, QStringLiteral("continueButton")));
+        QTRY_VERIFY(QmlHarness::find(login, QStringLiteral("waitingBlock"))->isVisible());
+        QmlHarness::click(QmlHarness::find(login, QStringLiteral("cancelButton")));
+        QTRY_VERIFY(QmlHarness::find(login, QStringLiteral("signedOutBlock"))->isVisible());
+        QCOMPARE(f.auth.state(), AuthManager::State::SignedOut);
+        QVERIFY(!f.auth.browserSignInPending());
+        QCOMPARE(f.auth.token(), keptToken);
+        QCOMPARE(f.auth.user(), std::nullopt);
+        const MivraAccounts::AccountList after = f.store->load();
+        QCOMPARE(after.activeUserId, before.activeUserId);
+        QCOMPARE(after.accounts.size(), 2);
+        for (qsizetype i = 0; i < after.accounts.size(); ++i)
+            QCOMPARE(after.accounts[i].status, before.accounts[i].status);
+        QCOMPARE(f.auth.accounts().size(), 2);
+
+        // The service answers again: a kept session comes back on its own, a refused one waits
+        // for its sign-in.
+        f.service->dropOverride("POST", QStringLiteral("/auth/info"));
+        if (status == 500) {
+            QTRY_COMPARE(f.auth.state(), AuthManager::State::SignedIn);
+            QCOMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(f.auth.state(), AuthManager::State::SignedOut);
+        }
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     // Without a working browser the screen shows the sign-in address with a "Copy link" button;
     // with one, the address is there on request.
     void loginScreenShowsTheLinkWithoutABrowser()

@@ -142,6 +142,7 @@ private Q_SLOTS:
     void mentionChipsLook();
     void launcher();
     void aFinishedTurnShowsWhatItHas();
+    void anAnswerThatEndsKeepsItsRows();
     void askAgainAndFollowUps();
     void stepsTrail_data();
     void stepsTrail();

@@ -936,6 +936,46 @@ void AskViewTests::aFinishedTurnShowsWhatItHas()
     QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
 }
 
+// A long answer whose stream ends stays as it stands: the rows built while it streamed are the
+// ones shown, never all built again at once (which held the window for a quarter of a second).
+void AskViewTests::anAnswerThatEndsKeepsItsRows()
+{
+    WindowFixture fixture;
+    DockView shown(fixture);
+    QQuickItem *view = shown.view;
+    QVERIFY(view);
+    AskTurn turn;
+    turn.id = u"T"_s;
+    turn.question = u"Walk me through the plan"_s;
+    QStringList paragraphs;
+    for (int i = 0; i < 40; ++i)
+        paragraphs << u"Point %1 of the plan holds."_s.arg(i);
+    turn.answer = paragraphs.join(u"\n\n"_s);
+    turn.pending = true;
+    AskTurnsModel *turns = shown.dock.chat()->turns();
+    turns->setTurns({turn});
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QQuickItem *answer = QmlHarness::find(view, u"askStreamedAnswer"_s);
+    QVERIFY(answer);
+    const auto rows = [answer] {
+        QList<QQuickItem *> out;
+        for (QQuickItem *child : answer->childItems())
+            if (child->property("html").isValid())
+                out.append(child);
+        return out;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 40, 30000); // built a few a frame
+    const QPointer<QQuickItem> first = rows().first();
+
+    turns->update(u"T"_s, [](AskTurn &t) { t.pending = false; }, {AskTurnsModel::PendingRole});
+    QCOMPARE(rows().size(), 40);
+    QCOMPARE(rows().first(), first.data());
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    QVERIFY(answer->isVisible() && first && first->isVisible());
+    QVERIFY(!QmlHarness::find(view, u"askStreamingCursor"_s)->isVisible());
+    QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
+}
+
 void AskViewTests::askAgainAndFollowUps()
 {
     WindowFixture fixture;

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include "MivraAssistant/AssistantNames.h"
+#include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 
 #include <QTest>
@@ -303,6 +304,31 @@ private slots:
         QFETCH(QString, b);
         QFETCH(bool, same);
         QCOMPARE(Policy::equivalent(a, b), same);
+    }
+
+    // What one pass works out is kept for the next ones only while a pass asks for it again:
+    // a long call's ever-new transcript never piles up.
+    void passesKeepOnlyWhatIsAskedAgain()
+    {
+        namespace Memo = AssistantPolicyMemo;
+        const QString once = QStringLiteral("the vendor contract renewal");
+        const QString always = QStringLiteral("the hiring plan for design");
+        const auto kept = [](const QString &text) {
+            const Memo::Scope pass;
+            return Memo::active()->contentWords.contains(text);
+        };
+        {
+            const Memo::Scope pass;
+            QCOMPARE(Policy::contentWords(once).size(), 3);
+        }
+        for (quint32 n = 1; n <= Memo::keptPasses; ++n) {
+            const Memo::Scope pass;
+            QVERIFY(Memo::active()->contentWords.contains(once));
+            Policy::contentWords(always);
+        }
+        QVERIFY(!kept(once));
+        QVERIFY(kept(always));
+        QCOMPARE(Policy::contentWords(always).size(), 3); // outside a pass: worked out afresh
     }
 };
 

@@ -7,9 +7,11 @@
 #include "UI/Kit/BlurredShape.h"
 #include "UI/Kit/MarkdownEditorController.h"
 #include "UI/Kit/Motion.h"
+#include "UI/Kit/PictureItem.h"
 #include "UnnamedButtons.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlExtensionPlugin>
@@ -158,6 +160,7 @@ Rectangle {
         QTRY_VERIFY((person = QmlHarness::find(root->window()->contentItem(),
                                                QStringLiteral("menuEntry1"))) &&
                     person->isVisible());
+        QTest::keyClick(root->window(), Qt::Key_Down);
         QTest::keyClick(root->window(), Qt::Key_Return);
         QTRY_VERIFY2(root->property("notes").toString().endsWith(QStringLiteral("/ @Kim Lee")),
                      qPrintable(root->property("notes").toString().right(20)));
@@ -220,9 +223,10 @@ Rectangle {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
-    // Keys typed while the mention menu is open work the menu: letters move the highlight to the
-    // first entry starting with them, Return inserts that entry, Escape closes the menu keeping
-    // the "@"; a merged edit that takes the "@" away closes the menu.
+    // Keys typed while the mention menu is open work the menu: it opens with nothing highlighted,
+    // so Return at once closes it keeping the "@"; Down highlights the first person, letters move
+    // the highlight to the first entry starting with them, Return inserts that entry, Escape
+    // closes the menu keeping the "@"; a merged edit that takes the "@" away closes the menu.
     void mentionMenuKeys()
     {
         QmlHarness qml;
@@ -264,6 +268,16 @@ Rectangle {
         };
 
         openMenu();
+        QCOMPARE(highlighted(), QString());
+        QTest::keyClick(root->window(), Qt::Key_Return);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(root->property("notes").toString(), u"hi @"_s);
+        root->setProperty("notes", u"hi "_s);
+        openMenu();
+        QCOMPARE(highlighted(), QString());
+        QTest::keyClick(root->window(), Qt::Key_Down);
+        QCOMPARE(highlighted(), u"Ana Ortiz  \u2014  ana@example.com"_s);
+        QTest::keyClick(root->window(), Qt::Key_Up); // the first person is the first choosable
         QCOMPARE(highlighted(), u"Ana Ortiz  \u2014  ana@example.com"_s);
         // The menu widens for a long entry while the window has room: its title shows whole.
         QQuickItem *longest = QmlHarness::find(root->window()->contentItem(), u"menuEntry4"_s);
@@ -660,6 +674,52 @@ Rectangle {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // A long original text brings the bubble down over the row's open button: the bubble is drawn
+    // above it.
+    void editedBubbleIsDrawnAboveTheOpenButton()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "summary-edited-long", R"(
+Rectangle {
+    width: 560; height: 260; color: "white"
+    SummarySectionView {
+        x: 20; y: 80; width: 520
+        actionsOpenable: true
+        section: ({ heading: "Follow-ups", bullets: [
+            { text: "Send the quarterly deck to finance and legal before the board meeting, with the revised revenue forecast, the hiring plan and the updated risk register attached, and copy the whole leadership team",
+              metadata: { kind: "action" },
+              actionItem: { id: "a7", status: "open", text: "Send deck", manuallyEdited: true } } ] })
+    }
+})",
+                                QSize(560, 260));
+        QVERIFY(root);
+        QQuickItem *bubble = findAll(root, QStringLiteral("originalBubble")).first();
+        QQuickItem *open = findAll(root, QStringLiteral("openActionButton")).first();
+        QmlHarness::hover(bubble->parentItem());
+        QTRY_VERIFY(bubble->isVisible());
+        const QRectF bubbleRect =
+            bubble->mapRectToScene(QRectF(0, 0, bubble->width(), bubble->height()));
+        const QPointF openCentre = open->mapToScene(QPointF(open->width(), open->height()) / 2);
+        QVERIFY2(bubbleRect.contains(openCentre), qPrintable(u"%1,%2 %3x%4"_s.arg(bubbleRect.x())
+                                                                 .arg(bubbleRect.y())
+                                                                 .arg(bubbleRect.width())
+                                                                 .arg(bubbleRect.height())));
+        // Nothing of the button shows through: the window looks the same without it.
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        QVERIFY(QmlHarness::grab(
+            root->window(), TestSupport::outputPath(QStringLiteral("kit-edited-bubble-long.png"))));
+        const QRect around =
+            open->mapRectToScene(QRectF(0, 0, open->width(), open->height())).toAlignedRect();
+        const QImage with = root->window()->grabWindow();
+        open->setOpacity(0);
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        const QImage without = root->window()->grabWindow();
+        const qreal scale = with.width() / qreal(root->window()->width());
+        const QRect pixels(around.topLeft() * scale, around.size() * scale);
+        QCOMPARE(with.copy(pixels), without.copy(pixels));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     // A button without a tooltip or text of its own is named by the words its face shows; a
     // rich text face by its words, not its markup (escaped markup reads as typed).
     void buttonsAreNamedByTheWordsTheyShow()
@@ -920,6 +980,87 @@ Rectangle {
         QFETCH(qreal, eased);
         const qreal stepped = Motion::eased(Motion::Curve(curve), progress);
         QVERIFY2(qAbs(stepped - eased) < 0.002, qPrintable(QString::number(stepped)));
+    }
+
+    // A picture hidden and shown again (a board or tab switched back to) is not drawn again; one
+    // whose look changed meanwhile is, once it shows.
+    void aPictureShownAgainIsNotDrawnAgain()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "pictures-shown-again", R"(
+Rectangle {
+    width: 80; height: 40; color: "white"
+    Item {
+        objectName: "board"
+        Lucide { objectName: "icon"; name: "calendar-days"; size: 18; color: "black" }
+        Lucide { x: 30; name: "users"; size: 18; color: "black" }
+    }
+}
+)",
+                                QSize(80, 40));
+        QVERIFY(root);
+        QQuickItem *board = find(root, QStringLiteral("board"));
+        // A frame: what it shows synchronised and drawn.
+        const auto frame = [root] { return !root->window()->grabWindow().isNull(); };
+        QVERIFY(frame());
+        const int drawn = PictureItem::picturesDrawn();
+        for (int i = 0; i < 3; ++i) {
+            board->setVisible(false);
+            QVERIFY(frame());
+            board->setVisible(true);
+            QVERIFY(frame());
+        }
+        QCOMPARE(PictureItem::picturesDrawn(), drawn);
+        // Its look changed while hidden: drawn when it shows, not before.
+        board->setVisible(false);
+        QVERIFY(frame());
+        find(root, QStringLiteral("icon"))->setProperty("color", QColor(Qt::red));
+        QVERIFY(frame());
+        QCOMPARE(PictureItem::picturesDrawn(), drawn);
+        board->setVisible(true);
+        QVERIFY(frame());
+        QCOMPARE(PictureItem::picturesDrawn(), drawn + 1);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // A page at rest with spinners and live dots (processing meetings, a notetaker in the call)
+    // draws a few frames a second: they all step on the same ticks, a few times a second.
+    void spinnersAndLiveDotsStepTogether()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "spinner-and-dots", R"(
+Row {
+    MvSpinner { objectName: "spinner" }
+    PulsingDot { objectName: "breathing" }
+    PulsingDot { objectName: "halo"; halo: true }
+}
+)",
+                                QSize(80, 30));
+        QVERIFY(root);
+        QList<QQuickItem *> parts;
+        for (const char *name : {"spinner", "breathing", "halo"})
+            parts << find(root, QString::fromLatin1(name));
+        const auto steps = [&parts] {
+            QList<int> now;
+            for (QQuickItem *part : std::as_const(parts))
+                now << part->property("step").toInt();
+            return now;
+        };
+        // The moments anything moved, looked at every few milliseconds for two seconds.
+        int moments = 0;
+        QList<int> last = steps();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2000) {
+            QTest::qWait(4);
+            const QList<int> now = steps();
+            moments += now != last;
+            last = now;
+        }
+        const qint64 most = clock.elapsed() / 125 + 2;
+        QVERIFY2(moments >= 4 && moments <= most,
+                 qPrintable(QStringLiteral("%1 moments, at most %2").arg(moments).arg(most)));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
     // Spinners turn on the kit's one motion clock: together (so a window with several draws one

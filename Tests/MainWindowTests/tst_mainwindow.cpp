@@ -382,6 +382,69 @@ private slots:
         verifyClean();
     }
 
+    // The two round buttons' colours, each the first rule that holds: a running retry wins the
+    // uploads circle's fill on every page, its page wins the icon, and hovering never changes an
+    // outline.
+    void toolbarButtonColours_data()
+    {
+        QTest::addColumn<bool>("status"); // the status button, else the uploads button
+        QTest::addColumn<bool>("retrying");
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<QRgb>("fill");
+        QTest::addColumn<double>("strokeBlue"); // the outline's blue opacity; 0: Pelto.border
+        QTest::addColumn<QRgb>("label");
+        using namespace Look::Pelto;
+        constexpr QRgb white = 0xFFFFFF;
+        QTest::newRow("uploads at rest")
+            << false << false << false << false << white << 0.0 << secondary;
+        QTest::newRow("uploads hovered") << false << false << false << true << hover << 0.0 << text;
+        QTest::newRow("uploads page") << false << false << true << false << hover << 0.35 << blue;
+        QTest::newRow("uploads page hovered")
+            << false << false << true << true << hover << 0.35 << blue;
+        QTest::newRow("retrying elsewhere")
+            << false << true << false << false << blueSoft << 0.35 << blue;
+        QTest::newRow("retrying hovered")
+            << false << true << false << true << blueSoft << 0.35 << blue;
+        QTest::newRow("retrying on its page")
+            << false << true << true << true << blueSoft << 0.35 << blue;
+        QTest::newRow("status at rest")
+            << true << false << false << false << white << 0.0 << secondary;
+        QTest::newRow("status hovered") << true << false << false << true << hover << 0.0 << text;
+        QTest::newRow("status page hovered")
+            << true << false << true << true << hover << 0.3 << blue;
+    }
+    void toolbarButtonColours()
+    {
+        QFETCH(bool, status);
+        QFETCH(bool, retrying);
+        QFETCH(bool, current);
+        QFETCH(bool, hovered);
+        QFETCH(QRgb, fill);
+        QFETCH(double, strokeBlue);
+        QFETCH(QRgb, label);
+        QVERIFY(load());
+        m_fixture->uploads.set(3, retrying ? QStringLiteral("r1") : QString());
+        nav()->select(current ? (status ? Section::Status : Section::Uploading) : Section::Today);
+        QQuickItem *button =
+            find(status ? QStringLiteral("statusButton") : QStringLiteral("uploadsButton"));
+        // Away first: a pointer resting where the last window had it moves nothing.
+        QmlHarness::hover(find(QStringLiteral("searchText")));
+        if (hovered)
+            QmlHarness::hover(button);
+        QTRY_COMPARE(button->property("hovering").toBool(), hovered);
+        const auto colour = [button](const char *name) {
+            return button->property(name).value<QColor>();
+        };
+        QCOMPARE(colour("fillColor"), Look::color(fill));
+        QColor stroke = Look::color(strokeBlue > 0 ? Look::Pelto::blue : Look::Pelto::border);
+        if (strokeBlue > 0)
+            stroke.setAlphaF(float(strokeBlue));
+        QCOMPARE(colour("strokeColor").rgba(), stroke.rgba());
+        QCOMPARE(colour("labelColor"), Look::color(label));
+        verifyClean();
+    }
+
     void recordControlAndBanner()
     {
         QVERIFY(load());

@@ -6,6 +6,7 @@
 #include <vector>
 
 using namespace NotesTextMerge;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -119,6 +120,10 @@ private slots:
                                                << "a\nl1\nm\nz"
                                                << "a\nr1\nm\nz"
                                                << "a\nl1\nr1\nm\nz";
+        // Characters whose code holds the line feed's byte (U+010A, U+0A0A) split no line.
+        QTest::newRow("line feed's byte inside characters")
+            << u"\u010Aa\u0A0A\nb\n\u0A0A"_s << u"\u010Aa\u0A0A\nB\n\u0A0A"_s
+            << u"\u010Aa\u0A0A\nb\n\u0A0A\u010A"_s << u"\u010Aa\u0A0A\nB\n\u0A0A\u010A"_s;
     }
     void merge()
     {

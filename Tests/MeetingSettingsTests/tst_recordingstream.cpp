@@ -138,6 +138,11 @@ private slots:
                                             << "t" << -1 << false;
         QTest::newRow("3 bytes") << "short"
                                  << "t" << -1 << false;
+        // Refused at the head: waiting for the rest would hold the probe until it times out.
+        QTest::newRow("whole file in chunks, the rest held back") << "whole-chunked"
+                                                                  << "t" << -1 << false;
+        QTest::newRow("pieces of 5 and 8 bytes with no length") << "pieces"
+                                                                << "t" << -1 << false;
         QTest::newRow("no content range") << "norange"
                                           << "t" << -1 << false;
         QTest::newRow("no token") << "webm"

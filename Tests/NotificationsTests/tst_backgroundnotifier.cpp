@@ -148,6 +148,17 @@ class BackgroundNotifierTests : public QObject {
             [this, reviews] { m_service->state().insert(QStringLiteral("reviews"), reviews); });
     }
 
+    // Requests of the two lists a pass reads, from the start of the log on.
+    int calendarRequests() const
+    {
+        return int(m_service->requestLog().filter(QStringLiteral("GET /calendar/events ")).size());
+    }
+    int meetingRequests() const
+    {
+        static const QRegularExpression reviews(QStringLiteral("^GET /team/[^/]+/reviews "));
+        return int(m_service->requestLog().filter(reviews).size());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -209,6 +220,64 @@ private slots:
         TestSupport::await(notifier.runPass());
         QVERIFY(m_center->pendingIds().isEmpty());
         m_session->dunstctl({QStringLiteral("close-all")});
+    }
+
+    // Started, the loop makes its first pass at once and each next one a pause after the last
+    // ended, so each pass reads the two lists once; a second start() adds no second loop.
+    void theLoopMakesOnePassAtATime()
+    {
+        BackgroundNotifier notifier(m_api.get(), m_auth.get());
+        notifier.setPrefs(m_prefs.get());
+        notifier.setPauseMs(30);
+        setEvents({});
+        QSignalSpy passes(&notifier, &BackgroundNotifier::passFinished);
+        const int calendarBefore = calendarRequests();
+        const int meetingsBefore = meetingRequests();
+        notifier.start();
+        notifier.start();
+        QVERIFY(passes.wait(5000)); // the first, without a pause before it
+        QTRY_VERIFY(passes.size() >= 4);
+        // The next pause outlasts the test: no pass runs while the notifier goes away.
+        notifier.setPauseMs(600000);
+        QVERIFY(passes.wait(5000));
+        const int made = int(passes.size());
+        QCOMPARE(calendarRequests() - calendarBefore, made);
+        QCOMPARE(meetingRequests() - meetingsBefore, made);
+    }
+
+    // Nothing is asked of the service while signed out, and a list whose notifications are off
+    // is not read.
+    void aPassAsksOnlyForWhatIsOn_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("reminders");
+        QTest::addColumn<bool>("failures");
+        QTest::newRow("signed out") << false << true << true;
+        QTest::newRow("both off") << true << false << false;
+        QTest::newRow("reminders off") << true << false << true;
+        QTest::newRow("failures off") << true << true << false;
+    }
+    void aPassAsksOnlyForWhatIsOn()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, reminders);
+        QFETCH(bool, failures);
+        QTemporaryDir dir;
+        UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+        DesktopPrefs prefs(defaults, nullptr);
+        prefs.setEventReminders(reminders);
+        prefs.setNotifyBotJoinFailures(failures);
+        AuthManager signedOut(m_api.get(), defaults,
+                              std::make_shared<MivraAccounts::AccountStore>(
+                                  dir.filePath(QStringLiteral("accounts"))));
+        BackgroundNotifier notifier(m_api.get(), signedIn ? m_auth.get() : &signedOut);
+        notifier.setPrefs(&prefs);
+        setEvents({});
+        const int calendarBefore = calendarRequests();
+        const int meetingsBefore = meetingRequests();
+        TestSupport::await(notifier.runPass());
+        QCOMPARE(calendarRequests() - calendarBefore, signedIn && reminders ? 1 : 0);
+        QCOMPARE(meetingRequests() - meetingsBefore, signedIn && failures ? 1 : 0);
     }
 
     void failedMeetingsAreReportedOnceAfterTheFirstLook()

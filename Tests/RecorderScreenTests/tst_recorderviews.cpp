@@ -185,6 +185,12 @@ private Q_SLOTS:
         card->window()->resize(380, int(card->implicitHeight()));
         QCOMPARE(card->width(), 380.0);
         picture(card, QStringLiteral("prompt"));
+        // The Teams title shows whole on its one line.
+        QQuickItem *title = QmlHarness::find(card, QStringLiteral("promptTitle"));
+        QCOMPARE(title->property("text").toString(),
+                 QStringLiteral("Meeting started in Microsoft Teams"));
+        QVERIFY(!title->property("truncated").toBool());
+        QCOMPARE(title->property("lineCount").toInt(), 1);
 
         auto *invite = QmlHarness::find(card, QStringLiteral("inviteButton"));
         auto *record = QmlHarness::find(card, QStringLiteral("recordButton"));

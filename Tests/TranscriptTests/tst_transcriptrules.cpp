@@ -13,7 +13,9 @@
 #include "Transcript/TranscriptSearch.h"
 #include "Transcript/TranscriptSearchModel.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -614,6 +616,44 @@ void TranscriptRulesTests::playbackLookup()
     QCOMPARE(p.segmentId.value_or(u"-"_s) + u'|' + p.wordId.value_or(u"-"_s) + u'|' +
                  p.groupId.value_or(u"-"_s),
              expected);
+}
+
+// A hundred segments of two timed words, a second apart, the 16th and 17th starting together:
+// every lookup finds what a walk over all of them would, wherever the entries fall.
+void TranscriptRulesTests::playbackLookupLongTranscript()
+{
+    const auto startOf = [](int i) { return i == 16 ? 15.0 : double(i); };
+    QJsonArray segments;
+    for (int i = 0; i < 100; ++i) {
+        const double start = startOf(i);
+        segments.append(QJsonObject{
+            {u"id"_s, u"s%1"_s.arg(i)},
+            {u"start"_s, start},
+            {u"end"_s, start + 0.5},
+            {u"text"_s, u"a b"_s},
+            {u"words"_s,
+             QJsonArray{
+                 QJsonObject{{u"text"_s, u"a"_s}, {u"start"_s, start}, {u"end"_s, start + 0.2}},
+                 QJsonObject{
+                     {u"text"_s, u"b"_s}, {u"start"_s, start + 0.25}, {u"end"_s, start + 0.5}}}}});
+    }
+    const TranscriptPlaybackIndex index(TranscriptFormatter::groups(
+        TranscriptFilePayload::fromJson(QJsonObject{{u"segments"_s, segments}}), {}));
+    const auto describe = [&index](double time) {
+        const TranscriptPlaybackPosition p = index.position(time, true);
+        return p.segmentId.value_or(u"-"_s) + u'|' + p.wordId.value_or(u"-"_s);
+    };
+    QCOMPARE(describe(-1), u"-|-"_s);
+    for (int i = 0; i < 100; ++i) {
+        // Of two that started together the later one counts.
+        const QString id = u"s%1"_s.arg(i == 15 ? 16 : i);
+        const double start = startOf(i);
+        QCOMPARE(describe(start), id + u"|"_s + id + u"#0"_s);
+        QCOMPARE(describe(start + 0.1), id + u"|"_s + id + u"#0"_s);
+        QCOMPARE(describe(start + 0.3), id + u"|"_s + id + u"#1"_s);
+        QCOMPARE(describe(start + 0.5), id + u"|"_s + id + u"#1"_s);
+        QCOMPARE(describe(start + 0.75), u"-|-"_s);
+    }
 }
 
 void TranscriptRulesTests::speakerPicture_data()

@@ -27,6 +27,7 @@ private slots:
     void clockTexts();
     void playbackLookup_data();
     void playbackLookup();
+    void playbackLookupLongTranscript();
     void speakerPicture_data();
     void speakerPicture();
 };

@@ -1,5 +1,7 @@
 #include "Server.h"
 
+#include <QTimer>
+
 namespace LocalService {
 
 namespace {
@@ -37,6 +39,23 @@ void answerProbe(const QString &fileId, Reply &reply)
     if (fileId == QLatin1String("hang"))
         return reply.after(10000,
                            [head12](Reply later) { partial(later, head12, "bytes 0-11/5000"); });
+    // The whole file again, chunked with no length, its first piece sent and the rest held back.
+    if (fileId == QLatin1String("whole-chunked")) {
+        Stream *stream = reply.stream(200, "video/webm");
+        if (stream)
+            stream->write(head12.left(5));
+        return;
+    }
+    // A partial answer in pieces with no length: 5 bytes, then 8 more, the end held back.
+    if (fileId == QLatin1String("pieces")) {
+        Stream *stream =
+            reply.stream(206, "application/octet-stream", {{"Content-Range", "bytes 0-11/5000"}});
+        if (!stream)
+            return;
+        stream->write(head12.left(5));
+        QTimer::singleShot(50, stream, [stream, head12] { stream->write(head12.mid(5) + 'x'); });
+        return;
+    }
     if (fileId == QLatin1String("drop"))
         return reply.drop();
     reply.error(404, QStringLiteral("not_found"), QStringLiteral("No such file."));

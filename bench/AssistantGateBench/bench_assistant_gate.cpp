@@ -1,7 +1,9 @@
 // One sanitizer + gate pass over a tick output of eight proposals, three hours into a meeting,
 // with a 200-line prep context. The tick's windows are bounded the way the in-call driver bounds
 // them: the new transcript to its first 2500 characters, the recent window to 1000 UTF-16 units
-// of the latest 40 segments, the summary to 1500 characters. Prints the time per tick.
+// of the latest 40 segments, the summary to 1500 characters. Each tick comes one segment later in
+// the call than the one before, as ticks do, so what a pass keeps for the next is used only where
+// the next one asks the same. Prints the time per tick.
 
 #include "MivraAssistant/AssistantOutputSanitizer.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
@@ -73,11 +75,15 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QList<AssistantSourceSegment> transcript = threeHourTranscript();
-    // The newest 20 segments are the new window; the 40 before them feed the recent window.
-    const QString window =
-        AssistantText::capped(windowText(transcript.mid(transcript.size() - 20)), 2500);
-    const QString recent =
-        AssistantSuggestionPolicy::recentWindow(transcript.mid(transcript.size() - 60, 40));
+    // Tick n ends at segment 2380 + n: its newest 20 segments are the new window, the 40 before
+    // them feed the recent window.
+    constexpr int ticks = 20 + 15 * 20;
+    QStringList windows, recents;
+    for (int tick = 0; tick < ticks; ++tick) {
+        const qsizetype end = transcript.size() - ticks + tick;
+        windows.append(AssistantText::capped(windowText(transcript.mid(end - 20, 20)), 2500));
+        recents.append(AssistantSuggestionPolicy::recentWindow(transcript.mid(end - 60, 40)));
+    }
     const QString summary = AssistantText::capped(windowText(transcript.mid(0, 40)), 1500);
     QStringList personal{"Goals", "Raise the Q3 hiring freeze", "Only if asked",
                          "Pricing discount for Acme is 15 percent", "Talking points"};
@@ -100,11 +106,13 @@ int main(int argc, char **argv)
         {"send the deck", "book the room"});
     const QStringList contract{"your suggestion here", "none"};
 
+    int tick = 0;
     auto pass = [&] {
         const auto shaped = AssistantOutputSanitizer::enforcingShape(
-            output, window, QStringLiteral("Dana Lee"), true, {"Vendor contract renewal"}, {},
-            personal, shared, QStringLiteral("\u2022 Send the deck (Dana Lee)"), recent, summary,
-            {}, {});
+            output, windows.at(tick), QStringLiteral("Dana Lee"), true, {"Vendor contract renewal"},
+            {}, personal, shared, QStringLiteral("\u2022 Send the deck (Dana Lee)"),
+            recents.at(tick), summary, {}, {});
+        ++tick;
         return AssistantOutputSanitizer::strippingContractEchoes(shaped, contract);
     };
     int kept = 0;

@@ -23,6 +23,14 @@ const char *RecordingStreamError::what() const noexcept
 
 namespace RecordingStream {
 
+bool isProbeAnswerHead(int status, const QByteArray &contentLength, const QByteArray &contentRange)
+{
+    bool known = false;
+    const qint64 length = contentLength.trimmed().toLongLong(&known);
+    return status == 206 && known && length >= probeMinBytes && length <= probeMaxBytes &&
+           contentRange.startsWith("bytes 0-");
+}
+
 QNetworkRequest probeRequest(const QUrl &url, int timeoutMs)
 {
     QUrl target = url;
@@ -69,6 +77,13 @@ QCoro::Task<StreamProbe> probeStream(QUrl url, BoundedSession *network,
         return BoundedFetch::isWebHop(from, to) && APIClient::isAllowedBaseUrl(to);
     };
     BoundedFetch download(network, request, probeMaxBytes, likeTheService);
+    // A partial answer from the first byte, of 4 to 12 bytes as announced: anything else (a
+    // server that ignores the range and sends the whole file, a length left open) is refused at
+    // its head, before its body is read.
+    download.setHeadRule([](const QNetworkReply &head) {
+        return isProbeAnswerHead(head.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                 head.rawHeader("Content-Length"), head.rawHeader("Content-Range"));
+    });
     if (cancellation)
         QObject::connect(cancellation, &RequestCancellation::cancelled, &download,
                          &BoundedFetch::cancel);
@@ -84,13 +99,10 @@ QCoro::Task<StreamProbe> probeStream(QUrl url, BoundedSession *network,
     default:
         throw RecordingStreamError(RecordingStreamError::badServerResponse);
     }
-    // A partial answer from the first byte, of 4 to 12 bytes (more ended the transfer), as
-    // announced.
-    bool known = false;
-    const qint64 length = download.rawHeader("Content-Length").trimmed().toLongLong(&known);
-    if (download.status() != 206 || !known || length < probeMinBytes || length > probeMaxBytes ||
-        download.body().size() < probeMinBytes ||
-        !download.rawHeader("Content-Range").startsWith("bytes 0-"))
+    // The head passed (more than 12 bytes ended the transfer); at least 4 came.
+    if (!isProbeAnswerHead(download.status(), download.rawHeader("Content-Length"),
+                           download.rawHeader("Content-Range")) ||
+        download.body().size() < probeMinBytes)
         throw RecordingStreamError(RecordingStreamError::badServerResponse);
     StreamProbe found{download.body(), url};
     if (download.url() == target)

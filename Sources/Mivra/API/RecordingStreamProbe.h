@@ -38,6 +38,10 @@ private:
 
 namespace RecordingStream {
 
+// Whether an answer's head is the probe's: 206, an announced length of 4 to 12 bytes and a
+// "Content-Range" from byte 0.
+bool isProbeAnswerHead(int status, const QByteArray &contentLength, const QByteArray &contentRange);
+
 // GET of bytes 0-11 with "probe=1" last in the query, bypassing every cache; redirects are
 // followed only hop by hop, each checked as the service's own address is (https, or http on
 // this computer).

@@ -116,6 +116,10 @@ public:
     void handleCallback(const QString &link);
     // Shows the waiting sign-in's address on the screen, for a browser that did not come up.
     Q_INVOKABLE void revealSignInLink();
+    // Gives up the waiting browser sign-in (the sign-in screen's Cancel): the state it left comes
+    // back, and the stored accounts, a session kept after a failed check and its re-check stay as
+    // they are.
+    Q_INVOKABLE void cancelBrowserSignIn();
     // Puts the waiting sign-in's address on the clipboard; false when none waits.
     Q_INVOKABLE bool copySignInLink();
     Q_INVOKABLE void switchAccount(const QString &userId);
@@ -266,6 +270,8 @@ private:
     QString m_serviceInUse;
     QSet<QString> m_leftThisRun;
     bool m_browserSignInPending = false;
+    // What the state was when the waiting browser sign-in began.
+    State m_stateBeforeBrowser = State::SignedOut;
     // The waiting sign-in's address, and what the screen shows of it.
     QUrl m_signInAddress;
     bool m_signInLinkShown = false;

@@ -32,6 +32,8 @@ QString AuthManager::signInLink() const
 void AuthManager::startBrowserSignIn(bool keepSignedInState)
 {
     m_signInAddress = signInAddress(Config::dashboardURL(m_defaults));
+    if (m_state != State::WaitingForBrowser)
+        m_stateBeforeBrowser = m_state;
     m_browserSignInPending = true;
     m_signInLinkCopied = false;
     setLastError(std::nullopt);
@@ -74,6 +76,17 @@ void AuthManager::endBrowserSignIn()
     m_signInLinkCopied = false;
     if (wasPending)
         Q_EMIT signInLinkChanged();
+}
+
+void AuthManager::cancelBrowserSignIn()
+{
+    if (!m_browserSignInPending)
+        return;
+    endBrowserSignIn();
+    // A check that was running when the sign-in began still runs; one that ended since has set
+    // the state itself.
+    if (m_state == State::WaitingForBrowser)
+        setState(m_stateBeforeBrowser);
 }
 
 void AuthManager::signInViaWebsite()

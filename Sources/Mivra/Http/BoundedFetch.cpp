@@ -103,6 +103,8 @@ void BoundedFetch::onHead()
         startHop();
         return;
     }
+    if (m_acceptHead && !m_acceptHead(*m_reply))
+        return finish(Failure::Unwanted);
     bool known = false;
     const qint64 announced = m_reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
     if (known && announced > m_maxBytes)

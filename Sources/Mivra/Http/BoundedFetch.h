@@ -29,6 +29,7 @@ public:
         Refused,          // an address `mayFollow` refused
         TooManyRedirects, // past the request's maximumRedirectsAllowed()
         TooLarge,         // a body past maxBytes
+        Unwanted,         // an answer the head rule refused before its body was read
         Cancelled,        // cancel(), or the session went away
     };
     Q_ENUM(Failure)
@@ -37,6 +38,9 @@ public:
     using HopRule = std::function<bool(const QUrl &from, const QUrl &to)>;
     // A web address (http or https), never from https down to http.
     static bool isWebHop(const QUrl &from, const QUrl &to);
+    // Whether the final answer is worth reading, judged on its status and headers alone (a
+    // redirect that is followed is never put to it).
+    using HeadRule = std::function<bool(const QNetworkReply &head)>;
 
     // Starts at once; finished() comes at the next turn of the event loop at the earliest (or
     // from cancel()). The request's transfer timeout ends a hop that makes no progress that long;
@@ -49,6 +53,10 @@ public:
     static constexpr int wholeFetchMs = 120000;
     // For tests: the fetch ends sooner.
     void shortenDeadline(int ms);
+
+    // Set before the event loop next turns: an answer it refuses ends as `Unwanted` at its head,
+    // before a byte of its body is read.
+    void setHeadRule(HeadRule accept) { m_acceptHead = std::move(accept); }
 
     void cancel();
     bool isFinished() const { return m_finished; }
@@ -78,6 +86,7 @@ private:
     QNetworkRequest m_request; // the current hop's
     qint64 m_maxBytes = 0;
     HopRule m_mayFollow;
+    HeadRule m_acceptHead;
     QPointer<QNetworkReply> m_reply;
     int m_hops = 0;
     bool m_headSeen = false; // of the current hop

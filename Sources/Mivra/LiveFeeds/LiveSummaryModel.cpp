@@ -12,10 +12,7 @@ LiveSummaryModel::LiveSummaryModel(QObject *parent) : QObject(parent) {}
 
 bool LiveSummaryModel::hasContent(const std::optional<LiveSummaryContent> &content)
 {
-    if (!content)
-        return false;
-    return (content->overview && !content->overview->isEmpty()) ||
-           (content->sections && !content->sections->isEmpty());
+    return content && content->hasContent();
 }
 
 bool LiveSummaryModel::hasContent() const

@@ -304,8 +304,7 @@ bool MeetingDetailState::recordingProcessing() const
 
 bool MeetingDetailState::hasContent(const std::optional<LiveSummaryContent> &summary)
 {
-    return summary && ((summary->overview && !summary->overview->isEmpty()) ||
-                       (summary->sections && !summary->sections->isEmpty()));
+    return summary && summary->hasContent();
 }
 
 bool MeetingDetailState::isInCallPhase(ReviewStatus status)

@@ -93,7 +93,8 @@ struct MeetingTranscriptGroup {
     }
     QString tokenSegmentId(const TranscriptWordToken &token) const
     {
-        return segments.value(token.slice).id;
+        return token.slice >= 0 && token.slice < segments.size() ? segments.at(token.slice).id
+                                                                 : QString();
     }
     QString tokenText(const TranscriptWordToken &token) const;
 

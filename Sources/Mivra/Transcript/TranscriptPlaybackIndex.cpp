@@ -29,11 +29,42 @@ qsizetype startedCount(const QList<Entry> &entries, double time, Span span)
            entries.cbegin();
 }
 
+// Every markStride-th entry's start: a lookup first searches these, in one small array, and
+// then only the entries between two marks, whose times are read from the groups.
+constexpr qsizetype markStride = 16;
+
+template <typename Entry, typename Span>
+QList<double> startMarks(const QList<Entry> &entries, Span span)
+{
+    QList<double> marks;
+    marks.reserve((entries.size() + markStride - 1) / markStride);
+    for (qsizetype i = 0; i < entries.size(); i += markStride)
+        marks.append(span(entries[i]).first);
+    return marks;
+}
+
+// startedCount, searching the marks first.
+template <typename Entry, typename Span>
+qsizetype startedCount(const QList<Entry> &entries, const QList<double> &marks, double time,
+                       Span span)
+{
+    const qsizetype marked = std::upper_bound(marks.cbegin(), marks.cend(), time) - marks.cbegin();
+    if (marked == 0)
+        return 0;
+    // The mark before has started and the next has not: the count lies between them.
+    const auto first = entries.cbegin() + (marked - 1) * markStride + 1;
+    const auto last = entries.cbegin() + std::min(entries.size(), marked * markStride);
+    return std::upper_bound(first, last, time,
+                            [&span](double t, const Entry &e) { return t < span(e).first; }) -
+           entries.cbegin();
+}
+
 // The last entry that has started, when it still covers `time`; earlier ones never count.
 template <typename Entry, typename Span>
-const Entry *activeRange(const QList<Entry> &entries, double time, Span span)
+const Entry *activeRange(const QList<Entry> &entries, const QList<double> &marks, double time,
+                         Span span)
 {
-    const qsizetype n = startedCount(entries, time, span);
+    const qsizetype n = startedCount(entries, marks, time, span);
     if (n == 0)
         return nullptr;
     const Entry &candidate = entries[n - 1];
@@ -74,6 +105,8 @@ TranscriptPlaybackIndex::TranscriptPlaybackIndex(const TranscriptGroups &groups)
     sortByStart(m_groups, groupSpan);
     sortByStart(m_segments, [this](const ItemEntry &e) { return sliceSpan(e); });
     sortByStart(m_words, [this](const ItemEntry &e) { return tokenSpan(e); });
+    m_segmentMarks = startMarks(m_segments, [this](const ItemEntry &e) { return sliceSpan(e); });
+    m_wordMarks = startMarks(m_words, [this](const ItemEntry &e) { return tokenSpan(e); });
 }
 
 std::pair<double, double> TranscriptPlaybackIndex::sliceSpan(const ItemEntry &e) const
@@ -100,10 +133,10 @@ TranscriptPlaybackPosition TranscriptPlaybackIndex::position(double time, bool r
 {
     if (!ready || !std::isfinite(time))
         return {};
-    const ItemEntry *segment =
-        activeRange(m_segments, time, [this](const ItemEntry &e) { return sliceSpan(e); });
-    const ItemEntry *word =
-        activeRange(m_words, time, [this](const ItemEntry &e) { return tokenSpan(e); });
+    const ItemEntry *segment = activeRange(m_segments, m_segmentMarks, time,
+                                           [this](const ItemEntry &e) { return sliceSpan(e); });
+    const ItemEntry *word = activeRange(m_words, m_wordMarks, time,
+                                        [this](const ItemEntry &e) { return tokenSpan(e); });
     const MeetingTranscriptGroup *wordGroup = word ? &m_source[word->group] : nullptr;
     TranscriptPlaybackPosition out;
     if (segment)

@@ -50,4 +50,7 @@ private:
     QList<GroupEntry> m_groups;
     QList<ItemEntry> m_segments;
     QList<ItemEntry> m_words;
+    // The start of every 16th slice and word entry, searched before the entries themselves.
+    QList<double> m_segmentMarks;
+    QList<double> m_wordMarks;
 };

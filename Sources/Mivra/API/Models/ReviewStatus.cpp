@@ -1,16 +1,6 @@
 #include "API/Models/ReviewStatus.h"
 
-#include <array>
-
 namespace ReviewStatuses {
-
-namespace {
-// Badge texts, in the order of the status values.
-constexpr std::array<const char16_t *, 12> labels{
-    u"Scheduled",   u"Joining",   u"Waiting room", u"In call", u"Recorded", u"Transcribing",
-    u"Transcribed", u"Analyzing", u"Ready",        u"Failed",  u"Deleted",  u"Unknown",
-};
-} // namespace
 
 QString rawValue(ReviewStatus status)
 {
@@ -19,7 +9,7 @@ QString rawValue(ReviewStatus status)
 
 QString label(ReviewStatus status)
 {
-    return QString::fromUtf16(labels[size_t(status)]);
+    return statusLabel(status);
 }
 
 std::optional<ReviewStatus> fromRawValue(QStringView raw)

@@ -284,7 +284,10 @@ void ActionItemsPageModel::setItems(QList<ActionItem> items, bool statusOnly)
     m_options.reset();
     if (m_openFilter != OpenFilter::NoFilter)
         rebuildOptions();
-    emit optionsChanged();
+    // Of the labels only the meeting's and the assignee's read the options, and only while they
+    // filter: otherwise none can have changed.
+    if (m_filters.meeting || m_filters.assignee)
+        emit optionsChanged();
 }
 
 void ActionItemsPageModel::setError(const QString &error)
@@ -427,8 +430,10 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
             break;
         }
     }
+    // Handed over, not copied: the items changed here are the only copy, and sorting them then
+    // moves them instead of copying every one of them again.
     if (previous)
-        setItems(m_items, true);
+        setItems(std::move(m_items), true);
     // The item's change on its way goes first; this one follows it (the newest only).
     if (m_statusRunning.contains(item.id)) {
         m_statusWanted.insert(item.id, status);

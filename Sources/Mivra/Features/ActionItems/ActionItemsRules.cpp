@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -65,13 +66,30 @@ int statusRank(const QString &status)
 
 QList<ActionItem> sorted(QList<ActionItem> items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const ActionItem &a, const ActionItem &b) {
-        const int ra = statusRank(a.status), rb = statusRank(b.status);
-        if (ra != rb)
-            return ra < rb;
-        return a.sortOrder.value_or(0) < b.sortOrder.value_or(0);
-    });
-    return items;
+    // The keys are sorted, not the items: an item is large, and each status change sorts the
+    // whole board again. Then each item is placed once.
+    struct Key {
+        int rank;
+        qint64 order;
+        qsizetype at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        keys.push_back({statusRank(items.at(i).status), items.at(i).sortOrder.value_or(0), i});
+    const auto before = [](const Key &a, const Key &b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
+    };
+    if (std::is_sorted(keys.cbegin(), keys.cend(), before))
+        return items;
+    std::stable_sort(keys.begin(), keys.end(), before);
+    // Items shared with another list are copied, never detached whole first.
+    const bool own = items.isDetached();
+    QList<ActionItem> out;
+    out.reserve(items.size());
+    for (const Key &key : keys)
+        out.append(own ? std::move(items[key.at]) : items.at(key.at));
+    return out;
 }
 
 std::optional<QString> meetingIdOf(const ActionItem &item)

@@ -75,54 +75,52 @@ Column {
             lineSpacing: question.lineSpacing
         }
     }
-    // Streaming: the answer so far with a blinking cursor beside its last line, or what the
-    // assistant is doing.
-    Column {
-        visible: root.pending
+    // The answer: while it streams, the answer so far with a blinking cursor beside its last
+    // line; once done, the answer as it stands. One view for both, so the end of a long answer
+    // keeps the rows it built instead of building them all again at once.
+    Row {
+        visible: root.pending ? root.hasAnswer : !root.failed
         width: root.width
         spacing: 4
-        Row {
-            visible: root.hasAnswer
-            width: root.width
-            spacing: 4
-            AskAnswerView {
-                id: streamed
-                objectName: "askStreamedAnswer"
-                width: Math.min(root.width - 6, Math.ceil(streamed.naturalWidth))
-                blocks: root.pending ? root.blocks : null
-                onLinkActivated: link => root.dock.activateLink(root.index, link)
+        AskAnswerView {
+            id: answer
+            objectName: "askStreamedAnswer"
+            width: Math.min(root.width - 6, Math.ceil(answer.naturalWidth))
+            blocks: root.blocks
+            onLinkActivated: link => root.dock.activateLink(root.index, link)
+        }
+        Rectangle {
+            objectName: "askStreamingCursor"
+            visible: root.pending
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 3
+            width: 2
+            height: 16
+            radius: 1
+            color: MvPalette.blue500
+            // Fades to 0.2 and back over 0.8 s each way (eased in and out), on the kit's
+            // shared motion clock: an answer that streams on for long draws the window at
+            // its pace, not every frame. With reduced motion it stands still and opaque.
+            opacity: {
+                if (!cursorClock.running)
+                    return 1
+                const t = (cursorClock.seconds - cursorClock.startedAt) % 1.6
+                const p = t < 0.8 ? t / 0.8 : (1.6 - t) / 0.8
+                return 1 - 0.8 * Motion.eased(Motion.EaseInOut, p)
             }
-            Rectangle {
-                objectName: "askStreamingCursor"
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 3
-                width: 2
-                height: 16
-                radius: 1
-                color: MvPalette.blue500
-                // Fades to 0.2 and back over 0.8 s each way (eased in and out), on the kit's
-                // shared motion clock: an answer that streams on for long draws the window at
-                // its pace, not every frame. With reduced motion it stands still and opaque.
-                opacity: {
-                    if (!cursorClock.running)
-                        return 1
-                    const t = (cursorClock.seconds - cursorClock.startedAt) % 1.6
-                    const p = t < 0.8 ? t / 0.8 : (1.6 - t) / 0.8
-                    return 1 - 0.8 * Motion.eased(Motion.EaseInOut, p)
-                }
-                MotionTicker {
-                    id: cursorClock
-                    running: root.pending && root.hasAnswer && !Motion.reduced
-                }
+            MotionTicker {
+                id: cursorClock
+                running: root.pending && root.hasAnswer && !Motion.reduced
             }
         }
-        AskToolTimeline {
-            visible: !root.hasAnswer
-            width: root.width
-            line: root.timeline
-            doneSteps: root.doneSteps
-            running: root.pending && !root.hasAnswer
-        }
+    }
+    // Streaming, no answer yet: what the assistant is doing.
+    AskToolTimeline {
+        visible: root.pending && !root.hasAnswer
+        width: root.width
+        line: root.timeline
+        doneSteps: root.doneSteps
+        running: root.pending && !root.hasAnswer
     }
     MvSpacedText {
         id: errorText
@@ -140,11 +138,6 @@ Column {
         visible: !root.pending && !root.failed
         width: root.width
         spacing: 8
-        AskAnswerView {
-            width: root.width
-            blocks: root.pending ? null : root.blocks
-            onLinkActivated: link => root.dock.activateLink(root.index, link)
-        }
         MvText {
             objectName: "askAnswerShortened"
             visible: root.shortened

@@ -4,7 +4,8 @@ import Mivra.Kit
 import Mivra.LiveMeeting
 
 // The input level as 44 small bars riding two travelling waves, redrawn at most 15 times a second
-// while active (the level read at each tick); grey 2-point bars, still, otherwise.
+// while active (the level read at each tick); grey 2-point bars, still, otherwise. The bars are
+// one drawn item, so a tick redraws one node.
 Item {
     id: root
 
@@ -25,20 +26,12 @@ Item {
     // Bars past a narrow canvas's edge are cut rather than drawn over the buttons beside it.
     clip: true
 
-    Repeater {
-        model: LiveMeetingFormat.waveformBars
-        delegate: Rectangle {
-            required property int index
-            readonly property real barHeight: LiveMeetingFormat.barHeight(
-                root.tickLevel, root.active, root.seconds, index)
-            x: LiveMeetingFormat.waveformOrigin(root.width) + 5 * index
-            y: (root.height - barHeight) / 2
-            width: 2
-            height: barHeight
-            radius: 1
-            color: root.active ? Qt.rgba(MvPalette.blue500.r, MvPalette.blue500.g,
-                                         MvPalette.blue500.b, 0.9)
-                               : MvPalette.gray300
-        }
+    LiveWaveformBars {
+        anchors.fill: parent
+        level: root.tickLevel
+        active: root.active
+        seconds: root.seconds
+        activeColor: Qt.rgba(MvPalette.blue500.r, MvPalette.blue500.g, MvPalette.blue500.b, 0.9)
+        idleColor: MvPalette.gray300
     }
 }

@@ -68,8 +68,11 @@ class PlaybackFormat : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // How many speaker lanes the timeline lists before "+N more" expands it.
+    Q_PROPERTY(int visibleLaneLimit READ visibleLaneLimit CONSTANT)
 public:
     using QObject::QObject;
+    static int visibleLaneLimit() { return SpeakerTimeline::visibleLaneLimit; }
     Q_INVOKABLE static QString clock(double seconds) { return Kit::clockText(seconds); }
     // `lanes` as the meeting model hands them: maps with "ranges" of {start, end}.
     Q_INVOKABLE static double timelineDuration(double playbackDuration, const QVariantList &lanes);

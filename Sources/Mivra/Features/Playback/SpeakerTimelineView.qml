@@ -13,8 +13,8 @@ Column {
     required property PlaybackBarState bar
 
     readonly property int laneCount: root.bar.speakerLanes.length
-    readonly property bool listsAll: root.bar.showAllLanes || root.laneCount <= 6
-    readonly property var listedLanes: root.listsAll ? root.bar.speakerLanes : root.bar.speakerLanes.slice(0, 6)
+    readonly property bool listsAll: root.bar.showAllLanes || root.laneCount <= PlaybackFormat.visibleLaneLimit
+    readonly property var listedLanes: root.listsAll ? root.bar.speakerLanes : root.bar.speakerLanes.slice(0, PlaybackFormat.visibleLaneLimit)
     readonly property int hiddenCount: root.laneCount - root.listedLanes.length
     // Never below one second, so empty timelines still place their bars.
     readonly property real axis: root.bar.timelineDuration > 1 ? root.bar.timelineDuration : 1

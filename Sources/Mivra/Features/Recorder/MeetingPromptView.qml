@@ -53,6 +53,10 @@ Rectangle {
                     color: Qt.rgba(1, 1, 1, 0.97)
                     font.pixelSize: 14
                     font.bold: true
+                    // A long platform name ("Microsoft Teams") is drawn a little smaller before
+                    // the title is cut.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 12
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -130,8 +134,8 @@ Rectangle {
             Lucide {
                 anchors.centerIn: parent
                 name: "x"
-                size: 12
-                color: Qt.rgba(1, 1, 1, closeButton.hovering ? 0.7 : 0.4)
+                size: 10
+                color: Qt.rgba(1, 1, 1, 0.4)
             }
         }
         onClicked: root.panel.close()

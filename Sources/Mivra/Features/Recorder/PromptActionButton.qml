@@ -2,7 +2,7 @@ import QtQuick
 import Mivra.Kit
 
 // One of the prompt's two actions: blue and filled when prominent, else a faint outlined one; a
-// spinner stands in for the icon while its action runs.
+// spinner stands in for the icon while its action runs. Hovering changes nothing of the look.
 PointerButtonStyle {
     id: root
 
@@ -36,7 +36,7 @@ PointerButtonStyle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !root.loading
                 name: root.iconName
-                size: 13
+                size: 12
                 color: Qt.rgba(1, 1, 1, root.labelOpacity)
             }
             MvText {
@@ -52,9 +52,7 @@ PointerButtonStyle {
 
     background: Rectangle {
         radius: 9
-        color: root.prominent ? (root.hovering && root.enabled ? Qt.lighter(Pelto.blue, 1.08)
-                                                               : Pelto.blue)
-                              : Qt.rgba(1, 1, 1, root.hovering && root.enabled ? 0.1 : 0.07)
+        color: root.prominent ? Pelto.blue : Qt.rgba(1, 1, 1, 0.07)
         opacity: root.prominent && !root.looksEnabled ? 0.55 : 1
         border.width: 1
         border.color: root.prominent ? "transparent" : Qt.rgba(1, 1, 1, 0.12)

@@ -6,9 +6,10 @@ import Mivra.Kit
 // The pop-up of the notes editor's slash and mention menus. Header entries are disabled,
 // separators draw a line. It is placed inside its window (`place`): under the typed character,
 // else above it, else where there is more room, its list scrolling when taller than that room.
-// Keys work as in a menu: Up and Down move the highlight (kept in view), typed letters move it to
-// the first entry starting with them, Return chooses it, Escape closes the menu. The pointer moving
-// over an entry moves the one highlight there. The menu is as wide as its widest entry; titles are
+// Keys work as in a menu: it opens with no entry highlighted; Down then highlights the first entry
+// and Up the last, and they move the highlight on (kept in view); typed letters move it to the
+// first entry starting with them; Return chooses the highlighted entry, or closes the menu when
+// none is; Escape closes the menu. The pointer moving over an entry moves the one highlight there. The menu is as wide as its widest entry; titles are
 // cut only in a window too narrow for them. Closing without a choice gives the keyboard back.
 Popup {
     id: root
@@ -33,12 +34,21 @@ Popup {
     }
 
     function step(delta: int) {
-        for (let i = root.currentIndex + delta; i >= 0 && i < root.entries.length; i += delta) {
+        const from = root.currentIndex < 0 && delta < 0 ? root.entries.length : root.currentIndex;
+        for (let i = from + delta; i >= 0 && i < root.entries.length; i += delta) {
             if (root.choosable(i)) {
                 root.currentIndex = i;
                 return;
             }
         }
+    }
+
+    // Return: the highlighted entry; with none, the menu closes and the typed character stays.
+    function chooseHighlighted() {
+        if (root.choosable(root.currentIndex))
+            root.choose(root.currentIndex);
+        else
+            root.close();
     }
 
     function choose(index: int) {
@@ -118,7 +128,6 @@ Popup {
     onOpened: {
         root.pointerSeen = false;
         root.currentIndex = -1;
-        root.step(1);
     }
 
     background: Rectangle {
@@ -150,8 +159,8 @@ Popup {
         }
         Keys.onUpPressed: root.step(-1)
         Keys.onDownPressed: root.step(1)
-        Keys.onReturnPressed: root.choose(root.currentIndex)
-        Keys.onEnterPressed: root.choose(root.currentIndex)
+        Keys.onReturnPressed: root.chooseHighlighted()
+        Keys.onEnterPressed: root.chooseHighlighted()
 
         ScrollBar.vertical: ScrollBar {
             id: bar

@@ -54,6 +54,9 @@ Item {
         id: edited
         x: body.width + 6
         y: 3
+        // The badge's bubble of the original text is drawn above its neighbours, the open button
+        // after it included.
+        z: 10
         visible: root.actionItem !== null && root.actionItem.manuallyEdited === true
         width: childrenRect.width
         height: childrenRect.height

@@ -5,7 +5,8 @@ import Mivra.Session
 
 // The signed-out screen: one button that hands over to the service's authorize page in the
 // browser, a waiting row while the browser is open, a progress row while the returned token is
-// checked, and the last sign-in error. Everything follows the sign-in manager's state.
+// checked, and the last sign-in error. Everything follows the sign-in manager's state. Cancel gives
+// up the browser sign-in only: no stored account is signed out or switched to.
 MonumentalScreen {
     id: root
 
@@ -155,7 +156,7 @@ MonumentalScreen {
                     spacing: 18
                     PointerButtonStyle {
                         objectName: "cancelButton"
-                        onClicked: if (root.auth) root.auth.signOut()
+                        onClicked: if (root.auth) root.auth.cancelBrowserSignIn()
                         contentItem: MvText {
                             text: "Cancel"
                             color: Pelto.blue

@@ -38,7 +38,8 @@ Item {
             width: content.width - 14 - shortcut.width - 16
             elide: Text.ElideRight
             text: App.chrome.searchQuery.length > 0 ? App.chrome.searchQuery : "Search or ask mivra"
-            color: App.chrome.searchQuery.length > 0 ? Pelto.text : Pelto.muted
+            // The placeholder in the kit's placeholder grey, as every text field's.
+            color: App.chrome.searchQuery.length > 0 ? Pelto.text : MvPalette.gray400
             font.pixelSize: 13
         }
         MvText {

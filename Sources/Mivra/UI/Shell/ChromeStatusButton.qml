@@ -8,6 +8,12 @@ PointerButtonStyle {
     id: root
 
     readonly property bool pageCurrent: App.navigator.page === AppPage.Status
+    // Hovering the current page's button keeps its blue icon and outline.
+    readonly property color fillColor: root.pageCurrent || root.hovering ? Pelto.hover : "white"
+    readonly property color strokeColor: root.pageCurrent ? Qt.rgba(Pelto.blue.r, Pelto.blue.g, Pelto.blue.b, 0.3)
+                                                          : Pelto.border
+    readonly property color labelColor: root.pageCurrent ? Pelto.blue
+                                                         : root.hovering ? Pelto.text : Pelto.secondary
 
     implicitWidth: 30
     implicitHeight: 30
@@ -20,16 +26,15 @@ PointerButtonStyle {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: root.pageCurrent || root.hovering ? Pelto.hover : "white"
+        color: root.fillColor
         border.width: 1
-        border.color: root.pageCurrent ? Qt.rgba(Pelto.blue.r, Pelto.blue.g, Pelto.blue.b, 0.3)
-                                       : Pelto.border
+        border.color: root.strokeColor
     }
     Lucide {
         anchors.centerIn: parent
         name: "activity"
         size: 17
-        color: root.pageCurrent ? Pelto.blue : root.hovering ? Pelto.text : Pelto.secondary
+        color: root.labelColor
     }
     // Made while hovered; a repeater makes items and the tooltip (a popup) rides on one.
     Repeater {

@@ -1,6 +1,7 @@
 #include "SummaryLogic.h"
 
 #include "Look/Tokens.h"
+#include "MivraMeetingSettings/BotMeetingLogic.h"
 #include "TextHelpers.h"
 #include "ViewLogic/ServiceTime.h"
 
@@ -329,23 +330,33 @@ std::optional<StatusLook> badgeOf(const BadgeRow (&rows)[N], const QString &wire
 
 StatusLook statusBadge(const QString &wireStatus)
 {
-    static const BadgeRow rows[] = {
-        {"scheduled", "Scheduled", Look::Palette::blue700, Look::Palette::blue50},
-        {"joining", "Joining", Look::Palette::amber700, Look::Palette::amber50},
-        {"waiting_room", "Waiting room", Look::Palette::amber700, Look::Palette::amber50},
-        {"in_call", "In call", Look::Palette::red700, Look::Palette::red50},
-        {"recorded", "Recorded", Look::Palette::amber700, Look::Palette::amber50},
-        {"transcribing", "Transcribing", Look::Palette::amber700, Look::Palette::amber50},
-        {"transcribed", "Transcribed", Look::Palette::amber700, Look::Palette::amber50},
-        {"analyzing", "Analyzing", Look::Palette::amber700, Look::Palette::amber50},
-        {"ready", "Ready", Look::Palette::green700, Look::Palette::green50},
-        {"failed", "Failed", Look::Palette::red700, Look::Palette::red50},
-        {"deleted", "Deleted", Look::Palette::red700, Look::Palette::red50},
+    // The status and its text are the meeting rules'; the badge adds its colours.
+    using namespace Look::Palette;
+    const BotMeetingStatus status =
+        botMeetingStatusFromRawValue(wireStatus).value_or(BotMeetingStatus::unknown);
+    const auto look = [status](QRgb color, QRgb background) {
+        return StatusLook{statusLabel(status), Look::color(color), Look::color(background)};
     };
-    if (const std::optional<StatusLook> look = badgeOf(rows, wireStatus))
-        return *look;
-    return {QStringLiteral("Unknown"), Look::color(Look::Palette::gray500),
-            Look::color(Look::Palette::gray100)};
+    switch (status) {
+    case BotMeetingStatus::scheduled:
+        return look(blue700, blue50);
+    case BotMeetingStatus::inCall:
+    case BotMeetingStatus::failed:
+    case BotMeetingStatus::deleted:
+        return look(red700, red50);
+    case BotMeetingStatus::ready:
+        return look(green700, green50);
+    case BotMeetingStatus::joining:
+    case BotMeetingStatus::waitingRoom:
+    case BotMeetingStatus::recorded:
+    case BotMeetingStatus::transcribing:
+    case BotMeetingStatus::transcribed:
+    case BotMeetingStatus::analyzing:
+        return look(amber700, amber50);
+    case BotMeetingStatus::unknown:
+        break;
+    }
+    return look(gray500, gray100);
 }
 
 StatusLook eventStatusBadge(const std::optional<QString> &reviewStatus, bool confirmed)
