@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -73,11 +74,14 @@ QList<MeetingGroup<T>> group(const QList<T> &items, const std::optional<QString>
 
         MeetingGroup<T> result{representative, {representative}, {}, false, representative};
         bool reviewFound = hasReview(representative);
+        QSet<QString> members; // the ids in memberIds, looked up without a scan
         for (qsizetype i : indexes) {
             const T &item = items[i];
             if (const std::optional<QString> member = memberId(item);
-                member && !result.memberIds.contains(*member))
+                member && !members.contains(*member)) {
+                members.insert(*member);
                 result.memberIds.append(*member);
+            }
             if (!reviewFound && hasReview(item)) {
                 result.reviewSource = item;
                 reviewFound = true;

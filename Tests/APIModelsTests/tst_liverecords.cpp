@@ -165,9 +165,30 @@ private slots:
         QJsonArray overview;
         for (int i = 0; i < overviewLines + 3; ++i)
             overview.append(longText);
-        const auto c = LiveSummaryContent::fromJson(
-            QJsonObject{{u"overview"_s, overview}, {u"sections"_s, sections}});
+        const QJsonObject time{{u"start"_s, longText}, {u"end"_s, u"1:00"_s}};
+        QJsonArray questions, topics;
+        for (int i = 0; i < SummaryLimits::questions + 5; ++i)
+            questions.append(QJsonObject{{u"question"_s, longText},
+                                         {u"askedBy"_s, longText},
+                                         {u"answeredBy"_s, longText},
+                                         {u"timestamp"_s, time}});
+        for (int i = 0; i < SummaryLimits::topics + 5; ++i)
+            topics.append(QJsonObject{
+                {u"topic"_s, longText}, {u"description"_s, longText}, {u"time_range"_s, time}});
+        const auto c = LiveSummaryContent::fromJson(QJsonObject{{u"overview"_s, overview},
+                                                                {u"sections"_s, sections},
+                                                                {u"questions"_s, questions},
+                                                                {u"topics"_s, topics}});
         QVERIFY(c.shortened);
+        QCOMPARE(c.questions->size(), qsizetype(SummaryLimits::questions));
+        QCOMPARE(c.topics->size(), qsizetype(SummaryLimits::topics));
+        const LiveSummaryQuestion &question = c.questions->last();
+        for (const std::optional<QString> &text :
+             {question.question, question.askedBy, question.answeredBy, question.timestamp->start,
+              c.topics->last().topic, c.topics->last().description,
+              c.topics->last().timeRange->start})
+            QCOMPARE(text->size(), qsizetype(lineCharacters));
+        QCOMPARE(*c.topics->last().timeRange->end, u"1:00"_s);
         QCOMPARE(c.overview->size(), overviewLines);
         QCOMPARE(c.sections->size(), qsizetype(SummaryLimits::sections));
         QCOMPARE(c.sections->at(0).bullets->size(), 300);
@@ -223,8 +244,28 @@ private slots:
             sections.append(i < 2 || i == SummaryLimits::sections + 1
                                 ? QJsonObject{{u"heading"_s, longText}, {u"bullets"_s, bullets}}
                                 : QJsonObject{{u"heading"_s, u"More"_s}});
-        QTest::newRow("past the limits")
-            << QJsonDocument(QJsonObject{{u"sections"_s, sections}}).toJson() << true;
+        QJsonArray questions, topics, overview;
+        for (int i = 0; i < SummaryLimits::questions + 5; ++i)
+            questions.append(QJsonObject{{u"question"_s, longText}, {u"askedBy"_s, u"Ana"_s}});
+        for (int i = 0; i < SummaryLimits::topics + 5; ++i)
+            topics.append(QJsonObject{{u"topic"_s, u"t%1"_s.arg(i)}, {u"description"_s, longText}});
+        for (int i = 0; i < overviewLines + 5; ++i)
+            overview.append(longText);
+        QTest::newRow("past the limits") << QJsonDocument(QJsonObject{{u"title"_s, longText},
+                                                                      {u"overview"_s, overview},
+                                                                      {u"sections"_s, sections},
+                                                                      {u"questions"_s, questions},
+                                                                      {u"topics"_s, topics}})
+                                                .toJson()
+                                         << true;
+        QTest::newRow("questions and topics past the limits, no sections")
+            << QJsonDocument(QJsonObject{{u"questions"_s, questions}, {u"topics"_s, topics}})
+                   .toJson()
+            << true;
+        QTest::newRow("a question of the wrong type")
+            << q("{'questions':[{'question':'ok'},{'question':1}]}") << false;
+        QTest::newRow("an overview line of the wrong type") << q("{'overview':['a',2]}") << false;
+        QTest::newRow("topics twice") << q("{'topics':[],'topics':[{}]}") << false;
     }
     void summaryReadPieceByPiece()
     {

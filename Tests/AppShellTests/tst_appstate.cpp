@@ -10,6 +10,7 @@
 #include "AppStandIns.h"
 #include "Auth/AuthManager.h"
 #include "Await.h"
+#include "BuildPaths.h"
 #include "FileModesHold.h"
 #include "LocalServiceFixture.h"
 #include "MeetingNotes/PrepNotesModel.h"
@@ -26,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -471,6 +473,46 @@ private slots:
         ::raise(SIGTERM);
         QVERIFY(received.wait(5000));
         QCOMPARE(received.first().first().toInt(), int(SIGTERM));
+    }
+
+    // A program whose window thread never comes back to its event loop still ends on a
+    // termination signal, within a few seconds, and what was typed and not yet saved is on disk.
+    void aHeldUpWindowStillEndsOnATerminationSignal()
+    {
+        const QString typed = QStringLiteral("Typed just before the window froze");
+        QProcess child;
+        child.start(TestSupport::builtProgram(QStringLiteral("busy-quit-child")),
+                    {QStringLiteral("weekly-product-sync-0224"), typed});
+        QVERIFY(child.waitForStarted(10000));
+        const auto cleanUp = qScopeGuard([&child] {
+            if (child.state() != QProcess::NotRunning) {
+                child.kill();
+                child.waitForFinished(5000);
+            }
+        });
+        // The child's line says where it keeps what is unsent, once it is held up.
+        QVERIFY2(child.waitForReadyRead(60000), child.readAllStandardError().constData());
+        const QString kept = QString::fromLocal8Bit(child.readLine().trimmed());
+        QVERIFY(!kept.isEmpty());
+        // The child's own temporary folder, which it leaves for this test to read.
+        const QString folder = QFileInfo(QFileInfo(kept).path()).path();
+        QVERIFY2(folder.startsWith(QDir::tempPath() + u'/'), qPrintable(folder));
+        const auto removeFolder = qScopeGuard([&folder] { QDir(folder).removeRecursively(); });
+        QVERIFY(!QFile::exists(kept));
+
+        ::kill(pid_t(child.processId()), SIGTERM);
+        // Without the watchdog it never ends; with it, a few seconds after the signal.
+        QVERIFY2(child.waitForFinished(60000), "the held-up program did not end");
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit); // ended by the signal
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        const QJsonArray notes = root.value(QStringLiteral("notes")).toArray();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().toObject().value(QStringLiteral("text")).toString(), typed);
+        QCOMPARE(notes.first().toObject().value(QStringLiteral("subject")).toString(),
+                 QStringLiteral("weekly-product-sync-0224"));
+        QCOMPARE(QFileInfo(kept).permissions() & 0x0077, QFileDevice::Permissions());
     }
 
     void focusPagesRememberTheSidebar()

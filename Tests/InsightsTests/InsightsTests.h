@@ -60,6 +60,7 @@ class InsightsViewTests : public QObject {
 private slots:
     void everyFileLoadsCleanly();
     void sidebarWideAndNarrow();
+    void aLongSummaryBuildsItsCardsAsTheSidebarScrolls();
     void stripsAndBanner();
     void trackPhraseCard();
 };

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Mivra_InsightsPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_MeetingDetailPlugin)
@@ -243,6 +245,60 @@ void InsightsViewTests::sidebarWideAndNarrow()
                     ->isVisible());
     settle();
     QVERIFY(QmlHarness::grab(page->window(), output(u"insights-narrow.png"_s)));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A summary of thousands of questions and topics from a broken service: the sidebar counts the
+// ones kept, builds cards for what is in reach of its view and more as it scrolls, and shows
+// every kept one by the end.
+void InsightsViewTests::aLongSummaryBuildsItsCardsAsTheSidebarScrolls()
+{
+    Fixture f;
+    QJsonArray questions, topics;
+    for (int i = 0; i < 5000; ++i) {
+        questions.append(QJsonObject{{u"question"_s, u"Question %1, asked at length?"_s.arg(i)},
+                                     {u"askedBy"_s, u"Ana Ortiz"_s}});
+        topics.append(QJsonObject{{u"topic"_s, u"Topic %1"_s.arg(i)},
+                                  {u"description"_s, u"What was said of it"_s}});
+    }
+    f.setSummaryExtras(harborCall, questions, topics);
+    f.open(harborCall);
+    QmlHarness qml;
+    QQuickItem *page = loadScene(qml, f, QSize(1400, 900));
+    QVERIFY(page);
+    QQuickItem *section = QmlHarness::find(page, u"questionsSection"_s);
+    QTRY_COMPARE(QmlHarness::find(section, u"sectionCountText"_s)->property("text").toString(),
+                 QString::number(SummaryLimits::questions));
+    QCOMPARE(QmlHarness::find(QmlHarness::find(page, u"topicsSection"_s), u"sectionCountText"_s)
+                 ->property("text")
+                 .toString(),
+             QString::number(SummaryLimits::topics));
+    const auto built = [page](const QString &name) {
+        int count = 0;
+        const std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
+            count += item->objectName() == name;
+            for (QQuickItem *child : item->childItems())
+                look(child);
+        };
+        look(page);
+        return count;
+    };
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    const int first = built(u"questionText"_s);
+    QVERIFY2(first > 0 && first < 80, qPrintable(QString::number(first)));
+    QVERIFY2(built(u"topicTitle"_s) < 80, qPrintable(QString::number(built(u"topicTitle"_s))));
+    // Scrolled down to the end again and again, it builds the rest.
+    QQuickItem *scroll = QmlHarness::find(page, u"insightsScroll"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            scroll->setProperty(
+                "contentY",
+                std::max(0.0, scroll->property("contentHeight").toReal() - scroll->height()));
+            return built(u"questionText"_s) == SummaryLimits::questions &&
+                   built(u"topicTitle"_s) == SummaryLimits::topics;
+        }(),
+        30000);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"insights-long-summary.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -7,9 +7,11 @@
 #include "UI/Kit/BlurredShape.h"
 #include "UI/Kit/MarkdownEditorController.h"
 #include "UI/Kit/Motion.h"
+#include "UI/Kit/PictureItem.h"
 #include "UnnamedButtons.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlExtensionPlugin>
@@ -978,6 +980,87 @@ Rectangle {
         QFETCH(qreal, eased);
         const qreal stepped = Motion::eased(Motion::Curve(curve), progress);
         QVERIFY2(qAbs(stepped - eased) < 0.002, qPrintable(QString::number(stepped)));
+    }
+
+    // A picture hidden and shown again (a board or tab switched back to) is not drawn again; one
+    // whose look changed meanwhile is, once it shows.
+    void aPictureShownAgainIsNotDrawnAgain()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "pictures-shown-again", R"(
+Rectangle {
+    width: 80; height: 40; color: "white"
+    Item {
+        objectName: "board"
+        Lucide { objectName: "icon"; name: "calendar-days"; size: 18; color: "black" }
+        Lucide { x: 30; name: "users"; size: 18; color: "black" }
+    }
+}
+)",
+                                QSize(80, 40));
+        QVERIFY(root);
+        QQuickItem *board = find(root, QStringLiteral("board"));
+        // A frame: what it shows synchronised and drawn.
+        const auto frame = [root] { return !root->window()->grabWindow().isNull(); };
+        QVERIFY(frame());
+        const int drawn = PictureItem::picturesDrawn();
+        for (int i = 0; i < 3; ++i) {
+            board->setVisible(false);
+            QVERIFY(frame());
+            board->setVisible(true);
+            QVERIFY(frame());
+        }
+        QCOMPARE(PictureItem::picturesDrawn(), drawn);
+        // Its look changed while hidden: drawn when it shows, not before.
+        board->setVisible(false);
+        QVERIFY(frame());
+        find(root, QStringLiteral("icon"))->setProperty("color", QColor(Qt::red));
+        QVERIFY(frame());
+        QCOMPARE(PictureItem::picturesDrawn(), drawn);
+        board->setVisible(true);
+        QVERIFY(frame());
+        QCOMPARE(PictureItem::picturesDrawn(), drawn + 1);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // A page at rest with spinners and live dots (processing meetings, a notetaker in the call)
+    // draws a few frames a second: they all step on the same ticks, a few times a second.
+    void spinnersAndLiveDotsStepTogether()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "spinner-and-dots", R"(
+Row {
+    MvSpinner { objectName: "spinner" }
+    PulsingDot { objectName: "breathing" }
+    PulsingDot { objectName: "halo"; halo: true }
+}
+)",
+                                QSize(80, 30));
+        QVERIFY(root);
+        QList<QQuickItem *> parts;
+        for (const char *name : {"spinner", "breathing", "halo"})
+            parts << find(root, QString::fromLatin1(name));
+        const auto steps = [&parts] {
+            QList<int> now;
+            for (QQuickItem *part : std::as_const(parts))
+                now << part->property("step").toInt();
+            return now;
+        };
+        // The moments anything moved, looked at every few milliseconds for two seconds.
+        int moments = 0;
+        QList<int> last = steps();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2000) {
+            QTest::qWait(4);
+            const QList<int> now = steps();
+            moments += now != last;
+            last = now;
+        }
+        const qint64 most = clock.elapsed() / 125 + 2;
+        QVERIFY2(moments >= 4 && moments <= most,
+                 qPrintable(QStringLiteral("%1 moments, at most %2").arg(moments).arg(most)));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
     // Spinners turn on the kit's one motion clock: together (so a window with several draws one

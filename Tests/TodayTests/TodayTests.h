@@ -26,6 +26,8 @@ private slots:
     void actionItemNeed_data();
     void actionItemNeed();
     void agendaRows();
+    void aCrowdedDayIsBounded_data();
+    void aCrowdedDayIsBounded();
     void countdownAndTexts_data();
     void countdownAndTexts();
     void labelsAndRecap();
@@ -48,6 +50,7 @@ private slots:
     void botRecordingAndProcessingRows();
     void aRepeatedIdShowsOneRow_data();
     void aRepeatedIdShowsOneRow();
+    void aCrowdedDayIsReadInPartAndCounted();
     void confirmAsksTheScopeAndShowsFailures();
     void confirmationStaysInFlightUntilTheNewestLoad();
     void needButtonsActInTheModel();

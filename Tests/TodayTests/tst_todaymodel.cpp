@@ -573,6 +573,37 @@ void TodayModelTests::aRepeatedIdShowsOneRow()
              qPrintable(model.headerRecap()));
 }
 
+// A service that lists far more events than it was asked for (5,000 of today for the 200 asked):
+// the 200 asked for are read, and the agenda lists the day's first meetings and counts the rest.
+void TodayModelTests::aCrowdedDayIsReadInPartAndCounted()
+{
+    WindowFixture fixture;
+    const QDateTime now(QDate(2025, 3, 12), QTime(0, 1), QTimeZone::utc());
+    QJsonArray events;
+    for (int i = 0; i < 5000; ++i)
+        events.append(QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("e%1").arg(i)},
+            {QStringLiteral("title"), QStringLiteral("Meeting %1").arg(i)},
+            {QStringLiteral("start"), iso(now.addSecs(3600 + 10 * i))},
+            {QStringLiteral("end"), iso(now.addSecs(3600 + 10 * i + 600))},
+            {QStringLiteral("hangoutLink"), QStringLiteral("https://meet.example/%1").arg(i)}});
+    fixture.service->override("GET", QStringLiteral("/calendar/events"),
+                              [events](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.envelope(events);
+                              });
+    TodayPageModel model;
+    model.setClock(now, QTimeZone::utc(), QLocale(QLocale::English, QLocale::UnitedStates));
+    attach(model, fixture);
+    await(model.refresh());
+    QVERIFY2(model.status() == PageModel::Status::Ready, qPrintable(model.errorText()));
+    QCOMPARE(model.events().size(), 200);
+    QCOMPARE(model.agenda()->rowCount(), TodayRules::agendaTodayLimit);
+    QCOMPARE(model.agenda()->value(0, QStringLiteral("eventId")).toString(), QStringLiteral("e0"));
+    QCOMPARE(model.agendaMore(), 200 - TodayRules::agendaTodayLimit);
+    QCOMPARE(model.agendaMoreText(),
+             QStringLiteral("%1 more meetings today").arg(200 - TodayRules::agendaTodayLimit));
+}
+
 void TodayModelTests::confirmAsksTheScopeAndShowsFailures()
 {
     WindowFixture fixture;

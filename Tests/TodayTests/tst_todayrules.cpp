@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
 
 using namespace TodayRules;
 
@@ -387,7 +388,7 @@ void TodayRulesTests::agendaRows()
         makeEvent("t3", kNow.addSecs(7200)), makeEvent("t4", kNow.addSecs(9000))};
     for (int i = 1; i <= 7; ++i)
         events << makeEvent(QStringLiteral("l%1").arg(i), kNow.addDays(i));
-    const QList<AgendaEntry> entries = agenda(events, clockAt());
+    const QList<AgendaEntry> entries = agenda(events, clockAt()).entries;
     QStringList got;
     for (const AgendaEntry &entry : entries)
         got << entry.event.id + (entry.isNext ? QStringLiteral("*") : QString()) +
@@ -416,6 +417,63 @@ void TodayRulesTests::agendaRows()
         agendaStatusText(makeEvent("ns", QDateTime(), 30, {{QStringLiteral("confirmed"), true}}),
                          clockAt()),
         QStringLiteral("Bot joins at "));
+}
+
+// A day of more meetings than the agenda lists: its first ones, the rest counted, and no later
+// ones after an incomplete day. A day of 100,000 is derived in the test's time: every list of the
+// page is made without comparing every event with every other.
+void TodayRulesTests::aCrowdedDayIsBounded_data()
+{
+    QTest::addColumn<int>("today");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("more");
+    QTest::addColumn<int>("later");
+    QTest::newRow("within the limit") << agendaTodayLimit << agendaTodayLimit << 0 << 3;
+    QTest::newRow("one past it") << agendaTodayLimit + 1 << agendaTodayLimit << 1 << 0;
+    QTest::newRow("100,000 today") << 100000 << agendaTodayLimit << 100000 - agendaTodayLimit << 0;
+}
+
+void TodayRulesTests::aCrowdedDayIsBounded()
+{
+    QFETCH(int, today);
+    QList<CalendarEvent> events;
+    events.reserve(today + 5);
+    // Later ones first: the order comes from the starts.
+    for (int i = 0; i < 5; ++i)
+        events << makeEvent(QStringLiteral("later%1").arg(i), kNow.addDays(1 + i));
+    // Today from 12:05 on, ten a second, all ahead.
+    const CalendarEvent model = makeEvent(QStringLiteral("m"), kNow.addSecs(300));
+    for (int i = 0; i < today; ++i) {
+        CalendarEvent event = model;
+        event.id = QStringLiteral("t%1").arg(i);
+        event.start->msecsSinceEpoch += 100.0 * i;
+        event.end->msecsSinceEpoch += 100.0 * i;
+        events << event;
+    }
+    const Agenda shown = agenda(events, clockAt());
+    QTEST(int(shown.entries.size()) -
+              int(std::count_if(shown.entries.begin(), shown.entries.end(),
+                                [](const AgendaEntry &e) { return e.showsDay; })),
+          "shown");
+    QTEST(shown.moreToday, "more");
+    QTEST(int(std::count_if(shown.entries.begin(), shown.entries.end(),
+                            [](const AgendaEntry &e) { return e.showsDay; })),
+          "later");
+    QCOMPARE(shown.entries.first().event.id, QStringLiteral("t0"));
+    QVERIFY(shown.entries.first().isNext);
+    QCOMPARE(agendaMoreText(1), QStringLiteral("1 more meeting today"));
+    QCOMPARE(agendaMoreText(12), QStringLiteral("12 more meetings today"));
+
+    // The rest of the page over the same day.
+    const QList<WeekDay> days = weekDays(events, clockAt());
+    QCOMPARE(days.size(), 7);
+    const auto todayRow =
+        std::find_if(days.begin(), days.end(), [](const WeekDay &day) { return day.isToday; });
+    QVERIFY(todayRow != days.end());
+    QCOMPARE(todayRow->dots.size(), qsizetype(today));
+    QCOMPARE(weekSummary(events, clockAt()).left, today + 4); // Monday's week: through Sunday
+    QCOMPARE(nextMeeting(events, clockAt())->id, QStringLiteral("t0"));
+    QCOMPARE(TodayRules::needs(events, {}, {}, QString(), clockAt()).size(), 2);
 }
 
 void TodayRulesTests::countdownAndTexts_data()

@@ -175,8 +175,9 @@ void TodayViewTests::pageWideAndNarrow()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
-// A day of 200 meetings builds the agenda rows the page shows, not all of them; scrolling down
-// the page brings the later ones.
+// A day of 200 meetings lists its first ones, building the rows the page shows, not all of them;
+// scrolling down the page brings the later ones, and last the line that counts those left out,
+// which opens the calendar.
 void TodayViewTests::aLongAgendaBuildsOnlyTheRowsInView()
 {
     WindowFixture fixture;
@@ -200,7 +201,7 @@ void TodayViewTests::aLongAgendaBuildsOnlyTheRowsInView()
     // Early in the day, so every meeting of it is still ahead.
     model->setClock(QDateTime(day, QTime(0, 1)), QTimeZone::systemTimeZone(), QLocale());
     const int rows = model->agenda()->rowCount();
-    QVERIFY2(rows > 150, qPrintable(QString::number(rows)));
+    QCOMPARE(rows, TodayRules::agendaTodayLimit);
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("agendaRow-e0")));
     QVERIFY(QmlHarness::laidOut(page->window()));
     const auto built = [&] {
@@ -231,7 +232,13 @@ void TodayViewTests::aLongAgendaBuildsOnlyTheRowsInView()
     const qreal shownAt = lastRow->mapToItem(scroll, QPointF(0, 0)).y();
     QVERIFY2(shownAt >= 0 && shownAt < scroll->height(), qPrintable(QString::number(shownAt)));
     QVERIFY2(built() < 30, qPrintable(QString::number(built())));
+    QQuickItem *more = QmlHarness::find(page, QStringLiteral("agendaMore"));
+    QVERIFY(more && more->isVisible());
+    QCOMPARE(QmlHarness::find(more, QStringLiteral("agendaMoreText"))->property("text").toString(),
+             QStringLiteral("%1 more meetings today").arg(200 - rows));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-long-agenda.png"))));
+    QmlHarness::click(more);
+    QTRY_COMPARE(fixture.app->navigator()->section(), Section::Calendar);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -1,7 +1,7 @@
-// The Today page over a service that sends 2,000 events for today (far past the 200 it asks for):
-// the process's resident memory once the page shows them and how long one refresh takes to
-// apply. Then the page at rest over the demo workspace as a new user sees it (its own calendar
-// back; two meetings processing, the notetaker meetings below the fold, one of them in the
+// The Today page over a service that sends 2,000 events for today (far past the 200 it asks for,
+// and reads): the process's resident memory once the page shows them and how long one refresh
+// takes to apply. Then the page at rest over the demo workspace as a new user sees it (its own
+// calendar back; two meetings processing, the notetaker meetings below the fold, one of them in the
 // call): the processor time of the window thread and of the whole process over ten seconds
 // without input, between refreshes. Over the application's own centre signed in against the
 // local service.
@@ -35,14 +35,15 @@ namespace {
 
 constexpr int kEvents = 2000;
 
-// 2,000 events of Ana's today, a few minutes apart, half of them still ahead.
+// 2,000 events of Ana's today, from a minute from now to the day's end, a few seconds apart.
 QJsonArray benchEvents(const QDateTime &now)
 {
-    const QDateTime midnight(now.date(), QTime(0, 0));
-    const qint64 step = qMax<qint64>(1, midnight.secsTo(midnight.addDays(1)) / kEvents);
+    const QDateTime first = now.addSecs(60);
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    const qint64 step = qMax<qint64>(1, first.secsTo(midnight) / kEvents);
     QJsonArray events;
     for (int i = 0; i < kEvents; ++i) {
-        const QDateTime start = midnight.addSecs(i * step);
+        const QDateTime start = first.addSecs(i * step);
         events.append(
             QJsonObject{{u"id"_s, u"bench_%1"_s.arg(i)},
                         {u"title"_s, u"Bench meeting %1"_s.arg(i)},
@@ -102,6 +103,7 @@ int main(int argc, char **argv)
     if (!TestSupport::waitFor([&] { return !model->loading() && !model->busy(); }, 60000))
         return 1;
     const int rows = model->agenda()->rowCount();
+    const int more = model->agendaMore();
     settle(1000);
     const qint64 shown = TestSupport::residentKiB();
 
@@ -154,9 +156,9 @@ int main(int argc, char **argv)
     const double processShare = 100.0 * (TestSupport::processCpuMs() - processStart) / wallMs;
 
     const auto mb = [](qint64 kib) { return QString::number(kib / 1024.0, 'f', 1); };
-    QTextStream(stdout) << "TodayBench: " << rows << " agenda rows of " << kEvents
-                        << " events today: resident " << mb(shown) << " MB (" << mb(shown - before)
-                        << " MB for the page), a refresh applied in "
+    QTextStream(stdout) << "TodayBench: " << rows << " agenda rows and " << more << " more of "
+                        << kEvents << " events today: resident " << mb(shown) << " MB ("
+                        << mb(shown - before) << " MB for the page), a refresh applied in "
                         << QString::number(refreshMs, 'f', 0) << " ms; the demo workspace at rest ("
                         << processing << " processing, " << liveBots << " notetaker rows"
                         << (botBelowFold ? ", below the fold" : ", in view") << "): the process at "

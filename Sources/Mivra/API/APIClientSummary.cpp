@@ -23,30 +23,6 @@ struct DecodedSummary {
     std::exception_ptr failure;
 };
 
-// The record inside {"success": <bool>, "data": <record>}, every other member checked; empty
-// when the envelope cannot be followed piece by piece or carries no record.
-std::optional<QByteArrayView> envelopedRecord(QByteArrayView body)
-{
-    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(body);
-    if (!members)
-        return std::nullopt;
-    std::optional<QByteArrayView> success, record;
-    for (const Json::MemberSpan &member : *members) {
-        const QByteArrayView value = member.value.in(body);
-        if (member.key == "success"_L1 || member.key == "data"_L1) {
-            std::optional<QByteArrayView> &slot = member.key == "data"_L1 ? record : success;
-            if (slot)
-                return std::nullopt; // which one counts is the whole document's to say
-            slot = value;
-        } else if (!Json::parseValue(value)) {
-            return std::nullopt;
-        }
-    }
-    if (!success || (*success != "true" && *success != "false") || !record || *record == "null")
-        return std::nullopt;
-    return record;
-}
-
 // Runs on a pool thread: a summary of tens of megabytes never holds up the window, and only its
 // kept lines are ever built (see LiveSummaryContent::fromText). Anything the piecewise read
 // cannot take is read as a whole, which reports it as every other answer does.
@@ -56,7 +32,7 @@ DecodedSummary decodeSummaryAnswer(APIClient::Answer answer, std::optional<QStri
     try {
         if (answer.isHttp && answer.status >= 200 && answer.status <= 299) {
             const std::optional<QByteArrayView> record =
-                envelopePath ? envelopedRecord(answer.body)
+                envelopePath ? Json::envelopedRecord(answer.body)
                              : std::optional<QByteArrayView>(answer.body);
             if (record)
                 out.summary = LiveSummaryContent::fromText(*record);

@@ -2,7 +2,13 @@
 
 #include "CalendarApi.h"
 
+#include "API/Models/JsonSpans.h"
 #include "API/Models/JsonWriter.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +32,60 @@ QString utcText(const QDateTime &moment)
     return moment.toUTC().toString(Qt::ISODate);
 }
 
+struct DecodedEvents {
+    QList<CalendarEvent> events;
+    std::exception_ptr failure;
+};
+
+// The first `keep` events of the enveloped list, each parsed on its own; empty when the answer
+// cannot be followed piece by piece or a kept event does not decode.
+std::optional<QList<CalendarEvent>> firstEvents(const APIClient::Answer &answer, qsizetype keep)
+{
+    if (!answer.isHttp || answer.status < 200 || answer.status > 299)
+        return std::nullopt;
+    const std::optional<QByteArrayView> record = Json::envelopedRecord(answer.body);
+    if (!record || !record->startsWith('['))
+        return std::nullopt;
+    const std::optional<QList<Json::Span>> elements = Json::arrayElements(*record);
+    if (!elements)
+        return std::nullopt;
+    QList<CalendarEvent> events;
+    events.reserve(std::min(keep, elements->size()));
+    try {
+        for (const Json::Span &element : *elements) {
+            if (events.size() == keep)
+                break;
+            const std::optional<QJsonValue> value = Json::parseValue(element.in(*record));
+            if (!value)
+                return std::nullopt;
+            events.append(CalendarEvent::fromJson(*value));
+        }
+    } catch (const DecodeError &) {
+        return std::nullopt;
+    }
+    return events;
+}
+
+// Runs on a pool thread: an answer of a hundred thousand events never holds up the window, and
+// only the kept ones are ever parsed. What the piecewise read cannot take is read as a whole,
+// which reports it as every other answer does.
+DecodedEvents decodeEvents(APIClient::Answer answer, QString path, qsizetype keep)
+{
+    DecodedEvents out;
+    try {
+        std::optional<QList<CalendarEvent>> events = firstEvents(answer, keep);
+        if (!events) {
+            events = APIClient::decodeEnvelope<QList<CalendarEvent>>(answer, path);
+            if (events->size() > keep)
+                events->resize(keep);
+        }
+        out.events = std::move(*events);
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+    return out;
+}
+
 } // namespace
 
 QCoro::Task<QList<CalendarEvent>> CalendarApi::calendarEvents(std::optional<bool> upcoming,
@@ -46,8 +106,21 @@ QCoro::Task<QList<CalendarEvent>> CalendarApi::calendarEvents(std::optional<bool
     if (!userIds.isEmpty())
         query.push_back({u"userIds"_s, userIds.join(u',')});
     const Path path = Path::of({u"calendar"_s, u"events"_s});
-    co_return co_await m_client.data<QList<CalendarEvent>>(path, "GET", query, std::nullopt,
-                                                           std::move(cancellation));
+    Request request = m_client.makeRequest(path, "GET", query);
+    request.cancellation = std::move(cancellation);
+    APIClient::Answer answer = co_await m_client.send(std::move(request));
+    const qsizetype keep = limit && *limit > 0 ? std::min(*limit, mostEvents) : mostEvents;
+    // A pool of its own: the events never wait behind the shared pool's work.
+    static QThreadPool *const decoding = [] {
+        auto *pool = new QThreadPool(qApp);
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    DecodedEvents decoded =
+        co_await QtConcurrent::run(decoding, decodeEvents, std::move(answer), path.text, keep);
+    if (decoded.failure)
+        std::rethrow_exception(decoded.failure);
+    co_return std::move(decoded.events);
 }
 
 QCoro::Task<void> CalendarApi::calendarSync()

@@ -2,6 +2,8 @@
 
 #include "API/APIClient.h"
 #include "App/LiveSnapshotsFollow.h"
+#include "App/QuitSignals.h"
+#include "App/QuitWatchdog.h"
 #include "App/Shortcuts.h"
 #include "App/UnsentSaves.h"
 #include "Auth/AuthManager.h"
@@ -176,6 +178,8 @@ void App::openExternal(const QUrl &url) const
 
 void App::requestQuit()
 {
+    // From here the quit has its own bound, should anything hold the window up on the way.
+    QuitWatchdog::quitting();
     if (m_unsentSaves->finishing())
         return;
     // The windows go at once; the saves still waiting get a few seconds, and what they could not
@@ -216,6 +220,14 @@ void App::launch(const std::function<void()> &startAutomation)
     const bool screen =
         mic && (m_services.screenCaptureGranted ? m_services.screenCaptureGranted() : true);
     m_chrome->setShowPermissionsGate(!(mic && screen));
+}
+
+void App::handleTerminationSignals()
+{
+    auto *termination = new QuitSignals(this);
+    if (termination->install())
+        connect(termination, &QuitSignals::received, this, &App::requestQuit);
+    QuitWatchdog::start(m_unsentSaves->keeperOnDisk());
 }
 
 void App::installShortcuts()

@@ -118,6 +118,11 @@ public:
     void launch(const std::function<void()> &startAutomation = {});
     // Ctrl+J, Ctrl+K, Ctrl+comma and Ctrl+Q on the whole application (once the event loop runs).
     void installShortcuts();
+    // SIGTERM, SIGINT and SIGHUP quit as `requestQuit` does, from the event loop; one the loop
+    // has not taken within a few seconds, and a quit that has not ended within a few more, end
+    // the process from a thread of their own once what is unsent is on disk (QuitWatchdog). Once,
+    // by the program.
+    void handleTerminationSignals();
 
     Navigator *navigator() const { return m_navigator; }
     WindowChrome *chrome() const { return m_chrome; }

@@ -3,7 +3,6 @@
 #include "API/APIClient.h"
 #include "API/Models/MeetingRecords.h"
 #include "App/App.h"
-#include "App/QuitSignals.h"
 #include "Auth/AuthManager.h"
 #include "Automation/CallAssistantHost.h"
 #include "Automation/RecordingAutomation.h"
@@ -293,9 +292,7 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     // brings the window back as it was. The session ending or a termination signal quits.
     QApplication::setQuitOnLastWindowClosed(false);
     m_window->installEventFilter(this);
-    auto *quitSignals = new QuitSignals(this);
-    if (quitSignals->install())
-        connect(quitSignals, &QuitSignals::received, m_app, &App::requestQuit);
+    m_app->handleTerminationSignals();
     // The tray item (its menu, icon and the desktop's tray) comes after the first frame of the
     // window's first screen, so it never delays that frame; a start at login ("--background",
     // the autostart entry's argument) shows no window and makes it at once.

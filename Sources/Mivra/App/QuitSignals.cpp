@@ -1,5 +1,7 @@
 #include "App/QuitSignals.h"
 
+#include "App/QuitWatchdog.h"
+
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -18,6 +20,8 @@ void onSignal(int signal)
     const unsigned char byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_fds[0], &byte, 1);
     errno = saved;
+    // Should the loop not come round to it, the watchdog ends the program.
+    QuitWatchdog::signalled(signal);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 
 // SIGTERM, SIGINT and SIGHUP (the session ending, `kill`, Ctrl+C in a terminal) end the program as
 // its own Quit does, from the event loop: a signal handler only writes a byte to a socket the loop
-// watches. Installed once, by the program.
+// watches (and tells the quit's watchdog, which ends the program should the loop not come round to
+// it). Installed once, by the program.
 
 #include <QObject>
 

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <mutex>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -107,12 +108,83 @@ QCoro::Task<void> sendNotes(QPointer<NotesSaveKeeper> keeper, PrepNotesModel *no
     finished();
 }
 
+// Where a file that could not be read moves when its place is needed (empty: nowhere free).
+QString asidePathIn(const QString &directory)
+{
+    const QDir dir(directory);
+    for (int n = 1; n < 1000; ++n) {
+        const QString path = dir.filePath(n == 1 ? u"unsent-saves-unreadable.json"_s
+                                                 : u"unsent-saves-unreadable-%1.json"_s.arg(n));
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            return path;
+    }
+    return {};
+}
+
 } // namespace
+
+// What is unsent, as the file takes it: a copy of the keepers' lines and of what the file held
+// that this version could not read, made on the window thread at every change, written from any.
+struct UnsentSaves::Kept {
+    // Over the fields and the file itself.
+    std::timed_mutex lock;
+    QString directory;
+    QJsonArray unreadNotes;
+    QJsonArray unreadTranscript;
+    QList<NotesSaveKeeper::Stored> notes;
+    QList<TranscriptSaveKeeper::Stored> transcript;
+    // The file there is one that could not be read: it is moved aside before anything is written.
+    bool unread = false;
+
+    enum class Outcome { Written, Failed, NotMovedAside };
+    // Writes the file (or removes it when nothing is unsent); `aside` names where an unreadable
+    // file there went. The lock is held.
+    Outcome store(QString *aside)
+    {
+        QJsonArray notesJson = unreadNotes, transcriptJson = unreadTranscript;
+        for (const NotesSaveKeeper::Stored &stored : std::as_const(notes)) {
+            QJsonObject object = keyJson(stored.key);
+            object.insert(u"base"_s, stored.base);
+            object.insert(u"text"_s, stored.text);
+            notesJson.append(object);
+        }
+        for (const TranscriptSaveKeeper::Stored &stored : std::as_const(transcript)) {
+            QJsonObject object = keyJson(stored.key);
+            object.insert(u"edits"_s, editsJson(stored.edits));
+            object.insert(u"errorText"_s, stored.errorText);
+            transcriptJson.append(object);
+        }
+        const QString path = QDir(directory).filePath(QString::fromLatin1(fileName));
+        // A file that could not be read that the user has since moved away is no longer in the
+        // way.
+        if (unread && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            unread = false;
+        if (notesJson.isEmpty() && transcriptJson.isEmpty()) {
+            if (!unread)
+                QFile::remove(path);
+            return Outcome::Written;
+        }
+        if (unread) {
+            const QString to = asidePathIn(directory);
+            if (to.isEmpty() || !QFile::rename(path, to))
+                return Outcome::NotMovedAside;
+            unread = false;
+            *aside = to;
+        }
+        const QJsonObject root{{u"version"_s, formatVersion},
+                               {u"notes"_s, notesJson},
+                               {u"transcript"_s, transcriptJson}};
+        if (!MivraAccounts::ensurePrivateDirectory(directory) ||
+            !MivraAccounts::writePrivateFile(path, QJsonDocument(root).toJson()))
+            return Outcome::Failed;
+        return Outcome::Written;
+    }
+};
 
 UnsentSaves::UnsentSaves(Keepers keepers, APIClient *api, AuthManager *auth, QString directory,
                          QObject *parent)
     : QObject(parent), m_keepers(keepers), m_api(api), m_auth(auth),
-      m_directory(std::move(directory))
+      m_directory(std::move(directory)), m_kept(std::make_shared<Kept>())
 {
     m_deadline = new QTimer(this);
     m_deadline->setSingleShot(true);
@@ -135,11 +207,19 @@ UnsentSaves::UnsentSaves(Keepers keepers, APIClient *api, AuthManager *auth, QSt
     m_writeSoon->setSingleShot(true);
     m_writeSoon->setInterval(0);
     connect(m_writeSoon, &QTimer::timeout, this, [this] { write(); });
-    const auto changed = [this] { m_writeSoon->start(); };
-    if (m_keepers.notes)
+    // The kept copy follows every change at once (the window thread may never come back to
+    // write it); the file follows on the next turn of the loop.
+    const auto changed = [this] {
+        capture();
+        m_writeSoon->start();
+    };
+    if (m_keepers.notes) {
         connect(m_keepers.notes, &NotesSaveKeeper::unsavedChanged, this, changed);
+        connect(m_keepers.notes, &NotesSaveKeeper::linesEdited, this, &UnsentSaves::capture);
+    }
     if (m_keepers.transcript)
         connect(m_keepers.transcript, &TranscriptSaveKeeper::unsavedChanged, this, changed);
+    capture();
     if (m_auth) {
         connect(m_auth, &AuthManager::userChanged, this, &UnsentSaves::sendRestored);
         connect(m_auth, &AuthManager::activeTeamIdChanged, this, &UnsentSaves::sendRestored);
@@ -199,6 +279,7 @@ void UnsentSaves::restore()
         }
         m_keepers.transcript->restore({key, edits, object.value(u"errorText"_s).toString()});
     }
+    capture();
     sendRestored();
 }
 
@@ -272,77 +353,98 @@ void UnsentSaves::settle()
             then();
 }
 
+void UnsentSaves::capture()
+{
+    QList<NotesSaveKeeper::Stored> notes;
+    if (m_keepers.notes)
+        notes = m_keepers.notes->unsavedLines();
+    QList<TranscriptSaveKeeper::Stored> transcript;
+    if (m_keepers.transcript)
+        transcript = m_keepers.transcript->unsavedEdits();
+    const std::lock_guard lock(m_kept->lock);
+    m_kept->directory = m_directory;
+    m_kept->unreadNotes = m_unreadNotes;
+    m_kept->unreadTranscript = m_unreadTranscript;
+    m_kept->notes = std::move(notes);
+    m_kept->transcript = std::move(transcript);
+    m_kept->unread = m_unread;
+}
+
+std::function<void()> UnsentSaves::keeperOnDisk() const
+{
+    return [kept = m_kept] {
+        std::unique_lock lock(kept->lock, std::defer_lock);
+        // The window thread may hold it, writing to a disk that does not answer: the end is not
+        // held up for that.
+        if (kept->directory.isEmpty() || !lock.try_lock_for(std::chrono::seconds(2)))
+            return;
+        QString aside;
+        if (kept->store(&aside) != Kept::Outcome::Written)
+            qCWarning(lcUnsentSaves) << "could not keep the unsent saves";
+        // Held to the end: nothing writes the file after this.
+        lock.release();
+    };
+}
+
 bool UnsentSaves::write()
 {
     if (m_directory.isEmpty())
         return false;
-    QJsonArray notes = m_unreadNotes, transcript = m_unreadTranscript;
-    if (m_keepers.notes) {
-        for (const NotesSaveKeeper::Stored &stored : m_keepers.notes->unsavedLines()) {
-            QJsonObject object = keyJson(stored.key);
-            object.insert(u"base"_s, stored.base);
-            object.insert(u"text"_s, stored.text);
-            notes.append(object);
-        }
+    capture();
+    QString aside;
+    Kept::Outcome outcome;
+    {
+        const std::lock_guard lock(m_kept->lock);
+        outcome = m_kept->store(&aside);
+        m_unread = m_kept->unread;
     }
-    if (m_keepers.transcript) {
-        for (const TranscriptSaveKeeper::Stored &stored : m_keepers.transcript->unsavedEdits()) {
-            QJsonObject object = keyJson(stored.key);
-            object.insert(u"edits"_s, editsJson(stored.edits));
-            object.insert(u"errorText"_s, stored.errorText);
-            transcript.append(object);
-        }
-    }
-    // A file this run could not read that the user has since moved away is no longer in the way.
-    if (m_unread && !QFileInfo::exists(filePath()) && !QFileInfo(filePath()).isSymLink())
-        m_unread = false;
-    if (notes.isEmpty() && transcript.isEmpty()) {
-        if (!m_unread)
-            QFile::remove(filePath());
+    if (!aside.isEmpty())
+        toldMovedAside(aside);
+    switch (outcome) {
+    case Kept::Outcome::Written:
         return true;
-    }
-    if (m_unread && !keepAside()) {
+    case Kept::Outcome::NotMovedAside:
+        toldStuck();
         qCWarning(lcUnsentSaves) << "could not keep the unsent saves:" << filePath()
                                  << "cannot be moved aside";
         return false;
+    case Kept::Outcome::Failed:
+        break;
     }
-    const QJsonObject root{
-        {u"version"_s, formatVersion}, {u"notes"_s, notes}, {u"transcript"_s, transcript}};
-    if (!MivraAccounts::ensurePrivateDirectory(m_directory) ||
-        !MivraAccounts::writePrivateFile(filePath(), QJsonDocument(root).toJson())) {
-        qCWarning(lcUnsentSaves) << "could not keep the unsent saves";
-        return false;
-    }
-    return true;
+    qCWarning(lcUnsentSaves) << "could not keep the unsent saves";
+    return false;
 }
 
 QString UnsentSaves::asidePath() const
 {
-    const QDir dir(m_directory);
-    for (int n = 1; n < 1000; ++n) {
-        const QString path = dir.filePath(n == 1 ? u"unsent-saves-unreadable.json"_s
-                                                 : u"unsent-saves-unreadable-%1.json"_s.arg(n));
-        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-            return path;
-    }
-    return {};
+    return asidePathIn(m_directory);
 }
 
 bool UnsentSaves::keepAside()
 {
     const QString aside = asidePath();
     if (aside.isEmpty() || !QFile::rename(filePath(), aside)) {
-        qCWarning(lcUnsentSaves) << "cannot read" << filePath() << "; kept as it is";
-        setProblem(u"mivra could not read the notes and transcript edits it kept unsent in %1. "
-                   u"The file is kept as it is, and other unsent notes cannot be kept until it "
-                   u"is moved away."_s.arg(filePath()));
+        toldStuck();
         return false;
     }
     m_unread = false;
+    toldMovedAside(aside);
+    return true;
+}
+
+void UnsentSaves::toldStuck()
+{
+    qCWarning(lcUnsentSaves) << "cannot read" << filePath() << "; kept as it is";
+    setProblem(u"mivra could not read the notes and transcript edits it kept unsent in %1. "
+               u"The file is kept as it is, and other unsent notes cannot be kept until it "
+               u"is moved away."_s.arg(filePath()));
+}
+
+void UnsentSaves::toldMovedAside(const QString &aside)
+{
     qCWarning(lcUnsentSaves) << "cannot read" << filePath() << "; kept as" << aside;
     setProblem(u"mivra could not read the notes and transcript edits it kept unsent in %1. That "
                u"file is kept as %2."_s.arg(filePath(), aside));
-    return true;
 }
 
 void UnsentSaves::dismissProblem()

@@ -20,6 +20,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class APIClient;
@@ -63,6 +64,11 @@ public:
     // Writes what is unsent now (or removes the file when nothing is); false when it could not.
     // A file it could not read stays, or moves aside when something is to be written.
     bool write();
+    // What `write()` would write is kept current on every change (a line typed, a save that
+    // ended), apart from the keepers and under a lock of its own. The function returned writes
+    // it from any thread, without this one: the quit's watchdog, while the window thread is held
+    // up. Once it has written, nothing writes the file again.
+    std::function<void()> keeperOnDisk() const;
 
     QString problem() const { return m_problem; }
     Q_INVOKABLE void dismissProblem();
@@ -74,11 +80,17 @@ Q_SIGNALS:
     void problemChanged();
 
 private:
+    struct Kept;
+    // Takes what is unsent now into the kept copy.
+    void capture();
     bool running() const;
     // Where a file that could not be read moves when its place is needed (empty: nowhere free).
     QString asidePath() const;
     // Moves it there and names it to the user; false (and nothing moved) when it cannot.
     bool keepAside();
+    // Tells the user where the file that could not be read went, or that it is in the way.
+    void toldMovedAside(const QString &aside);
+    void toldStuck();
     void setProblem(const QString &problem);
     void settle();
     void sendRestored();
@@ -100,4 +112,5 @@ private:
     QTimer *m_deadline = nullptr;
     QTimer *m_poll = nullptr;
     QSet<QString> m_sending; // restored notes whose document is loading
+    std::shared_ptr<Kept> m_kept;
 };

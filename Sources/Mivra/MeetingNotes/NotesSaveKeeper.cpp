@@ -41,6 +41,7 @@ void NotesSaveKeeper::watch(PrepNotesModel *notes)
     if (notes && !m_watched.contains(notes)) {
         m_watched.append(notes);
         connect(notes, &PrepNotesModel::flushFinished, this, &NotesSaveKeeper::unsavedChanged);
+        connect(notes, &PrepNotesModel::textChanged, this, &NotesSaveKeeper::linesEdited);
     }
 }
 

@@ -75,6 +75,9 @@ Q_SIGNALS:
     // What `unsavedLines()` lists may have changed: a save pass of a document ended (saved or
     // failed), or an entry came or went.
     void unsavedChanged();
+    // A watched document's text changed (typed, or merged from the service): its unsaved lines
+    // may differ, though no save began or ended.
+    void linesEdited();
 
 private:
     // Lines restored from an earlier run (no document holds them).

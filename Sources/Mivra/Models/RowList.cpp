@@ -45,3 +45,26 @@ QStringList TypedListModel::column(const QString &role) const
         values << value(row, role).toString();
     return values;
 }
+
+QList<bool> KeyedListModel::longestIncreasing(const QList<qsizetype> &values)
+{
+    // Patience sorting: `tails[k]` is the value index ending the smallest-ended run of length
+    // k + 1 found so far, `previous` links each value to the one before it in its run.
+    QList<qsizetype> tails;
+    QList<qsizetype> previous(values.size(), -1);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const auto at = std::lower_bound(
+            tails.begin(), tails.end(), values.at(i),
+            [&values](qsizetype tail, qsizetype value) { return values.at(tail) < value; });
+        const qsizetype length = at - tails.begin();
+        previous[i] = length > 0 ? tails.at(length - 1) : -1;
+        if (at == tails.end())
+            tails.append(i);
+        else
+            *at = i;
+    }
+    QList<bool> member(values.size(), false);
+    for (qsizetype i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = previous.at(i))
+        member[i] = true;
+    return member;
+}

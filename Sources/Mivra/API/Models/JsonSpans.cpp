@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+using namespace Qt::StringLiterals;
+
 namespace Json {
 
 namespace {
@@ -144,6 +146,28 @@ std::optional<QList<Span>> arrayElements(QByteArrayView text)
     if (!read)
         return std::nullopt;
     return elements;
+}
+
+std::optional<QByteArrayView> envelopedRecord(QByteArrayView body)
+{
+    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(body);
+    if (!members)
+        return std::nullopt;
+    std::optional<QByteArrayView> success, record;
+    for (const Json::MemberSpan &member : *members) {
+        const QByteArrayView value = member.value.in(body);
+        if (member.key == "success"_L1 || member.key == "data"_L1) {
+            std::optional<QByteArrayView> &slot = member.key == "data"_L1 ? record : success;
+            if (slot)
+                return std::nullopt; // which one counts is the whole document's to say
+            slot = value;
+        } else if (!Json::parseValue(value)) {
+            return std::nullopt;
+        }
+    }
+    if (!success || (*success != "true" && *success != "false") || !record || *record == "null")
+        return std::nullopt;
+    return record;
 }
 
 } // namespace Json

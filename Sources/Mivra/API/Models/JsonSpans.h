@@ -31,5 +31,8 @@ std::optional<QList<MemberSpan>> objectMembers(QByteArrayView text);
 std::optional<QList<Span>> arrayElements(QByteArrayView text);
 // One JSON value of any kind (a number or text too); empty when it is not valid JSON.
 std::optional<QJsonValue> parseValue(QByteArrayView text);
+// The record inside an answer's envelope, {"success": <bool>, "data": <record>}, every other
+// member checked; empty when the envelope cannot be followed piece by piece or carries no record.
+std::optional<QByteArrayView> envelopedRecord(QByteArrayView body);
 
 } // namespace Json

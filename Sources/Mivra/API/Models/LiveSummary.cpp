@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -183,9 +185,33 @@ bool shortenLine(std::optional<QString> &text)
     return text && shortenLine(*text);
 }
 
+bool shortenTime(std::optional<LiveSummaryTimestamp> &time)
+{
+    return time && (shortenLine(time->start) | shortenLine(time->end));
+}
+
+bool shortenBullet(LiveSummaryBullet &bullet)
+{
+    bool cut = shortenLine(bullet.text);
+    if (bullet.metadata)
+        cut |= shortenLine(bullet.metadata->owner) | shortenTime(bullet.metadata->timestamp);
+    if (bullet.actionItem)
+        cut |= shortenLine(bullet.actionItem->text) | shortenLine(bullet.actionItem->assigneeLabel);
+    return cut;
+}
+
+// Keeps the first `limit` items of a list.
+template <typename T> bool shortenList(std::optional<QList<T>> &list, qsizetype limit)
+{
+    if (!list || list->size() <= limit)
+        return false;
+    list->resize(limit);
+    return true;
+}
+
 bool shorten(LiveSummaryContent &c)
 {
-    bool cut = false;
+    bool cut = shortenLine(c.title);
     if (c.overview) {
         if (c.overview->size() > SummaryLimits::overviewLines) {
             c.overview->resize(SummaryLimits::overviewLines);
@@ -194,15 +220,23 @@ bool shorten(LiveSummaryContent &c)
         for (QString &line : *c.overview)
             cut |= shortenLine(line);
     }
+    cut |= shortenList(c.questions, SummaryLimits::questions);
+    if (c.questions) {
+        for (LiveSummaryQuestion &q : *c.questions)
+            cut |= shortenLine(q.question) | shortenLine(q.askedBy) | shortenLine(q.answeredBy) |
+                   shortenTime(q.timestamp);
+    }
+    cut |= shortenList(c.topics, SummaryLimits::topics);
+    if (c.topics) {
+        for (LiveSummaryTopic &t : *c.topics)
+            cut |= shortenLine(t.topic) | shortenLine(t.description) | shortenTime(t.timeRange);
+    }
     if (!c.sections)
         return cut;
-    if (c.sections->size() > SummaryLimits::sections) {
-        c.sections->resize(SummaryLimits::sections);
-        cut = true;
-    }
+    cut |= shortenList(c.sections, SummaryLimits::sections);
     qsizetype left = SummaryLimits::bullets;
     for (LiveSummarySection &section : *c.sections) {
-        cut |= shortenLine(section.heading);
+        cut |= shortenLine(section.heading) | shortenTime(section.timeRange);
         if (!section.bullets)
             continue;
         if (section.bullets->size() > left) {
@@ -210,11 +244,8 @@ bool shorten(LiveSummaryContent &c)
             cut = true;
         }
         left -= section.bullets->size();
-        for (LiveSummaryBullet &bullet : *section.bullets) {
-            cut |= shortenLine(bullet.text);
-            if (bullet.actionItem)
-                cut |= shortenLine(bullet.actionItem->text);
-        }
+        for (LiveSummaryBullet &bullet : *section.bullets)
+            cut |= shortenBullet(bullet);
     }
     return cut;
 }
@@ -236,23 +267,24 @@ LiveSummaryContent LiveSummaryContent::fromJson(const QJsonValue &value)
 
 namespace {
 
-// The members of the object `text`, each parsed, except the one named `held`, whose span is
-// returned instead. Empty when the text cannot be followed or names `held` twice.
-struct HeldMember {
+// The members of the object `text`, each parsed, except those named in `held`, whose spans are
+// returned instead. Empty when the text cannot be followed or names a held member twice.
+struct HeldMembers {
     QJsonObject rest;
-    std::optional<Json::Span> held;
+    QHash<QString, Json::Span> held;
 };
-std::optional<HeldMember> splitObject(QByteArrayView text, QLatin1StringView held)
+std::optional<HeldMembers> splitObject(QByteArrayView text,
+                                       std::initializer_list<QLatin1StringView> held)
 {
     const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(text);
     if (!members)
         return std::nullopt;
-    HeldMember out;
+    HeldMembers out;
     for (const Json::MemberSpan &member : *members) {
-        if (member.key == held) {
-            if (out.held)
+        if (std::find(held.begin(), held.end(), member.key) != held.end()) {
+            if (out.held.contains(member.key))
                 return std::nullopt; // which one counts is the whole document's to say
-            out.held = member.value;
+            out.held.insert(member.key, member.value);
             continue;
         }
         std::optional<QJsonValue> value = Json::parseValue(member.value.in(text));
@@ -271,36 +303,87 @@ std::optional<QList<Json::Span>> elementsOf(QByteArrayView text)
     return Json::arrayElements(text);
 }
 
+// Reads the list held as `key` (missing or null: absent) one element at a time: each is parsed
+// and decoded (one that does not decode fails the whole, as in fromJson), the first `keep` are
+// kept and `cut` tells when any was left out. False when the text cannot be followed.
+template <typename T, typename Decode>
+bool readList(const HeldMembers &top, QByteArrayView text, QLatin1StringView key, qsizetype keep,
+              Decode decode, std::optional<QList<T>> &out, bool &cut)
+{
+    const auto span = top.held.constFind(key);
+    if (span == top.held.cend())
+        return true;
+    const QByteArrayView list = span->in(text);
+    if (list == "null")
+        return true;
+    const std::optional<QList<Json::Span>> elements = elementsOf(list);
+    if (!elements)
+        return false;
+    out.emplace();
+    out->reserve(std::min(keep, elements->size()));
+    for (const Json::Span &element : *elements) {
+        const std::optional<QJsonValue> value = Json::parseValue(element.in(list));
+        if (!value)
+            return false;
+        T item = decode(*value);
+        if (out->size() < keep)
+            out->append(std::move(item));
+        else
+            cut = true;
+    }
+    return true;
+}
+
+QString overviewLine(const QJsonValue &value)
+{
+    if (!value.isString())
+        Json::fail(QStringLiteral("expected a string"));
+    return value.toString();
+}
+
 } // namespace
 
 std::optional<LiveSummaryContent> LiveSummaryContent::fromText(QByteArrayView text)
 {
     try {
-        std::optional<HeldMember> top = splitObject(text, "sections"_L1);
+        const std::optional<HeldMembers> top =
+            splitObject(text, {"overview"_L1, "sections"_L1, "questions"_L1, "topics"_L1});
         if (!top)
             return std::nullopt;
         LiveSummaryContent c = fromJson(top->rest);
-        if (!top->held)
+        bool cut = false;
+        std::optional<QList<QString>> overview;
+        if (!readList(*top, text, "overview"_L1, SummaryLimits::overviewLines, overviewLine,
+                      overview, cut) ||
+            !readList(*top, text, "questions"_L1, SummaryLimits::questions,
+                      &LiveSummaryQuestion::fromJson, c.questions, cut) ||
+            !readList(*top, text, "topics"_L1, SummaryLimits::topics, &LiveSummaryTopic::fromJson,
+                      c.topics, cut))
+            return std::nullopt;
+        if (overview)
+            c.overview = QStringList(std::move(*overview));
+        const auto held = top->held.constFind(u"sections"_s);
+        const QByteArrayView list = held != top->held.cend() ? held->in(text) : QByteArrayView();
+        if (held == top->held.cend() || list == "null") {
+            c.shortened = shorten(c) || cut || c.shortened;
             return c;
-        const QByteArrayView list = top->held->in(text);
-        if (list == "null")
-            return c;
+        }
         const std::optional<QList<Json::Span>> sections = elementsOf(list);
         if (!sections)
             return std::nullopt;
-        bool cut = false;
         qsizetype left = SummaryLimits::bullets;
         QList<LiveSummarySection> kept;
         for (const Json::Span &sectionSpan : *sections) {
             const QByteArrayView sectionText = sectionSpan.in(list);
-            std::optional<HeldMember> parts = splitObject(sectionText, "bullets"_L1);
+            std::optional<HeldMembers> parts = splitObject(sectionText, {"bullets"_L1});
             if (!parts)
                 return std::nullopt;
             LiveSummarySection section = LiveSummarySection::fromJson(parts->rest);
             const bool keepSection = kept.size() < SummaryLimits::sections;
+            const auto bulletsSpan = parts->held.constFind(u"bullets"_s);
             const QByteArrayView bulletsText =
-                parts->held ? parts->held->in(sectionText) : QByteArrayView();
-            if (parts->held && bulletsText != "null") {
+                bulletsSpan != parts->held.cend() ? bulletsSpan->in(sectionText) : QByteArrayView();
+            if (bulletsSpan != parts->held.cend() && bulletsText != "null") {
                 const std::optional<QList<Json::Span>> bullets = elementsOf(bulletsText);
                 if (!bullets)
                     return std::nullopt;
@@ -315,9 +398,7 @@ std::optional<LiveSummaryContent> LiveSummaryContent::fromText(QByteArrayView te
                         cut = true;
                         continue;
                     }
-                    cut |= shortenLine(bullet.text);
-                    if (bullet.actionItem)
-                        cut |= shortenLine(bullet.actionItem->text);
+                    cut |= shortenBullet(bullet);
                     section.bullets->append(std::move(bullet));
                     --left;
                 }

@@ -89,13 +89,17 @@ struct LiveSummaryTopic {
 };
 
 // How much of a summary is kept when it is read. A summary is notes to read, a few hundred
-// lines at most; one past these (a broken or hostile service's megabytes of bullets) is cut
-// here, so no view has to lay it all out, and says so (`shortened`).
+// lines at most; one past these (a broken or hostile service's megabytes of bullets, questions
+// or topics) is cut here, so no view has to lay it all out, and says so (`shortened`).
 namespace SummaryLimits {
-inline constexpr int lineCharacters = 1000; // a bullet's or an overview line's text
-inline constexpr int bullets = 400;         // over all sections together
+// Every text shown: the title, a heading, a bullet's or an overview line's text, a question, a
+// topic and its description, a name, a time.
+inline constexpr int lineCharacters = 1000;
+inline constexpr int bullets = 400; // over all sections together
 inline constexpr int sections = 100;
 inline constexpr int overviewLines = 40;
+inline constexpr int questions = 200;
+inline constexpr int topics = 200;
 } // namespace SummaryLimits
 
 struct LiveSummaryContent {
@@ -116,10 +120,11 @@ struct LiveSummaryContent {
 
     // Reads the record and cuts it to the limits above.
     static LiveSummaryContent fromJson(const QJsonValue &value);
-    // As fromJson, from the record's JSON text, one section and one bullet at a time: what is cut
-    // is read and checked but never kept, so a summary of tens of megabytes costs its text and
-    // the kept lines only. Empty when the text cannot be followed piece by piece or a piece does
-    // not decode; the caller then reads the text as a whole (and reports what is wrong).
+    // As fromJson, from the record's JSON text, one overview line, section, bullet, question and
+    // topic at a time: what is cut is read and checked but never kept, so a summary of tens of
+    // megabytes costs its text and the kept lines only. Empty when the text cannot be followed
+    // piece by piece or a piece does not decode; the caller then reads the text as a whole (and
+    // reports what is wrong).
     static std::optional<LiveSummaryContent> fromText(QByteArrayView text);
     void write(JsonWriter &w) const;
     // Absent fields are left out; present empty lists are written.

@@ -213,6 +213,7 @@ void CalendarPageModel::reload()
 void CalendarPageModel::clearData()
 {
     m_team.clear();
+    m_memberAt.clear();
     m_teamPending = false;
     m_selectedUserIds.clear();
     m_loadedWindow.reset();
@@ -265,7 +266,10 @@ QCoro::Task<void> CalendarPageModel::load()
         co_return;
     m_teamPending = false;
     m_team = users;
-    ++m_viewGeneration; // the members' colours
+    m_memberAt.clear();
+    for (qsizetype i = m_team.size() - 1; i >= 0; --i)
+        m_memberAt.insert(m_team.at(i).id, i); // an id listed twice keeps its first place
+    ++m_viewGeneration;                        // the members' colours
     QSet<QString> ids;
     for (const TeamMemberUser &u : m_team)
         ids.insert(u.id);
@@ -417,11 +421,7 @@ QString CalendarPageModel::moreMembersText() const
 
 QColor CalendarPageModel::colorForMemberId(const QString &id) const
 {
-    for (qsizetype i = 0; i < m_team.size(); ++i) {
-        if (m_team[i].id == id)
-            return CalendarRules::memberColor(i);
-    }
-    return CalendarRules::memberColor(0);
+    return CalendarRules::memberColor(m_memberAt.value(id, 0));
 }
 
 void CalendarPageModel::rebuildMembers()

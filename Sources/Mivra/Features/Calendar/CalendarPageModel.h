@@ -189,6 +189,7 @@ private:
     QDateTime m_current;
     QDate m_selectedDay;
     QList<TeamMemberUser> m_team;
+    QHash<QString, qsizetype> m_memberAt; // a member's place in m_team
     // The team's answer is awaited (by the load numbered `m_teamLoad`).
     bool m_teamPending = false;
     quint64 m_teamLoad = 0;

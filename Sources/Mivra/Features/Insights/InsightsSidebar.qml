@@ -82,6 +82,20 @@ Rectangle {
         }
     }
 
+    // Long lists of questions and topics get their cards as the user scrolls toward them.
+    BuildAhead {
+        flickable: scroller
+        target: questionsList
+        more: sidebar.questions.count < sidebar.questions.total
+        onReached: sidebar.questions.showMore()
+    }
+    BuildAhead {
+        flickable: scroller
+        target: topicsList
+        more: sidebar.topics.count < sidebar.topics.total
+        onReached: sidebar.topics.showMore()
+    }
+
     Flickable {
         id: scroller
         objectName: "insightsScroll"
@@ -149,10 +163,11 @@ Rectangle {
                 title: "Questions"
                 iconName: "message-square"
                 open: sidebar.questionsOpen
-                count: sidebar.questions.count
+                count: sidebar.questions.total
                 onToggled: sidebar.toggleSection("questions")
 
                 Column {
+                    id: questionsList
                     width: parent.width
                     spacing: 8
 
@@ -189,10 +204,11 @@ Rectangle {
                 title: "Topics"
                 iconName: "book-open"
                 open: sidebar.topicsOpen
-                count: sidebar.topics.count
+                count: sidebar.topics.total
                 onToggled: sidebar.toggleSection("topics")
 
                 Column {
+                    id: topicsList
                     width: parent.width
                     spacing: 8
 

@@ -45,6 +45,9 @@ InsightsSidebarModel::InsightsSidebarModel(QObject *parent)
     : QObject(parent), m_speakers(new RowList<SpeakerCardRow>(this)),
       m_questions(new RowList<QuestionRow>(this)), m_topics(new RowList<TopicRow>(this))
 {
+    // A long summary's cards are made as the sidebar scrolls toward them.
+    m_questions->setStretch(20);
+    m_topics->setStretch(20);
     setDefaults(nullptr);
 }
 

@@ -96,6 +96,20 @@ Rectangle {
         }
     }
 
+    // Long lists of questions and topics get their cards as the user scrolls toward them.
+    BuildAhead {
+        flickable: scroller
+        target: questionsList
+        more: root.model.questions.count < root.model.questions.total
+        onReached: root.model.questions.showMore()
+    }
+    BuildAhead {
+        flickable: scroller
+        target: topicsList
+        more: root.model.topics.count < root.model.topics.total
+        onReached: root.model.topics.showMore()
+    }
+
     Flickable {
         id: scroller
         y: header.height
@@ -206,7 +220,7 @@ Rectangle {
                 title: "Questions"
                 iconName: "message-square"
                 open: root.model.folds.questionsOpen
-                count: root.model.questions.count
+                count: root.model.questions.total
                 onToggled: root.model.folds.toggleSection(LiveInsightFolds.Questions)
 
                 Column {
@@ -247,7 +261,7 @@ Rectangle {
                 title: "Topics"
                 iconName: "book-open"
                 open: root.model.folds.topicsOpen
-                count: root.model.topics.count
+                count: root.model.topics.total
                 onToggled: root.model.folds.toggleSection(LiveInsightFolds.Topics)
 
                 Column {

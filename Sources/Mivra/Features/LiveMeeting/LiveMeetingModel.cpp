@@ -32,6 +32,9 @@ LiveMeetingModel::LiveMeetingModel(QObject *parent)
       m_deviceRows(new RowList<InputDeviceRow>(this)), m_mainTab(MeetingTab::Summary),
       m_leftFraction(LiveMeetingRules::defaultFraction)
 {
+    // A long summary's cards are made as the insights column scrolls toward them.
+    m_questions->setStretch(20);
+    m_topics->setStretch(20);
     m_scope->setPrep(m_prep);
     m_scope->setHost(NotesScopeRules::ScopeHost::LiveScreen);
     connect(this, &LiveMeetingModel::devicesChanged, this, &LiveMeetingModel::showDevices);

@@ -296,11 +296,25 @@ Item {
                                                 recordHeld: agendaEntry.recordHeld
                                                 firstInCard: agendaEntry.index === 0
                                                 lastInCard: agendaEntry.index === agendaList.count - 1
+                                                            && today.agendaMore === 0
                                                 onClicked: root.openEvent(agendaEntry.eventId, agendaEntry.hasMeeting)
                                                 onPrepare: root.openEvent(agendaEntry.eventId, true)
                                                 onRecordWithBot: today.actions.requestConfirmation(agendaEntry.eventId)
                                                 onRecordLocally: root.recordLocally(agendaEntry.eventId)
                                             }
+                                        }
+                                    }
+                                }
+                                // A day of more meetings than the agenda lists says how many it
+                                // left out; made while it shows.
+                                Repeater {
+                                    model: today.agendaMore > 0 ? 1 : 0
+                                    delegate: Column {
+                                        width: agendaColumn.width
+                                        TodayDivider {}
+                                        AgendaMoreRow {
+                                            moreText: today.agendaMoreText
+                                            onClicked: root.navigator.select(Section.Calendar)
                                         }
                                     }
                                 }

@@ -258,7 +258,9 @@ void TodayPageModel::derive()
     const TodayClock now = clock();
 
     QList<AgendaEventRow> agendaRows;
-    for (const AgendaEntry &entry : TodayRules::agenda(m_events, now)) {
+    const TodayRules::Agenda agenda = TodayRules::agenda(m_events, now);
+    m_agendaMore = agenda.moreToday;
+    for (const AgendaEntry &entry : agenda.entries) {
         const CalendarEvent &event = entry.event;
         const std::optional<QDateTime> start = startOf(event);
         AgendaEventRow row;

@@ -43,6 +43,10 @@ class TodayPageModel : public ScreenModel {
     Q_PROPERTY(bool loading READ loading NOTIFY listsChanged)
     // The lists, each of one row type (`TodayRowTypes.h`).
     Q_PROPERTY(TypedListModel *agenda READ agenda CONSTANT)
+    // Today's meetings the agenda leaves out (a day of more than it lists), and the line that
+    // says so ("12 more meetings today"; empty: none left out).
+    Q_PROPERTY(int agendaMore READ agendaMore NOTIFY listsChanged)
+    Q_PROPERTY(QString agendaMoreText READ agendaMoreText NOTIFY listsChanged)
     Q_PROPERTY(TypedListModel *needs READ needs CONSTANT)
     Q_PROPERTY(TypedListModel *weekDays READ weekDays CONSTANT)
     Q_PROPERTY(TypedListModel *liveBots READ liveBots CONSTANT)
@@ -75,6 +79,11 @@ public:
     CalendarEventActions *actions() const { return m_actions; }
     bool loading() const { return !m_loaded && status() != Status::Error; }
     RowList<AgendaEventRow> *agenda() const { return m_agenda; }
+    int agendaMore() const { return m_agendaMore; }
+    QString agendaMoreText() const
+    {
+        return m_agendaMore > 0 ? TodayRules::agendaMoreText(m_agendaMore) : QString();
+    }
     RowList<NeedRowData> *needs() const { return m_needs; }
     RowList<WeekDayRow> *weekDays() const { return m_weekDays; }
     RowList<LiveBotRow> *liveBots() const { return m_liveBots; }
@@ -145,6 +154,7 @@ private:
     QList<ActionItem> m_actionItems;
     QList<CalendarEvent> m_events;
     bool m_loaded = false;
+    int m_agendaMore = 0;
     QString m_headerRecap;
     QString m_weekLeft;
     QString m_weekRecorded;

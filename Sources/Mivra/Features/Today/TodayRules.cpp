@@ -3,6 +3,7 @@
 #include "MivraMeetingSettings/MeetingListLogic.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace TodayRules {
@@ -23,13 +24,41 @@ const QDateTime &distantPast()
     return value;
 }
 
+// An event's start as milliseconds, for ordering; none: after every date.
+qint64 startKey(const CalendarEvent &event)
+{
+    return event.start ? event.start->date().toMSecsSinceEpoch()
+                       : distantFuture().toMSecsSinceEpoch();
+}
+
 QList<CalendarEvent> inStartOrder(QList<CalendarEvent> events)
 {
-    std::stable_sort(
-        events.begin(), events.end(), [](const CalendarEvent &a, const CalendarEvent &b) {
-            return startOf(a).value_or(distantFuture()) < startOf(b).value_or(distantFuture());
-        });
-    return events;
+    // Each start is read once, not once per comparison.
+    QList<std::pair<qint64, qsizetype>> order;
+    order.reserve(events.size());
+    for (qsizetype i = 0; i < events.size(); ++i)
+        order.append({startKey(events.at(i)), i});
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<CalendarEvent> sorted;
+    sorted.reserve(events.size());
+    for (const auto &[start, index] : std::as_const(order))
+        sorted.append(std::move(events[index]));
+    return sorted;
+}
+
+// Of the upcoming meetings (in their order), those that started already or start today.
+QList<CalendarEvent> todayOf(const QList<CalendarEvent> &ahead, const TodayClock &clock)
+{
+    // As MeetingListLogic::isTodayMeeting, with today's date read once.
+    const QDate today = clock.today();
+    QList<CalendarEvent> kept;
+    for (const CalendarEvent &event : ahead) {
+        const std::optional<QDateTime> start = startOf(event);
+        if (start && (*start <= clock.now || clock.local(*start).date() == today))
+            kept.push_back(event);
+    }
+    return kept;
 }
 
 QList<Review> latestFirst(QList<Review> reviews, bool byCallAtOnly)
@@ -87,11 +116,10 @@ bool isMeetingEvent(const CalendarEvent &event)
 {
     if (!CalendarEventPresentation::isListed(event.status))
         return false;
-    bool others = false;
-    if (event.attendees) {
-        for (const CalendarEventAttendee &attendee : *event.attendees)
-            others = others || attendee.isSelf != true;
-    }
+    const bool others =
+        event.attendees &&
+        std::any_of(event.attendees->begin(), event.attendees->end(),
+                    [](const CalendarEventAttendee &attendee) { return attendee.isSelf != true; });
     return MeetingListLogic::isMeeting(event.allDay.value_or(false), event.hangoutLink.has_value(),
                                        others);
 }
@@ -109,23 +137,19 @@ QList<CalendarEvent> upcoming(const QList<CalendarEvent> &events, const TodayClo
 
 QList<CalendarEvent> todaysMeetings(const QList<CalendarEvent> &events, const TodayClock &clock)
 {
-    QList<CalendarEvent> kept;
-    for (const CalendarEvent &event : upcoming(events, clock)) {
-        if (MeetingListLogic::isTodayMeeting(startOf(event), clock.now, clock.zone))
-            kept.push_back(event);
-    }
-    return kept;
+    return todayOf(upcoming(events, clock), clock);
 }
 
 std::optional<CalendarEvent> nextMeeting(const QList<CalendarEvent> &events,
                                          const TodayClock &clock)
 {
-    const QList<CalendarEvent> today = todaysMeetings(events, clock);
+    // The upcoming meetings are ordered once for both lists.
+    const QList<CalendarEvent> ahead = upcoming(events, clock);
+    const QList<CalendarEvent> today = todayOf(ahead, clock);
     if (!today.isEmpty())
         return today.first();
-    const QList<CalendarEvent> later = upcoming(events, clock);
-    if (!later.isEmpty())
-        return later.first();
+    if (!ahead.isEmpty())
+        return ahead.first();
     return std::nullopt;
 }
 
@@ -202,18 +226,22 @@ QList<WeekDay> weekDays(const QList<CalendarEvent> &events, const TodayClock &cl
     }
     kept = inStartOrder(kept);
     const QDate today = clock.today();
+    // Each meeting's day is read once and its dot goes to that day, in start order.
+    QList<QList<Dot>> dots(7);
+    for (const CalendarEvent &event : std::as_const(kept)) {
+        const std::optional<QDateTime> start = startOf(event);
+        if (!start)
+            continue;
+        const qint64 at = first.daysTo(clock.local(*start).date());
+        if (at >= 0 && at < 7)
+            dots[at].push_back(dotFor(event, clock.now));
+    }
     QList<WeekDay> days;
     for (int i = 0; i < 7; ++i) {
         const QDate date = first.addDays(i);
         if (!date.isValid())
             continue;
-        WeekDay day{date, date == today, date < today, {}};
-        for (const CalendarEvent &event : kept) {
-            const std::optional<QDateTime> start = startOf(event);
-            if (start && clock.local(*start).date() == date)
-                day.dots.push_back(dotFor(event, clock.now));
-        }
-        days.push_back(day);
+        days.push_back({date, date == today, date < today, std::move(dots[i])});
     }
     return days;
 }
@@ -357,26 +385,40 @@ QList<Need> needs(const QList<CalendarEvent> &events, const QList<Review> &revie
 
 // ---- Agenda
 
-QList<AgendaEntry> agenda(const QList<CalendarEvent> &events, const TodayClock &clock)
+Agenda agenda(const QList<CalendarEvent> &events, const TodayClock &clock)
 {
-    const QList<CalendarEvent> today = todaysMeetings(events, clock);
-    const std::optional<CalendarEvent> next = nextMeeting(events, clock);
-    QStringList todayIds;
+    const QList<CalendarEvent> ahead = upcoming(events, clock);
+    const QList<CalendarEvent> today = todayOf(ahead, clock);
+    const std::optional<QString> next = !today.isEmpty()   ? std::optional(today.first().id)
+                                        : !ahead.isEmpty() ? std::optional(ahead.first().id)
+                                                           : std::nullopt;
+    Agenda agenda;
+    const qsizetype shown = std::min<qsizetype>(today.size(), agendaTodayLimit);
+    agenda.moreToday = int(today.size() - shown);
+    for (qsizetype i = 0; i < shown; ++i)
+        agenda.entries.push_back({today.at(i), next == today.at(i).id, false});
+    if (agenda.moreToday > 0)
+        return agenda;
+    QSet<QString> todayIds;
+    todayIds.reserve(today.size());
     for (const CalendarEvent &event : today)
-        todayIds << event.id;
-    QList<AgendaEntry> entries;
-    for (const CalendarEvent &event : today)
-        entries.push_back({event, next && next->id == event.id, false});
+        todayIds.insert(event.id);
     int later = 0;
-    for (const CalendarEvent &event : upcoming(events, clock)) {
+    for (const CalendarEvent &event : ahead) {
         if (later >= 3)
             break;
         if (todayIds.contains(event.id))
             continue;
-        entries.push_back({event, next && next->id == event.id, true});
+        agenda.entries.push_back({event, next == event.id, true});
         ++later;
     }
-    return entries;
+    return agenda;
+}
+
+QString agendaMoreText(int more)
+{
+    return plural(more, QStringLiteral("1 more meeting today"),
+                  QStringLiteral(" more meetings today"));
 }
 
 bool isPast(const CalendarEvent &event, const QDateTime &now)

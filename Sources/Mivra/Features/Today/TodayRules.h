@@ -110,8 +110,19 @@ struct AgendaEntry {
     bool isNext = false;
     bool showsDay = false;
 };
-// Today's meetings, then up to three later ones.
-QList<AgendaEntry> agenda(const QList<CalendarEvent> &events, const TodayClock &clock);
+// How many of today's meetings the agenda lists: a day is a few screens of rows at most, and a
+// calendar that holds more (a broken service's thousands) is told as a count.
+inline constexpr int agendaTodayLimit = 50;
+struct Agenda {
+    QList<AgendaEntry> entries;
+    // Today's meetings past the limit, left out.
+    int moreToday = 0;
+};
+// Today's meetings, then up to three later ones. A day past the limit lists its first meetings
+// and counts the rest; the later ones are then left out, as the day is not told in full.
+Agenda agenda(const QList<CalendarEvent> &events, const TodayClock &clock);
+// "1 more meeting today", "12 more meetings today".
+QString agendaMoreText(int more);
 bool isPast(const CalendarEvent &event, const QDateTime &now);
 // A link (even empty), not past, and no bot booked yet.
 bool notetakerPossible(const CalendarEvent &event, const QDateTime &now);

@@ -27,5 +27,6 @@ void MotionTicks::setUsers(int users)
 void MotionTicks::tick()
 {
     m_seconds = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+    ++m_count;
     Q_EMIT ticked();
 }

@@ -15,11 +15,15 @@ class MotionTicks : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(double seconds READ seconds NOTIFY ticked)
+    // The ticks so far. Slow motion (spinners, live dots) steps on every second one, the same
+    // ticks for all, so a window showing several draws a few frames a second, not one per part.
+    Q_PROPERTY(int count READ count NOTIFY ticked)
     Q_PROPERTY(int users READ users WRITE setUsers NOTIFY usersChanged)
 public:
     explicit MotionTicks(QObject *parent = nullptr);
 
     double seconds() const { return m_seconds; }
+    int count() const { return m_count; }
     int users() const { return m_users; }
     void setUsers(int users);
 
@@ -32,5 +36,6 @@ private:
 
     QTimer m_timer;
     double m_seconds = 0;
+    int m_count = 0;
     int m_users = 0;
 };

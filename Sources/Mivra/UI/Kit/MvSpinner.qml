@@ -3,9 +3,10 @@ import QtQuick
 import Mivra.Kit
 
 // The indeterminate spinner: twelve spokes fading behind a leading one, turned a spoke at a time,
-// a turn a second. Its size is a named one (MvControlSize): regular unless the screen names another. Stepping on the kit's shared motion ticks (rather than animating every
-// frame, or on ticks of its own) keeps a window with spinners nearly free also where the CPU draws
-// the window. It stops while hidden.
+// a turn in 1.6 s. Its size is a named one (MvControlSize): regular unless the screen names
+// another. Stepping on the kit's shared slow motion steps (rather than animating every frame, or
+// on ticks of its own) keeps a window with spinners and live dots to a few frames a second, nearly
+// free also where the CPU draws the window. It stops while hidden.
 Item {
     id: root
 
@@ -13,9 +14,7 @@ Item {
     property color color: Pelto.muted
     property bool running: true
     // From the leading spoke on top when it starts.
-    readonly property int step: ticker.running
-                                ? Math.max(0, Math.floor((ticker.seconds - ticker.startedAt) * 12)) % 12
-                                : 0
+    readonly property int step: ticker.running ? Math.max(0, ticker.slowSteps) % 12 : 0
 
     implicitWidth: root.size
     implicitHeight: root.size

@@ -2,8 +2,9 @@
 
 // An item that shows a picture it draws itself on the CPU, at the item's size in device pixels,
 // stretched over the item. The picture is drawn once and then only shown: again after the size
-// changed or the subclass calls redraw() (its look changed). An item that is not shown (inside a
-// closed card or dialog, say) holds no picture.
+// changed or the subclass calls redraw() (its look changed). An item never shown (inside a card or
+// dialog not opened yet, say) holds no picture; one hidden after it showed keeps it for when it
+// shows again (a board or tab switched back to costs no drawing), until its size or look changes.
 
 #include <QImage>
 #include <QQuickItem>
@@ -14,6 +15,9 @@ class PictureItem : public QQuickItem {
     QML_ANONYMOUS
 public:
     explicit PictureItem(QQuickItem *parent = nullptr);
+
+    // Pictures drawn so far by every item (tests and diagnostics).
+    static int picturesDrawn();
 
 protected:
     // The picture for an item of `pixels` device pixels (never empty) at `ratio` device pixels

@@ -6,8 +6,9 @@ import Mivra.Kit
 // fades out every 1.3 s while `active`; inactive, the halo rests at 0.7 of its size and 60 %.
 // Neither moves while the dot is hidden, nor while the desktop asks for reduced motion.
 //
-// It moves in steps, about eight a second, rather than every frame: a page at rest that shows a live
-// dot then costs next to nothing also where the CPU draws the window.
+// It moves in steps on the kit's shared slow motion steps (7.5 a second, the ticks spinners turn
+// on too) rather than every frame: a page at rest that shows live dots and spinners then draws a
+// few frames a second, and costs next to nothing also where the CPU draws the window.
 Item {
     id: root
 
@@ -18,21 +19,16 @@ Item {
     property bool inView: true
 
     readonly property bool moving: root.active && root.visible && root.inView && !Motion.reduced
-    // Steps of the cycle shown so far; the halo's cycle has 10 (1.3 s), the breath's 16 (2 s).
-    property int step: 0
+    // Steps of the cycle shown so far; the halo's cycle has 10 (1.3 s), the breath's 16 (2.1 s).
+    readonly property int step: root.moving ? Math.max(0, ticker.slowSteps) % root.steps : 0
     readonly property int steps: root.halo ? 10 : 16
 
     implicitWidth: root.halo ? 22 : 10
     implicitHeight: root.halo ? 22 : 10
 
-    onMovingChanged: root.step = 0
-
-    Timer {
-        // The halo's ten steps make its 1.3 s; the breath's sixteen its 2 s.
-        interval: root.halo ? 130 : 125
-        repeat: true
+    MotionTicker {
+        id: ticker
         running: root.moving
-        onTriggered: root.step = (root.step + 1) % root.steps
     }
 
     Rectangle {
