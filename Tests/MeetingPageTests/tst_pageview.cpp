@@ -282,6 +282,13 @@ void PageViewTests::pageWideAndNarrow()
     QTRY_VERIFY(model->titleEditor()->editing());
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-title-editor.png"_s)));
+    // A blank draft cannot be saved: the check is disabled but drawn as it was, as the "x" is.
+    auto *saveTitle = QmlHarness::find(page, u"saveTitle"_s);
+    model->titleEditor()->setDraft(u" \t"_s);
+    QTRY_VERIFY(!saveTitle->isEnabled());
+    QCOMPARE(saveTitle->opacity(), 1.0);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-title-editor-blank.png"_s)));
     QmlHarness::click(QmlHarness::find(page, u"cancelTitle"_s));
     QTRY_VERIFY(!model->titleEditor()->editing());
 
