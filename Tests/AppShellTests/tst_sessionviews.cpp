@@ -4,6 +4,7 @@
 
 #include "BuildPaths.h"
 #include "Contracts/WindowChrome.h"
+#include "LayoutClashes.h"
 #include "QmlHarness.h"
 #include "SessionFixture.h"
 #include "UI/Kit/Motion.h"
@@ -388,6 +389,63 @@ private slots:
         QVERIFY(offline->isVisible());
         if (launch.isEmpty())
             QVERIFY(QmlHarness::grab(offline->window(), png(QStringLiteral("offline-help"))));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // The sign-in screen in each of its states and the offline screen with its help, in the
+    // smallest window: no control lies over another and no text runs past its card or the window.
+    void sessionScreensFitTheSmallestWindow_data()
+    {
+        QTest::addColumn<QString>("state");
+        for (const char *state : {"signed out", "waiting without a browser", "waiting, link shown",
+                                  "error", "offline", "offline with help"})
+            QTest::newRow(state) << QString::fromLatin1(state);
+    }
+    void sessionScreensFitTheSmallestWindow()
+    {
+        QFETCH(QString, state);
+        SessionFixture f;
+        f.browserOpens = state != u"waiting without a browser"_s;
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        const bool offline = state.startsWith(u"offline"_s);
+        SessionContext::instance()->setLauncher([](const QString &, const QStringList &) {
+            return false; // no settings program: the screen says what to do
+        });
+        const auto restore = qScopeGuard([] { SessionContext::instance()->setLauncher({}); });
+        const QUrl file(offline ? u"qrc:/Mivra/Session/OfflineView.qml"_s
+                                : u"qrc:/Mivra/Session/LoginView.qml"_s);
+        QVERIFY(qml.compiles(file));
+        QVariantMap properties;
+        if (!offline)
+            properties.insert(u"auth"_s, QVariant::fromValue<QObject *>(&f.auth));
+        QQuickItem *screen = qml.loadItem(file, properties, QSize(980, 620));
+        QVERIFY2(screen, qPrintable(qml.warnings().join(u'\n')));
+        screen->setSize(screen->window()->size());
+        const auto find = [&](const char *name) {
+            return QmlHarness::find(screen, QString::fromLatin1(name));
+        };
+        if (state.startsWith(u"waiting"_s)) {
+            QmlHarness::click(find("continueButton"));
+            QTRY_VERIFY(find("waitingBlock")->isVisible());
+            if (state == u"waiting, link shown"_s)
+                QmlHarness::click(find("showLinkButton"));
+            QTRY_VERIFY(find("signInLinkRow")->isVisible());
+        } else if (state == u"error"_s) {
+            f.auth.signInViaWebsite();
+            f.auth.handleCallback(f.callback(QString()));
+            QTRY_VERIFY(find("errorText")->isVisible());
+        } else if (state == u"offline with help"_s) {
+            QmlHarness::click(find("networkButton"));
+            QTRY_VERIFY(find("settingsHelp")->isVisible());
+        }
+        QTRY_COMPARE(find("artwork")->opacity(), 1.0);
+        QVERIFY(QmlHarness::laidOut(screen->window()));
+        QVERIFY(QmlHarness::grab(
+            screen->window(),
+            png(u"smallest-"_s + QString(state).replace(u' ', u'-').remove(u','))));
+        const QStringList clashes = TestSupport::layoutClashes(screen);
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

@@ -5,6 +5,7 @@
 #include "Features/Ask/AskComposerController.h"
 #include "Features/Ask/AskDockModel.h"
 #include "Features/Ask/AskSlackShareModel.h"
+#include "LayoutClashes.h"
 #include "QmlHarness.h"
 #include "RoundTrip.h"
 #include "UI/AskViews/AskPanelPlacement.h"
@@ -116,10 +117,16 @@ void AskViewTests::dockWideAndNarrow()
     QVERIFY(view);
     view->setHeight(760);
     QQuickWindow *window = view->window();
+    // Each state pictured; none lays a control over another or runs a text past its card.
+    const auto picture = [&](const QString &name) {
+        QVERIFY(QmlHarness::grab(window, output(name)));
+        const QStringList clashes = TestSupport::layoutClashes(view);
+        QVERIFY2(clashes.isEmpty(), qPrintable(name + u'\n' + clashes.join(u'\n')));
+    };
     // Empty: the workspace's context chips once they load.
     QTRY_VERIFY(!dock.context()->chipLabels().isEmpty());
     QVERIFY(QmlHarness::laidOut(window));
-    QVERIFY(QmlHarness::grab(window, output(u"ask-empty.png"_s)));
+    picture(u"ask-empty.png"_s);
     // The page shows a meeting in a call: offered, then accepted, it is live.
     dock.setPageMeeting(AskPageMeeting{
         u"design-review-settings"_s,
@@ -128,11 +135,11 @@ void AskViewTests::dockWideAndNarrow()
         {}});
     QVERIFY(dock.hasOffer());
     QVERIFY(QmlHarness::laidOut(window));
-    QVERIFY(QmlHarness::grab(window, output(u"ask-offer-banner.png"_s)));
+    picture(u"ask-offer-banner.png"_s);
     dock.acceptOffer();
     QVERIFY(dock.pageLive());
     QVERIFY(QmlHarness::laidOut(window));
-    QVERIFY(QmlHarness::grab(window, output(u"ask-live-banner.png"_s)));
+    picture(u"ask-live-banner.png"_s);
     dock.setPageMeeting({});
 
     // A long answer with cards and sources, then a streamed one from the local service.
@@ -144,11 +151,16 @@ void AskViewTests::dockWideAndNarrow()
     window->resize(640, 900);
     view->setHeight(900);
     QVERIFY(QmlHarness::laidOutAt(window, QSize(640, 900)));
-    QVERIFY(QmlHarness::grab(window, output(u"ask-answer-wide.png"_s)));
+    picture(u"ask-answer-wide.png"_s);
     dock.resize(340);
     window->resize(340, 900);
     QVERIFY(QmlHarness::laidOutAt(window, QSize(340, 900)));
-    QVERIFY(QmlHarness::grab(window, output(u"ask-answer-narrow.png"_s)));
+    picture(u"ask-answer-narrow.png"_s);
+    // As tall as the smallest window leaves it.
+    window->resize(340, 566);
+    view->setHeight(566);
+    QVERIFY(QmlHarness::laidOutAt(window, QSize(340, 566)));
+    picture(u"ask-answer-narrow-short.png"_s);
 
     // The composer: "@" opens the picker; a picked meeting stands in the text as a chip.
     dock.resize(400);
@@ -162,7 +174,7 @@ void AskViewTests::dockWideAndNarrow()
         QTest::keyClick(window, c.toLatin1());
     QTRY_VERIFY(dock.meetingsLoaded());
     QVERIFY(QmlHarness::laidOut(window));
-    QVERIFY(QmlHarness::grab(window, output(u"ask-mention-picker.png"_s)));
+    picture(u"ask-mention-picker.png"_s);
     QTest::keyClick(window, Qt::Key_Return);
     for (const QChar c : u"about pricing?"_s)
         QTest::keyClick(window, c.toLatin1());
@@ -171,7 +183,7 @@ void AskViewTests::dockWideAndNarrow()
     QVERIFY(composer->text().contains(u"@Weekly product sync"_s));
     QCOMPARE(composer->mentions().size(), 1);
     QVERIFY(QmlHarness::laidOut(window));
-    QVERIFY(QmlHarness::grab(window, output(u"ask-composer-chips.png"_s)));
+    picture(u"ask-composer-chips.png"_s);
     // Return sends it with its mention; the answer streams in.
     QTest::keyClick(window, Qt::Key_Return);
     QTRY_COMPARE(dock.chat()->turns()->rowCount(), 1);
@@ -181,7 +193,7 @@ void AskViewTests::dockWideAndNarrow()
     // The chip's "@" is no query: after sending no picker stays open.
     QVERIFY(!QmlHarness::find(view, u"askMentionPicker"_s)->isVisible());
     QVERIFY(QmlHarness::laidOut(window));
-    QVERIFY(QmlHarness::grab(window, output(u"ask-streamed.png"_s)));
+    picture(u"ask-streamed.png"_s);
     // Its icon buttons (the header's, an answer's) are named by their tooltips.
     const QStringList unnamed = TestSupport::unnamedButtons(view);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));

@@ -321,22 +321,35 @@ private slots:
     void carryoverMergesOnThreeSharedKeywords_data()
     {
         QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("prep");
         QTest::addColumn<int>("items");
+        QTest::addColumn<QString>("text");
         // The first line's keywords: vendor, contract, renewal, legal.
-        QTest::newRow("two shared stay apart") << "Vendor contract with finance team" << 2;
-        QTest::newRow("three shared merge") << "Vendor contract renewal with finance" << 1;
+        const QString first = QStringLiteral("Vendor contract renewal legal");
+        const QString closer = QStringLiteral("Vendor contract renewal with finance");
+        QTest::newRow("two shared stay apart") << "Vendor contract with finance team"
+                                               << "" << 2 << first;
+        QTest::newRow("three shared merge") << closer << "" << 1 << first;
+        // The merged item takes the line sharing more keywords with the prep notes; a tie keeps
+        // the line it had.
+        QTest::newRow("closer to the prep takes the text")
+            << closer << "Finance review" << 1 << closer;
+        QTest::newRow("as close keeps the first") << closer << "Legal and finance" << 1 << first;
     }
 
     void carryoverMergesOnThreeSharedKeywords()
     {
         QFETCH(QString, second);
+        QFETCH(QString, prep);
         QFETCH(int, items);
+        QFETCH(QString, text);
         const auto result = AssistantCarryover::select(
             {summary("m1", 1, std::nullopt, {}, {"Vendor contract renewal legal"}),
              summary("m2", 2, std::nullopt, {}, {second})},
-            "");
+            prep);
         QCOMPARE(result.size(), items);
-        QCOMPARE(result.first().text, "Vendor contract renewal legal");
+        QCOMPARE(result.first().text, text);
+        QCOMPARE(result.first().id, "vendor contract renewal legal");
         QCOMPARE(result.first().sources.size(), 3 - items);
     }
 

@@ -358,6 +358,43 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(SystemMicMute::stateFilePath()));
     }
 
+    // With every input already muted by the user there is nothing to mute, but the mute still
+    // holds: a microphone plugged in later, or the user's own unmuted from the desktop, is muted
+    // by the next pass and given back when the mute is lifted; the one left muted stays muted.
+    void theMuteHoldsWhenEveryInputWasAlreadyMuted()
+    {
+        const auto setMute = [this](const QString &source, bool on) {
+            return m_pulse
+                .run(QStringLiteral("pactl"), {QStringLiteral("set-source-mute"), source,
+                                               on ? QStringLiteral("1") : QStringLiteral("0")})
+                .has_value();
+        };
+        const auto restore = qScopeGuard([&] {
+            SystemMicMute::unmute();
+            setMute(QStringLiteral("virtual_mic"), false);
+        });
+        QVERIFY(setMute(QStringLiteral("virtual_mic"), true));
+        QVERIFY(m_pulse.sourceMuted(QStringLiteral("user_muted")));
+
+        SystemMicMute::mute();
+        QVERIFY(SystemMicMute::isActive());
+        QVERIFY(SystemMicMute::mutedDevices().isEmpty());
+
+        const QString headset = loadMicrophone(QStringLiteral("headset_mic"));
+        QVERIFY(!headset.isEmpty());
+        const auto unplug = qScopeGuard([&] { unloadModule(headset); });
+        QTRY_VERIFY_WITH_TIMEOUT(m_pulse.sourceMuted(QStringLiteral("headset_mic")), 5000);
+        QVERIFY(setMute(QStringLiteral("virtual_mic"), false));
+        QTRY_VERIFY_WITH_TIMEOUT(m_pulse.sourceMuted(QStringLiteral("virtual_mic")), 5000);
+
+        SystemMicMute::unmute();
+        QVERIFY(!SystemMicMute::isActive());
+        QVERIFY(!m_pulse.sourceMuted(QStringLiteral("headset_mic")));
+        QVERIFY(!m_pulse.sourceMuted(QStringLiteral("virtual_mic")));
+        QVERIFY(m_pulse.sourceMuted(QStringLiteral("user_muted")));
+        QVERIFY(!QFile::exists(SystemMicMute::stateFilePath()));
+    }
+
     // A microphone that cannot be given back when the mute is lifted (unplugged meanwhile, as a
     // headset is) stays on the record until it is: once it is back, still muted (the sound
     // server remembers a device's mute), the next pass unmutes it and the record goes.

@@ -24,6 +24,9 @@ private Q_SLOTS:
         QTest::newRow("1005") << 1005.0 << 0.7 << 610.0;
         QTest::newRow("805") << 805.0 << 0.7 << 410.0;
         QTest::newRow("too narrow: held at 280") << 605.0 << 0.7 << 280.0;
+        QTest::newRow("30 % under 280: 280") << 865.0 << 0.3 << 280.0;
+        QTest::newRow("beside the Ask dock, dragged left: 280") << 511.0 << 0.3 << 280.0;
+        QTest::newRow("narrower than 280: all of it") << 205.0 << 0.3 << 200.0;
         QTest::newRow("no width at all") << 0.0 << 0.7 << 0.7;
     }
     void theMainColumnLeavesTheTranscriptItsWidth()

@@ -1,11 +1,15 @@
 // The window at its smallest size: every page it shows, with the sidebar open and folded to its
-// rail, draws nothing past the window's right edge nor past the edge of the scroll area or card
-// that holds it (a column running past either is cut mid-word), and scrolls nothing sideways.
+// rail, with the Ask dock open at its widest beside it, and with each page's dividers at their
+// limits, draws nothing past the window's right edge nor past the edge of the scroll area or card
+// that holds it (a column running past either is cut mid-word), scrolls nothing sideways, lays no
+// control over another and draws no text past its card (`TestSupport::layoutClashes`).
 // One window, signed in against the local service, the pages switched in it; the recorder page
 // shows a real recording (a private sound server feeds the program's recorder). Pictures of each
-// page land in test-output.
+// page and arrangement land in test-output.
 
 #include "BuildPaths.h"
+#include "Features/Ask/AskDockModel.h"
+#include "LayoutClashes.h"
 #include "ProgramRecorder.h"
 #include "PulseServer.h"
 #include "QmlHarness.h"
@@ -40,8 +44,9 @@ QString describe(QQuickItem *item)
 }
 
 // Sideways scroll areas a page asks for, by object name: their content runs past their edges
-// by design and is not walked.
-const QStringList sidewaysByDesign = {};
+// by design and is not walked. The members table scrolls in a card narrower than its columns at
+// their least (beside the Ask dock in a small window).
+const QStringList sidewaysByDesign = {QStringLiteral("membersTable")};
 
 // A horizontal scroll bar or indicator with something to scroll.
 bool showsSidewaysBar(QQuickItem *item)
@@ -120,14 +125,22 @@ class MinimumWindowTests : public QObject {
     DesktopKit::PulseServer m_pulse;
     bool m_sound = false;
     std::unique_ptr<WindowFixture> m_fixture;
+    std::unique_ptr<AskDockModel> m_dock;
     std::unique_ptr<QmlHarness> m_qml;
     QQuickWindow *m_window = nullptr;
     RecordingController *m_recording = nullptr;
+    // What the arrangements of the current page broke, each line after its picture's name.
+    QStringList m_found;
 
     App *app() const { return m_fixture->app.get(); }
     QQuickItem *find(const QString &name) const
     {
         return QmlHarness::find(m_window->contentItem(), name);
+    }
+    QObject *pageModel(const QString &page, const char *property) const
+    {
+        QQuickItem *item = find(page);
+        return item ? item->property(property).value<QObject *>() : nullptr;
     }
     // Waits until the service has had no request for a moment (the page's loads are in), then
     // for the layout; a page that keeps polling is taken as it is after a few seconds.
@@ -148,20 +161,147 @@ class MinimumWindowTests : public QObject {
         }
         QVERIFY(QmlHarness::laidOut(m_window));
     }
-    void verifyInside(const QString &picture)
+    // The window as it is now, pictured and checked; what it breaks is kept for the row's end.
+    void check(const QString &picture)
     {
-        QVERIFY(QmlHarness::laidOut(m_window));
+        settle();
         QVERIFY(QmlHarness::grab(
             m_window, TestSupport::outputPath(QStringLiteral("minimum-%1.png").arg(picture))));
         QVERIFY(find(QStringLiteral("pageLoader"))->property("item").value<QQuickItem *>());
         QStringList found;
         overflowing(m_window->contentItem(), m_window->width(), false, found);
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+        found << TestSupport::layoutClashes(m_window->contentItem());
+        for (const QString &line : std::as_const(found))
+            m_found << picture + QStringLiteral(": ") + line;
+    }
+    void resizeWindow(int width)
+    {
+        m_window->resize(width, 620);
+        QTRY_COMPARE(m_window->contentItem()->width(), double(width));
     }
     void setSidebarFolded(bool folded)
     {
         app()->chrome()->setSidebarCollapsed(folded);
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), folded ? 64.0 : 248.0);
+    }
+    // The Ask dock beside the page, at its widest (as wide as the window lets it be); closed
+    // again.
+    void setDockOpen(bool open)
+    {
+        if (open)
+            m_dock->resize(640);
+        m_dock->setOpen(open);
+        QQuickItem *dock = find(QStringLiteral("askDock"));
+        QVERIFY(dock);
+        if (open) {
+            QTRY_VERIFY(dock->property("item").value<QQuickItem *>());
+            QTRY_VERIFY(dock->parentItem()->width() > 0 &&
+                        dock->parentItem()->width() == dock->width());
+        } else {
+            QTRY_COMPARE(dock->parentItem()->width(), 0.0);
+        }
+    }
+    // The page's own narrowest arrangements: its dividers at their limits, its side columns open.
+    void checkDividers(const QString &page)
+    {
+        if (page == QStringLiteral("meeting")) {
+            QObject *model = pageModel(QStringLiteral("meetingPage"), "pageModel");
+            QVERIFY(model);
+            // The transcript pane at its least (the insights folded): its highlights, and the
+            // transcript being edited.
+            const auto press = [this](const QString &name) {
+                QQuickItem *button = find(name);
+                QTRY_VERIFY(button && button->isVisible() && button->isEnabled());
+                QmlHarness::click(button);
+            };
+            press(QStringLiteral("highlightsTab"));
+            check(page + QStringLiteral("-highlights"));
+            press(QStringLiteral("transcriptTab"));
+            press(QStringLiteral("editButton"));
+            check(page + QStringLiteral("-editing"));
+            press(QStringLiteral("editButton"));
+            auto *preferences = model->property("preferences").value<QObject *>();
+            QVERIFY(preferences);
+            // The insights open (the user opened them after the small window folded them).
+            preferences->setProperty("insightsCollapsed", false);
+            for (const double fraction : {0.3, 0.7}) {
+                model->setProperty("leftFraction", fraction);
+                check(QStringLiteral("%1-insights-%2").arg(page).arg(fraction));
+            }
+            // The dock beside them leaves the main pane too little: they fold to their rail and
+            // open over the panes.
+            setDockOpen(true);
+            check(page + QStringLiteral("-insights-dock"));
+            QVERIFY(!model->property("insightsOpen").toBool());
+            QVERIFY(QMetaObject::invokeMethod(model, "toggleInsights"));
+            QTRY_VERIFY(model->property("insightsOver").toBool());
+            check(page + QStringLiteral("-insights-over-dock"));
+            QVERIFY(QMetaObject::invokeMethod(model, "toggleInsights"));
+            setDockOpen(false);
+            preferences->setProperty("insightsCollapsed", true);
+        } else if (page == QStringLiteral("recorder-live")) {
+            QObject *model = pageModel(QStringLiteral("liveMeeting"), "model");
+            QQuickItem *split = find(QStringLiteral("liveSplit"));
+            QVERIFY(model && split);
+            // The divider dragged to each end of the split, the dock closed and open.
+            for (const bool dock : {false, true}) {
+                setDockOpen(dock);
+                for (const bool wide : {false, true}) {
+                    QVERIFY(QMetaObject::invokeMethod(model, "dragDivider", Q_ARG(double, 0),
+                                                      Q_ARG(double, split->width()),
+                                                      Q_ARG(double, wide ? split->width() : 0)));
+                    check(page + (dock ? QStringLiteral("-dock") : QString()) +
+                          (wide ? QStringLiteral("-main-widest")
+                                : QStringLiteral("-main-narrowest")));
+                }
+            }
+            setDockOpen(false);
+            // The insights open: beside the columns where they fit, else over them; so too with
+            // the dock beside the screen.
+            auto *folds = model->property("folds").value<QObject *>();
+            QVERIFY(folds);
+            const bool collapsed = folds->property("collapsed").toBool();
+            for (const bool dock : {false, true}) {
+                setDockOpen(dock);
+                const QString name = page + (dock ? QStringLiteral("-dock") : QString());
+                if (folds->property("fitsBeside").toBool()) {
+                    folds->setProperty("collapsed", false);
+                    check(name + QStringLiteral("-insights-beside"));
+                } else {
+                    QVERIFY(QMetaObject::invokeMethod(folds, "toggle"));
+                    QTRY_VERIFY(folds->property("over").toBool());
+                    check(name + QStringLiteral("-insights-over"));
+                    QVERIFY(QMetaObject::invokeMethod(folds, "toggle"));
+                }
+                folds->setProperty("collapsed", collapsed);
+            }
+            setDockOpen(false);
+        } else if (page == QStringLiteral("meeting-panel")) {
+            // The panel's settings tab.
+            QQuickItem *tabs = find(QStringLiteral("panelTabs"));
+            QVERIFY(tabs);
+            QQuickItem *settings = QmlHarness::find(tabs, QStringLiteral("tab1"));
+            QVERIFY(settings);
+            QmlHarness::click(settings);
+            check(page + QStringLiteral("-settings"));
+        } else if (page == QStringLiteral("action-items")) {
+            // An item open in the editor.
+            QQuickItem *row = nullptr;
+            QTRY_VERIFY((row = find(QStringLiteral("rowText"))) && row->isVisible());
+            QmlHarness::click(row);
+            QQuickItem *editor = nullptr;
+            QTRY_VERIFY((editor = find(QStringLiteral("actionItemEditor"))) && editor->isVisible());
+            check(page + QStringLiteral("-editor"));
+            setDockOpen(true);
+            check(page + QStringLiteral("-editor-dock"));
+            setDockOpen(false);
+            QObject *board = find(QStringLiteral("pageLoader"))
+                                 ->property("item")
+                                 .value<QQuickItem *>()
+                                 ->property("boardModel")
+                                 .value<QObject *>();
+            QVERIFY(board && QMetaObject::invokeMethod(board, "closeEditor"));
+        }
     }
     void startRecording()
     {
@@ -191,6 +331,10 @@ private Q_SLOTS:
         LiveAudioStreamer::Timings live;
         live.finishGraceMs = 100;
         m_recording->liveStreamer()->setTimings(live);
+        // The program's own Ask dock, so its view opens beside the pages.
+        m_dock = std::make_unique<AskDockModel>(app()->api(), app()->auth(), app()->navigator(),
+                                                app()->linkOpener(), m_fixture->defaults);
+        app()->setAskDock(m_dock.get());
         m_qml = std::make_unique<QmlHarness>();
         m_qml->engine().addImportPath(QStringLiteral("qrc:/"));
         m_window = m_qml->loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
@@ -209,15 +353,19 @@ private Q_SLOTS:
         if (m_qml)
             QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warnings().join(u'\n')));
         m_qml.reset();
+        if (m_fixture)
+            m_fixture->app->setAskDock(&m_fixture->dock);
+        m_dock.reset();
         m_fixture.reset();
         if (m_sound)
             m_pulse.stop();
     }
 
     // Each page as it opens (the sidebar open, or folded on a focus page), then with the sidebar
-    // the other way. The live recording comes last but one: the other pages would show its
-    // banner; then the same recording saved.
-    void everyPageStaysInsideTheWindow_data()
+    // the other way, then with the sidebar open and the Ask dock at its widest, then in the
+    // page's own narrowest arrangements. The live recording comes last but one: the other pages
+    // would show its banner; then the same recording saved.
+    void everyPageFitsTheWindow_data()
     {
         QTest::addColumn<QString>("page");
         for (const char *page : {"today",
@@ -230,6 +378,7 @@ private Q_SLOTS:
                                  "status",
                                  "search",
                                  "meeting",
+                                 "meeting-panel",
                                  "account-Details",
                                  "account-Integrations",
                                  "account-ApiTokens",
@@ -244,9 +393,10 @@ private Q_SLOTS:
                                  "recorder-saved"})
             QTest::newRow(page) << QString::fromLatin1(page);
     }
-    void everyPageStaysInsideTheWindow()
+    void everyPageFitsTheWindow()
     {
         QFETCH(QString, page);
+        m_found.clear();
         Navigator *nav = app()->navigator();
         const auto section = [nav](Section::Value value) { nav->select(value); };
         app()->chrome()->setShowSearch(false);
@@ -271,6 +421,14 @@ private Q_SLOTS:
             app()->chrome()->setShowSearch(true);
         } else if (page == QStringLiteral("meeting")) {
             nav->openMeetingId(QStringLiteral("weekly-product-sync-0224"));
+        } else if (page == QStringLiteral("meeting-panel")) {
+            nav->openMeetingId(QStringLiteral("weekly-product-sync-0224"));
+            QObject *model = nullptr;
+            QTRY_VERIFY((model = pageModel(QStringLiteral("meetingPage"), "pageModel")));
+            QVERIFY(QMetaObject::invokeMethod(model, "openMeetingSettings"));
+            QQuickItem *panel = nullptr;
+            QTRY_VERIFY((panel = find(QStringLiteral("meetingDetailsPanel"))) &&
+                        panel->isVisible());
         } else if (page.startsWith(QStringLiteral("account-"))) {
             const QMetaEnum tabs = QMetaEnum::fromType<AccountSettingsTab::Value>();
             nav->openAccountSettings(
@@ -290,8 +448,7 @@ private Q_SLOTS:
             nav->openRecorder();
             QTRY_VERIFY(find(QStringLiteral("liveMeeting")));
             // The lines the service heard are in.
-            QObject *screen =
-                find(QStringLiteral("liveMeeting"))->property("model").value<QObject *>();
+            QObject *screen = pageModel(QStringLiteral("liveMeeting"), "model");
             QVERIFY(screen);
             QTRY_VERIFY_WITH_TIMEOUT(screen->property("lineCount").toInt() >= 3, 10000);
         } else if (page == QStringLiteral("recorder-saved")) {
@@ -311,18 +468,30 @@ private Q_SLOTS:
         settle();
 
         const bool folded = find(QStringLiteral("sidebar"))->width() < 100;
-        verifyInside(page + (folded ? QStringLiteral("-rail") : QStringLiteral("-sidebar")));
+        check(page + (folded ? QStringLiteral("-rail") : QStringLiteral("-sidebar")));
         setSidebarFolded(!folded);
-        verifyInside(page + (folded ? QStringLiteral("-sidebar") : QStringLiteral("-rail")));
+        check(page + (folded ? QStringLiteral("-sidebar") : QStringLiteral("-rail")));
+        // The narrowest page: the sidebar open and the dock at its widest; so too in the
+        // narrowest window that is not compact, where the calendar and the meetings page show
+        // their side rails and the meeting page its insights.
+        setSidebarFolded(false);
+        setDockOpen(true);
+        check(page + QStringLiteral("-dock"));
+        resizeWindow(1100);
+        check(page + QStringLiteral("-1100-dock"));
+        setDockOpen(false);
+        resizeWindow(980);
         setSidebarFolded(folded);
+        checkDividers(page);
         if (page == QStringLiteral("recorder-live")) {
             // The same screen in a roomy window, for comparison.
             m_window->resize(1600, 900);
             QTRY_COMPARE(m_window->contentItem()->width(), 1600.0);
-            verifyInside(QStringLiteral("wide-") + page);
-            m_window->resize(m_window->minimumSize());
-            QTRY_COMPARE(m_window->contentItem()->width(), 980.0);
+            check(QStringLiteral("wide-") + page);
+            resizeWindow(980);
         }
+        app()->chrome()->setMeetingPanel(QVariant());
+        QVERIFY2(m_found.isEmpty(), qPrintable(m_found.join(u'\n')));
     }
 };
 

@@ -95,6 +95,42 @@ private slots:
         QTest::newRow("tight collapsed") << true << 600.0 << 64 << true;
         QTest::newRow("one point") << false << 1.0 << 64 << true;
     }
+
+    // The open Ask dock folds the sidebar where the full sidebar and the dock at its narrowest
+    // would leave the page under 560 (1148 = 248 + 340 + 560), and the dock narrows to leave the
+    // page 560 in its card, within 340 and 640.
+    void askDockLeavesThePageItsRoom_data()
+    {
+        QTest::addColumn<double>("window");
+        QTest::addColumn<bool>("collapsedByUser");
+        QTest::addColumn<int>("sidebar");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<double>("dock");
+        // The card is the window less the sidebar and the card's two border points.
+        QTest::newRow("smallest window: rail, dock narrowed")
+            << 980.0 << false << 64 << 640.0 << 354.0;
+        QTest::newRow("1147: rail") << 1147.0 << false << 64 << 400.0 << 400.0;
+        QTest::newRow("1148: sidebar open, dock at its least")
+            << 1148.0 << false << 248 << 640.0 << 340.0;
+        QTest::newRow("1200 sidebar open") << 1200.0 << false << 248 << 640.0 << 390.0;
+        QTest::newRow("1200 folded by the user") << 1200.0 << true << 64 << 640.0 << 574.0;
+        QTest::newRow("wide: as stored") << 1600.0 << false << 248 << 500.0 << 500.0;
+        QTest::newRow("wide: at most 640") << 2400.0 << false << 248 << 900.0 << 640.0;
+        QTest::newRow("stored under the least") << 1600.0 << false << 248 << 200.0 << 340.0;
+        QTest::newRow("tight window") << 700.0 << false << 64 << 400.0 << 340.0;
+    }
+    void askDockLeavesThePageItsRoom()
+    {
+        QFETCH(double, window);
+        QFETCH(bool, collapsedByUser);
+        QFETCH(int, sidebar);
+        QFETCH(double, stored);
+        QFETCH(double, dock);
+        QCOMPARE(NavigationRules::sidebarWidth(collapsedByUser, window, true), sidebar);
+        QCOMPARE(NavigationRules::sidebarWidth(collapsedByUser, window, false),
+                 collapsedByUser || window < 880 ? 64 : 248);
+        QCOMPARE(NavigationRules::askDockWidth(stored, window - sidebar - 2), dock);
+    }
     void sidebarCollapse()
     {
         QFETCH(bool, collapsedByUser);

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void paneLayout();
     void divider_data();
     void divider();
+    void mainPaneKeepsItsLeast_data();
+    void mainPaneKeepsItsLeast();
     void scrollTarget_data();
     void scrollTarget();
     void header();

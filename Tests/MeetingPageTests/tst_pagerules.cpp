@@ -78,6 +78,37 @@ void PageRulesTests::divider()
     QCOMPARE(dragFraction(x, width), fraction);
 }
 
+// The main pane never goes under 280 while the area has that much (30 % of a small area is
+// less), and the open insights keep their place beside the panes only where the main pane keeps
+// its 280 at the widest split.
+void PageRulesTests::mainPaneKeepsItsLeast_data()
+{
+    QTest::addColumn<double>("area");
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<double>("mainWidth");
+    QTest::newRow("30 % of a wide area") << 1205.0 << 0.3 << 360.0;
+    QTest::newRow("30 % under 280: 280") << 845.0 << 0.3 << 280.0;
+    QTest::newRow("0.7 of a small area: the transcript's 390 first") << 690.0 << 0.7 << 295.0;
+    QTest::newRow("narrower than 280: all of it") << 205.0 << 0.7 << 200.0;
+}
+
+void PageRulesTests::mainPaneKeepsItsLeast()
+{
+    QFETCH(double, area);
+    QFETCH(double, fraction);
+    QFETCH(double, mainWidth);
+    QCOMPARE(mainPaneWidth(area, fraction), mainWidth);
+    // A page's width: beside the Ask dock's rail the insights need 289 + 280 + 49.
+    QVERIFY(insightsFitBeside(618, true, false));
+    QVERIFY(!insightsFitBeside(617, true, false));
+    QVERIFY(!insightsFitBeside(560, true, false));
+    QVERIFY(insightsFitBeside(560, true, true));
+    // Without the dock: 289 + 280, the main pane then alone.
+    QVERIFY(insightsFitBeside(569, false, false));
+    QVERIFY(!insightsFitBeside(568, false, false));
+    QVERIFY(insightsFitBeside(1134, false, false));
+}
+
 void PageRulesTests::scrollTarget_data()
 {
     QTest::addColumn<double>("seconds");

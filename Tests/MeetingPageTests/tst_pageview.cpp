@@ -5,6 +5,7 @@
 #include "ClientIdle.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
 #include "Features/Playback/PlaybackPreferences.h"
+#include "LayoutClashes.h"
 #include "Look/Tokens.h"
 #include "QmlHarness.h"
 #include "RouteHelpers.h"
@@ -281,6 +282,13 @@ void PageViewTests::pageWideAndNarrow()
     QTRY_VERIFY(model->titleEditor()->editing());
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-title-editor.png"_s)));
+    // A blank draft cannot be saved: the check is disabled but drawn as it was, as the "x" is.
+    auto *saveTitle = QmlHarness::find(page, u"saveTitle"_s);
+    model->titleEditor()->setDraft(u" \t"_s);
+    QTRY_VERIFY(!saveTitle->isEnabled());
+    QCOMPARE(saveTitle->opacity(), 1.0);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-title-editor-blank.png"_s)));
     QmlHarness::click(QmlHarness::find(page, u"cancelTitle"_s));
     QTRY_VERIFY(!model->titleEditor()->editing());
 
@@ -649,12 +657,12 @@ void PageViewTests::keyboardPressesKeepOtherDropdowns()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
-// The main pane at its narrowest: the window's sidebar folds on a meeting page, and the page is the
-// window less that rail (1200 gives 1134, the smallest window 914), less the Ask dock beside it.
-// The header's crumbs and "Open on web", the title editor's prefix, field and buttons, and every
-// control of the playback bar stand clear of each other inside their pane or bar; the speaker
-// timeline's title and summary stand clear of each other, and the action items card's hint and
-// link stay inside the card.
+// The page at its narrowest: the window's sidebar folds on a meeting page, and the page is the
+// window less that rail (1200 gives 1134, the smallest window 914), less the Ask dock beside it
+// (which always leaves the page 560). The header, the title editor, the playback bar with and
+// without the speaker timeline and the action items card keep their controls apart and their
+// texts inside their cards (TestSupport::layoutClashes); the main pane keeps its 280 (open
+// insights that would leave it less show as their rail).
 void PageViewTests::narrowestMainPaneKeepsItsControlsApart_data()
 {
     QTest::addColumn<int>("window");
@@ -662,11 +670,10 @@ void PageViewTests::narrowestMainPaneKeepsItsControlsApart_data()
     QTest::addColumn<bool>("dockOpen");
     QTest::addColumn<double>("fraction");
     QTest::newRow("1200 window, divider at its limit") << 1200 << 1134 << false << 0.3;
-    QTest::newRow("1200 window, Ask dock at its widest") << 1200 << 1134 - 640 << true << 0.7;
-    QTest::newRow("1200 window, Ask dock at its default") << 1200 << 1134 - 380 << true << 0.7;
+    QTest::newRow("1200 window, Ask dock at its widest") << 1200 << 560 << true << 0.7;
+    QTest::newRow("1200 window, Ask dock at its default") << 1200 << 1134 - 400 << true << 0.7;
     QTest::newRow("smallest window, divider at its limit") << 980 << 914 << false << 0.3;
-    QTest::newRow("smallest window, Ask dock at its default") << 980 << 914 - 380 << true << 0.7;
-    QTest::newRow("smallest window, Ask dock at its widest") << 980 << 914 - 640 << true << 0.7;
+    QTest::newRow("smallest window, Ask dock open") << 980 << 560 << true << 0.7;
 }
 
 void PageViewTests::narrowestMainPaneKeepsItsControlsApart()
@@ -693,60 +700,34 @@ void PageViewTests::narrowestMainPaneKeepsItsControlsApart()
     QTRY_VERIFY(shown(item, u"actionItemsHint"_s));
     QQuickItem *bar = QmlHarness::find(item, u"playbackBar"_s);
     QVERIFY(bar && bar->isVisible());
-    const auto rectOf = [item](QQuickItem *part) {
-        return part->mapRectToItem(item, QRectF(0, 0, part->width(), part->height()));
-    };
-    const auto apart = [&](QQuickItem *within, const QStringList &names, const QString &picture) {
-        QVERIFY(QmlHarness::laidOut(item->window()));
-        QList<QPair<QString, QRectF>> seen;
-        const QRectF room = rectOf(within);
-        for (const QString &name : names) {
-            QQuickItem *part = QmlHarness::find(within, name);
-            if (!part || !part->isVisible())
-                continue;
-            const QRectF bounds = rectOf(part);
-            QVERIFY2(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(bounds),
-                     qPrintable(u"%1 leaves %2 (%3 > %4)"_s.arg(name, within->objectName())
-                                    .arg(bounds.right())
-                                    .arg(room.right())));
-            for (const auto &[other, at] : seen)
-                QVERIFY2(!at.intersects(bounds), qPrintable(u"%1 lies over %2"_s.arg(name, other)));
-            seen.append({name, bounds});
-        }
-        QVERIFY(QmlHarness::grab(item->window(), output(picture)));
-    };
     const QString tag = QString::fromLatin1(QTest::currentDataTag())
                             .replace(QRegularExpression(u"[^A-Za-z0-9]+"_s), u"-"_s);
-    const QStringList controls{u"elapsedLabel"_s,   u"durationLabel"_s, u"backButton"_s,
-                               u"playButton"_s,     u"forwardButton"_s, u"rateButton"_s,
-                               u"speakersButton"_s, u"videoButton"_s,   u"downloadButton"_s};
-    QQuickItem *mainPane = QmlHarness::find(item, u"mainPane"_s);
-    apart(mainPane, {u"breadcrumbBack"_s, u"breadcrumbTitle"_s, u"openOnWeb"_s},
-          u"narrowest-header-"_s + tag + u".png"_s);
+    const auto apart = [&](const QString &picture) {
+        QVERIFY(QmlHarness::laidOut(item->window()));
+        QVERIFY(QmlHarness::grab(item->window(), output(picture + tag + u".png"_s)));
+        const QStringList clashes = TestSupport::layoutClashes(item);
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
+    };
+    QVERIFY(QmlHarness::find(item, u"mainPane"_s)->width() >= 280);
+    apart(u"narrowest-header-"_s);
     model->titleEditor()->start();
     QTRY_VERIFY(shown(item, u"titleField"_s));
-    apart(mainPane, {u"titlePrefix"_s, u"titleFieldBox"_s, u"saveTitle"_s, u"cancelTitle"_s},
-          u"narrowest-title-editor-"_s + tag + u".png"_s);
+    apart(u"narrowest-title-editor-"_s);
     model->titleEditor()->cancel();
-    apart(bar, controls, u"narrowest-"_s + tag + u".png"_s);
     // The card scrolled into view for the picture.
     QQuickItem *card = QmlHarness::find(item, u"actionItemsCard"_s);
     QQuickItem *scroll = QmlHarness::find(item, u"mainPaneScroll"_s);
     QVERIFY(card && scroll);
     auto *content = scroll->property("contentItem").value<QQuickItem *>();
     scroll->setProperty("contentY", card->mapToItem(content, QPointF(0, 0)).y() - 24);
-    apart(card, {u"actionItemsHintText"_s, u"actionItemsPageLink"_s},
-          u"narrowest-hint-"_s + tag + u".png"_s);
+    apart(u"narrowest-hint-"_s);
 
     // The speaker timeline, where the bar has room for one.
     QQuickItem *speakers = QmlHarness::find(bar, u"speakersButton"_s);
     if (speakers->isVisible()) {
         PlaybackPreferences().setSpeakerTimelineOpen(true);
         QTRY_VERIFY(shown(bar, u"timelineSummary"_s));
-        apart(bar, controls, u"narrowest-timeline-"_s + tag + u".png"_s);
-        apart(QmlHarness::find(bar, u"speakerTimeline"_s),
-              {u"timelineTitle"_s, u"timelineSummary"_s, u"timelineElapsed"_s, u"timelineLength"_s},
-              u"narrowest-timeline-"_s + tag + u".png"_s);
+        apart(u"narrowest-timeline-"_s);
         PlaybackPreferences().setSpeakerTimelineOpen(false);
     }
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));

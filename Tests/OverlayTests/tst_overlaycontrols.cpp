@@ -11,6 +11,7 @@
 #include "Features/Overlay/MeetingOverlayState.h"
 #include "Features/Overlay/OverlayLayoutRules.h"
 #include "Features/Overlay/OverlayToolbarModel.h"
+#include "LayoutClashes.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Live/RemoteLiveSession.h"
 #include "Look/Tokens.h"
@@ -86,11 +87,14 @@ private:
     std::function<void()> m_run;
 };
 
+// The window pictured; nothing in it lies over anything else or runs past its card.
 void picture(QQuickWindow *window, const QString &name)
 {
     QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window,
                              TestSupport::outputPath(QStringLiteral("overlay-%1.png")).arg(name)));
+    const QStringList clashes = TestSupport::layoutClashes(window->contentItem());
+    QVERIFY2(clashes.isEmpty(), qPrintable(name + u'\n' + clashes.join(u'\n')));
 }
 
 } // namespace

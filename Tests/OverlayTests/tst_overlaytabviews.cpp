@@ -7,6 +7,7 @@
 #include "BuildPaths.h"
 #include "Features/Overlay/Tabs/OverlayAskModel.h"
 #include "Features/Overlay/Tabs/OverlayTranscriptModel.h"
+#include "LayoutClashes.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Look/Tokens.h"
 #include "MeetingNotes/PrepNotesModel.h"
@@ -67,18 +68,25 @@ const QList<QPair<Tab, QString>> tabs = {{Tab::LiveNotes, u"notes"_s},
                                          {Tab::MeetingNotes, u"prep"_s},
                                          {Tab::Assistant, u"assistant"_s}};
 
-// Every tab, wide (980) and narrow (460), as `source-tab-width.png`.
+// Every tab, wide (980), narrow (460) and at the panel's smallest (460 by 280), as
+// `source-tab-width[-height].png`; in none does a control lie over another or a text run past its
+// card.
 void pictureEveryTab(Panel &panel, MeetingOverlayState &state, const QString &source)
 {
     for (const auto &[tab, name] : tabs) {
         state.setTab(tab);
-        for (const int width : {980, 460}) {
-            panel.resize(QSize(width, 420));
+        for (const QSize size : {QSize(980, 420), QSize(460, 420), QSize(460, 280)}) {
+            panel.resize(size);
             QVERIFY(QmlHarness::laidOut(panel.view->window()));
-            QVERIFY(QmlHarness::grab(panel.view->window(),
-                                     TestSupport::outputPath(QStringLiteral("overlay-%1-%2-%3.png"))
-                                         .arg(source, name)
-                                         .arg(width)));
+            const QString picture =
+                QStringLiteral("overlay-%1-%2-%3%4.png")
+                    .arg(source, name)
+                    .arg(size.width())
+                    .arg(size.height() == 420 ? QString()
+                                              : u"-"_s + QString::number(size.height()));
+            QVERIFY(QmlHarness::grab(panel.view->window(), TestSupport::outputPath(picture)));
+            const QStringList clashes = TestSupport::layoutClashes(panel.view);
+            QVERIFY2(clashes.isEmpty(), qPrintable(picture + u'\n' + clashes.join(u'\n')));
         }
     }
 }
@@ -744,6 +752,8 @@ void OverlayTabViewsTests::pictures()
             QVERIFY(QmlHarness::grab(
                 panel.view->window(),
                 TestSupport::outputPath(QStringLiteral("overlay-incall-ask-%1.png")).arg(width)));
+            const QStringList clashes = TestSupport::layoutClashes(panel.view);
+            QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
             // Beside the sidebar the transcript is narrow: a speaker's name is cut only where
             // its line is full, never to leave room the clock does not take.
             QList<QQuickItem *> names;

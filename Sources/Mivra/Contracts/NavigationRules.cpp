@@ -1,5 +1,7 @@
 #include "Contracts/NavigationRules.h"
 
+#include <algorithm>
+
 namespace NavigationRules {
 
 QString sectionTitle(Section section)
@@ -26,14 +28,22 @@ bool isTightWindow(double width)
     return width > 0 && width < 880;
 }
 
-bool isSidebarCollapsed(bool collapsedByUser, double width)
+bool isSidebarCollapsed(bool collapsedByUser, double width, bool askDockOpen)
 {
-    return collapsedByUser || isTightWindow(width);
+    const bool dockLeavesTooLittle =
+        askDockOpen && width > 0 && width - 248 - askDockLeast < pageBesideAskDock;
+    return collapsedByUser || isTightWindow(width) || dockLeavesTooLittle;
 }
 
-int sidebarWidth(bool collapsedByUser, double width)
+int sidebarWidth(bool collapsedByUser, double width, bool askDockOpen)
 {
-    return isSidebarCollapsed(collapsedByUser, width) ? 64 : 248;
+    return isSidebarCollapsed(collapsedByUser, width, askDockOpen) ? 64 : 248;
+}
+
+double askDockWidth(double stored, double cardWidth)
+{
+    const double most = std::clamp(cardWidth - pageBesideAskDock, askDockLeast, askDockMost);
+    return std::clamp(stored, askDockLeast, most);
 }
 
 Page pageFor(bool showRecorder, SettingsRoute route, bool meetingOpen, Section selection)

@@ -28,12 +28,25 @@ void WindowChrome::setSidebarCollapsed(bool collapsed)
 
 bool WindowChrome::sidebarShownCollapsed() const
 {
-    return NavigationRules::isSidebarCollapsed(m_sidebarCollapsed, m_windowWidth);
+    return NavigationRules::isSidebarCollapsed(m_sidebarCollapsed, m_windowWidth, m_askDockOpen);
 }
 
 int WindowChrome::sidebarWidth() const
 {
-    return NavigationRules::sidebarWidth(m_sidebarCollapsed, m_windowWidth);
+    return NavigationRules::sidebarWidth(m_sidebarCollapsed, m_windowWidth, m_askDockOpen);
+}
+
+void WindowChrome::setAskDockOpen(bool open)
+{
+    if (m_askDockOpen == open)
+        return;
+    m_askDockOpen = open;
+    Q_EMIT sidebarLookChanged();
+}
+
+double WindowChrome::askDockWidth(double stored, double cardWidth)
+{
+    return NavigationRules::askDockWidth(stored, cardWidth);
 }
 
 void WindowChrome::setShowSearch(bool show)

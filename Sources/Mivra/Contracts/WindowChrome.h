@@ -21,6 +21,12 @@ class WindowChrome : public QObject {
     // Collapsed by the user's choice or because the window is tight.
     Q_PROPERTY(bool sidebarShownCollapsed READ sidebarShownCollapsed NOTIFY sidebarLookChanged)
     Q_PROPERTY(int sidebarWidth READ sidebarWidth NOTIFY sidebarLookChanged)
+    // Whether the Ask dock is open beside the page (the main view says): in a small window the
+    // sidebar then shows as its rail.
+    Q_PROPERTY(bool askDockOpen READ askDockOpen WRITE setAskDockOpen NOTIFY sidebarLookChanged)
+    // How far above its corner the Ask launcher stands: a page with a bar along its foot under
+    // the launcher (the meeting page's playback bar) sets the bar's height, and 0 as it goes.
+    Q_PROPERTY(double askLauncherLift MEMBER m_askLauncherLift NOTIFY askLauncherLiftChanged)
     Q_PROPERTY(bool homeRailCollapsed MEMBER m_homeRailCollapsed NOTIFY homeRailCollapsedChanged)
     Q_PROPERTY(bool showProfileMenu MEMBER m_showProfileMenu NOTIFY showProfileMenuChanged)
     Q_PROPERTY(bool showRecordMenu MEMBER m_showRecordMenu NOTIFY showRecordMenuChanged)
@@ -44,6 +50,11 @@ public:
     void setSidebarCollapsed(bool collapsed);
     bool sidebarShownCollapsed() const;
     int sidebarWidth() const;
+    bool askDockOpen() const { return m_askDockOpen; }
+    void setAskDockOpen(bool open);
+    // The Ask dock's width beside a page in a content card `cardWidth` wide, its stored width
+    // being `stored`.
+    Q_INVOKABLE static double askDockWidth(double stored, double cardWidth);
     bool showSearch() const { return m_showSearch; }
     void setShowSearch(bool show);
     QVariant meetingPanel() const { return m_meetingPanel; }
@@ -61,6 +72,7 @@ Q_SIGNALS:
     void windowWidthChanged();
     void sidebarCollapsedChanged();
     void sidebarLookChanged();
+    void askLauncherLiftChanged();
     void homeRailCollapsedChanged();
     void showProfileMenuChanged();
     void showRecordMenuChanged();
@@ -73,6 +85,8 @@ Q_SIGNALS:
 private:
     double m_windowWidth = 0;
     bool m_sidebarCollapsed = false;
+    bool m_askDockOpen = false;
+    double m_askLauncherLift = 0;
     std::optional<bool> m_sidebarCollapsedBeforeFocus;
     bool m_homeRailCollapsed = false;
     bool m_showProfileMenu = false;

@@ -21,11 +21,14 @@ namespace SystemMicMute {
 
 namespace {
 struct State {
+    // The mute is on: held from mute() to unmute(), also when every input was already muted by
+    // the user, so one plugged in or unmuted later is still caught by the pass.
+    bool holding = false;
     QStringList muted;
     // Muted by us (this process or one that crashed) and not yet given back: the sound server
     // was away, or the device was (unplugged), when the mute was lifted.
     QStringList owed;
-    // The 1 s pass: runs while the mute is on, and while anything is owed.
+    // The 1 s pass: runs while the mute is held, and while anything is owed.
     QTimer *watchdog = nullptr;
     // Kept while the mute is on, so the 1 s pass does not reconnect every time.
     std::shared_ptr<PulseConnection> server;
@@ -128,7 +131,7 @@ void giveBack(const PulseConnection *connection, const QList<SourceInfo> &source
 void stopPassesWhenDone()
 {
     State &s = state();
-    if (!s.muted.isEmpty() || !s.owed.isEmpty())
+    if (s.holding || !s.muted.isEmpty() || !s.owed.isEmpty())
         return;
     // Often reached from the timer's own timeout: it goes once that has returned.
     if (s.watchdog) {
@@ -146,7 +149,7 @@ void reassert()
     if (!connection)
         return;
     const QList<SourceInfo> sources = inputs(*connection);
-    if (s.muted.isEmpty()) {
+    if (!s.holding) {
         giveBack(connection.get(), sources);
         stopPassesWhenDone();
         return;
@@ -184,8 +187,12 @@ QString stateFilePath()
 void mute()
 {
     State &s = state();
-    if (!s.muted.isEmpty())
+    if (s.holding)
         return;
+    s.holding = true;
+    // The pass holds the mute from here on, even when nothing is muted by us now (every input
+    // already muted, or the sound server away): it mutes what turns up live later.
+    startPasses();
     auto connection = ::SystemMicMute::connection();
     if (!connection)
         return;
@@ -197,16 +204,12 @@ void mute()
         else
             s.owed.append(device);
     muteNewInputs(*connection, sources);
-    if (s.muted.isEmpty()) {
-        stopPassesWhenDone();
-        return;
-    }
-    startPasses();
 }
 
 void unmute()
 {
     State &s = state();
+    s.holding = false;
     for (const QString &device : std::exchange(s.muted, {}))
         if (!s.owed.contains(device))
             s.owed.append(device);
@@ -226,7 +229,7 @@ void unmute()
 
 bool isActive()
 {
-    return !state().muted.isEmpty();
+    return state().holding;
 }
 
 QStringList mutedDevices()

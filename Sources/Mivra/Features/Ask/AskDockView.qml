@@ -198,7 +198,8 @@ Rectangle {
         property real startWidth: 0
         onPressed: mouse => {
             startX = mapToGlobal(mouse.x, 0).x
-            startWidth = root.dock.width
+            // From the width shown: a small window may show the dock narrower than stored.
+            startWidth = root.width
         }
         onPositionChanged: mouse => root.dock.resize(Math.max(340, Math.min(640, startWidth - (mapToGlobal(mouse.x, 0).x - startX))))
     }

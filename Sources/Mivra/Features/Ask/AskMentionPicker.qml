@@ -9,6 +9,9 @@ import Mivra.Ask
 Rectangle {
     id: root
 
+    // Floats over the dock beside the control that opened it.
+    readonly property string overlaps: "the dock under it"
+
     required property AskComposerController composer
 
     width: 300

@@ -12,6 +12,9 @@ import Mivra.Ask
 Rectangle {
     id: root
 
+    // Floats over the dock beside the control that opened it.
+    readonly property string overlaps: "the dock under it"
+
     required property AskDockModel dock
     required property string turnId
     readonly property AskSlackShareModel share: shareModel

@@ -31,7 +31,11 @@ Rectangle {
         active: true
     }
 
-    readonly property bool railShown: !root.chrome.homeRailCollapsed && !root.chrome.isCompactWindow
+    // Room for the rail (or its expand button): a window that is not compact, and a page at least
+    // as wide as such a window gives it with the sidebar open (the Ask dock open beside the page
+    // leaves it less).
+    readonly property bool roomForRail: !root.chrome.isCompactWindow && root.width >= 850
+    readonly property bool railShown: !root.chrome.homeRailCollapsed && root.roomForRail
     readonly property bool dockOpen: root.askDock !== null && root.askDock.isOpen
 
     function closeDock() {
@@ -51,7 +55,7 @@ Rectangle {
 
     CollapseButton {
         objectName: "expandRail"
-        visible: root.chrome.homeRailCollapsed && !root.chrome.isCompactWindow
+        visible: root.chrome.homeRailCollapsed && root.roomForRail
         anchors.top: parent.top
         anchors.right: feed.right
         anchors.topMargin: 16

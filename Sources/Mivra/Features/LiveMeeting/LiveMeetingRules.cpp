@@ -29,7 +29,9 @@ double mainPaneWidth(double areaWidth, double fraction)
     const double available = areaWidth - dividerWidth;
     const double scale = std::max(available, 1.0);
     const double proposal = std::max(scale * fraction, scale * 0.3);
-    return std::min(upperBound(available), proposal);
+    // Never under the 280 its header, tabs and control bar are laid out for (30 % of a small
+    // split, as beside the Ask dock, is less), where the area has that much.
+    return std::max(std::min(upperBound(available), proposal), std::min(mainPaneFloor, available));
 }
 
 double dragFraction(double areaX, double areaWidth, double pointerX)

@@ -34,7 +34,8 @@ inline constexpr double insightsRailWidth = 48;
 inline constexpr double transcriptFloorBesideInsights = 320;
 
 // The main column's width in a split area `areaWidth` wide at `fraction`: at least 30 % of it,
-// never more than leaves the transcript its 390 (held at 280 when even that is too much).
+// never more than leaves the transcript its 390 (held at 280 when even that is too much), and
+// never under 280 while the area has that much.
 double mainPaneWidth(double areaWidth, double fraction);
 // The split fraction for a divider dragged to `pointerX` over an area starting at `areaX`,
 // between 0.3 and the largest share the width rule allows (never above 0.7).

@@ -63,6 +63,8 @@ Rectangle {
     LiveInsightsSidebar {
         id: sidebar
         objectName: "liveInsights"
+        // Lies over the columns while open there.
+        readonly property string overlaps: screen.folds.over ? "the columns" : ""
         z: 2
         width: screen.folds.open ? LiveMeetingFormat.insightsWidth
                                  : LiveMeetingFormat.insightsRailWidth

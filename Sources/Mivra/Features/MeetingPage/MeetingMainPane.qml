@@ -20,6 +20,8 @@ Item {
     property Item overlayParent
     // The page shows the main pane alone.
     property bool fullscreen: false
+    // How high the playback bar stands over the pane's foot, its margin included; 0 without it.
+    readonly property real barHeight: bar.visible ? bar.height + bar.anchors.bottomMargin : 0
 
     signal downloadDialogRequested
     signal fullscreenToggled

@@ -44,7 +44,9 @@ Item {
         compactWindow: root.chrome.isCompactWindow
         askDock: root.askDock
         overlay: root.overlay
+        insightsRoom: root.pageModel.insightsFitBeside(root.width, root.dockOpen, root.fullscreen)
     }
+    readonly property bool dockOpen: root.askDock ? root.askDock.isOpen : false
     // The main pane alone, without the sidebar and the transcript (the title row's toggle).
     property bool fullscreen: false
     // The dialogs in front of the page.
@@ -52,10 +54,19 @@ Item {
     property bool confirmDelete: false
     // How the area right of the sidebar is split now.
     readonly property meetingPaneLayout paneLayout: root.pageModel.paneLayout(
-        area.width, root.pageModel.leftFraction, root.askDock ? root.askDock.isOpen : false,
-        root.fullscreen)
+        area.width, root.pageModel.leftFraction, root.dockOpen, root.fullscreen)
 
-    Component.onDestruction: root.pageModel.leave()
+    Component.onDestruction: {
+        root.chrome.askLauncherLift = 0
+        root.pageModel.leave()
+    }
+    // The Ask launcher floats at the window's foot: where the main pane reaches the window's right
+    // edge, it stands above the playback bar, whose buttons it would cover.
+    Binding {
+        target: root.chrome
+        property: "askLauncherLift"
+        value: !root.paneLayout.transcriptShown && !root.paneLayout.railShown ? mainPane.barHeight : 0
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -65,20 +76,16 @@ Item {
     Row {
         anchors.fill: parent
 
-        InsightsSidebar {
-            id: insights
-            objectName: "insightsSidebar"
+        // The sidebar's place: its rail's while it lies open over the panes.
+        Item {
+            id: insightsPlace
             visible: !root.fullscreen
-            width: visible ? (root.pageModel.preferences.insightsCollapsed ? 48 : 288) : 0
+            width: visible ? (root.pageModel.insightsOpen && !root.pageModel.insightsOver ? 288 : 48)
+                           : 0
             height: parent.height
-            detail: root.pageModel.model
-            playback: root.pageModel.playback
-            collapsed: root.pageModel.preferences.insightsCollapsed
-            onCollapseToggled: root.pageModel.preferences.insightsCollapsed = !root.pageModel.preferences.insightsCollapsed
-            onSeekRequested: seconds => root.pageModel.jumpToTranscript(seconds)
         }
         Rectangle {
-            visible: insights.visible
+            visible: insightsPlace.visible
             width: visible ? 1 : 0
             height: parent.height
             color: MvPalette.gray200
@@ -87,7 +94,7 @@ Item {
         Item {
             id: area
             objectName: "twoPaneArea"
-            width: root.width - insights.width - (insights.visible ? 1 : 0)
+            width: root.width - insightsPlace.width - (insightsPlace.visible ? 1 : 0)
             height: parent.height
 
             MeetingMainPane {
@@ -194,6 +201,39 @@ Item {
                 }
             }
         }
+    }
+
+    // A page without room for the open insights beside its panes keeps their rail there, and the
+    // sidebar opens over the panes; a click beside it folds it back to its rail.
+    MouseArea {
+        objectName: "insightsClickAway"
+        x: insightsPlace.width + 1
+        width: root.width - x
+        height: root.height
+        visible: root.pageModel.insightsOver
+        onClicked: root.pageModel.toggleInsights()
+    }
+    SoftShadow {
+        width: insights.width
+        height: insights.height
+        visible: root.pageModel.insightsOver
+        blur: 16
+        offsetX: 6
+        strength: 0.16
+    }
+    InsightsSidebar {
+        id: insights
+        objectName: "insightsSidebar"
+        // Lies over the panes while open there.
+        readonly property string overlaps: root.pageModel.insightsOver ? "the main pane" : ""
+        visible: insightsPlace.visible
+        width: visible ? (root.pageModel.insightsOpen ? 288 : 48) : 0
+        height: root.height
+        detail: root.pageModel.model
+        playback: root.pageModel.playback
+        collapsed: !root.pageModel.insightsOpen
+        onCollapseToggled: root.pageModel.toggleInsights()
+        onSeekRequested: seconds => root.pageModel.jumpToTranscript(seconds)
     }
 
     // The dialogs are built only while they are open.

@@ -105,6 +105,8 @@ void MeetingPageModel::connectModelSignals()
             &MeetingPageModel::meetingChanged);
     connect(m_preferences, &MeetingPagePreferences::changed, this,
             &MeetingPageModel::meetingChanged);
+    connect(m_preferences, &MeetingPagePreferences::changed, this,
+            &MeetingPageModel::insightsChanged);
     // The error line shows the newest failure: the load's own, or an action's.
     connect(m_model, &MeetingDetailModel::actionErrorChanged, this,
             [this] { setErrorLine(m_model->actionError()); });
@@ -193,6 +195,37 @@ void MeetingPageModel::setCompactWindow(bool compact)
     if (compact)
         m_preferences->setInsightsCollapsed(true);
     Q_EMIT dependenciesChanged();
+}
+
+void MeetingPageModel::setInsightsRoom(bool room)
+{
+    if (room == m_insightsRoom)
+        return;
+    m_insightsRoom = room;
+    // Opened over the panes for a while: folded back once the page has room, or loses it.
+    m_insightsOver = false;
+    Q_EMIT insightsChanged();
+}
+
+bool MeetingPageModel::insightsOpen() const
+{
+    return m_insightsRoom ? !m_preferences->insightsCollapsed() : m_insightsOver;
+}
+
+bool MeetingPageModel::insightsFitBeside(double width, bool askDockOpen, bool fullscreen) const
+{
+    return MeetingPageRules::insightsFitBeside(std::isfinite(width) ? width : 0, askDockOpen,
+                                               fullscreen);
+}
+
+void MeetingPageModel::toggleInsights()
+{
+    if (m_insightsRoom) {
+        m_preferences->setInsightsCollapsed(!m_preferences->insightsCollapsed());
+        return;
+    }
+    m_insightsOver = !m_insightsOver;
+    Q_EMIT insightsChanged();
 }
 
 MeetingPageModel::~MeetingPageModel()

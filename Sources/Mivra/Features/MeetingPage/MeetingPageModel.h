@@ -74,6 +74,14 @@ class MeetingPageModel : public QObject {
     // The window is narrower than the compact width: the insights sidebar folds (and stays so).
     Q_PROPERTY(
         bool compactWindow READ compactWindow WRITE setCompactWindow NOTIFY dependenciesChanged)
+    // Whether the page has room for the open insights sidebar beside a usable main pane (the page
+    // says, with `insightsFitBeside`). Without it the sidebar shows as its rail whatever is
+    // stored, and the user opens it over the panes for a while; the stored fold stays as it was.
+    Q_PROPERTY(bool insightsRoom READ insightsRoom WRITE setInsightsRoom NOTIFY insightsChanged)
+    // The sidebar shows its sections: beside the panes, or over them.
+    Q_PROPERTY(bool insightsOpen READ insightsOpen NOTIFY insightsChanged)
+    // The sidebar is open over the panes, its rail holding its place.
+    Q_PROPERTY(bool insightsOver READ insightsOver NOTIFY insightsChanged)
     Q_PROPERTY(MeetingDetailModel *model READ model CONSTANT)
     // The notes document; handed to the notes keeper when the page leaves.
     Q_PROPERTY(PrepNotesModel *prep READ prep CONSTANT)
@@ -132,6 +140,16 @@ public:
     void setMeeting(const MeetingRecord &meeting);
     bool compactWindow() const { return m_compactWindow; }
     void setCompactWindow(bool compact);
+    bool insightsRoom() const { return m_insightsRoom; }
+    void setInsightsRoom(bool room);
+    bool insightsOpen() const;
+    bool insightsOver() const { return !m_insightsRoom && m_insightsOver; }
+    // Whether a page `width` wide has room for the open insights beside the main pane at its
+    // least, the Ask dock open or not, in fullscreen (no sidebar) or not.
+    Q_INVOKABLE bool insightsFitBeside(double width, bool askDockOpen, bool fullscreen) const;
+    // The sidebar's fold button and rail: folds or opens it (stored where the page has room for
+    // it, over the panes for now where it has not).
+    Q_INVOKABLE void toggleInsights();
     // The application is the active one (followed on its own): the final files are not polled
     // for while it is not.
     bool appActive() const { return m_appActive; }
@@ -278,6 +296,7 @@ Q_SIGNALS:
     void viewStateChanged();
     void reprocessingChanged();
     void summaryCopiedChanged();
+    void insightsChanged();
     // The text of a failed export or reprocess, for the main pane's error line.
     void actionFailed(const QString &message);
 
@@ -310,6 +329,8 @@ private:
     UrlOpener m_openUrl;
     FileRevealer m_reveal;
     bool m_compactWindow = false;
+    bool m_insightsRoom = true;
+    bool m_insightsOver = false;
     bool m_appActive = true;
     QPointer<AskDock> m_askDock;
     QPointer<MeetingOverlay> m_overlay;

@@ -37,7 +37,8 @@ double mainPaneWidth(double width, double leftFraction)
     const double largest =
         (a - transcriptMinimum > mainMinimum && a > 1) ? a - transcriptMinimum : mainMinimum;
     const double desired = std::max(s * leftFraction, s * 0.3);
-    return std::min(largest, desired);
+    // Never under the 280 the pane is laid out for while the area has that much.
+    return std::max(std::min(largest, desired), std::min(mainMinimum, a));
 }
 
 double dragFraction(double x, double width)
@@ -47,6 +48,13 @@ double dragFraction(double x, double width)
         a <= 1 ? 0.7 : std::min(std::max(a - transcriptMinimum, mainMinimum) / a, 0.7);
     const double f = width > 1 ? x / width : x;
     return std::min(std::max(f, 0.3), largest);
+}
+
+bool insightsFitBeside(double width, bool askDockOpen, bool fullscreen)
+{
+    constexpr double insightsWidth = 288 + 1;
+    return fullscreen ||
+           paneLayout(width - insightsWidth, 0.7, askDockOpen, false).mainWidth >= mainMinimum;
 }
 
 std::optional<QString> scrollTargetFor(const TranscriptGroups &groups, double seconds)

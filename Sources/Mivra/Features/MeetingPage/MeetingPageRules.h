@@ -33,11 +33,16 @@ struct PaneLayout {
 // 690 points, or in fullscreen, the main pane takes the whole width.
 PaneLayout paneLayout(double width, double leftFraction, bool askDockOpen, bool fullscreen);
 // The main pane's width beside the transcript pane: the fraction of the width less the divider,
-// at least 30 %, always leaving 390 points to the transcript.
+// at least 30 % and at least 280 points, always leaving 390 points to the transcript while the
+// main pane keeps more than 280.
 double mainPaneWidth(double width, double leftFraction);
 // The fraction a divider drag to `x` (from the area's left edge) asks for: within 0.3 and the
 // largest fraction that leaves the transcript its 390 points, never above 0.7.
 double dragFraction(double x, double width);
+// Whether a page `width` wide has room for the open insights sidebar (288 points and its rule)
+// beside a main pane of at least 280 points at the widest split; always in fullscreen, which
+// shows no sidebar.
+bool insightsFitBeside(double width, bool askDockOpen, bool fullscreen);
 
 // The group a jump to `seconds` scrolls to: the last one starting at or before it (a group
 // without a start counts as 0), else the first; none without groups.

@@ -125,7 +125,6 @@ Item {
             iconColor: MvPalette.blue600
             tip: "Save title"
             enabled: root.titleEditor.canSave
-            restOpacity: enabled ? 1 : 0.5
             onClicked: root.titleEditor.save()
         }
         MeetingIconButton {

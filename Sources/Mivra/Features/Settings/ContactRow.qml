@@ -20,10 +20,14 @@ Column {
     required property int index
 
     readonly property bool editing: row.contactsModel !== null && row.contactsModel.editingId === row.contactId
-    // Name and e-mail share what the fixed columns leave, half each (at least 180 and 160); the
-    // tab's header row splits the same way.
-    readonly property real nameWidth: Math.max(180, (row.width - 84 - 56 - 36) / 2)
-    readonly property real emailWidth: Math.max(160, row.width - 84 - 56 - 36 - row.nameWidth)
+    // Name and e-mail share what the fixed columns leave, half each, at least 180 and 160. A card
+    // too narrow for those (beside the Ask dock in a small window) narrows the e-mail first, down
+    // to 98, then the name, down to 150. The tab's header row splits the same way.
+    readonly property real sharedWidth: row.width - 84 - 56 - 36
+    readonly property real nameWidth: row.sharedWidth >= 340
+                                      ? Math.max(180, row.sharedWidth / 2)
+                                      : Math.min(180, Math.max(150, row.sharedWidth - 98))
+    readonly property real emailWidth: Math.max(98, row.sharedWidth - row.nameWidth)
 
     objectName: "contact-" + contactId
 

@@ -239,19 +239,25 @@ Column {
             Column {
                 width: card.width
 
+                // Split as the rows split (ContactRow).
                 Row {
+                    id: headerRow
+                    readonly property real sharedWidth: card.width - 84 - 56 - 36
+                    readonly property real nameWidth: headerRow.sharedWidth >= 340
+                                                      ? Math.max(180, headerRow.sharedWidth / 2)
+                                                      : Math.min(180, Math.max(150, headerRow.sharedWidth - 98))
                     width: parent.width
                     spacing: 12
                     bottomPadding: 10
 
                     MvText {
-                        width: Math.max(180, (card.width - 84 - 56 - 36) / 2)
+                        width: headerRow.nameWidth
                         text: "Name"
                         color: MvPalette.gray500
                         font.pixelSize: 13
                     }
                     MvText {
-                        width: Math.max(160, card.width - 84 - 56 - 36 - Math.max(180, (card.width - 84 - 56 - 36) / 2))
+                        width: Math.max(98, headerRow.sharedWidth - headerRow.nameWidth)
                         text: "Email"
                         color: MvPalette.gray500
                         font.pixelSize: 13

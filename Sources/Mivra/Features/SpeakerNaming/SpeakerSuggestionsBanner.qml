@@ -28,13 +28,20 @@ Item {
         width: root.width
         spacing: 8
 
+        // The title and, across from it, the count; a column too narrow for both with 8 between
+        // them puts the count under the title.
         Item {
+            id: headerLine
+            readonly property bool stacked: title.implicitWidth + 8 + badge.width > column.width
             width: column.width
-            height: Math.max(title.implicitHeight, badge.height)
+            height: headerLine.stacked ? title.implicitHeight + 4 + badge.height
+                                       : Math.max(title.implicitHeight, badge.height)
 
             MvText {
                 id: title
-                anchors.verticalCenter: parent.verticalCenter
+                y: headerLine.stacked ? 0 : (headerLine.height - title.implicitHeight) / 2
+                width: Math.min(title.implicitWidth, column.width)
+                elide: Text.ElideRight
                 text: "SPEAKER SUGGESTIONS"
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
@@ -44,8 +51,8 @@ Item {
             Rectangle {
                 id: badge
                 objectName: "suggestionCount"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                x: headerLine.stacked ? 0 : headerLine.width - badge.width
+                y: headerLine.stacked ? title.implicitHeight + 4 : (headerLine.height - badge.height) / 2
                 width: countText.implicitWidth + 16
                 height: countText.implicitHeight + 6
                 radius: height / 2

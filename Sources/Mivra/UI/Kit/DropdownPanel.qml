@@ -7,6 +7,8 @@ Item {
     id: root
 
     property real panelWidth: 240
+    // Opens over what lies under it.
+    readonly property string overlaps: "what lies under the menu"
     default property alias content: rows.data
 
     width: root.panelWidth

@@ -10,6 +10,9 @@ import Mivra.Kit
 Item {
     id: root
 
+    // The avatars lie over each other.
+    readonly property bool partsOverlap: true
+
     // The shown avatars (Kit::avatarStack).
     property list<stackAvatar> speakers
     property int hiddenCount: 0

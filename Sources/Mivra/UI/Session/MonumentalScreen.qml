@@ -34,6 +34,8 @@ Item {
     Item {
         id: artwork
         objectName: "artwork"
+        // A picture behind the text, cut by the screen's edges: nothing to read or press.
+        readonly property bool decorative: true
         width: 1.25 * root.artSize
         height: root.artSize
         // Only the entrance's shift animates: a resize moves the artwork at once.

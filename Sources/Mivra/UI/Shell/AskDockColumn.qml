@@ -5,7 +5,8 @@ import Mivra.Shell
 
 // The docked Ask panel at the right of the page while the dock is open; no width while closed.
 // The dock slides in from the trailing edge as it opens and out to it as it closes, the page
-// beside it giving way; with reduced motion it comes and goes at once.
+// beside it giving way; with reduced motion it comes and goes at once. It is as wide as stored,
+// narrowed where the card would leave the page too little room (and the sidebar folds).
 Item {
     id: root
 
@@ -27,10 +28,10 @@ Item {
         objectName: "askDock"
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        onLoaded: {
-            if (root.view === null)
-                item.width = Qt.binding(() => App.askDock && App.askDock.width > 0 ? App.askDock.width : 380)
-        }
+        // The dock's width as stored, as far as the card leaves the page beside it its room.
+        onLoaded: item.width = Qt.binding(() => App.chrome.askDockWidth(
+                                              App.askDock && App.askDock.width > 0 ? App.askDock.width : 380,
+                                              root.parent ? root.parent.width : 0))
     }
     // Timed as the side drawer's slides: in over 0.22 s easing out, out over 0.18 s easing in.
     MotionAnimation {

@@ -7,6 +7,8 @@ Loader {
     id: root
 
     property Component launcher: null
+    // Floats over the page's corner: over what a list holds there, never over a bar's control.
+    readonly property bool floating: true
 
     objectName: "askLauncher"
     active: !!App.askDock && !App.askDock.isOpen

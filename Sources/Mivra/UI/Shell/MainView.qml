@@ -26,6 +26,12 @@ Item {
         anchors.fill: parent
         color: Pelto.chrome
     }
+    // In a small window the sidebar folds to its rail while the Ask dock is open.
+    Binding {
+        target: App.chrome
+        property: "askDockOpen"
+        value: !!App.askDock && App.askDock.isOpen
+    }
 
     MainToolbar {
         id: toolbar
@@ -72,7 +78,7 @@ Item {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.rightMargin: 20
-                anchors.bottomMargin: 20
+                anchors.bottomMargin: 20 + App.chrome.askLauncherLift
                 launcher: root.askDockLauncher
             }
         }
@@ -100,6 +106,7 @@ Item {
         Loader {
             id: searchLayer
             objectName: "searchLayer"
+            readonly property string overlaps: "the window below the toolbar"
             anchors.fill: parent
             z: 15
             active: App.chrome.showSearch
@@ -117,6 +124,7 @@ Item {
     Loader {
         id: meetingDrawer
         objectName: "meetingDrawerLayer"
+        readonly property string overlaps: "the window"
         anchors.fill: parent
         z: 25
         onLoaded: (item as RightDrawer).dismissed.connect(function(identity) {
@@ -175,6 +183,7 @@ Item {
     Loader {
         id: liveMeetingDrawer
         objectName: "liveMeetingDrawerLayer"
+        readonly property string overlaps: "the window"
         anchors.fill: parent
         z: 24
         onLoaded: (item as RightDrawer).dismissed.connect(() => App.chrome.showAddLiveMeeting = false)

@@ -8,6 +8,8 @@ FocusScope {
     id: root
 
     property real panelWidth: 264
+    // Opens over what lies under it.
+    readonly property string overlaps: "what lies under the menu"
     property real topPadding: 9
     property real bottomPadding: 9
     property real sidePadding: 5

@@ -9,6 +9,9 @@ Item {
     id: root
 
     required property OverlayContentModel model
+    // Floats over the tab's corners: over what its lists hold (they scroll their ends clear of
+    // it), never over a tab's fixed control.
+    readonly property bool floating: true
 
     // A small slider (MvControlSize) in the overlay's dark look: a thin track filled up to its knob.
     component OpacitySlider: Basic.Slider {
