@@ -48,8 +48,9 @@ T.AbstractButton {
             return label.textFormat === Text.RichText || label.textFormat === Text.StyledText
                    ? KitLogic.plainText(label.text) : label.text
         const words = []
-        for (let i = 0; i < item.children.length; ++i) {
-            const found = control.faceWords(item.children[i])
+        const children = item.children
+        for (let i = 0; i < children.length; ++i) {
+            const found = control.faceWords(children[i])
             if (found.length > 0)
                 words.push(found)
         }
@@ -61,7 +62,11 @@ T.AbstractButton {
                      : control.text.length > 0 ? control.text
                      : control.declaredTip && control.declaredTip.text.length > 0
                        ? control.declaredTip.text
-                       : control.faceWords(control.contentItem ? control.contentItem : control)
+                       // A hidden button has no words. Read first, its own visibility is the last
+                     // to change as a page shows or hides: the face's items are walked once then,
+                     // not again as each of them turns.
+                     : !control.visible ? ""
+                     : control.faceWords(control.contentItem ? control.contentItem : control)
 
     containmentMask: control.clicksInShape || control.clickReach > 0 ? shape : null
     readonly property ShapeMask shape: ShapeMask {
