@@ -38,8 +38,9 @@ Item {
             return root.minimum;
         let taken = 0;
         let shown = 0;
-        for (let i = 0; i < row.children.length; ++i) {
-            const item = row.children[i];
+        const items = row.children;
+        for (let i = 0; i < items.length; ++i) {
+            const item = items[i];
             // A row leaves out what is hidden or has no size (a Repeater).
             if (item === root || !item.visible || (item.width === 0 && item.height === 0))
                 continue;

@@ -100,8 +100,10 @@ Item {
             if (mainLoader.item)
                 root.uncoverMainView()
             else {
-                mainLoader.setSource(Qt.resolvedUrl("MainView.qml"), root.mainViewOptions)
+                // Shown before it is built: its items are made visible, rather than made hidden
+                // and then turned visible one by one.
                 mainLoader.visible = true
+                mainLoader.setSource(Qt.resolvedUrl("MainView.qml"), root.mainViewOptions)
             }
         } else if (root.screen === ShellLogic.Offline) {
             root.coverMainView()
