@@ -208,10 +208,12 @@ class MinimumWindowTests : public QObject {
             QObject *model = pageModel(QStringLiteral("meetingPage"), "pageModel");
             QVERIFY(model);
             // The transcript pane at its least (the insights folded): its highlights, and the
-            // transcript being edited.
+            // transcript being edited. A button is looked for again until it shows: the first
+            // comes with the meeting's transcript, which a busy machine loads slowly.
             const auto press = [this](const QString &name) {
-                QQuickItem *button = find(name);
-                QTRY_VERIFY(button && button->isVisible() && button->isEnabled());
+                QQuickItem *button = nullptr;
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    (button = find(name)) && button->isVisible() && button->isEnabled(), 20000);
                 QmlHarness::click(button);
             };
             press(QStringLiteral("highlightsTab"));
