@@ -213,9 +213,12 @@ class MinimumWindowTests : public QObject {
         constexpr int slid = 30000;
         if (open) {
             QTRY_VERIFY_WITH_TIMEOUT(dock->property("item").value<QQuickItem *>(), slid);
-            QTRY_VERIFY_WITH_TIMEOUT(dock->parentItem()->width() > 0 &&
-                                         dock->parentItem()->width() == dock->width(),
-                                     slid);
+            QTRY_VERIFY2_WITH_TIMEOUT(dock->parentItem()->width() > 0 &&
+                                          dock->parentItem()->width() == dock->width(),
+                                      qPrintable(QStringLiteral("the column %1 wide, the dock %2")
+                                                     .arg(dock->parentItem()->width())
+                                                     .arg(dock->width())),
+                                      slid);
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(dock->parentItem()->width(), 0.0, slid);
         }
@@ -232,8 +235,16 @@ class MinimumWindowTests : public QObject {
             // transcript pane shows once the meeting's transcript is in: slow on a busy machine).
             const auto press = [this](const QString &name) {
                 QQuickItem *button = nullptr;
-                QTRY_VERIFY_WITH_TIMEOUT(
-                    (button = find(name)) && button->isVisible() && button->isEnabled(), 15000);
+                const auto state = [&] {
+                    return QStringLiteral("%1: found %2, visible %3, enabled %4")
+                        .arg(name)
+                        .arg(button != nullptr)
+                        .arg(button && button->isVisible())
+                        .arg(button && button->isEnabled());
+                };
+                QTRY_VERIFY2_WITH_TIMEOUT((button = find(name)) && button->isVisible() &&
+                                              button->isEnabled(),
+                                          qPrintable(state()), 15000);
                 QmlHarness::click(button);
             };
             press(QStringLiteral("highlightsTab"));
