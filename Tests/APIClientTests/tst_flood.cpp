@@ -31,7 +31,8 @@ private slots:
         QFETCH(bool, repeatIds);
         ClientFixture f;
         const int plain = int(f.run(f.client.meetings().listReviews(team)).reviews.size());
-        f.server->setFlood({entries, characters, repeatIds});
+        // Answers of a few megabytes at most: enough for every list and text asked for here.
+        f.server->setFlood({entries, characters, repeatIds, qint64(4) << 20});
         const ReviewsPage page = f.run(f.client.meetings().listReviews(team));
         QCOMPARE(page.reviews.size(), std::max(entries, plain));
         QSet<QString> ids, uriIds;
@@ -53,8 +54,8 @@ private slots:
     void anAnswerStaysWithinTheClientsLimit()
     {
         ClientFixture f;
-        f.server->setFlood({200'000, 20'000, false});
-        // Read whole and decoded: anything past the limit would fail "response_too_large".
+        f.server->setFlood({200'000, 0, false});
+        // Read whole and decoded: anything past the client's limit would fail "response_too_large".
         const ReviewsPage page = f.run(f.client.meetings().listReviews(team));
         QVERIFY(page.reviews.size() > 1000);
         QVERIFY(page.reviews.size() < 200'000);

@@ -225,7 +225,7 @@ void TeamListsTests::floodedMembersAreCut()
     QFETCH(int, members);
     QFETCH(int, invites);
     WindowFixture fixture;
-    fixture.service->setFlood({3000, 5000, repeatIds});
+    fixture.service->setFlood({3000, 5000, repeatIds, qint64(8) << 20});
     TeamMembersModel model;
     attach(model, fixture);
     QTRY_VERIFY_WITH_TIMEOUT(!model.loading(), 60000);

@@ -15,13 +15,14 @@ struct FloodOptions {
     int entries = 0;        // 0: lists keep their length
     int textCharacters = 0; // 0: texts keep their length
     bool repeatIds = false;
+    // The most an answer grows to: what the client reads of one (a test may ask for less).
+    qint64 answerBytes = qint64(60) << 20;
 
     bool isOn() const { return entries > 0 || textCharacters > 0; }
 };
 
-// What fits in one answer the client reads whole, and in one event of a stream (its limits are
-// 64 MiB and 4 MiB; an answer of events repeats the whole answer so far in each one).
-inline constexpr qint64 floodAnswerBytes = qint64(60) << 20;
+// What one event of a stream grows to (the client reads 4 MiB of one; an answer of events repeats
+// the whole answer so far in each one).
 inline constexpr qint64 floodEventBytes = qint64(1) << 20;
 
 QJsonValue flooded(const QJsonValue &value, const FloodOptions &options, qint64 budgetBytes);

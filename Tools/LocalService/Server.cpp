@@ -135,9 +135,10 @@ void Reply::send(int status, const QByteArray &body, const QByteArray &contentTy
 
 void Reply::json(const QJsonValue &given, int status)
 {
-    const QJsonValue value = m_exchange->server && m_exchange->server->flood().isOn()
-                                 ? flooded(given, m_exchange->server->flood(), floodAnswerBytes)
-                                 : given;
+    const QJsonValue value =
+        m_exchange->server && m_exchange->server->flood().isOn()
+            ? flooded(given, m_exchange->server->flood(), m_exchange->server->flood().answerBytes)
+            : given;
     const QByteArray body = value.isArray()
                                 ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
                                 : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
