@@ -74,6 +74,8 @@ class TeamListsTests : public QObject {
     Q_OBJECT
 private slots:
     void membersAndInvitations();
+    void floodedMembersAreCut_data();
+    void floodedMembersAreCut();
     void removeRightsFollowTheSession();
     void memberInitials();
     void failedFirstLoadOfMembers();

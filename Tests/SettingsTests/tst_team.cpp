@@ -5,12 +5,14 @@
 #include "Features/Settings/TeamMembersModel.h"
 #include "Features/Settings/TopicTrackersModel.h"
 #include "RoundTrip.h"
+#include "UI/Kit/Logic/TextHelpers.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 #include <QNetworkReply>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -203,6 +205,44 @@ void TeamListsTests::membersAndInvitations()
     TestSupport::await(model.removeMember(QStringLiteral("u_dana")));
     QCOMPARE(model.members()->count(), 3);
     QCOMPARE(model.error(), QString());
+}
+
+// A service listing thousands of members and invitations with long names: the tab lists the first
+// few hundred of each, every name cut to a row's length, and a member listed again shows once.
+void TeamListsTests::floodedMembersAreCut_data()
+{
+    QTest::addColumn<bool>("repeatIds");
+    QTest::addColumn<int>("members");
+    QTest::addColumn<int>("invites");
+    QTest::newRow("fresh ids") << false << int(TeamMembersModel::mostRows)
+                               << int(TeamMembersModel::mostRows);
+    QTest::newRow("repeated ids") << true << 4 << 1;
+}
+
+void TeamListsTests::floodedMembersAreCut()
+{
+    QFETCH(bool, repeatIds);
+    QFETCH(int, members);
+    QFETCH(int, invites);
+    WindowFixture fixture;
+    fixture.service->setFlood({3000, 5000, repeatIds, qint64(8) << 20});
+    TeamMembersModel model;
+    attach(model, fixture);
+    QTRY_VERIFY_WITH_TIMEOUT(!model.loading(), 60000);
+    const QStringList ids = model.members()->column(QStringLiteral("userId"));
+    QCOMPARE(ids.size(), members);
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), members);
+    QCOMPARE(model.invites()->count(), invites);
+    for (const QString &name : model.members()->column(QStringLiteral("name")))
+        QVERIFY(name.size() <= Kit::rowTextLimit);
+
+    TeamContactsModel contacts;
+    attach(contacts, fixture);
+    QTRY_VERIFY_WITH_TIMEOUT(contacts.listRead(), 60000);
+    const QStringList contactIds = contacts.visible()->column(QStringLiteral("contactId"));
+    QVERIFY(!contactIds.isEmpty());
+    QVERIFY(contactIds.size() <= TeamContactsModel::mostRows);
+    QCOMPARE(QSet<QString>(contactIds.begin(), contactIds.end()).size(), contactIds.size());
 }
 
 // Who may remove whom follows the session as it is read again, not the list as it was loaded.

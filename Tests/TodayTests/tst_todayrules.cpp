@@ -179,6 +179,17 @@ void TodayRulesTests::reviewLists()
         review("botDone", "in_call", kNow, {{QStringLiteral("captures"), botRecorded}}),
         review("notLive", "recorded", kNow, {{QStringLiteral("captures"), botRecording}})};
     QCOMPARE(ids(liveBots(live)), (QStringList{"new", "old", "nocall"}));
+    // A service listing thousands of live calls, each of them twice, shows the newest few, once.
+    QList<Review> crowd;
+    for (int n = 0; n < 2000; ++n) {
+        const QString id = QStringLiteral("live%1").arg(n % 1000);
+        crowd.push_back(review(id, "in_call", kNow.addSecs(-60 * (n % 1000) - 1),
+                               {{QStringLiteral("captures"), botRecording}}));
+    }
+    QStringList newest;
+    for (int n = 0; n < mostLiveBots; ++n)
+        newest << QStringLiteral("live%1").arg(n);
+    QCOMPARE(ids(liveBots(crowd)), newest);
 
     const QList<Review> reviews{
         review("r1", "ready", kNow.addDays(-2)), review("p1", "transcribing", kNow.addDays(-1)),

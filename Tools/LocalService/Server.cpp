@@ -133,8 +133,12 @@ void Reply::send(int status, const QByteArray &body, const QByteArray &contentTy
     responder->writeBody(body);
 }
 
-void Reply::json(const QJsonValue &value, int status)
+void Reply::json(const QJsonValue &given, int status)
 {
+    const QJsonValue value =
+        m_exchange->server && m_exchange->server->flood().isOn()
+            ? flooded(given, m_exchange->server->flood(), m_exchange->server->flood().answerBytes)
+            : given;
     const QByteArray body = value.isArray()
                                 ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
                                 : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
@@ -233,8 +237,11 @@ qint64 Stream::bytesToWrite() const
     return m_exchange->socket ? m_exchange->socket->bytesToWrite() : 0;
 }
 
-void Stream::event(const QByteArray &data, const QByteArray &name)
+void Stream::event(const QByteArray &given, const QByteArray &name)
 {
+    const QByteArray data = m_exchange->server && m_exchange->server->flood().isOn()
+                                ? floodedEventData(given, m_exchange->server->flood())
+                                : given;
     QByteArray frame;
     if (!name.isEmpty())
         frame += "event: " + name + "\n";

@@ -4,6 +4,8 @@
 // web sockets on one loopback port, with in-memory state seeded from a JSON file. Tests start it
 // in-process on port 0; scripts/run starts the mivra-local-service program with demo data.
 
+#include "Flood.h"
+
 #include <QAbstractHttpServer>
 #include <QHash>
 #include <QJsonObject>
@@ -177,6 +179,9 @@ public:
     // One line per handled request: "METHOD /path STATUS" (the query is left out; it may hold
     // tokens).
     const QStringList &requestLog() const { return m_log; }
+    // Flood mode (see Flood.h): every JSON answer and every JSON event goes out inflated.
+    void setFlood(const FloodOptions &options) { m_flood = options; }
+    const FloodOptions &flood() const { return m_flood; }
     void setEchoLog(bool echo) { m_echoLog = echo; }
 
 Q_SIGNALS:
@@ -212,6 +217,7 @@ private:
     QStringList m_log;
     quint16 m_port = 0;
     bool m_echoLog = false;
+    FloodOptions m_flood;
     Pipeline *m_pipeline = nullptr;   // a child, so it outlives the base classes' destructors
     Notetaker *m_notetaker = nullptr; // a child too
 };

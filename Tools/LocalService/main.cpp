@@ -1,10 +1,13 @@
 // mivra-local-service: the stand-in service on a loopback port, for scripts/run and by hand.
 //   mivra-local-service [--port N] [--seed FILE] [--state-file FILE] [--quiet]
 //                       [--no-speech] [--speech-model DIR] [--step-ms MS]
+//                       [--flood N [--flood-repeat-ids]] [--flood-text M]
 // Prints "listening on http://127.0.0.1:PORT" once ready. With --state-file the state (issued
 // sessions included) is kept in FILE across restarts; the seed only fills a new file. Streamed
 // and uploaded audio is recognised (when pocketsphinx and its model are there) unless
-// --no-speech; a completed recording takes about --step-ms per processing step.
+// --no-speech; a completed recording takes about --step-ms per processing step. With --flood every
+// list of every answer and event it sends grows to N entries, and with --flood-text every text a
+// person would write grows to M characters, as far as the client's answer limit allows.
 
 #include "CalendarDemo.h"
 #include "LongMeetingDemo.h"
@@ -77,8 +80,22 @@ int main(int argc, char **argv)
     const QCommandLineOption stepOption(QStringLiteral("step-ms"),
                                         QStringLiteral("Least time of each processing step."),
                                         QStringLiteral("ms"), QStringLiteral("1500"));
+    const QCommandLineOption floodOption(
+        QStringLiteral("flood"),
+        QStringLiteral("Grow every list of objects or texts in every answer and event to N entries "
+                       "(copies of its own entries with fresh ids), as far as the client's answer "
+                       "limit allows."),
+        QStringLiteral("N"));
+    const QCommandLineOption floodTextOption(
+        QStringLiteral("flood-text"),
+        QStringLiteral("Grow every text a person would write (titles, names, lines, answers) to M "
+                       "characters, as far as the client's answer limit allows."),
+        QStringLiteral("M"));
+    const QCommandLineOption floodRepeatOption(
+        QStringLiteral("flood-repeat-ids"),
+        QStringLiteral("With --flood, the copies keep their entry's ids (ids repeat)."));
     parser.addOptions({portOption, seedOption, stateOption, quietOption, noSpeechOption,
-                       modelOption, stepOption});
+                       modelOption, stepOption, floodOption, floodTextOption, floodRepeatOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -110,6 +127,11 @@ int main(int argc, char **argv)
         err << "mivra-local-service: no speech recogniser or model (" << pipeline.modelDir
             << "); recordings get no transcript lines\n";
     err.flush();
+    LocalService::FloodOptions flood;
+    flood.entries = std::max(0, parser.value(floodOption).toInt());
+    flood.textCharacters = std::max(0, parser.value(floodTextOption).toInt());
+    flood.repeatIds = parser.isSet(floodRepeatOption);
+    server.setFlood(flood);
     server.setEchoLog(!parser.isSet(quietOption));
     if (!server.listenLoopback(parser.value(portOption).toUShort())) {
         err << "mivra-local-service: cannot listen on port " << parser.value(portOption) << "\n";

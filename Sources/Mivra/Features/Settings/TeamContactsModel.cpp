@@ -4,6 +4,9 @@
 #include "API/AccountApi.h"
 #include "MivraModelText/ModelText.h"
 #include "SettingsRules.h"
+#include "UI/Kit/Logic/TextHelpers.h"
+
+#include <QSet>
 
 TeamContactsModel::TeamContactsModel(QObject *parent)
     : ScreenModel(parent), m_visible(new RowList<ContactRowData>(this))
@@ -58,10 +61,16 @@ void TeamContactsModel::clearData()
 void TeamContactsModel::rebuild()
 {
     QList<ContactRowData> rows;
+    QSet<QString> listed;
     for (const TeamContact &contact : SettingsRules::visibleContacts(m_contacts, m_query)) {
+        if (rows.size() == mostRows)
+            break;
+        if (listed.contains(contact.id))
+            continue;
+        listed.insert(contact.id);
         const QString source = contact.source.value_or(QString());
-        rows.append({contact.id, contact.resolvedName(),
-                     contact.email ? *contact.email : QStringLiteral("—"),
+        rows.append({contact.id, Kit::rowText(contact.resolvedName()),
+                     contact.email ? Kit::rowText(*contact.email) : QStringLiteral("—"),
                      contact.pictureUrl.value_or(QString()), contact.initials(), source,
                      !contact.source                     ? ContactSource::None
                      : source == QLatin1String("manual") ? ContactSource::Manual

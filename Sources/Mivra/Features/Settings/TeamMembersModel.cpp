@@ -5,8 +5,10 @@
 #include "Look/Colors.h"
 #include "SettingsRules.h"
 #include "UI/Kit/Logic/LocaleDates.h"
+#include "UI/Kit/Logic/TextHelpers.h"
 
 #include <QLocale>
+#include <QSet>
 
 TeamMembersModel::TeamMembersModel(QObject *parent)
     : ScreenModel(parent), m_members(new RowList<MemberRow>(this)),
@@ -81,13 +83,19 @@ void TeamMembersModel::finishAction(const QString &teamId, const std::exception_
 void TeamMembersModel::show(const TeamDetail &detail)
 {
     QList<MemberRow> rows;
+    QSet<QString> listed;
     for (const TeamMemberUser &user : detail.users) {
-        const QString name = user.displayName();
+        if (rows.size() == mostRows)
+            break;
+        if (listed.contains(user.id))
+            continue;
+        listed.insert(user.id);
+        const QString name = Kit::rowText(user.displayName());
         const QString role = user.member && user.member->role ? *user.member->role : QString();
         MemberRow row;
         row.userId = user.id;
         row.name = name;
-        row.email = user.email.value_or(QString());
+        row.email = Kit::rowText(user.email.value_or(QString()));
         row.role = role.isEmpty()                   ? MemberRole::None
                    : role == QLatin1String("admin") ? MemberRole::Admin
                                                     : MemberRole::Member;
@@ -107,11 +115,18 @@ void TeamMembersModel::show(const TeamDetail &detail)
     }
     m_members->setRows(std::move(rows));
     QList<InviteRow> invites;
-    for (const TeamInvite &invite : detail.invites)
-        invites.append({invite.id, invite.email.value_or(QString()),
+    listed.clear();
+    for (const TeamInvite &invite : detail.invites) {
+        if (invites.size() == mostRows)
+            break;
+        if (listed.contains(invite.id))
+            continue;
+        listed.insert(invite.id);
+        invites.append({invite.id, Kit::rowText(invite.email.value_or(QString())),
                         invite.createdAt ? Kit::abbreviatedDate(
                                                invite.createdAt->date().toLocalTime().date(), false)
                                          : QString()});
+    }
     m_invites->setRows(std::move(invites));
 }
 

@@ -29,6 +29,9 @@ class TeamMembersModel : public ScreenModel {
     Q_PROPERTY(QString notice READ notice NOTIFY stateChanged)
     Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY teamChanged)
 public:
+    // The most members, and the most invitations, the tab lists: each row is built whole, so a
+    // service listing thousands builds no more than these. A member listed twice shows once.
+    static constexpr qsizetype mostRows = 300;
     explicit TeamMembersModel(QObject *parent = nullptr);
 
     RowList<MemberRow> *members() const { return m_members; }

@@ -167,7 +167,17 @@ QList<Review> liveBots(const QList<Review> &reviews)
         if (botRecording && live)
             kept.push_back(review);
     }
-    return latestFirst(kept, true);
+    QList<Review> shown;
+    QSet<QString> ids;
+    for (Review &review : latestFirst(std::move(kept), true)) {
+        if (shown.size() == mostLiveBots)
+            break;
+        if (!ids.contains(review.id)) {
+            ids.insert(review.id);
+            shown.push_back(std::move(review));
+        }
+    }
+    return shown;
 }
 
 QList<Review> processing(const QList<Review> &reviews)

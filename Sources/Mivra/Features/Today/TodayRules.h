@@ -56,8 +56,11 @@ QList<CalendarEvent> upcoming(const QList<CalendarEvent> &events, const TodayClo
 QList<CalendarEvent> todaysMeetings(const QList<CalendarEvent> &events, const TodayClock &clock);
 std::optional<CalendarEvent> nextMeeting(const QList<CalendarEvent> &events,
                                          const TodayClock &clock);
+// The most notetaker rows the now section shows: far more calls than a person is in at once, and
+// each row is built whole, so a service listing thousands builds no more than these.
+inline constexpr qsizetype mostLiveBots = 20;
 // Bot meetings with a bot capture recording and a joining/waiting/in-call status, latest call
-// first (no call time: last).
+// first (no call time: last), each meeting once, at most `mostLiveBots` of them.
 QList<Review> liveBots(const QList<Review> &reviews);
 QList<Review> processing(const QList<Review> &reviews);
 QList<Review> recent(const QList<Review> &reviews);
