@@ -611,7 +611,7 @@ void ActionItemsModelTests::statusChangesOutliveThePage()
     attach(*board, f);
     QTRY_VERIFY(!board->loading() && !board->items().isEmpty());
     QCOMPARE(shownStatus(*board, id), held);
-    QCOMPARE(board->error(), firstRefused ? u"The change failed."_s : QString());
+    QTRY_COMPARE(board->error(), firstRefused ? u"The change failed."_s : QString());
     QCOMPARE(keeper->count(), 0);
 }
 

@@ -765,7 +765,10 @@ void ActionItemsPageModel::reclaimKept()
         save->deleteLater();
     }
     if (!refused.isEmpty())
-        setError(refused);
+        m_keptRefusal = refused;
+    // Said once the board shows what the service holds: a load under way would clear it.
+    if (!m_keptRefusal.isEmpty() && !busy())
+        setError(std::exchange(m_keptRefusal, QString()));
     for (PendingSave *save : m_keeper->reclaim(key)) {
         auto *editor = qobject_cast<ActionItemEditorModel *>(save);
         if (!editor) {

@@ -255,5 +255,7 @@ private:
     };
     static QString statusKind() { return QStringLiteral("action-item-status"); }
     QHash<QString, StatusRun> m_statusRuns;
+    // A kept status change's refusal, said when no load is under way.
+    QString m_keptRefusal;
     QString m_error;
 };
