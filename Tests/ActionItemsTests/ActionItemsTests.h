@@ -54,6 +54,8 @@ private slots:
     void aFailedStatusChangeSaysWhy();
     void statusPressesWhileOneRuns_data();
     void statusPressesWhileOneRuns();
+    void statusChangesOutliveThePage_data();
+    void statusChangesOutliveThePage();
     void editorCreatesAndAssignsMember();
     void anUnmatchedMemberSendsNothing_data();
     void anUnmatchedMemberSendsNothing();

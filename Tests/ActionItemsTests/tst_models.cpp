@@ -551,6 +551,70 @@ void ActionItemsModelTests::statusPressesWhileOneRuns()
     QCOMPARE(board.error().isEmpty(), !firstRefused);
 }
 
+// The page goes while an item's change runs, with another change of it waiting: the waiting one
+// is still sent after it, so the service ends where the board was (with the program's keeper or
+// without one). A change refused then is not taken for saved: the next board of the same
+// account and workspace says why.
+void ActionItemsModelTests::statusChangesOutliveThePage_data()
+{
+    QTest::addColumn<bool>("withKeeper");
+    QTest::addColumn<bool>("firstRefused");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("held");
+
+    QTest::newRow("kept: both sent")
+        << true << false << QStringList{"dismissed", "open"} << u"open"_s;
+    QTest::newRow("no keeper: both sent")
+        << false << false << QStringList{"dismissed", "open"} << u"open"_s;
+    QTest::newRow("refused: the next board says so")
+        << true << true << QStringList{"dismissed"} << u"completed"_s;
+}
+
+void ActionItemsModelTests::statusChangesOutliveThePage()
+{
+    QFETCH(bool, withKeeper);
+    QFETCH(bool, firstRefused);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, held);
+
+    WindowFixture f;
+    SaveKeeper *keeper = f.app->saveKeeper();
+    auto board = std::make_unique<ActionItemsPageModel>();
+    if (withKeeper)
+        board->setSaveKeeper(keeper);
+    attach(*board, f);
+    QTRY_VERIFY(!board->loading() && !board->items().isEmpty());
+    const QString id = u"ai_02"_s;
+    QCOMPARE(shownStatus(*board, id), u"completed"_s);
+    TestSupport::HeldRoute route(*f.service, "PATCH", u"/team/:teamId/action-items"_s);
+    board->toggleDismissed(id);
+    board->toggleDismissed(id);
+    QCOMPARE(shownStatus(*board, id), u"open"_s);
+    QTRY_COMPARE(route.count(), 1);
+    board.reset();
+    QCOMPARE(keeper->count(), withKeeper ? 1 : 0);
+
+    if (firstRefused)
+        route.fail(409);
+    route.stopHolding();
+    QTRY_COMPARE(route.count(), sent.size());
+    QTRY_COMPARE(keeper->count(), firstRefused ? 1 : 0);
+    QVERIFY(TestSupport::roundTrip(*f.app->api()));
+    QStringList statuses;
+    for (qsizetype i = 0; i < route.count(); ++i)
+        statuses << route.json(i)[u"items"_s].toArray().first()[u"status"_s].toString();
+    QCOMPARE(statuses, sent);
+    QCOMPARE(stored(f, id).value(u"status"_s).toString(), held);
+
+    board = std::make_unique<ActionItemsPageModel>();
+    board->setSaveKeeper(keeper);
+    attach(*board, f);
+    QTRY_VERIFY(!board->loading() && !board->items().isEmpty());
+    QCOMPARE(shownStatus(*board, id), held);
+    QTRY_COMPARE(board->error(), firstRefused ? u"The change failed."_s : QString());
+    QCOMPARE(keeper->count(), 0);
+}
+
 void ActionItemsModelTests::aFailedStatusChangeSaysWhy_data()
 {
     QTest::addColumn<int>("status");

@@ -170,6 +170,7 @@ Column {
         const QList<std::pair<const char *, QByteArray>> controls = {
             {"primary button", R"(MvPrimaryButton { title: "Save" })"},
             {"secondary button", R"(MvSecondaryButton { title: "Cancel" })"},
+            {"push button", R"(MvPushButton { title: "Link" })"},
             {"icon button", R"(PeltoIconButton { iconName: "x" })"},
             {"tab", R"(PeltoTab { title: "Details"; isSelected: true })"},
             {"menu row", R"(DropdownMenuRow { width: 200; iconName: "mic"; label: "Record" })"},
@@ -561,6 +562,7 @@ Row {
     MvPrimaryButton { title: "Record"; iconName: "mic" }
     MvSecondaryButton { objectName: "secondary"; title: "Cancel" }
     MvSecondaryButton { objectName: "tinted"; title: "Delete"; iconName: "trash-2"; tint: Pelto.red }
+    MvPushButton { objectName: "push"; title: "Link" }
     PeltoIconButton { objectName: "close"; iconName: "x"; size: 13 }
     Text { id: probe; objectName: "probe"; text: "Save"; font.pixelSize: 13; font.weight: Font.DemiBold; visible: false }
 })");
@@ -593,6 +595,21 @@ Row {
                      .value<QColor>(),
                  Look::color(Look::Pelto::red));
 
+        // The push button: a white outlined face with the platform's small corners, whatever
+        // its height.
+        QQuickItem *push = find(root, "push");
+        auto *pushBackground = push->property("background").value<QQuickItem *>();
+        QCOMPARE(colorOf(pushBackground), QColor(Qt::white));
+        QCOMPARE(pushBackground->property("radius").toReal(), 5.0);
+        QVERIFY(push->height() > 2 * 5.0 + 8);
+        QCOMPARE(pushBackground->property("border")
+                     .value<QObject *>()
+                     ->property("color")
+                     .value<QColor>(),
+                 Look::color(Look::Pelto::border));
+        QmlHarness::hover(push);
+        QTRY_COMPARE(colorOf(pushBackground), Look::color(Look::Pelto::hover));
+
         QQuickItem *close = find(root, "close");
         QCOMPARE(close->width(), 30.0);
         QCOMPARE(close->height(), 30.0);
@@ -612,6 +629,9 @@ Row {
         QTest::newRow("capsule corner") << u"primary"_s << QPointF(2, 2) << false;
         QTest::newRow("capsule end, middle") << u"primary"_s << QPointF(2, -16) << true;
         QTest::newRow("outlined capsule far corner") << u"secondary"_s << QPointF(-2, -2) << false;
+        // The push button's corners are small: a capsule of its height would refuse this point.
+        QTest::newRow("push button corner") << u"push"_s << QPointF(0.5, 0.5) << false;
+        QTest::newRow("push button near its corner") << u"push"_s << QPointF(6, 1) << true;
         QTest::newRow("circle corner") << u"close"_s << QPointF(3, 3) << false;
         QTest::newRow("circle edge") << u"close"_s << QPointF(15, 1) << true;
         QTest::newRow("rail square corner") << u"rail"_s << QPointF(1, 1) << false;
@@ -630,6 +650,7 @@ Column {
     spacing: 10; padding: 10
     MvPrimaryButton { objectName: "primary"; title: "Save" }
     MvSecondaryButton { objectName: "secondary"; title: "Cancel"; width: 300 }
+    MvPushButton { objectName: "push"; title: "Link to another meeting" }
     PeltoIconButton { objectName: "close"; iconName: "x"; toolTipText: "Close" }
     FoldedRailItem { objectName: "rail"; iconName: "calendar-days"; label: "Upcoming meetings" }
     DropdownMenuRow { objectName: "dimmed"; width: 200; label: "Schedule"; restOpacity: 0.45 }

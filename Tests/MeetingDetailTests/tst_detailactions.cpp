@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace DetailTest;
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void titleStyleAndDeletion();
     void styleChosenWhileOneIsSent_data();
     void styleChosenWhileOneIsSent();
+    void styleWaitingOutlivesTheMeetingShown_data();
+    void styleWaitingOutlivesTheMeetingShown();
     void withoutWorkspaceNothingIsSent();
     void actionsAloneApplyOnlyToTheMeetingShown_data();
     void actionsAloneApplyOnlyToTheMeetingShown();
@@ -473,6 +476,36 @@ void DetailActionsTest::styleChosenWhileOneIsSent()
     // A later choice goes out at once.
     m.actions()->changeStyle(u"marketing"_s);
     QTRY_COMPARE(held.count(), sent.size() + 1);
+}
+
+// A style chosen while another is on its way is still sent after it when the page goes, or
+// another meeting shows, before that one has answered: the service ends with the newest style.
+void DetailActionsTest::styleWaitingOutlivesTheMeetingShown_data()
+{
+    QTest::addColumn<bool>("pageGoes");
+    QTest::newRow("the page goes") << true;
+    QTest::newRow("another meeting shows") << false;
+}
+
+void DetailActionsTest::styleWaitingOutlivesTheMeetingShown()
+{
+    QFETCH(bool, pageGoes);
+    Fixture f;
+    auto p = std::make_unique<Parts>(f, weekly);
+    p->state.setDetail(TestSupport::await(f.api.meetings().getReview(u"tm_lumen"_s, weekly)));
+    TestSupport::HeldRoute held(*f.server, "PATCH", u"/team/:teamId/reviews/:uriId"_s);
+    p->actions.changeStyle(u"sales"_s);
+    p->actions.changeStyle(u"engineering"_s);
+    QTRY_COMPARE(held.count(), 1);
+    if (pageGoes)
+        p.reset();
+    else
+        p->state.renewEpoch();
+    held.stopHolding();
+    QTRY_COMPARE(held.count(), 2);
+    QCOMPARE(held.json(1)[u"style"_s].toString(), u"engineering"_s);
+    QTRY_COMPARE(TestSupport::await(f.api.meetings().getReview(u"tm_lumen"_s, weekly)).style,
+                 std::optional(u"engineering"_s));
 }
 
 void DetailActionsTest::withoutWorkspaceNothingIsSent()

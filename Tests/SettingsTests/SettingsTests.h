@@ -54,6 +54,8 @@ class AccountSettingsTests : public QObject {
     Q_OBJECT
 private slots:
     void pressesWhileASaveRunsAreSentAfterIt();
+    void namesPressedWhileASaveRunsOutliveTheTab_data();
+    void namesPressedWhileASaveRunsOutliveTheTab();
     void savedNamesShowOnTheAccountAtOnce();
     void failedSessionReadAfterASaveLeavesItSaved();
     void typedNamesLoadOncePerShowing();

@@ -6,7 +6,10 @@
 #include "Features/Settings/ApiTokensModel.h"
 #include "Features/Settings/IntegrationsModel.h"
 #include "Features/Settings/SettingsWindowModel.h"
+#include "HeldRoute.h"
+#include "Models/SaveKeeper.h"
 #include "RoundTrip.h"
+#include "RouteHelpers.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
@@ -119,6 +122,72 @@ void AccountSettingsTests::pressesWhileASaveRunsAreSentAfterIt()
     QCOMPARE(nobody.initials(), QStringLiteral("?"));
     QCOMPARE(nobody.displayName(), QString());
     QCOMPARE(nobody.email(), QString());
+}
+
+// The tab closes while a save runs, with newer names pressed meanwhile: they are still sent after
+// it, and the service ends with them (with the program's keeper or without one). Names refused
+// then are not taken for saved: the next showing has them in the fields, with why.
+void AccountSettingsTests::namesPressedWhileASaveRunsOutliveTheTab_data()
+{
+    QTest::addColumn<bool>("withKeeper");
+    QTest::addColumn<bool>("lastRefused");
+    QTest::newRow("kept") << true << false;
+    QTest::newRow("no keeper") << false << false;
+    QTest::newRow("the last refused") << true << true;
+}
+
+void AccountSettingsTests::namesPressedWhileASaveRunsOutliveTheTab()
+{
+    QFETCH(bool, withKeeper);
+    QFETCH(bool, lastRefused);
+    WindowFixture fixture;
+    SaveKeeper *keeper = fixture.app->saveKeeper();
+    const QString userId = fixture.auth()->user()->id;
+    const auto held = [&](const QString &key) {
+        return LocalService::find(*fixture.service, QStringLiteral("users"), QStringLiteral("id"),
+                                  userId)
+            ->value(key)
+            .toString();
+    };
+    TestSupport::HeldRoute route(*fixture.service, "PATCH", QStringLiteral("/user"));
+    auto model = std::make_unique<UserDetailsModel>();
+    if (withKeeper)
+        model->setSaveKeeper(keeper);
+    model->setApi(fixture.app->api());
+    model->setAuth(fixture.auth());
+    model->setActive(true);
+    model->setFirstName(QStringLiteral("Anabel"));
+    model->save();
+    model->setLastName(QStringLiteral("Vega"));
+    model->save();
+    QTRY_COMPARE(route.count(), 1);
+    model.reset();
+    QCOMPARE(keeper->count(), withKeeper ? 1 : 0);
+
+    route.release();
+    QTRY_COMPARE(route.count(), 2);
+    QCOMPARE(route.request(1).body, QByteArray(R"({"firstName":"Anabel","lastName":"Vega"})"));
+    if (lastRefused)
+        route.fail(400);
+    route.stopHolding();
+    QTRY_COMPARE(keeper->count(), lastRefused ? 1 : 0);
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(held(QStringLiteral("firstName")), QStringLiteral("Anabel"));
+    QCOMPARE(held(QStringLiteral("lastName")),
+             lastRefused ? QStringLiteral("Ortiz") : QStringLiteral("Vega"));
+    // The account chip follows what the service holds.
+    QTRY_COMPARE(fixture.auth()->user()->displayName(),
+                 lastRefused ? QStringLiteral("Anabel Ortiz") : QStringLiteral("Anabel Vega"));
+
+    UserDetailsModel next;
+    next.setSaveKeeper(keeper);
+    next.setApi(fixture.app->api());
+    next.setAuth(fixture.auth());
+    next.setActive(true);
+    // Refused: what the user typed is back, though the service still holds the older name.
+    QCOMPARE(next.lastName(), QStringLiteral("Vega"));
+    QCOMPARE(next.saveError(), lastRefused ? QStringLiteral("The change failed.") : QString());
+    QCOMPARE(keeper->count(), 0);
 }
 
 // The account chip reads the signed-in user: saved names show there without another load.

@@ -39,10 +39,10 @@ QString output(const QString &name)
 // The account settings page with the services the shell hands it, 1100 wide.
 QQuickItem *loadAccountPage(QmlHarness &qml, WindowFixture &fixture)
 {
-    return qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")),
-        fixture.services({"api", "auth", "linkOpener", "detector", "recorder", "navigator"}),
-        QSize(1100, 860));
+    return qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")),
+                        fixture.services({"api", "auth", "linkOpener", "detector", "recorder",
+                                          "navigator", "saveKeeper"}),
+                        QSize(1100, 860));
 }
 
 // The first item named `name` that is shown.

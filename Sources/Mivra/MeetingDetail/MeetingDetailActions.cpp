@@ -33,6 +33,13 @@ MeetingDetailActions::MeetingDetailActions(MeetingDetailState &state, MeetingDet
 {
 }
 
+MeetingDetailActions::~MeetingDetailActions()
+{
+    // A style sent, and the one waiting behind it, reach the service without the page.
+    if (m_styleWrite)
+        m_styleWrite->outlive(nullptr, {});
+}
+
 MeetingDetailActions::Scope MeetingDetailActions::scope() const
 {
     return Scope{const_cast<MeetingDetailActions *>(this), &m_state, m_state.teamId(),
@@ -448,32 +455,63 @@ QCoro::Task<void> MeetingDetailActions::updateStyle(QString style)
         co_return;
     // A style chosen while another of this meeting is on its way shows at once and is sent after
     // it, the newest only: two edits in flight could reach the service in either order.
-    if (m_styleSending && m_styleEpoch == call.epoch) {
-        m_styleWanted = style;
+    if (m_styleWrite && m_styleWrite->isSaving() && m_styleEpoch == call.epoch) {
+        m_styleWrite->wait(style);
         s.setEditedStyle(style);
         co_return;
     }
-    m_styleSending = true;
+    QPointer<StyleWrite> write = new StyleWrite(u"Summary style"_s, this);
+    m_styleWrite = write;
     m_styleEpoch = call.epoch;
-    m_styleWanted.reset();
+    write->begin();
+    const QString uriId = s.review().uriId;
     std::optional<QString> confirmed = s.editedStyle();
     QString sending = style;
+    QString failure;
     for (;;) {
-        const bool sent = co_await sendStyle(call, sending, confirmed);
-        if (!call.self)
-            co_return;
-        if (!call.live())
-            break;
+        write->setLast(sending);
+        bool sent = false;
+        if (call.live()) {
+            sent = co_await sendStyle(call, sending, confirmed);
+            if (!sent)
+                failure = u"Could not change the summary style"_s;
+        } else {
+            // Another meeting shows, or none: the style waiting for this one is still sent.
+            failure = co_await sendStyleUnseen(call.api, call.team, uriId, sending);
+            sent = failure.isEmpty();
+        }
+        if (!write)
+            co_return; // the program ends
         // A refused style takes the one waiting behind it back too (the style shown before the
         // refused one is back).
-        const std::optional<QString> next = std::exchange(m_styleWanted, std::nullopt);
+        const std::optional<QString> next = write->takeWaiting();
         if (!sent || !next || *next == sending)
             break;
         confirmed = sending;
         sending = *next;
     }
-    if (m_styleEpoch == call.epoch)
-        m_styleSending = false;
+    write->end(failure);
+    if (!call.self)
+        co_return;
+    if (m_styleWrite == write)
+        m_styleWrite = nullptr;
+    delete write.get();
+}
+
+QCoro::Task<QString> MeetingDetailActions::sendStyleUnseen(QPointer<APIClient> api, QString team,
+                                                           QString uriId, QString style)
+{
+    if (!api)
+        co_return u"Could not change the summary style"_s;
+    ReviewEditPayload payload;
+    payload.style = style;
+    try {
+        co_await api->meetings().editReview(team, uriId, payload);
+    } catch (...) {
+        const QString text = describeFailure(std::current_exception()).message;
+        co_return text.isEmpty() ? u"Could not change the summary style"_s : text;
+    }
+    co_return QString();
 }
 
 QCoro::Task<bool> MeetingDetailActions::sendStyle(Scope call, QString style,

@@ -13,6 +13,7 @@
 
 #include "MeetingDetail/MeetingDetailFetch.h"
 #include "MeetingDetail/MeetingDetailState.h"
+#include "Models/QueuedWrite.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -24,6 +25,7 @@ class MeetingDetailActions : public QObject {
 public:
     MeetingDetailActions(MeetingDetailState &state, MeetingDetailFetch &fetch,
                          QObject *parent = nullptr);
+    ~MeetingDetailActions() override;
 
     // ---- Action items: done items reopen, everything else is completed; the list and the
     // summary are read again.
@@ -61,7 +63,8 @@ public:
 
     // ---- The meeting
     QCoro::Task<bool> updateTitle(QString title);
-    // Shown at once; a style chosen while another is sent waits for it (the newest only).
+    // Shown at once; a style chosen while another is sent waits for it (the newest only), and is
+    // sent also when the meeting or the page is left meanwhile.
     QCoro::Task<void> updateStyle(QString style);
     Q_INVOKABLE void changeStyle(const QString &style) { updateStyle(style); }
     QCoro::Task<bool> deleteMeeting();
@@ -98,14 +101,18 @@ private:
                               std::optional<SpeakerSuggestionCandidate> candidate);
     // Sends one style; false when it was refused (the style and summary shown before are back).
     QCoro::Task<bool> sendStyle(Scope call, QString style, std::optional<QString> previousStyle);
+    // Sends a style of a meeting no longer shown; why it failed (empty: it was taken).
+    static QCoro::Task<QString> sendStyleUnseen(QPointer<APIClient> api, QString team,
+                                                QString uriId, QString style);
 
     MeetingDetailState &m_state;
     MeetingDetailFetch &m_fetch;
     // The summary re-reads after action changes: numbered as sent, the newest answer wins.
     quint64 m_summarySent = 0;
     quint64 m_summaryShown = 0;
-    // A style edit is on its way, and the style chosen since (sent after it).
-    bool m_styleSending = false;
+    // The style edit on its way, with the style chosen since (sent after it), and the meeting
+    // shown when it started. It outlives the page and the meeting shown.
+    using StyleWrite = QueuedWrite<QString>;
+    QPointer<StyleWrite> m_styleWrite;
     Epoch m_styleEpoch = 0;
-    std::optional<QString> m_styleWanted;
 };

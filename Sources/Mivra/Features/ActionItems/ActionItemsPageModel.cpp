@@ -49,6 +49,12 @@ ActionItemsPageModel::~ActionItemsPageModel()
     if (m_editor && (m_editor->saving() || m_editor->saveFailed()))
         keepEdits(m_editor);
     handOverKept(keeperKey());
+    // Status changes under way, and those waiting behind them, are still sent.
+    const AuthManager *session = auth();
+    const QString user = session && session->user() ? session->user()->id : QString();
+    for (const StatusRun &run : std::as_const(m_statusRuns))
+        if (run.write)
+            run.write->outlive(m_keeper, {user, run.team, statusKind(), QString()});
     ActionItemEditorModel *editor = m_editor;
     m_editor = nullptr;
     dropEditor(editor);
@@ -64,7 +70,10 @@ void ActionItemsPageModel::setSaveKeeper(SaveKeeper *keeper)
     if (m_keeper)
         connect(m_keeper, &SaveKeeper::unsavedKept, this,
                 [this](const QString &user, const QString &team, const QString &kind) {
-                    if (SaveKeeper::Key{user, team, kind, QString()} == keeperKey())
+                    SaveKeeper::Key key = keeperKey();
+                    if (kind == statusKind())
+                        key.kind = kind;
+                    if (SaveKeeper::Key{user, team, kind, QString()} == key)
                         reclaimKept();
                 });
     emit saveKeeperChanged();
@@ -435,44 +444,54 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
     if (previous)
         setItems(std::move(m_items), true);
     // The item's change on its way goes first; this one follows it (the newest only).
-    if (m_statusRunning.contains(item.id)) {
-        m_statusWanted.insert(item.id, status);
+    if (const StatusRun run = m_statusRuns.value(item.id); run.write && run.write->isSaving()) {
+        run.write->wait(status);
         co_return;
     }
-    m_statusRunning.insert(item.id);
+    QPointer<StatusWrite> write = new StatusWrite(item.text, this);
+    m_statusRuns.insert(item.id, {write, team});
+    write->begin();
     ++m_savingCount;
     emit savingCountChanged();
     QPointer<ActionItemsPageModel> self(this);
-    APIClient *client = api();
+    QPointer<APIClient> client = api();
+    const QString itemId = item.id;
     const std::optional<qint64> sortOrder = item.sortOrder.value_or(0);
     // What the service holds: the status before the first change, then each one it took.
     std::optional<QString> confirmed = previous;
     QString failure;
     for (;;) {
+        // The page may be gone: what waits is still sent, with the client it started with.
+        if (!client) {
+            failure = u"Could not update action item"_s;
+            break;
+        }
+        write->setLast(status);
         try {
-            co_await client->actionItems().patchActionItem(team, item.id, status, sortOrder);
+            co_await client->actionItems().patchActionItem(team, itemId, status, sortOrder);
         } catch (...) {
             // Never empty: an empty failure reads as a change that stuck.
             failure =
                 describeAnswerFailure(std::current_exception(), u"Could not update action item"_s);
         }
-        if (!self)
-            co_return;
+        if (!write)
+            co_return; // the program ends
         if (!failure.isEmpty())
             break;
         confirmed = status;
-        const std::optional<QString> next = m_statusWanted.contains(item.id)
-                                                ? std::optional(m_statusWanted.take(item.id))
-                                                : std::nullopt;
+        const std::optional<QString> next = write->takeWaiting();
         if (!next || *next == status)
             break;
         status = *next;
     }
     // A change waiting behind a refused one is not sent: the item goes back with it.
-    const std::optional<QString> dropped = m_statusWanted.contains(item.id)
-                                               ? std::optional(m_statusWanted.take(item.id))
-                                               : std::nullopt;
-    m_statusRunning.remove(item.id);
+    const std::optional<QString> dropped = write->takeWaiting();
+    write->end(failure);
+    if (!self)
+        co_return; // the keeper has it, and gives a failure to the next board
+    if (m_statusRuns.value(itemId).write == write)
+        m_statusRuns.remove(itemId);
+    delete write.get();
     --m_savingCount;
     emit savingCountChanged();
     if (failure.isEmpty())
@@ -481,7 +500,7 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
     // change of this run.
     if (confirmed && team == m_loadedTeam) {
         for (ActionItem &listed : m_items) {
-            if (listed.id == item.id && (listed.status == status || listed.status == dropped)) {
+            if (listed.id == itemId && (listed.status == status || listed.status == dropped)) {
                 listed.status = *confirmed;
                 setItems(m_items, true);
                 break;
@@ -738,6 +757,18 @@ void ActionItemsPageModel::reclaimKept()
     const SaveKeeper::Key key = keeperKey();
     if (!m_keeper || key.userId.isEmpty() || key.teamId.isEmpty())
         return;
+    // A status change a closed board could not send: the board shows what the service holds,
+    // and says the change did not stick.
+    QString refused;
+    for (PendingSave *save : m_keeper->reclaim({key.userId, key.teamId, statusKind(), QString()})) {
+        refused = save->saveError();
+        save->deleteLater();
+    }
+    if (!refused.isEmpty())
+        m_keptRefusal = refused;
+    // Said once the board shows what the service holds: a load under way would clear it.
+    if (!m_keptRefusal.isEmpty() && !busy())
+        setError(std::exchange(m_keptRefusal, QString()));
     for (PendingSave *save : m_keeper->reclaim(key)) {
         auto *editor = qobject_cast<ActionItemEditorModel *>(save);
         if (!editor) {

@@ -10,7 +10,9 @@
 // other items made meanwhile stand). The checkboxes take no press while any change runs; the
 // header says "Saving..." meanwhile. A change of an item whose earlier change still runs (dismiss,
 // then restore) shows at once and is sent after it, the newest only: one request per item at a
-// time, so the service ends with what the board shows. The service's list keeps one item per id
+// time, so the service ends with what the board shows, also when the page goes meanwhile (the
+// program's save keeper holds the changes under way; one refused then is told by the next board).
+// The service's list keeps one item per id
 // (the first). The navigator's meeting filter is taken (and cleared) before each load, its selected
 // item after it.
 //
@@ -24,6 +26,7 @@
 #include "ActionItemEditorModel.h"
 #include "ActionItemsRules.h"
 #include "Contracts/Navigator.h"
+#include "Models/QueuedWrite.h"
 #include "Models/SaveKeeper.h"
 #include "Models/ScreenModel.h"
 
@@ -243,8 +246,16 @@ private:
     bool m_loading = true;
     bool m_anyVisible = false;
     int m_savingCount = 0;
-    // The items whose status change runs, and the status each should have next (sent after it).
-    QSet<QString> m_statusRunning;
-    QHash<QString, QString> m_statusWanted;
+    // The items whose status change runs, each with the status it should have next (sent after
+    // it) and the workspace it was made in; a page that goes hands them to the keeper.
+    using StatusWrite = QueuedWrite<QString>;
+    struct StatusRun {
+        QPointer<StatusWrite> write;
+        QString team;
+    };
+    static QString statusKind() { return QStringLiteral("action-item-status"); }
+    QHash<QString, StatusRun> m_statusRuns;
+    // A kept status change's refusal, said when no load is under way.
+    QString m_keptRefusal;
     QString m_error;
 };

@@ -179,7 +179,7 @@ Column {
                 font.pointSize: 13 * 0.75
             }
         }
-        MvSecondaryButton {
+        MvPushButton {
             id: linkButton
             objectName: "linkRecordingButton"
             anchors.right: parent.right

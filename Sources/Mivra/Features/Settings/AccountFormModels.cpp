@@ -67,6 +67,65 @@ QString UserDetailsModel::initials() const
                              user->lastName.value_or(QString()), user->email);
 }
 
+UserDetailsModel::~UserDetailsModel()
+{
+    // The save under way, and the names pressed meanwhile, go on without the tab.
+    if (m_write)
+        m_write->outlive(m_keeper, keeperKey());
+}
+
+void UserDetailsModel::setSaveKeeper(SaveKeeper *keeper)
+{
+    if (m_keeper == keeper)
+        return;
+    if (m_keeper)
+        m_keeper->disconnect(this);
+    m_keeper = keeper;
+    if (m_keeper)
+        connect(m_keeper, &SaveKeeper::unsavedKept, this,
+                [this](const QString &user, const QString &team, const QString &kind) {
+                    if (SaveKeeper::Key{user, team, kind, QString()} == keeperKey())
+                        reclaimKept();
+                });
+    emit saveKeeperChanged();
+    reclaimKept();
+}
+
+SaveKeeper::Key UserDetailsModel::keeperKey() const
+{
+    const auto &user = auth() ? auth()->user() : std::nullopt;
+    return {user ? user->id : QString(), QString(), QStringLiteral("profile"), QString()};
+}
+
+void UserDetailsModel::reclaimKept()
+{
+    const SaveKeeper::Key key = keeperKey();
+    if (!m_keeper || key.userId.isEmpty() || !isActive() || m_saving || !m_namesLoaded)
+        return;
+    // Names typed in this showing are never replaced by older ones.
+    const auto &user = auth()->user();
+    if (m_firstName != user->firstName.value_or(QString()) ||
+        m_lastName != user->lastName.value_or(QString()))
+        return;
+    // The newest unsaved names are the ones to show; older ones are gone with them.
+    std::optional<Names> names;
+    QString error;
+    for (PendingSave *save : m_keeper->reclaim(key)) {
+        if (auto *write = dynamic_cast<NamesWrite *>(save); write && write->last()) {
+            names = write->last();
+            error = write->saveError();
+        }
+        save->deleteLater();
+    }
+    if (!names)
+        return;
+    m_firstName = names->first;
+    m_lastName = names->last;
+    m_error = error;
+    emit formChanged();
+    emit stateChanged();
+}
+
 void UserDetailsModel::reload()
 {
     if (m_namesLoaded || !auth())
@@ -76,64 +135,85 @@ void UserDetailsModel::reload()
     m_firstName = user ? user->firstName.value_or(QString()) : QString();
     m_lastName = user ? user->lastName.value_or(QString()) : QString();
     emit formChanged();
+    reclaimKept();
 }
 
 QCoro::Task<void> UserDetailsModel::saveProfile()
 {
-    if (!api())
+    if (!api() || !auth())
         co_return;
     Names names{m_firstName, m_lastName};
     // Sent after the running save: two saves in flight could reach the service in either order
     // and leave it the older name.
-    if (m_saving) {
-        m_queued = std::move(names);
+    if (m_write && m_write->isSaving()) {
+        m_write->wait(std::move(names));
         co_return;
     }
     QPointer<UserDetailsModel> self(this);
+    QPointer<NamesWrite> write = new NamesWrite(QStringLiteral("Your name"), this);
+    m_write = write;
+    write->begin();
+    // The names go only to the account they were typed for, with or without the tab: a
+    // sign-out or an account switch ends that session's work, and what waits with it.
+    QPointer<AuthManager> session = auth();
+    const Cancellation sessionWork = session->sessionWork();
+    QPointer<APIClient> client = api();
     m_saving = true;
     bool anySaved = false;
+    QString failed;
     for (;;) {
-        m_error.clear();
-        emit stateChanged();
+        if (self) {
+            m_error.clear();
+            emit stateChanged();
+        }
         // A blank name is left out: the service keeps its value. What is sent is sent as typed.
         std::optional<QString> first, last;
         if (!ModelText::trimHorizontal(names.first).isEmpty())
             first = names.first;
         if (!ModelText::trimHorizontal(names.last).isEmpty())
             last = names.last;
-        QPointer<APIClient> client = api();
-        if (!client) {
-            m_queued.reset(); // signed out meanwhile: nobody to save for
+        if (!client || (sessionWork && sessionWork->isCancelled())) {
+            write->takeWaiting(); // signed out meanwhile: nobody to save for
             break;
         }
+        write->setLast(names);
+        failed.clear();
         std::exception_ptr failure;
         try {
             co_await client->account().patchUser(first, last);
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self)
-            co_return;
+        if (!write)
+            co_return; // the program ends
         if (failure) {
             const FailureText text = describeFailure(failure);
-            if (!text.isCancelled)
+            failed = text.isCancelled ? QStringLiteral("The save was cancelled.") : text.message;
+            if (self && !text.isCancelled)
                 m_error = text.message;
         } else {
             anySaved = true;
         }
-        if (!m_queued) {
+        const std::optional<Names> next = write->takeWaiting();
+        if (!next) {
             // "Saved" only once the service holds the names of the last press.
-            if (!failure)
+            if (self && !failure)
                 m_savedAt = m_clock ? m_clock->now() : QDateTime::currentDateTime();
             break;
         }
-        names = *std::exchange(m_queued, std::nullopt);
+        names = *next;
     }
-    m_saving = false;
-    emit stateChanged();
+    write->end(failed);
+    if (self) {
+        m_saving = false;
+        if (m_write == write)
+            m_write = nullptr;
+        delete write.get();
+        emit stateChanged();
+    }
     // The account chip shows the signed-in user as the service has it now.
-    if (anySaved && auth())
-        co_await auth()->refreshSession();
+    if (anySaved && session && !(sessionWork && sessionWork->isCancelled()))
+        co_await session->refreshSession();
 }
 
 void UserDetailsModel::signOut()

@@ -2,10 +2,12 @@
 
 // The account page's two small forms: the user's names ("User details") and the password reset
 // ("Security"). A save pressed while another runs is sent once that one ends (the newest press
-// wins, so the service never takes an older name after a newer one); a reset pressed while one
-// runs is ignored. A cancelled request stays silent; a failure keeps what was typed and shows
-// its text.
+// wins, so the service never takes an older name after a newer one), also when the tab closes
+// meanwhile: the program's keeper holds the writes, and names it could not save come back to
+// the fields, with why, at the same account's next showing. A reset pressed while one runs is
+// ignored. A cancelled request stays silent; a failure keeps what was typed and shows its text.
 
+#include "Models/QueuedWrite.h"
 #include "Models/ScreenModel.h"
 #include "SettingsClock.h"
 
@@ -30,8 +32,10 @@ class UserDetailsModel : public ScreenModel {
     Q_PROPERTY(QString email READ email NOTIFY userChanged)
     Q_PROPERTY(QString pictureUrl READ pictureUrl NOTIFY userChanged)
     Q_PROPERTY(QString initials READ initials NOTIFY userChanged)
+    Q_PROPERTY(SaveKeeper *saveKeeper READ saveKeeper WRITE setSaveKeeper NOTIFY saveKeeperChanged)
 public:
     explicit UserDetailsModel(QObject *parent = nullptr);
+    ~UserDetailsModel() override;
 
     QString firstName() const { return m_firstName; }
     void setFirstName(const QString &name);
@@ -52,11 +56,14 @@ public:
     QCoro::Task<void> saveProfile();
     Q_INVOKABLE void signOut();
     void setClock(SettingsClock *clock) { m_clock = clock; }
+    SaveKeeper *saveKeeper() const { return m_keeper; }
+    void setSaveKeeper(SaveKeeper *keeper);
 
 Q_SIGNALS:
     void formChanged();
     void stateChanged();
     void userChanged();
+    void saveKeeperChanged();
 
 protected:
     // The names as the signed-in user has them, once per showing: what was typed stays through
@@ -68,10 +75,16 @@ private:
     struct Names {
         QString first, last;
     };
+    using NamesWrite = QueuedWrite<Names>;
+    SaveKeeper::Key keeperKey() const;
+    // Names this account could not save after an earlier showing closed: back in the fields.
+    void reclaimKept();
+
     QString m_firstName, m_lastName, m_error;
     bool m_saving = false;
-    // The newest press made while a save ran, to send when it ends.
-    std::optional<Names> m_queued;
+    // The save under way, with the newest press made meanwhile (sent when it ends).
+    QPointer<NamesWrite> m_write;
+    QPointer<SaveKeeper> m_keeper;
     bool m_namesLoaded = false;
     QDateTime m_savedAt;
     SettingsClock *m_clock = nullptr;

@@ -18,6 +18,8 @@ SettingsPageFrame {
     required property LinkOpener linkOpener
     required property CallDetection detector
     required property Recorder recorder
+    // Holds the saves of a tab that closes while they run.
+    required property SaveKeeper saveKeeper
     readonly property ApiTokensModel tokensModel: tokens
 
     tabs: [{
@@ -54,6 +56,7 @@ SettingsPageFrame {
         delegate: UserDetailsTab {
             api: root.api
             auth: root.auth
+            saveKeeper: root.saveKeeper
         }
     }
     Repeater {

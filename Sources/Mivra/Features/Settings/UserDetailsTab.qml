@@ -12,6 +12,7 @@ Column {
     // The window's services, from the page.
     required property APIClient api
     required property AuthManager auth
+    required property SaveKeeper saveKeeper
     readonly property UserDetailsModel detailsModel: details
 
     width: parent ? parent.width : implicitWidth
@@ -21,6 +22,7 @@ Column {
         id: details
         api: root.api
         auth: root.auth
+        saveKeeper: root.saveKeeper
         active: true
     }
 

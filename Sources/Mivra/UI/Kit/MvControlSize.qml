@@ -30,4 +30,10 @@ QtObject {
     readonly property real regularButtonText: 13
     readonly property real regularButtonPaddingX: 16
     readonly property real regularButtonPaddingY: 8
+
+    // The standard push button (MvPushButton): the platform's small corner radius, and the
+    // padding of its regular size (a face about 22 high around the regular text).
+    readonly property real pushButtonRadius: 5
+    readonly property real pushButtonPaddingX: 12
+    readonly property real pushButtonPaddingY: 3
 }

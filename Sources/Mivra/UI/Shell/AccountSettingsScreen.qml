@@ -9,4 +9,5 @@ AccountSettingsPage {
     linkOpener: App.linkOpener
     detector: App.detector
     recorder: App.recorder
+    saveKeeper: App.saveKeeper
 }
