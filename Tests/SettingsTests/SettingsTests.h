@@ -35,6 +35,8 @@ private slots:
     void typingWritesOnceAfterThePause();
     void undoneEditSendsNothing();
     void slowWriteTakesTheEditThatArrivedMeanwhile();
+    void undoAndRedoDuringAWriteKeepTheNewestEdit_data();
+    void undoAndRedoDuringAWriteKeepTheNewestEdit();
     void switchMidPauseWritesToTheWorkspaceLeft();
     void closingMidPauseStillWrites();
     void switchMidWriteLeavesTheNewWorkspaceAlone();
