@@ -134,5 +134,7 @@ private slots:
     void rowTextsKeepClearOfTheirControl();
     void pillTakesClicksInItsCapsule_data();
     void pillTakesClicksInItsCapsule();
+    void longPillMenuScrollsAndTakesKeys_data();
+    void longPillMenuScrollsAndTakesKeys();
     void firstListsReadAsEmptyWhileTheyLoad();
 };
