@@ -165,11 +165,12 @@ PointerButtonStyle {
             border.color: Pelto.border
         }
 
-        // Not taller than `menuHeight` nor than the room the window leaves it; the list scrolls
-        // when its entries are taller.
-        contentItem: Flickable {
+        // The menu's one child, whose size the popup takes: not taller than `menuHeight` nor
+        // than the room the window leaves it; the list scrolls when its entries are taller.
+        Flickable {
             id: list
             objectName: "pillMenuList"
+            anchors.fill: parent
 
             readonly property bool scrolls: list.contentHeight > list.height + 0.5
 
