@@ -111,6 +111,8 @@ private slots:
     void contactsFormAndRenameLineUp();
     void contactFormCloses_data();
     void contactFormCloses();
+    void contactTypedDuringAnAddStays_data();
+    void contactTypedDuringAnAddStays();
     void renameFieldKeys_data();
     void renameFieldKeys();
     void generalTabForAMember();

@@ -562,6 +562,58 @@ void SettingsViewTests::contactFormCloses()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// An add that succeeds empties the fields that still hold what was sent; a field typed into
+// while the contact was added keeps its text, and the form stays open with it.
+void SettingsViewTests::contactTypedDuringAnAddStays_data()
+{
+    QTest::addColumn<QString>("typedMeanwhile"); // into the name field, while the add runs
+    QTest::addColumn<bool>("stillOpen");
+    QTest::addRow("nothing typed") << QString() << false;
+    QTest::addRow("a next name begun") << QStringLiteral(" Jr") << true;
+}
+
+void SettingsViewTests::contactTypedDuringAnAddStays()
+{
+    QFETCH(QString, typedMeanwhile);
+    QFETCH(bool, stillOpen);
+    WindowFixture fixture;
+    QmlHarness qml;
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Contacts, QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QTRY_VERIFY(shown(page, QStringLiteral("contact-ct_ana")));
+    QVERIFY(settled(fixture, page->window(), QSize(1100, 900)));
+    TestSupport::HeldRoute held(*fixture.service, "POST", QStringLiteral("/team/:teamId/contacts"));
+    QmlHarness::click(shown(page, QStringLiteral("addContactButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("contactNameField")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QQuickItem *name = shown(page, QStringLiteral("contactNameField"));
+    QQuickItem *email = shown(page, QStringLiteral("contactEmailField"));
+    QmlHarness::click(name);
+    typeInto(page->window(), QStringLiteral("Nia Holt"));
+    QmlHarness::click(email);
+    typeInto(page->window(), QStringLiteral("nia@example.com"));
+    QmlHarness::click(shown(page, QStringLiteral("addContactSubmit")));
+    QTRY_COMPARE(held.waiting(), 1);
+    if (!typedMeanwhile.isEmpty()) {
+        QmlHarness::click(name);
+        QTest::keyClick(page->window(), Qt::Key_End);
+        typeInto(page->window(), typedMeanwhile);
+    }
+    QQuickItem *submit = QmlHarness::find(page, QStringLiteral("addContactSubmit"));
+    QVERIFY(!submit->isEnabled());
+    held.stopHolding();
+    // Added and the list read again.
+    QTRY_VERIFY(submit->isEnabled());
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QCOMPARE(bool(shown(page, QStringLiteral("addContactForm"))), stillOpen);
+    QCOMPARE(name->property("text").toString(),
+             stillOpen ? QStringLiteral("Nia Holt") + typedMeanwhile : QString());
+    QCOMPARE(email->property("text").toString(), QString());
+    QCOMPARE(held.count(), 1);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // In the rename field Return saves the name trimmed of its blanks and ends renaming; blanks
 // save nothing and stay; Escape ends renaming without a request, and the page stays.
 void SettingsViewTests::renameFieldKeys_data()
