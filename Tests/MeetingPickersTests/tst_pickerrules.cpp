@@ -189,12 +189,12 @@ void PickerRulesTests::recordingRows_data()
         << true;
     QTest::newRow("meeting not editable: disabled, not dimmed")
         << u"macos"_s << u"recorded"_s << u"unprocessed"_s << qint64(-1) << u"-"_s << false << false
-        << false << u"Desktop app"_s << u"Desktop app"_s + dot + u"Process recording"_s << u"laptop"_s
-        << false << false << false;
+        << false << u"Desktop app"_s << u"Desktop app"_s + dot + u"Process recording"_s
+        << u"laptop"_s << false << false << false;
     QTest::newRow("a switch in flight disables every row")
         << u"macos"_s << u"recorded"_s << u"unprocessed"_s << qint64(-1) << u"-"_s << false << true
-        << true << u"Desktop app"_s << u"Desktop app"_s + dot + u"Process recording"_s << u"laptop"_s
-        << false << false << false;
+        << true << u"Desktop app"_s << u"Desktop app"_s + dot + u"Process recording"_s
+        << u"laptop"_s << false << false << false;
     QTest::newRow("unknown source: the raw code")
         << u"zoom_app"_s << u"recorded"_s << u"processed"_s << qint64(-1) << u"-"_s << false << true
         << false << u"zoom_app"_s << u"zoom_app"_s << u"audio-lines"_s << false << true << false;
