@@ -6,6 +6,7 @@
 #include "Features/Ask/AskDockModel.h"
 #include "Features/Ask/AskSlackShareModel.h"
 #include "LayoutClashes.h"
+#include "MivraAskText/AskAnswerDocument.h"
 #include "QmlHarness.h"
 #include "RoundTrip.h"
 #include "UI/AskViews/AskPanelPlacement.h"
@@ -1133,15 +1134,22 @@ void AskViewTests::copiedRevertsAfterTheFirstCopy()
 void AskViewTests::copyPutsPlainTextOnly_data()
 {
     QTest::addColumn<QString>("answer");
-    QTest::newRow("an answer") << u"**Launch** moved to *Friday*."_s;
+    QTest::addColumn<QString>("ending"); // how the copy ends
+    QTest::newRow("an answer") << u"**Launch** moved to *Friday*."_s
+                               << u"Launch moved to *Friday*."_s;
     // An empty answer still replaces what the clipboard held: "Copied" never stands over an
     // older text.
-    QTest::newRow("an empty answer") << QString();
+    QTest::newRow("an empty answer") << QString() << QString();
+    // An answer shown cut short is copied whole: the copy is the answer's, not the view's.
+    QTest::newRow("an answer shown cut short")
+        << u"- point\n"_s.repeated(AskText::AnswerLimits::lines) + u"**The end.**"_s
+        << u"- point\nThe end."_s;
 }
 
 void AskViewTests::copyPutsPlainTextOnly()
 {
     QFETCH(QString, answer);
+    QFETCH(QString, ending);
     WindowFixture fixture;
     DockView shown(fixture);
     QQuickItem *view = shown.view;
@@ -1158,6 +1166,7 @@ void AskViewTests::copyPutsPlainTextOnly()
     QVERIFY(held);
     QCOMPARE(held->formats(), QStringList{u"text/plain"_s});
     QCOMPARE(held->text(), shown.dock.chat()->turns()->copyText(0));
+    QVERIFY(held->text().endsWith(ending));
 }
 
 void AskViewTests::composerAndQuestionLines()

@@ -2,12 +2,14 @@
 // clicks and hover checked; a PNG of each lands in the test output folder for review.
 
 #include "BuildPaths.h"
+#include "ListModelChecker.h"
 #include "LocalServiceFixture.h"
 #include "Look/Tokens.h"
 #include "QmlHarness.h"
 #include "UI/Kit/FlowLayout.h"
 #include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Motion.h"
+#include "UI/Kit/StackAvatarRows.h"
 #include "UI/Kit/SvgIcon.h"
 
 #include <QElapsedTimer>
@@ -968,6 +970,16 @@ Column {
         Rectangle { objectName: "hidden"; width: 50; height: 50; visible: false }
         Rectangle { objectName: "shown"; width: 30; height: 16; color: MvPalette.gray300 }
     }
+    // A repeater is no chip: it adds no spacing before the next one and no row after the last.
+    FlowLayout { objectName: "repeated"; width: 100; spacing: 8; rowSpacing: 3
+        Repeater { model: [40]
+            Rectangle { objectName: "repeatedChip"; width: 40; height: 22 }
+        }
+        Rectangle { objectName: "afterRepeater"; width: 47; height: 22 }
+        Repeater { model: [96]
+            Rectangle { objectName: "lastChip"; width: 96; height: 22 }
+        }
+    }
 })");
         QVERIFY(root);
         QQuickItem *flow = find(root, "flow");
@@ -1001,6 +1013,10 @@ Column {
         QCOMPARE(unsized->implicitWidth(), 280.0);
         QCOMPARE(find(root, "shown")->x(), 0.0);
         QCOMPARE(unsized->implicitHeight(), 16.0);
+        QQuickItem *repeated = find(root, "repeated");
+        QCOMPARE(find(root, "afterRepeater")->position(), QPointF(48, 0));
+        QCOMPARE(find(root, "lastChip")->position(), QPointF(0, 25));
+        QCOMPARE(repeated->implicitHeight(), 47.0);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
@@ -1213,6 +1229,61 @@ Item {
         QVERIFY(!label->isVisible());
         QmlHarness::hover(find(labelled, "speakerCounter"));
         QTRY_VERIFY(label->isVisible());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // A stack handed its list again keeps the avatar of every person still in it, changed in
+    // place and moved to its new place; only a new person's avatar is made, a gone one's dropped.
+    void speakerStackKeepsItsAvatars()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "kept-avatars", R"(
+Item {
+    width: 200; height: 60
+    MeetingSpeakerStack { objectName: "stack"; x: 10; y: 10; bubbleLabels: true }
+})");
+        QVERIFY(root);
+        QQuickItem *stack = find(root, "stack");
+        auto *rows = stack->findChild<StackAvatarRows *>();
+        QVERIFY(rows);
+        auto checker = TestSupport::checkListModel(rows);
+        const auto person = [](const char *id, const char *name) {
+            const QString text = QString::fromLatin1(name);
+            return Kit::StackAvatar{
+                QString::fromLatin1(id), text, text.left(1), {}, QColor(Look::Pelto::blue)};
+        };
+        const auto bubbles = [stack] {
+            QHash<QString, QQuickItem *> byName;
+            for (QQuickItem *child : stack->childItems())
+                if (child->objectName() == u"speakerBubble")
+                    byName.insert(child->property("name").toString(), child);
+            return byName;
+        };
+        const auto hand = [stack](const QList<Kit::StackAvatar> &people) {
+            stack->setProperty("speakers", QVariant::fromValue(people));
+        };
+        hand({person("a", "Ana"), person("b", "Ben")});
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        const QPointer<QQuickItem> ana = bubbles().value(u"Ana"_s);
+        const QPointer<QQuickItem> ben = bubbles().value(u"Ben"_s);
+        QVERIFY(ana && ben);
+        // The same list again, as a list model's row hands it on any change of its own.
+        hand({person("a", "Ana"), person("b", "Ben")});
+        // Ana renamed, a new person before Ben.
+        hand({person("a", "Ana Moss"), person("c", "Cem"), person("b", "Ben")});
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        QCOMPARE(bubbles().size(), 3);
+        QCOMPARE(bubbles().value(u"Ana Moss"_s), ana.data());
+        QCOMPARE(bubbles().value(u"Ben"_s), ben.data());
+        QCOMPARE(ben->x(), 2 * 18.0);
+        QCOMPARE(ben->z(), 2.0);
+        QCOMPARE(bubbles().value(u"Cem"_s)->x(), 18.0);
+        // Ben leaves, Ana moves behind Cem.
+        hand({person("c", "Cem"), person("a", "Ana Moss")});
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        QTRY_VERIFY(!ben);
+        QCOMPARE(bubbles().value(u"Ana Moss"_s), ana.data());
+        QCOMPARE(ana->x(), 18.0);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

@@ -172,7 +172,7 @@ void PickerRulesTests::recordingRows_data()
     QTest::newRow("unprocessed, with a person: choosable")
         << u"macos"_s << u"recorded"_s << u"unprocessed"_s << qint64(89) << u"Ana"_s << false
         << true << false << u"Ana Ortiz"_s
-        << u"macOS app"_s + dot + u"1 min"_s + dot + u"Process recording"_s << u"laptop"_s << true
+        << u"Desktop app"_s + dot + u"1 min"_s + dot + u"Process recording"_s << u"laptop"_s << true
         << true << false;
     QTest::newRow("processing: not choosable, full opacity")
         << u"extension"_s << u"recorded"_s << u"processing"_s << qint64(0) << u"-"_s << false
@@ -189,18 +189,18 @@ void PickerRulesTests::recordingRows_data()
         << true;
     QTest::newRow("meeting not editable: disabled, not dimmed")
         << u"macos"_s << u"recorded"_s << u"unprocessed"_s << qint64(-1) << u"-"_s << false << false
-        << false << u"macOS app"_s << u"macOS app"_s + dot + u"Process recording"_s << u"laptop"_s
-        << false << false << false;
+        << false << u"Desktop app"_s << u"Desktop app"_s + dot + u"Process recording"_s
+        << u"laptop"_s << false << false << false;
     QTest::newRow("a switch in flight disables every row")
         << u"macos"_s << u"recorded"_s << u"unprocessed"_s << qint64(-1) << u"-"_s << false << true
-        << true << u"macOS app"_s << u"macOS app"_s + dot + u"Process recording"_s << u"laptop"_s
-        << false << false << false;
+        << true << u"Desktop app"_s << u"Desktop app"_s + dot + u"Process recording"_s
+        << u"laptop"_s << false << false << false;
     QTest::newRow("unknown source: the raw code")
         << u"zoom_app"_s << u"recorded"_s << u"processed"_s << qint64(-1) << u"-"_s << false << true
         << false << u"zoom_app"_s << u"zoom_app"_s << u"audio-lines"_s << false << true << false;
     QTest::newRow("person without names or e-mail")
         << u"macos"_s << u"recorded"_s << u"processed"_s << qint64(-1) << QString() << false << true
-        << false << u"Unknown"_s << u"macOS app"_s << u"laptop"_s << true << true << false;
+        << false << u"Unknown"_s << u"Desktop app"_s << u"laptop"_s << true << true << false;
 }
 
 void PickerRulesTests::recordingRows()

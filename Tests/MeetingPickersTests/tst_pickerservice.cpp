@@ -224,7 +224,7 @@ void PickerServiceTests::choosesTheRecording()
                           u"cap_launch_failed disabled"_s}));
     const QList<PickerListRow> rows = recordings.rows()->rows();
     QCOMPARE(rows.at(1).title, u"Ana Ortiz"_s);
-    QCOMPARE(rows.at(1).subtitle, u"macOS app · 59 min · Process recording"_s);
+    QCOMPARE(rows.at(1).subtitle, u"Desktop app · 59 min · Process recording"_s);
     QCOMPARE(rows.at(0).subtitle, u"mivra Notetaker · 1h 0m"_s);
     QVERIFY(rows.at(4).dimmed);
     QVERIFY(!rows.at(3).dimmed);

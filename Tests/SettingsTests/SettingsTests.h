@@ -35,6 +35,8 @@ private slots:
     void typingWritesOnceAfterThePause();
     void undoneEditSendsNothing();
     void slowWriteTakesTheEditThatArrivedMeanwhile();
+    void undoAndRedoDuringAWriteKeepTheNewestEdit_data();
+    void undoAndRedoDuringAWriteKeepTheNewestEdit();
     void switchMidPauseWritesToTheWorkspaceLeft();
     void closingMidPauseStillWrites();
     void switchMidWriteLeavesTheNewWorkspaceAlone();
@@ -113,6 +115,8 @@ private slots:
     void contactsFormAndRenameLineUp();
     void contactFormCloses_data();
     void contactFormCloses();
+    void contactTypedDuringAnAddStays_data();
+    void contactTypedDuringAnAddStays();
     void renameFieldKeys_data();
     void renameFieldKeys();
     void generalTabForAMember();
@@ -136,5 +140,7 @@ private slots:
     void rowTextsKeepClearOfTheirControl();
     void pillTakesClicksInItsCapsule_data();
     void pillTakesClicksInItsCapsule();
+    void longPillMenuScrollsAndTakesKeys_data();
+    void longPillMenuScrollsAndTakesKeys();
     void firstListsReadAsEmptyWhileTheyLoad();
 };

@@ -187,6 +187,60 @@ void TeamGeneralTests::slowWriteTakesTheEditThatArrivedMeanwhile()
     QCOMPARE(held.held.size(), 0);
 }
 
+// Undone and done again while a write is out: whatever its answer, the form keeps the newest
+// edit and that is what the workspace ends with.
+void TeamGeneralTests::undoAndRedoDuringAWriteKeepTheNewestEdit_data()
+{
+    QTest::addColumn<bool>("refused");       // the write out during the undo fails
+    QTest::addColumn<bool>("undoPauseEnds"); // the undo's own pause ends before the redo
+    QTest::newRow("refused") << true << false;
+    QTest::newRow("refused, undo taken") << true << true;
+    QTest::newRow("stored") << false << false;
+    QTest::newRow("stored, undo taken") << false << true;
+}
+
+void TeamGeneralTests::undoAndRedoDuringAWriteKeepTheNewestEdit()
+{
+    QFETCH(bool, refused);
+    QFETCH(bool, undoPauseEnds);
+    WindowFixture fixture;
+    HeldTeamWrites held;
+    held.install(*fixture.service);
+    FakeClock clock;
+    TeamGeneralModel model;
+    attach(model, fixture, clock);
+    const QString saved = model.teamName();
+
+    model.setTeamName(QStringLiteral("North "));
+    clock.advance(500);
+    QTRY_COMPARE(held.held.size(), 1);
+    model.setTeamName(saved); // undo
+    if (undoPauseEnds)
+        clock.advance(500);
+    model.setTeamName(QStringLiteral("North ")); // redo
+    QVERIFY(model.saving());
+    if (refused)
+        held.fail();
+    else
+        held.release();
+    QVERIFY(letRequestsRun(fixture));
+    QCOMPARE(model.teamName(), QStringLiteral("North "));
+    QVERIFY(model.saving());
+    // Every write still to come is let through, and every pause let pass, until the form has
+    // saved; the last write is the newest edit's.
+    for (int step = 0; step < 50 && model.saving(); ++step) {
+        QVERIFY(letRequestsRun(fixture));
+        if (!held.held.isEmpty())
+            held.release();
+        else
+            clock.advance(500);
+    }
+    QVERIFY(!model.saving());
+    QCOMPARE(teamName(fixture, QStringLiteral("tm_lumen")), QStringLiteral("North"));
+    QCOMPARE(model.teamName(), QStringLiteral("North"));
+    QVERIFY(model.saved());
+}
+
 void TeamGeneralTests::switchMidPauseWritesToTheWorkspaceLeft()
 {
     WindowFixture fixture;

@@ -562,6 +562,58 @@ void SettingsViewTests::contactFormCloses()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// An add that succeeds empties the fields that still hold what was sent; a field typed into
+// while the contact was added keeps its text, and the form stays open with it.
+void SettingsViewTests::contactTypedDuringAnAddStays_data()
+{
+    QTest::addColumn<QString>("typedMeanwhile"); // into the name field, while the add runs
+    QTest::addColumn<bool>("stillOpen");
+    QTest::addRow("nothing typed") << QString() << false;
+    QTest::addRow("a next name begun") << QStringLiteral(" Jr") << true;
+}
+
+void SettingsViewTests::contactTypedDuringAnAddStays()
+{
+    QFETCH(QString, typedMeanwhile);
+    QFETCH(bool, stillOpen);
+    WindowFixture fixture;
+    QmlHarness qml;
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Contacts, QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QTRY_VERIFY(shown(page, QStringLiteral("contact-ct_ana")));
+    QVERIFY(settled(fixture, page->window(), QSize(1100, 900)));
+    TestSupport::HeldRoute held(*fixture.service, "POST", QStringLiteral("/team/:teamId/contacts"));
+    QmlHarness::click(shown(page, QStringLiteral("addContactButton")));
+    QTRY_VERIFY(shown(page, QStringLiteral("contactNameField")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QQuickItem *name = shown(page, QStringLiteral("contactNameField"));
+    QQuickItem *email = shown(page, QStringLiteral("contactEmailField"));
+    QmlHarness::click(name);
+    typeInto(page->window(), QStringLiteral("Nia Holt"));
+    QmlHarness::click(email);
+    typeInto(page->window(), QStringLiteral("nia@example.com"));
+    QmlHarness::click(shown(page, QStringLiteral("addContactSubmit")));
+    QTRY_COMPARE(held.waiting(), 1);
+    if (!typedMeanwhile.isEmpty()) {
+        QmlHarness::click(name);
+        QTest::keyClick(page->window(), Qt::Key_End);
+        typeInto(page->window(), typedMeanwhile);
+    }
+    QQuickItem *submit = QmlHarness::find(page, QStringLiteral("addContactSubmit"));
+    QVERIFY(!submit->isEnabled());
+    held.stopHolding();
+    // Added and the list read again.
+    QTRY_VERIFY(submit->isEnabled());
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QCOMPARE(bool(shown(page, QStringLiteral("addContactForm"))), stillOpen);
+    QCOMPARE(name->property("text").toString(),
+             stillOpen ? QStringLiteral("Nia Holt") + typedMeanwhile : QString());
+    QCOMPARE(email->property("text").toString(), QString());
+    QCOMPARE(held.count(), 1);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // In the rename field Return saves the name trimmed of its blanks and ends renaming; blanks
 // save nothing and stay; Escape ends renaming without a request, and the page stays.
 void SettingsViewTests::renameFieldKeys_data()
@@ -1469,6 +1521,97 @@ void SettingsViewTests::pillTakesClicksInItsCapsule()
     QObject *menu = pill->findChild<QObject *>(QStringLiteral("pillMenu"));
     QVERIFY(menu);
     QCOMPARE(menu->property("visible").toBool(), opens);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A long pull-down's menu stays inside its window, under its capsule or above it, and scrolls;
+// the keys reach every entry: Down from none is the first, Up the last, a letter the next entry
+// starting with it, Return chooses and Escape closes without a choice.
+void SettingsViewTests::longPillMenuScrollsAndTakesKeys_data()
+{
+    QTest::addColumn<int>("pillY"); // in a 320 by 260 window
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("chosen"); // empty: closed without a choice
+    const QList<int> lastButOne{Qt::Key_Up, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return};
+    QTest::newRow("under, up from none") << 12 << lastButOne << "no";
+    QTest::newRow("above, up from none") << 220 << lastButOne << "no";
+    QTest::newRow("down from none")
+        << 12 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "pl";
+    QTest::newRow("letters") << 120 << QList<int>{Qt::Key_D, Qt::Key_D, Qt::Key_Enter} << "da";
+    QTest::newRow("escape") << 12 << QList<int>{Qt::Key_Down, Qt::Key_Escape} << "";
+    QTest::newRow("return on none") << 220 << QList<int>{Qt::Key_Return} << "";
+}
+
+void SettingsViewTests::longPillMenuScrollsAndTakesKeys()
+{
+    QFETCH(int, pillY);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, chosen);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *root =
+        qml.loadItemFromData("import QtQuick\nimport Mivra.Settings\nItem {\n"
+                             "PillDropdown { objectName: \"pill\"; x: 20; y: " +
+                                 QByteArray::number(pillY) + "; label: \"English\" } }",
+                             QSize(320, 260));
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    QQuickItem *pill = QmlHarness::find(root, QStringLiteral("pill"));
+    QList<Kit::Choice> options;
+    for (const auto &[code, label] : {std::pair{"en", "English"},
+                                      {"pl", "Polish"},
+                                      {"es", "Spanish"},
+                                      {"fr", "French"},
+                                      {"de", "German"},
+                                      {"it", "Italian"},
+                                      {"pt", "Portuguese"},
+                                      {"nl", "Dutch"},
+                                      {"sv", "Swedish"},
+                                      {"da", "Danish"},
+                                      {"fi", "Finnish"},
+                                      {"no", "Norwegian"},
+                                      {"cs", "Czech"}})
+        options.append({QString::fromLatin1(code), QString::fromLatin1(label)});
+    pill->setProperty("options", QVariant::fromValue(options));
+    QSignalSpy selected(pill, SIGNAL(optionSelected(QString)));
+    QQuickWindow *window = root->window();
+    QVERIFY(QmlHarness::laidOut(window));
+    QObject *menu = pill->findChild<QObject *>(QStringLiteral("pillMenu"));
+    QVERIFY(menu);
+    QmlHarness::click(pill);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QVERIFY(QmlHarness::laidOut(window));
+    QQuickItem *list = QmlHarness::find(window->contentItem(), QStringLiteral("pillMenuList"));
+    QVERIFY(list);
+    const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    const QRectF capsule = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));
+    QVERIFY2(QRectF(0, 0, 320, 260).contains(shown), qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                                    .arg(shown.x())
+                                                                    .arg(shown.y())
+                                                                    .arg(shown.width())
+                                                                    .arg(shown.height())));
+    QVERIFY2(!shown.intersects(capsule), qPrintable(QStringLiteral("%1 %2 / %3 %4")
+                                                        .arg(shown.top())
+                                                        .arg(shown.bottom())
+                                                        .arg(capsule.top())
+                                                        .arg(capsule.bottom())));
+    // Thirteen entries do not fit: the list scrolls.
+    QVERIFY(list->property("contentHeight").toReal() > shown.height() + 1);
+    QCOMPARE(menu->property("currentIndex").toInt(), -1);
+    for (const int key : keys) {
+        QTest::keyClick(window, Qt::Key(key));
+        // The highlighted entry is in view.
+        const int current = menu->property("currentIndex").toInt();
+        if (current < 0 || !menu->property("opened").toBool())
+            continue;
+        QQuickItem *entry = QmlHarness::find(list, "option-" + options.at(current).value);
+        QVERIFY(entry);
+        QTRY_VERIFY(
+            shown.contains(entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()))));
+    }
+    QTRY_VERIFY(!menu->property("visible").toBool());
+    QCOMPARE(selected.size(), chosen.isEmpty() ? 0 : 1);
+    if (!chosen.isEmpty())
+        QCOMPARE(selected.first().first().toString(), chosen);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -40,6 +40,7 @@ class StatusViewTests : public QObject {
     Q_OBJECT
 private slots:
     void pageWideAndNarrow();
+    void eachLoadReadsItsOwnText();
     void wholeColumnScrolls();
     void windowShowsTheStatusPage();
 };

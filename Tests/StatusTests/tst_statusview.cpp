@@ -2,6 +2,7 @@
 #include "StatusTests.h"
 
 #include "Features/Status/StatusPageModel.h"
+#include "HeldRoute.h"
 #include "QmlHarness.h"
 #include "StatusDemo.h"
 #include "WindowFixture.h"
@@ -142,6 +143,49 @@ void StatusViewTests::pageWideAndNarrow()
     QQuickItem *row = QmlHarness::find(page, QStringLiteral("statusRow-sd_joining"));
     QmlHarness::click(QmlHarness::find(row, QStringLiteral("rowTitle")));
     QTRY_COMPARE(fixture.app->navigator()->openedMeetingId(), QStringLiteral("sd_joining"));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// The page's first load reads "Loading logs..." in place of the log; a later load (another
+// filter) empties the list and reads "Loading more..." under it instead.
+void StatusViewTests::eachLoadReadsItsOwnText()
+{
+    WindowFixture fixture;
+    LocalService::addStatusDemoMeetings(*fixture.service);
+    TestSupport::HeldRoute reviews(*fixture.service, "GET",
+                                   QStringLiteral("/team/:teamId/reviews"));
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Status/StatusPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 860));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QmlHarness::fillWindow(page);
+    StatusPageModel *model = statusModel(page);
+    QTRY_COMPARE(reviews.waiting(), 1);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    const auto text = [&](const QString &name) {
+        QQuickItem *item = shown(page, name);
+        return item ? item->property("text").toString() : QString();
+    };
+    QVERIFY(model->initialLoad());
+    QCOMPARE(text(QStringLiteral("statusLoading")), QStringLiteral("Loading logs..."));
+    QCOMPARE(text(QStringLiteral("statusLoadingMore")), QString());
+    QCOMPARE(text(QStringLiteral("footerText")), QString());
+    reviews.release();
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("statusRow-sd_joining")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QCOMPARE(text(QStringLiteral("statusLoading")), QString());
+
+    model->selectStatus(QStringLiteral("Failed"));
+    QTRY_COMPARE(reviews.waiting(), 1);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QCOMPARE(text(QStringLiteral("statusLoading")), QString());
+    QCOMPARE(text(QStringLiteral("statusLoadingMore")), QStringLiteral("Loading more..."));
+    reviews.release();
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("statusRow-sd_failed")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QCOMPARE(text(QStringLiteral("statusLoadingMore")), QString());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -11,7 +11,7 @@ QString captureSourceLabel(const QString &source)
     if (source == u"extension"_s)
         return u"Chrome extension"_s;
     if (source == u"macos"_s)
-        return u"macOS app"_s;
+        return u"Desktop app"_s;
     return source;
 }
 

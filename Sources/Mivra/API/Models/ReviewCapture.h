@@ -23,7 +23,7 @@ struct ReviewCapture {
     std::optional<RecordingAvailability> recordingAvailability;
     std::optional<QString> recordingVersion;
 
-    // "mivra Notetaker", "Chrome extension", "macOS app" or the source text itself.
+    // "mivra Notetaker", "Chrome extension", "Desktop app" or the source text itself.
     QString sourceLabel() const;
     // The user's trimmed names, else their e-mail, else the recorder's label.
     QString displayName() const;

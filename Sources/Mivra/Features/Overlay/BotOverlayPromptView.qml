@@ -91,7 +91,7 @@ Rectangle {
                     Lucide {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "picture-in-picture-2"
-                        size: 12
+                        size: 11
                         color: "white"
                     }
                     MvText {

@@ -133,14 +133,16 @@ void TeamContactsModel::addContact(const QString &name, const QString &email)
     if (trimmedName.isEmpty())
         return;
     const QString trimmedEmail = ModelText::trimHorizontal(email);
-    [](QPointer<TeamContactsModel> self, QString name,
-       std::optional<QString> email) -> QCoro::Task<void> {
+    [](QPointer<TeamContactsModel> self, QString name, std::optional<QString> email,
+       QString typedName,
+       QString typedEmail) -> QCoro::Task<void> {
         const bool created = co_await self->create(name, email);
         if (self && created)
-            emit self->contactAdded();
+            emit self->contactAdded(typedName, typedEmail);
     }(this, trimmedName,
-                                     trimmedEmail.isEmpty() ? std::nullopt
-                                                            : std::optional<QString>(trimmedEmail));
+                           trimmedEmail.isEmpty() ? std::nullopt
+                                                  : std::optional<QString>(trimmedEmail),
+                           name, email);
 }
 
 QCoro::Task<bool> TeamContactsModel::create(QString name, std::optional<QString> email)

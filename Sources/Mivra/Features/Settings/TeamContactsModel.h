@@ -69,8 +69,9 @@ Q_SIGNALS:
     void listChanged();
     void stateChanged();
     void editChanged();
-    // The add form's request succeeded: the form empties and closes.
-    void contactAdded();
+    // The add form's request succeeded for the texts it was given, as typed: the fields that
+    // still hold them empty, and the form closes once both are empty. What was typed since stays.
+    void contactAdded(const QString &name, const QString &email);
 
 protected:
     void reload() override { load(); }

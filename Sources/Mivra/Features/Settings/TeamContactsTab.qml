@@ -25,10 +25,13 @@ Column {
         api: root.api
         auth: root.auth
         active: true
-        onContactAdded: {
-            newName.text = "";
-            newEmail.text = "";
-            root.showAddField = false;
+        onContactAdded: (name, email) => {
+            if (newName.text === name)
+                newName.text = "";
+            if (newEmail.text === email)
+                newEmail.text = "";
+            if (newName.text.length === 0 && newEmail.text.length === 0)
+                root.showAddField = false;
         }
     }
 

@@ -238,6 +238,7 @@ void TeamGeneralModel::edit(TeamGeneralSettings next)
     if (next == m_form)
         return;
     m_form = std::move(next);
+    ++m_formRevision;
     emit formChanged();
     scheduleSave(m_form);
 }
@@ -267,6 +268,7 @@ void TeamGeneralModel::syncFromTeam()
     m_persisted = TeamGeneralSettings::of(team);
     if (m_form != *m_persisted) {
         m_form = *m_persisted;
+        ++m_formRevision;
         emit formChanged();
     }
     const QString active = activeTeamId();
@@ -314,18 +316,20 @@ void TeamGeneralModel::scheduleSave(const TeamGeneralSettings &settings)
     m_saving = true;
     m_error.reset();
     emit saveStateChanged();
-    m_debounce = clock().after(debounceMsecs, [this, settings, generation, team] {
-        m_debounce.reset();
-        debounceFired(settings, generation, team);
-    });
+    m_scheduled = settings;
+    m_debounce = clock().after(
+        debounceMsecs, [this, pending = Pending{settings, m_formRevision}, generation, team] {
+            m_debounce.reset();
+            m_scheduled.reset();
+            debounceFired(pending, generation, team);
+        });
 }
 
-void TeamGeneralModel::debounceFired(TeamGeneralSettings settings, quint64 generation,
-                                     QString teamId)
+void TeamGeneralModel::debounceFired(Pending pending, quint64 generation, QString teamId)
 {
     if (!stillFor(generation, teamId))
         return;
-    m_pending = std::move(settings);
+    m_pending = std::move(pending);
     auto write = [self = QPointer<TeamGeneralModel>(this), teamId,
                   generation](Cancellation cancellation) -> QCoro::Task<void> {
         if (self)
@@ -349,7 +353,10 @@ QCoro::Task<void> TeamGeneralModel::drainSaveQueue(QString teamId, quint64 gener
     while (stillFor(generation, teamId)) {
         if (!m_pending || !m_persisted)
             break;
-        const TeamGeneralSettings pending = *m_pending;
+        const TeamGeneralSettings pending = m_pending->settings;
+        // The form still shows what is written only while nobody touched it since: an edit
+        // undone and made again reads the same but is newer than this answer.
+        const quint64 pendingRevision = m_pending->revision;
         const TeamGeneralSettings persisted = *m_persisted;
         m_pending.reset();
         if (pending == persisted)
@@ -367,13 +374,13 @@ QCoro::Task<void> TeamGeneralModel::drainSaveQueue(QString teamId, quint64 gener
         }
         m_persisted = saved;
         if (failure) {
-            if (m_form == pending)
+            if (m_formRevision == pendingRevision)
                 apply(saved);
             m_error = failure;
             emit saveStateChanged();
             continue;
         }
-        if (m_form == pending && saved != pending)
+        if (m_formRevision == pendingRevision && saved != pending)
             apply(saved);
         m_savedAt = clock().now();
         emit saveStateChanged();
@@ -388,12 +395,14 @@ QCoro::Task<void> TeamGeneralModel::drainSaveQueue(QString teamId, quint64 gener
         m_activeSaveGeneration.reset();
     if (stillFor(generation, teamId)) {
         // An edit that arrived during the last write is written now, not dropped.
-        if (m_pending && m_persisted && *m_pending != *m_persisted) {
+        if (m_pending && m_persisted && m_pending->settings != *m_persisted) {
             co_await drainSaveQueue(teamId, generation, cancellation);
             co_return;
         }
         m_pending.reset();
-        setSaving(false);
+        // An edit whose pause still runs is not saved yet, unless it is what was just saved.
+        if (!m_scheduled || !m_persisted || *m_scheduled == *m_persisted)
+            setSaving(false);
     }
 }
 
@@ -407,6 +416,7 @@ void TeamGeneralModel::setSaving(bool saving)
 
 void TeamGeneralModel::cancelDebounce()
 {
+    m_scheduled.reset();
     if (m_debounce) {
         clock().cancel(*m_debounce);
         m_debounce.reset();

@@ -7,8 +7,8 @@
 // A write loop takes every value that arrives while it writes, so nothing typed meanwhile is lost;
 // a workspace switch writes the unsaved edit to the workspace it was made for and shows the new
 // one's values. An account switch or sign-out drops it instead (it is never written with another
-// session), and then shows the next account's values. Answers apply to the form only while it
-// still shows what was sent.
+// session), and then shows the next account's values. An answer applies to the form only while
+// nothing changed it since what was sent was read: the newest edit always wins.
 
 #include "Models/ScreenModel.h"
 #include "SettingsClock.h"
@@ -104,7 +104,12 @@ private:
     void edit(TeamGeneralSettings next);
     void apply(const TeamGeneralSettings &settings);
     void scheduleSave(const TeamGeneralSettings &settings);
-    void debounceFired(TeamGeneralSettings settings, quint64 generation, QString teamId);
+    // A value whose pause ended, with the form's revision it was read at.
+    struct Pending {
+        TeamGeneralSettings settings;
+        quint64 revision = 0;
+    };
+    void debounceFired(Pending pending, quint64 generation, QString teamId);
     QCoro::Task<void> drainSaveQueue(QString teamId, quint64 generation, Cancellation cancellation);
     bool stillFor(quint64 generation, const QString &teamId) const;
     void setSaving(bool saving);
@@ -116,8 +121,12 @@ private:
     QDateTime m_savedAt;
     std::optional<QString> m_error;
     std::optional<TeamGeneralSettings> m_persisted;
-    std::optional<TeamGeneralSettings> m_pending;
+    // Raised by every change of the form, whoever made it.
+    quint64 m_formRevision = 0;
+    std::optional<Pending> m_pending;
     std::optional<quint64> m_debounce;
+    // The value whose pause runs.
+    std::optional<TeamGeneralSettings> m_scheduled;
     quint64 m_generation = 0;
     std::optional<quint64> m_activeSaveGeneration;
     std::optional<QString> m_loadedTeamId;

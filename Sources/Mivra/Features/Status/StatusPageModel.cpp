@@ -115,7 +115,9 @@ QCoro::Task<void> StatusPageModel::loadMore()
 
 QCoro::Task<void> StatusPageModel::fetch(std::optional<double> page)
 {
-    if (!api())
+    // Without its services the page has not loaded at all yet: no workspace is known to be
+    // missing, and the first load still reads as the first.
+    if (!api() || !auth())
         co_return;
     const QString team = activeTeamId();
     if (team.isEmpty()) {

@@ -97,7 +97,9 @@ void FlowLayout::updatePolish()
     QList<QQuickItem *> shown;
     QList<QSizeF> sizes;
     for (QQuickItem *child : childItems()) {
-        if (!child->isVisible())
+        // What takes no room is no chip (a Repeater, an empty Loader), as in Qt's positioners:
+        // it adds no spacing and no row.
+        if (!child->isVisible() || child->width() <= 0 || child->height() <= 0)
             continue;
         shown.push_back(child);
         sizes.push_back(child->size());

@@ -1,6 +1,7 @@
 #pragma once
 
-// Chips in rows: the visible children from left to right at their own sizes, `spacing` apart; a
+// Chips in rows: the visible children that take room (not a Repeater, nor any other child of no
+// width or height) from left to right at their own sizes, `spacing` apart; a
 // child that would pass the right edge starts a new row `rowSpacing` below the tallest child of
 // the row before, unless it is the first of its row. Rows are left-aligned and their children
 // share the row's top. Without a width of its own the layout counts on 280 points; its implicit

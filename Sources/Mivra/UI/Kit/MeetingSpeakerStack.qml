@@ -82,11 +82,17 @@ Item {
         initialsPixelSize: root.initialsPixelSize
         lastCovered: root.slots > root.speakers.length
     }
+    // Keyed by person: a list handed again changes the avatars in place, each keeping its
+    // picture and hover while its person stays.
+    StackAvatarRows {
+        id: avatarRows
+        avatars: root.drawnAsOne ? [] : root.speakers
+    }
     Repeater {
-        model: root.drawnAsOne ? [] : root.speakers
+        model: avatarRows
         delegate: MeetingSpeakerBubble {
             id: bubble
-            required property stackAvatar modelData
+            required property stackAvatar avatar
             required property int index
             objectName: "speakerBubble"
             x: root.lead + root.step * index
@@ -98,10 +104,10 @@ Item {
             initialsPixelSize: root.initialsPixelSize
             // Every avatar but the top one lies partly under the next (or the counter).
             uncovered: root.fitCoveredInitials && bubble.index < root.slots - 1 ? root.step : root.size
-            name: modelData.name
-            initials: modelData.initials
-            pictureUrl: modelData.pictureUrl
-            tint: modelData.color
+            name: bubble.avatar.name
+            initials: bubble.avatar.initials
+            pictureUrl: bubble.avatar.pictureUrl
+            tint: bubble.avatar.color
 
             HoverHandler {
                 id: bubbleHover
