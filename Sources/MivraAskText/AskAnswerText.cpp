@@ -264,15 +264,15 @@ bool hasCitationMarker(const QString &markdown)
     return marker.match(markdown).hasMatch();
 }
 
-QString plain(const QString &markdown, const QList<Source> &sources)
+QString plain(const QString &markdown, const QList<Source> &sources, Extent extent)
 {
     static const QRegularExpression marker = pattern(u"\\[(\\d{1,2})\\]"_s);
     static const QRegularExpression bold = pattern(u"\\*\\*([^*]+)\\*\\*"_s);
     static const QRegularExpression headingMark = pattern(u"(?m)^#{1,3}\\s+"_s);
     static const QRegularExpression spaces = pattern(u" {2,}"_s);
 
-    // As much as is shown: the copy of a cut answer is what the view holds.
-    QString text = capped(markdown);
+    // A card shows as much as a view would; a copy takes the whole answer, cut or not.
+    QString text = extent == Extent::Whole ? markdown : capped(markdown);
     QList<QRegularExpressionMatch> markers;
     for (QRegularExpressionMatchIterator it = marker.globalMatch(text); it.hasNext();)
         markers.push_back(it.next());

@@ -68,9 +68,11 @@ std::optional<double> clockSeconds(const QString &text);
 // shown inline rather than as chips.
 bool hasCitationMarker(const QString &markdown);
 
-// The copy form: citation markers with a source become " [time]", " [address]" or " [label]",
+// How much of an answer a plain form holds: what a view shows of it, or all of it (a copy).
+enum class Extent { Shown, Whole };
+// The plain form: citation markers with a source become " [time]", " [address]" or " [label]",
 // bold and heading marks go, runs of spaces shrink to one, the ends are trimmed.
-QString plain(const QString &markdown, const QList<Source> &sources);
+QString plain(const QString &markdown, const QList<Source> &sources, Extent extent = Extent::Shown);
 
 // A link clicked in an answer.
 struct Link {

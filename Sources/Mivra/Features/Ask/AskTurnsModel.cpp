@@ -231,7 +231,8 @@ QString AskTurnsModel::copyText(int row) const
 {
     if (row < 0 || row >= m_turns.size())
         return {};
-    return AskText::plain(m_turns[row].answer, contextFor(m_turns[row]).sources);
+    return AskText::plain(m_turns[row].answer, contextFor(m_turns[row]).sources,
+                          AskText::Extent::Whole);
 }
 
 void AskTurnsModel::copyAnswer(int row) const
