@@ -455,6 +455,10 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
     emit savingCountChanged();
     QPointer<ActionItemsPageModel> self(this);
     QPointer<APIClient> client = api();
+    // A change goes only to the account it was made in: a sign-out or an account switch ends
+    // that session's work, and the changes waiting with it are not sent.
+    const AuthManager *session = auth();
+    const Cancellation sessionWork = session ? session->sessionWork() : nullptr;
     const QString itemId = item.id;
     const std::optional<qint64> sortOrder = item.sortOrder.value_or(0);
     // What the service holds: the status before the first change, then each one it took.
@@ -462,7 +466,7 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
     QString failure;
     for (;;) {
         // The page may be gone: what waits is still sent, with the client it started with.
-        if (!client) {
+        if (!client || (sessionWork && sessionWork->isCancelled())) {
             failure = u"Could not update action item"_s;
             break;
         }
