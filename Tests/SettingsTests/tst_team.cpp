@@ -208,7 +208,8 @@ void TeamListsTests::membersAndInvitations()
 }
 
 // A service listing thousands of members and invitations with long names: the tab lists the first
-// few hundred of each, every name cut to a row's length, and a member listed again shows once.
+// few hundred of each and counts the rest, every name cut to a row's length, and a member listed
+// again shows once.
 void TeamListsTests::floodedMembersAreCut_data()
 {
     QTest::addColumn<bool>("repeatIds");
@@ -233,6 +234,9 @@ void TeamListsTests::floodedMembersAreCut()
     QCOMPARE(ids.size(), members);
     QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), members);
     QCOMPARE(model.invites()->count(), invites);
+    // Those left out are counted, each once, so the tab can say they exist.
+    QCOMPARE(model.unlistedMembers() > 0, !repeatIds);
+    QCOMPARE(model.unlistedInvites() > 0, !repeatIds);
     for (const QString &name : model.members()->column(QStringLiteral("name")))
         QVERIFY(name.size() <= Kit::rowTextLimit);
 

@@ -58,6 +58,8 @@ void TeamMembersModel::clearData()
     ++m_generation;
     m_members->setRows({});
     m_invites->setRows({});
+    m_unlistedMembers = 0;
+    m_unlistedInvites = 0;
     m_loading = true;
     m_error.clear();
     emit stateChanged();
@@ -84,12 +86,15 @@ void TeamMembersModel::show(const TeamDetail &detail)
 {
     QList<MemberRow> rows;
     QSet<QString> listed;
+    m_unlistedMembers = 0;
     for (const TeamMemberUser &user : detail.users) {
-        if (rows.size() == mostRows)
-            break;
         if (listed.contains(user.id))
             continue;
         listed.insert(user.id);
+        if (rows.size() == mostRows) {
+            ++m_unlistedMembers;
+            continue;
+        }
         const QString name = Kit::rowText(user.displayName());
         const QString role = user.member && user.member->role ? *user.member->role : QString();
         MemberRow row;
@@ -116,12 +121,15 @@ void TeamMembersModel::show(const TeamDetail &detail)
     m_members->setRows(std::move(rows));
     QList<InviteRow> invites;
     listed.clear();
+    m_unlistedInvites = 0;
     for (const TeamInvite &invite : detail.invites) {
-        if (invites.size() == mostRows)
-            break;
         if (listed.contains(invite.id))
             continue;
         listed.insert(invite.id);
+        if (invites.size() == mostRows) {
+            ++m_unlistedInvites;
+            continue;
+        }
         invites.append({invite.id, Kit::rowText(invite.email.value_or(QString())),
                         invite.createdAt ? Kit::abbreviatedDate(
                                                invite.createdAt->date().toLocalTime().date(), false)

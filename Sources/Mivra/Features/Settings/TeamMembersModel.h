@@ -28,6 +28,9 @@ class TeamMembersModel : public ScreenModel {
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY stateChanged)
     Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY teamChanged)
+    // Members and invitations past the listed ones (each counted once): the tab says they exist.
+    Q_PROPERTY(int unlistedMembers READ unlistedMembers NOTIFY stateChanged)
+    Q_PROPERTY(int unlistedInvites READ unlistedInvites NOTIFY stateChanged)
 public:
     // The most members, and the most invitations, the tab lists: each row is built whole, so a
     // service listing thousands builds no more than these. A member listed twice shows once.
@@ -41,6 +44,8 @@ public:
     QString busyId() const { return m_busyId; }
     QString error() const { return m_error; }
     QString notice() const { return m_notice; }
+    int unlistedMembers() const { return m_unlistedMembers; }
+    int unlistedInvites() const { return m_unlistedInvites; }
     bool isAdmin() const;
 
     Q_INVOKABLE bool submitInvite(const QString &email);
@@ -77,6 +82,8 @@ private:
     QString m_busyId;
     QString m_error;
     QString m_notice;
+    int m_unlistedMembers = 0;
+    int m_unlistedInvites = 0;
     quint64 m_generation = 0;
     QPointer<AuthManager> m_userSource;
 };

@@ -253,7 +253,7 @@ Column {
 
             MvText {
                 bottomPadding: 16
-                text: "Pending Invitations (" + members.invites.count + ")"
+                text: "Pending Invitations (" + (members.invites.count + members.unlistedInvites) + ")"
                 color: MvPalette.gray900
                 font.pointSize: 15.5 * 0.75
                 font.weight: Font.DemiBold
@@ -380,6 +380,17 @@ Column {
                         }
                     }
                 }
+            }
+
+            MvText {
+                objectName: "unlistedInvites"
+                visible: members.unlistedInvites > 0
+                width: parent.width
+                topPadding: 12
+                text: members.unlistedInvites + (members.unlistedInvites === 1 ? " more invitation is" : " more invitations are") + " not listed here."
+                color: MvPalette.gray500
+                font.pointSize: 13 * 0.75
+                wrapMode: Text.Wrap
             }
         }
     }
@@ -625,6 +636,18 @@ Column {
                                 }
                             }
                         }
+                    }
+
+                    MvText {
+                        objectName: "unlistedMembers"
+                        visible: members.unlistedMembers > 0
+                        width: parent.width
+                        topPadding: 12
+                        bottomPadding: 12
+                        text: members.unlistedMembers + (members.unlistedMembers === 1 ? " more member is" : " more members are") + " not listed here."
+                        color: MvPalette.gray500
+                        font.pointSize: 13 * 0.75
+                        wrapMode: Text.Wrap
                     }
                 }
             }
