@@ -276,14 +276,17 @@ void AuthManager::restore()
 
 void AuthManager::recheck()
 {
-    // Only while signed out on the same token: a sign-in, sign-out or switch since took over.
-    if (!m_token || m_state != State::SignedOut)
+    if (!m_token)
         return;
-    // A browser sign-in under way may still be given up: check again after it.
+    // A browser sign-in under way (the state then says so) may still be given up: check again
+    // after it, or a Cancel would leave the kept session signed out for good.
     if (m_browserSignInPending) {
         m_recheck.start();
         return;
     }
+    // Only while signed out on the same token: a sign-in, sign-out or switch since took over.
+    if (m_state != State::SignedOut)
+        return;
     validate(*m_token, std::nullopt);
 }
 
