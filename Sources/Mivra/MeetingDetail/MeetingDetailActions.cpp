@@ -468,10 +468,15 @@ QCoro::Task<void> MeetingDetailActions::updateStyle(QString style)
     std::optional<QString> confirmed = s.editedStyle();
     QString sending = style;
     QString failure;
+    // A style goes only to the session it was chosen in: after a sign-out or an account switch
+    // the client sends with another token, and what waits is not sent.
+    const std::optional<QString> token = call.api ? call.api->currentToken() : std::nullopt;
     for (;;) {
         write->setLast(sending);
         bool sent = false;
-        if (call.live()) {
+        if (!call.api || call.api->currentToken() != token) {
+            failure = u"Could not change the summary style"_s;
+        } else if (call.live()) {
             sent = co_await sendStyle(call, sending, confirmed);
             if (!sent)
                 failure = u"Could not change the summary style"_s;
