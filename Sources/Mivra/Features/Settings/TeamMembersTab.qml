@@ -413,7 +413,7 @@ Column {
 
             MvText {
                 bottomPadding: 16
-                text: "Team Members (" + members.members.count + ")"
+                text: "Team Members (" + (members.members.count + members.unlistedMembers) + ")"
                 color: MvPalette.gray900
                 font.pointSize: 15.5 * 0.75
                 font.weight: Font.DemiBold
