@@ -143,15 +143,11 @@ PointerButtonStyle {
             // Under the capsule, unless it fits only above it or there is more room above. The
             // entries are measured first: a hidden column has not laid them out yet.
             rows.forceLayout();
-            const window = root.Window.window;
-            const top = root.mapToItem(null, 0, 0).y;
-            const below = (window ? window.height : 0) - top - root.height - 4 - menu.margins;
-            const above = top - 4 - menu.margins;
             const wanted = Math.min(root.menuHeight,
                                     rows.implicitHeight + menu.topPadding + menu.bottomPadding);
-            const under = wanted <= below || below >= above;
-            menu.room = Math.max(0, under ? below : above);
-            menu.y = under ? root.height + 4 : -Math.min(wanted, menu.room) - 4;
+            const place = menuToggle.menuPlace(wanted, 4, menu.margins);
+            menu.room = place.height;
+            menu.y = place.y;
         }
         // Escape or a click away leaves the keyboard on the capsule, as a menu does.
         onClosed: {
