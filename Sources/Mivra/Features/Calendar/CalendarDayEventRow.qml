@@ -98,14 +98,19 @@ Item {
             Item {
                 id: head
                 // The texts, at least 12 of free space with 10 on either side of it, the buttons.
+                // A card too narrow to leave the texts 160 beside the buttons puts the buttons on
+                // a line of their own under the texts, 10 below them.
                 readonly property real gap: buttonsSpace.gap
+                readonly property bool stacked: buttons.width > 0
+                                                && width - buttons.width - gap < 160
                 width: parent.width
-                height: Math.max(info.implicitHeight, buttons.implicitHeight)
+                height: head.stacked ? info.implicitHeight + 10 + buttons.implicitHeight
+                                     : Math.max(info.implicitHeight, buttons.implicitHeight)
 
                 MvFlexibleSpace { id: buttonsSpace; spacing: 10; minimum: 12 }
                 Column {
                     id: info
-                    width: parent.width - buttons.width - head.gap
+                    width: head.stacked ? parent.width : parent.width - buttons.width - head.gap
                     spacing: 6
 
                     Row {
@@ -115,7 +120,10 @@ Item {
                         MvText {
                             id: title
                             anchors.verticalCenter: parent.verticalCenter
-                            width: Math.min(implicitWidth, parent.width - status.width - 7)
+                            // Its one-line width read apart: a wrapping text's own implicit
+                            // width follows the width it is given.
+                            width: Math.min(Math.ceil(titleLine.advanceWidth),
+                                            parent.width - status.width - 7)
                             text: root.entry.title
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
@@ -123,6 +131,12 @@ Item {
                             color: MvPalette.gray900
                             font.pointSize: 14.5 * 0.75
                             font.weight: Font.DemiBold
+
+                            TextMetrics {
+                                id: titleLine
+                                font: title.font
+                                text: title.text
+                            }
                         }
                         StatusBadge {
                             id: status
@@ -185,7 +199,9 @@ Item {
                 }
                 Row {
                     id: buttons
-                    x: head.width - buttons.width
+                    objectName: "agendaButtons"
+                    x: head.stacked ? 0 : head.width - buttons.width
+                    y: head.stacked ? info.implicitHeight + 10 : 0
                     spacing: 8
 
                     CalendarPillButton {
