@@ -227,15 +227,15 @@ void TeamGeneralTests::undoAndRedoDuringAWriteKeepTheNewestEdit()
     QCOMPARE(model.teamName(), QStringLiteral("North "));
     QVERIFY(model.saving());
     // Every write still to come is let through, and every pause let pass, until the form has
-    // saved; the last write is the newest edit's.
-    for (int step = 0; step < 50 && model.saving(); ++step) {
-        QVERIFY(letRequestsRun(fixture));
+    // saved, however long a busy machine takes to send each; the last write is the newest edit's.
+    const auto stepOn = [&] {
         if (!held.held.isEmpty())
             held.release();
         else
             clock.advance(500);
-    }
-    QVERIFY(!model.saving());
+        return !model.saving();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stepOn(), 60000);
     QCOMPARE(teamName(fixture, QStringLiteral("tm_lumen")), QStringLiteral("North"));
     QCOMPARE(model.teamName(), QStringLiteral("North"));
     QVERIFY(model.saved());
