@@ -432,6 +432,42 @@ private Q_SLOTS:
         QVERIFY(!parts.ask.chatId());
     }
 
+    // A question asked while the session is still loading its meeting's notes waits, thinking:
+    // it is sent once they are there, and fails plainly when the session gives up on them.
+    void aQuestionAskedWhileTheMeetingLoadsWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("found");
+        QTest::newRow("the notes load") << true;
+        QTest::newRow("the session gives up") << false;
+    }
+    void aQuestionAskedWhileTheMeetingLoadsWaitsForIt()
+    {
+        QFETCH(bool, found);
+        AssistantCall call;
+        fill(call);
+        Parts parts(call);
+        QSignalSpy settled(&parts.ask, &AssistantAskModel::settled);
+        parts.ask.setMeetingPending(true);
+        parts.ask.submitTypedQuestion(u"which action items are still open?"_s);
+        QCOMPARE(parts.ask.phase(), AssistantAskModel::Phase::Thinking);
+        QCOMPARE(parts.ask.question(), u"which action items are still open?"_s);
+        if (!found) {
+            parts.ask.setMeetingPending(false);
+            QCOMPARE(parts.ask.phase(), AssistantAskModel::Phase::Failed);
+            QCOMPARE(parts.ask.error(), u"Not connected to a meeting."_s);
+            QCOMPARE(requestsTo(u"/assistant/ask"_s), 0);
+            return;
+        }
+        parts.notes.attach(api.get(), auth.get());
+        QVERIFY(await(parts.notes.load(partsMeeting)));
+        QVERIFY(settled.wait(10000));
+        QCOMPARE(parts.ask.phase(), AssistantAskModel::Phase::Idle);
+        QCOMPARE(parts.ask.history().size(), 1);
+        // The session's preparation ending later sends nothing again.
+        parts.ask.setMeetingPending(false);
+        QCOMPARE(requestsTo(u"/assistant/ask"_s), 1);
+    }
+
     // A spoken question heard before the meeting's notes have loaded fails plainly and leaves
     // the capture listening: the next spoken question of the call is heard and answered.
     void aSpokenQuestionWithoutAMeetingLeavesTheNextOneHeard()

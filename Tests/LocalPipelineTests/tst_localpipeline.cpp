@@ -30,6 +30,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <limits>
 
 using TestSupport::await;
 using namespace Qt::Literals::StringLiterals;
@@ -45,10 +46,18 @@ const QStringList expectedWords = {u"talk"_s,  u"about"_s,     u"budget"_s,  u"p
                                    u"need"_s,  u"decide"_s,    u"release"_s, u"date"_s,
                                    u"today"_s, u"marketing"_s, u"prepare"_s, u"launch"_s};
 
-// How long a wait for the recogniser to be done with the speech may take: it decodes as fast as
-// a processor allows, on a busy machine several times the speech's length, and the waits end as
-// soon as it is done.
+// How long a wait for the recogniser's first words may take: it decodes as fast as a processor
+// allows, on a busy machine several times the speech's length, and the wait ends as soon as they
+// are there.
 constexpr int kDecodedMs = 180000;
+
+// Waits until the service is done with what it was given. Its recognisers always end, once they
+// decoded everything they were fed, however long a busy machine takes for it: the wait has no
+// bound of its own (the test run's time limit stops a service that never ends).
+template <typename Done> bool untilDone(Done done)
+{
+    return QTest::qWaitFor(done, std::numeric_limits<int>::max());
+}
 
 int heardWords(const QString &text)
 {
@@ -191,22 +200,22 @@ class LocalPipelineTest : public QObject {
         QCOMPARE(meeting, review.uriId);
     }
 
-    // The statuses the meeting shows, asked for again and again, until it is ready (or the
-    // recogniser had all the time it may take to decode an upload).
-    QStringList statusesUntilReady(const QString &uriId)
+    // Completes the recording and follows the meeting's steps to their end: every status the
+    // service gives it, in order, as it is set (a step shorter than a request's round trip is
+    // not missed).
+    QStringList completeAndFollow(const InitReviewData &review, const QByteArray &wav,
+                                  const QList<SpeakerSpan> &spans)
     {
-        QStringList seen;
-        const bool ready = QTest::qWaitFor(
-            [&] {
-                const QString status = ReviewStatuses::rawValue(
-                    await(m_api->meetings().getReview(team, uriId)).status);
-                if (seen.isEmpty() || seen.last() != status)
-                    seen.append(status);
-                return status == u"ready"_s;
-            },
-            kDecodedMs);
-        Q_UNUSED(ready); // the caller checks the last status seen
-        return seen;
+        QStringList statuses;
+        QObject follower;
+        connect(&m_server->pipeline(), &LocalService::Pipeline::statusChanged, &follower,
+                [&](const QString &uriId, const QString &status) {
+                    if (uriId == review.uriId)
+                        statuses.append(status);
+                });
+        uploadAndComplete(review, wav, spans);
+        untilDone([&] { return !m_server->pipeline().isProcessing(review.uriId); });
+        return statuses;
     }
 
     // The finished transcript's segments, read as the meeting page reads them.
@@ -274,16 +283,15 @@ private Q_SLOTS:
         QVERIFY(stats.first().totalDuration.value_or(0) > 1);
 
         await(streamer.finish());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !m_server->pipeline().liveEntry(review.uriId).value(u"streaming"_s).toBool(),
-            kDecodedMs);
+        QVERIFY(untilDone([&] {
+            return !m_server->pipeline().liveEntry(review.uriId).value(u"streaming"_s).toBool();
+        }));
         QCOMPARE(await(m_api->live().liveSummary(team, review.uriId)).status, u"ready"_s);
         QVERIFY(!liveTranscript(review.uriId).interim);
     }
 
-    // The service recognises the streamed speech as fast as a processor allows: on a machine
-    // busy with other work that takes several times the speech's length, so the waits for it are
-    // long (they end as soon as it is done).
+    // The service recognises the speech as fast as a processor allows: on a machine busy with
+    // other work that takes many times the speech's length, and the test waits for it to be done.
     void completedRecordingBecomesReady_data()
     {
         QTest::addColumn<bool>("recognition");
@@ -308,9 +316,9 @@ private Q_SLOTS:
         QString heardLive;
         if (live) {
             stream(review.uriId, *samples);
-            QTRY_VERIFY_WITH_TIMEOUT(
-                !m_server->pipeline().liveEntry(review.uriId).value(u"streaming"_s).toBool(),
-                kDecodedMs);
+            QVERIFY(untilDone([&] {
+                return !m_server->pipeline().liveEntry(review.uriId).value(u"streaming"_s).toBool();
+            }));
             heardLive = joined(liveTranscript(review.uriId).segments);
         }
         if (!recognition) {
@@ -329,13 +337,12 @@ private Q_SLOTS:
             QCOMPARE(await(m_api->live().liveSummary(team, review.uriId)).status, u"processing"_s);
         }
         const double seconds = double(samples->size()) / 16000;
-        uploadAndComplete(
-            review, wavOf(*samples),
-            {{u"Ana Ortiz"_s, 0, seconds / 2}, {u"Ben Clarke"_s, seconds / 2, seconds}});
-
-        QCOMPARE(statusesUntilReady(review.uriId),
+        QCOMPARE(completeAndFollow(
+                     review, wavOf(*samples),
+                     {{u"Ana Ortiz"_s, 0, seconds / 2}, {u"Ben Clarke"_s, seconds / 2, seconds}}),
                  (QStringList{u"transcribing"_s, u"analyzing"_s, u"ready"_s}));
         const ReviewDetail detail = await(m_api->meetings().getReview(team, review.uriId));
+        QCOMPARE(ReviewStatuses::rawValue(detail.status), u"ready"_s);
         const QList<RawTranscriptSegment> transcript = finalTranscript(detail);
         const LiveSummaryContent summary = await(m_api->live().getSummary(team, review.uriId));
         QVERIFY(summary.overview && !summary.overview->isEmpty());
@@ -377,9 +384,11 @@ private Q_SLOTS:
         startService(true);
         const InitReviewData review =
             await(m_api->meetings().initReview(team, u"Budget review"_s, std::nullopt));
-        uploadAndComplete(review, wavOf(std::vector<int16_t>(44100, 1000), 44100), {});
-        QCOMPARE(statusesUntilReady(review.uriId).last(), u"ready"_s);
-        QVERIFY(finalTranscript(await(m_api->meetings().getReview(team, review.uriId))).isEmpty());
+        QCOMPARE(completeAndFollow(review, wavOf(std::vector<int16_t>(44100, 1000), 44100), {}),
+                 (QStringList{u"transcribing"_s, u"analyzing"_s, u"ready"_s}));
+        const ReviewDetail detail = await(m_api->meetings().getReview(team, review.uriId));
+        QCOMPARE(ReviewStatuses::rawValue(detail.status), u"ready"_s);
+        QVERIFY(finalTranscript(detail).isEmpty());
     }
 
     void notesComeFromWhatWasSaid()

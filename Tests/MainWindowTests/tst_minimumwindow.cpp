@@ -164,6 +164,11 @@ class MinimumWindowTests : public QObject {
             }
             QTest::qWait(50);
         }
+        // The sidebar folds or unfolds over a moment as a page opens (a focus page folds it),
+        // slowly on a busy machine; the page's arrangement depends on the room it leaves.
+        QQuickItem *sidebar = find(QStringLiteral("sidebar"));
+        QVERIFY(sidebar);
+        QTRY_COMPARE_WITH_TIMEOUT(sidebar->width(), double(app()->chrome()->sidebarWidth()), 15000);
         const QQmlIncubationController *building = m_qml->engine().incubationController();
         const QDeadlineTimer built(15000);
         for (;;) {
@@ -456,8 +461,11 @@ private Q_SLOTS:
             app()->chrome()->setShowSearch(true);
         } else if (page == QStringLiteral("meeting")) {
             nav->openMeetingId(QStringLiteral("weekly-product-sync-0224"));
+            // Open once the service gave the meeting: slow on a busy machine.
+            QTRY_VERIFY_WITH_TIMEOUT(nav->openedMeeting().isValid(), 15000);
         } else if (page == QStringLiteral("meeting-panel")) {
             nav->openMeetingId(QStringLiteral("weekly-product-sync-0224"));
+            QTRY_VERIFY_WITH_TIMEOUT(nav->openedMeeting().isValid(), 15000);
             QObject *model = nullptr;
             QTRY_VERIFY((model = pageModel(QStringLiteral("meetingPage"), "pageModel")));
             QVERIFY(QMetaObject::invokeMethod(model, "openMeetingSettings"));

@@ -404,6 +404,7 @@ void Pipeline::setStatus(const QString &uriId, const QString &status)
         return;
     found->insert(str("status"), status);
     put(m_server, str("reviews"), *found);
+    emit statusChanged(uriId, status);
 }
 
 void Pipeline::complete(const QString &reviewUriId, const QString &uploadUriId,
@@ -565,6 +566,7 @@ void Pipeline::transcribed(const QString &uriId, QList<SpokenLine> lines)
             }
             put(m_server, str("reviews"), *found);
             finishJob(uriId);
+            emit statusChanged(uriId, str("ready"));
         });
         job->timer->start(m_options.stepMs);
     });

@@ -71,6 +71,10 @@ public:
     // The live notes of a meeting made from its live lines; empty when it has none.
     QJsonObject liveSummary(const QString &reviewUriId) const;
 
+Q_SIGNALS:
+    // The steps moved meeting `reviewUriId` to `status` ("transcribing", "analyzing", "ready").
+    void statusChanged(const QString &reviewUriId, const QString &status);
+
 private:
     struct Connection {
         QString uriId;

@@ -80,6 +80,10 @@ AssistantAskModel::AssistantAskModel(const AssistantCall &call, AssistantFeedMod
     connect(&m_close, &QTimer::timeout, this, [this] { set(Phase::Closed, {}); });
     m_voiceStart.setSingleShot(true);
     connect(&m_voiceStart, &QTimer::timeout, this, [this] { startVoiceListener(); });
+    connect(&m_notes, &AssistantStatusNotes::meetingChanged, this, [this] {
+        if (m_notes.statusReviewUriId())
+            sendWaiting();
+    });
 }
 
 AssistantAskModel::~AssistantAskModel() = default;
@@ -115,8 +119,26 @@ void AssistantAskModel::stop()
     m_chatId.reset();
     m_segmentCursor = 0;
     m_interimKey.clear();
+    m_waiting.reset();
     if (m_phase != Phase::Closed)
         set(Phase::Closed, {});
+}
+
+void AssistantAskModel::setMeetingPending(bool pending)
+{
+    m_meetingPending = pending;
+    if (!pending)
+        sendWaiting();
+}
+
+void AssistantAskModel::sendWaiting()
+{
+    std::optional<Waiting> waiting = std::exchange(m_waiting, std::nullopt);
+    // Dropped when the panel moved on meanwhile (closed, another question) or the session ended.
+    if (!waiting || waiting->session != m_call.session || m_phase != Phase::Thinking ||
+        m_question != waiting->question)
+        return;
+    submit(waiting->question, waiting->source, waiting->mentions);
 }
 
 void AssistantAskModel::set(Phase phase, const QString &question, const QString &error)
@@ -267,6 +289,11 @@ QCoro::Task<> AssistantAskModel::submit(QString question, QString source,
 {
     QPointer<AssistantAskModel> self(this);
     const std::optional<QString> team = m_call.teamId();
+    if (m_call.api && team && !m_notes.statusReviewUriId() && m_meetingPending) {
+        // The session is loading the meeting's notes: the question is sent once they are there.
+        m_waiting = Waiting{question, source, mentions, m_call.session};
+        co_return;
+    }
     if (!m_call.api || !team || !m_notes.statusReviewUriId()) {
         if (m_phase != Phase::Closed)
             set(Phase::Failed, m_question, u"Not connected to a meeting."_s);

@@ -105,6 +105,10 @@ public:
 
     // The session stopped: the panel closes, the conversation and the voice go.
     void stop();
+    // Whether the session is still finding its meeting (its notes load): a question asked
+    // meanwhile waits for it, thinking, and is sent once the meeting is known (or fails once the
+    // session gave up on it).
+    void setMeetingPending(bool pending);
 
 Q_SIGNALS:
     void changed();
@@ -123,6 +127,8 @@ private:
     void startTicking();
     void scheduleClose(int ms);
     QCoro::Task<> submit(QString question, QString source, QList<AssistantAskMention> mentions);
+    // The question waiting for the session's meeting goes on: sent, or failed without one.
+    void sendWaiting();
     QCoro::Task<> fetchChips(quint64 session);
     void setVoiceStatus(const QString &status);
     void loadVoiceListener();
@@ -148,6 +154,15 @@ private:
     QString m_interimKey;
     bool m_transcriptAsks = true;
     QList<AssistantContextChip> m_chips;
+    // A question asked before the session knew its meeting (the newest only).
+    struct Waiting {
+        QString question;
+        QString source;
+        QList<AssistantAskMention> mentions;
+        quint64 session = 0;
+    };
+    std::optional<Waiting> m_waiting;
+    bool m_meetingPending = false;
 
     QString m_voiceStatus;
     std::shared_ptr<MicSampleFanout> m_pendingFanout;

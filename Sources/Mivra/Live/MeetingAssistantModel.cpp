@@ -61,6 +61,8 @@ MeetingAssistantModel::~MeetingAssistantModel()
 void MeetingAssistantModel::setPreparation(Preparation preparation)
 {
     m_preparation = preparation;
+    // Until the session is prepared it may still be finding its meeting, which questions need.
+    m_ask->setMeetingPending(preparation == Preparation::Preparing);
     emit preparedChanged();
 }
 
