@@ -157,7 +157,7 @@ Rectangle {
             // Holds the phrase as sent while it is added.
             readOnly: card.addingPhrase
             onAccepted: {
-                if (draft.text.trim() === "")
+                if (draft.text.trim().length === 0)
                     draft.text = "";
                 else
                     card.trackers.addPhraseTo(card.trackerId, draft.text);
