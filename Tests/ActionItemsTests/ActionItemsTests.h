@@ -122,6 +122,8 @@ private slots:
     void contactResultsScrollPastFour_data();
     void contactResultsScrollPastFour();
     void unsavedEditWithRetry();
+    void editorPressesWhileTheyRun_data();
+    void editorPressesWhileTheyRun();
     void menusAndSheetsTakeEscapeFirst();
     void boardButtonsSayWhatTheyDo();
     void backdropsCloseWhatLiesOverTheBoard();

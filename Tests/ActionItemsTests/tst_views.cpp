@@ -861,6 +861,108 @@ void ActionItemsViewTests::unsavedEditWithRetry()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// The editor's Save and the split's "Create new action" pressed again while their request runs:
+// the button rests saying so and a press reaching the model anyway sends nothing; the title
+// typed before stays as typed and, while a save runs, can not be typed over (the editor closes
+// with what was sent). Once answered, the one request was all that went out.
+void ActionItemsViewTests::editorPressesWhileTheyRun_data()
+{
+    QTest::addColumn<QString>("item"); // empty: a new item
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("busyTitle");
+    QTest::newRow("save a new item")
+        << QString() << false << QByteArray("POST") << u"/team/:teamId/action-items"_s
+        << u"editorSave"_s << u"Saving..."_s;
+    QTest::newRow("save an item") << u"ai_18"_s << false << QByteArray("PATCH")
+                                  << u"/team/:teamId/action-items/:id"_s << u"editorSave"_s
+                                  << u"Saving..."_s;
+    QTest::newRow("split its evidence")
+        << u"ai_03"_s << true << QByteArray("POST") << u"/team/:teamId/action-items/:id/split"_s
+        << u"splitCreate"_s << u"Splitting..."_s;
+}
+
+void ActionItemsViewTests::editorPressesWhileTheyRun()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, split);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, route);
+    QFETCH(QString, button);
+    QFETCH(QString, busyTitle);
+    WindowFixture fixture;
+    QmlHarness qml;
+    QQuickItem *page = loadPage(qml, fixture, QSize(1100, 860));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    ActionItemsPageModel *board = boardOf(page);
+    QTRY_VERIFY(!board->loading() && board->items().size() > 0);
+    if (item.isEmpty())
+        board->openCreate(u"rv_09"_s);
+    else
+        board->openItem(item);
+    QTRY_VERIFY(board->editor() && !board->editor()->loading());
+    ActionItemEditorModel *editor = board->editor();
+    QQuickItem *title = nullptr;
+    QTRY_VERIFY((title = QmlHarness::find(page, u"titleInput"_s)) && title->isVisible());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QmlHarness::click(title);
+    QTest::keyClick(page->window(), Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : u"Book the venue"_s)
+        QTest::keyClick(page->window(), c.toLatin1());
+    QCOMPARE(editor->title(), u"Book the venue"_s);
+    if (split) {
+        ActionItemEvidenceModel *evidence = editor->evidence();
+        QTRY_VERIFY(evidence->hasPage() && !evidence->loading());
+        evidence->toggleSelection(evidence->page()->items.last().candidateId);
+        evidence->openConfirmation();
+    }
+    TestSupport::HeldRoute held(*fixture.service, method, route);
+    int changes = 0;
+    fixture.service->setObserver([&changes](const LocalService::Request &request) {
+        if (request.method != "GET")
+            ++changes;
+    });
+    QQuickItem *press = nullptr;
+    QTRY_VERIFY((press = QmlHarness::find(page, button)) && press->isVisible() &&
+                press->isEnabled());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QmlHarness::click(press);
+    QTRY_COMPARE(held.count(), 1);
+    QVERIFY(split ? editor->evidence()->submitting() : editor->saving());
+    QTRY_VERIFY(!press->isEnabled());
+    QCOMPARE(press->property("title").toString(), busyTitle);
+    QmlHarness::click(press);
+    QVERIFY(QMetaObject::invokeMethod(press, "clicked"));
+    if (!split) {
+        // What is being saved is what the fields show until the editor closes with it.
+        QmlHarness::click(title);
+        QTest::keyClick(page->window(), Qt::Key_End);
+        QTest::keyClick(page->window(), Qt::Key_S);
+    }
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(held.count(), 1);
+    QCOMPARE(changes, 1);
+    QCOMPARE(editor->title(), u"Book the venue"_s);
+    QCOMPARE(title->property("text").toString(), u"Book the venue"_s);
+
+    held.stopHolding();
+    if (split) {
+        QTRY_VERIFY(!editor->evidence()->submitting() && !board->busy());
+        // The editor stays on its item with the title as typed.
+        QVERIFY(board->editorOpen());
+        QCOMPARE(editor->title(), u"Book the venue"_s);
+    } else {
+        QTRY_VERIFY(!board->editorOpen());
+        QTRY_VERIFY(std::any_of(board->items().begin(), board->items().end(),
+                                [](const ActionItem &i) { return i.text == u"Book the venue"_s; }));
+    }
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(changes, 1);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // The Meeting field's choices open over the fields, in view, and Escape closes them alone; the
 // split confirmation takes Escape like Cancel, and ignores it while the split is sent.
 void ActionItemsViewTests::menusAndSheetsTakeEscapeFirst()

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void readyTimesAreInstants();
     void slackNeedsAWorkspace();
     void slackShare();
+    void slackPressesWhileOnePosts_data();
+    void slackPressesWhileOnePosts();
     void slackShareFailures_data();
     void slackShareFailures();
     void actionItemsChangeInEveryAnswer();

@@ -6,6 +6,7 @@
 #include "Features/Ask/AskSlackShareModel.h"
 #include "Features/Ask/AskTurnsModel.h"
 #include "Features/Search/SearchOverlayModel.h"
+#include "HeldRoute.h"
 #include "ListModelChecker.h"
 #include "RoundTrip.h"
 #include "UI/AskViews/AskViewTypes.h"
@@ -779,6 +780,62 @@ void AskModelTests::slackShare()
                     {u"meetingId"_s, u"m1"_s}},
         QJsonObject{{u"label"_s, u"Roadmap"_s}, {u"url"_s, u"https://example.com/road%20map"_s}}};
     QCOMPARE(sent.value(u"sources"_s).toArray(), expected);
+}
+
+// A channel pressed while a post runs (the same one, another, another found by a newer filter):
+// every row rests and the posting one spins, nothing more is posted, and the post that ran
+// decides what shows; once it ended a press posts again.
+void AskModelTests::slackPressesWhileOnePosts_data()
+{
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("filter"); // typed before the second press
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the same channel") << 1 << QString() << false;
+    QTest::newRow("another channel") << 2 << QString() << false;
+    QTest::newRow("another channel found meanwhile") << 0 << u"prod"_s << false;
+    QTest::newRow("another channel, the first refused") << 2 << QString() << true;
+}
+
+void AskModelTests::slackPressesWhileOnePosts()
+{
+    QFETCH(int, second);
+    QFETCH(QString, filter);
+    QFETCH(bool, refused);
+    Dock d;
+    d.model.chat()->turns()->setTurns({answeredTurn()});
+    AskSlackShareModel share;
+    share.setDoneDelay(60000);
+    share.setTurnId(u"T"_s);
+    share.setDock(&d.model);
+    QTRY_COMPARE(share.loadState(), AskSlackShareModel::LoadState::Loaded);
+    TestSupport::HeldRoute held(*d.fixture.service, "POST", u"/team/:teamId/slack/post"_s);
+    share.send(1);
+    QTRY_COMPARE(held.waiting(), 1);
+    QVERIFY(share.busy());
+    QVERIFY(share.index(1).data(AskSlackShareModel::PostingRole).toBool());
+    if (!filter.isEmpty())
+        share.setFilter(filter);
+    share.send(second);
+    QVERIFY(TestSupport::roundTrip(*d.fixture.app->api()));
+    QCOMPARE(held.count(), 1);
+    QCOMPARE(held.json(0).toObject().value(u"channelId"_s).toString(), u"C01"_s);
+    QCOMPARE(share.postState(), AskSlackShareModel::PostState::Posting);
+    QCOMPARE(share.filter(), filter);
+
+    if (refused)
+        held.fail();
+    else
+        held.release();
+    QTRY_VERIFY(!share.busy());
+    QCOMPARE(share.postState(), refused ? AskSlackShareModel::PostState::PostFailed
+                                        : AskSlackShareModel::PostState::Posted);
+    QVERIFY(TestSupport::roundTrip(*d.fixture.app->api()));
+    QCOMPARE(held.count(), 1);
+    // Ended: the channel pressed now is posted to.
+    held.stopHolding();
+    share.send(second);
+    QTRY_COMPARE(held.count(), 2);
+    QTRY_COMPARE(share.postState(), AskSlackShareModel::PostState::Posted);
 }
 
 void AskModelTests::slackShareFailures_data()

@@ -60,6 +60,8 @@ private slots:
     void aFailedActionStaysWithItsEvent();
     void aMemberSwitchAndResyncsShowTheirState();
     void schedulingOpensOnlyWebLinks();
+    void schedulePressedWhileOneRuns_data();
+    void schedulePressedWhileOneRuns();
 };
 
 class CalendarViewTests : public QObject {

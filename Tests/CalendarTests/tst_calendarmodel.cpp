@@ -4,6 +4,7 @@
 #include "CalendarDemo.h"
 #include "Contracts/MeetingPanelTarget.h"
 #include "Features/Calendar/CalendarPageModel.h"
+#include "HeldRoute.h"
 #include "ListModelChecker.h"
 #include "RoundTrip.h"
 #include "WindowFixture.h"
@@ -790,6 +791,62 @@ void CalendarModelTests::aMemberSwitchAndResyncsShowTheirState()
     QTRY_COMPARE(held->size(), 1);
     held->takeFirst().envelope(QJsonArray());
     QTRY_VERIFY(!f.model.syncing());
+}
+
+// A schedule pressed while one runs, in the same calendar or the other: the running one stays
+// shown as busy and the press asks the service nothing; once its link came the one calendar
+// opens once and both may be pressed again.
+void CalendarModelTests::schedulePressedWhileOneRuns_data()
+{
+    using Provider = CalendarPageModel::Provider;
+    QTest::addColumn<Provider>("first");
+    QTest::addColumn<Provider>("second");
+    QTest::newRow("google twice") << Provider::Google << Provider::Google;
+    QTest::newRow("outlook while google runs") << Provider::Google << Provider::Outlook;
+    QTest::newRow("outlook twice") << Provider::Outlook << Provider::Outlook;
+    QTest::newRow("google while outlook runs") << Provider::Outlook << Provider::Google;
+}
+
+void CalendarModelTests::schedulePressedWhileOneRuns()
+{
+    using Provider = CalendarPageModel::Provider;
+    QFETCH(Provider, first);
+    QFETCH(Provider, second);
+    ModelFixture f;
+    connectOutlook(f.window);
+    QTRY_VERIFY(f.model.googleConnected() && f.model.microsoftConnected());
+    TestSupport::HeldRoute google(*f.window.service, "GET", u"/calendar/generate-meet-url"_s);
+    TestSupport::HeldRoute outlook(*f.window.service, "GET", u"/calendar/generate-teams-url"_s);
+    const TestSupport::HeldRoute &held = first == Provider::Google ? google : outlook;
+    const auto press = [&f](Provider provider) {
+        if (provider == Provider::Google)
+            f.model.scheduleGoogle();
+        else
+            f.model.scheduleOutlook();
+    };
+
+    press(first);
+    QTRY_COMPARE(held.waiting(), 1);
+    QCOMPARE(f.model.schedulingProvider(), first);
+    press(second);
+    QVERIFY(TestSupport::roundTrip(*f.window.app->api()));
+    QCOMPARE(f.model.schedulingProvider(), first);
+    QCOMPARE(google.count() + outlook.count(), 1);
+
+    google.stopHolding();
+    outlook.stopHolding();
+    QTRY_COMPARE(f.model.schedulingProvider(), Provider::NoProvider);
+    QCOMPARE(f.opened.size(), 1);
+    QCOMPARE(f.opened.first().host(),
+             first == Provider::Google ? u"calendar.google.com"_s : u"outlook.office.com"_s);
+    QCOMPARE(f.model.error(), QString());
+    QVERIFY(TestSupport::roundTrip(*f.window.app->api()));
+    QCOMPARE(google.count() + outlook.count(), 1);
+    // Free again: the second one asks now.
+    press(second);
+    QTRY_COMPARE(f.model.schedulingProvider(), Provider::NoProvider);
+    QCOMPARE(google.count() + outlook.count(), 2);
+    QCOMPARE(f.opened.size(), 2);
 }
 
 void CalendarModelTests::schedulingOpensOnlyWebLinks()

@@ -81,6 +81,7 @@ private slots:
     void failedLoadShowsItsErrorBelowTheEmptyState();
     void recordingsRowGivesWayToItsChip();
     void addLiveMeetingSheet();
+    void startPressedWhileItIsSent();
     void addLiveMeetingCalendar();
     void windowShowsTheHomePageAndSheet();
 };

@@ -7,6 +7,7 @@
 #include "Features/Home/AddLiveMeetingModel.h"
 #include "Features/Home/MeetingsViewModel.h"
 #include "QmlHarness.h"
+#include "RoundTrip.h"
 #include "RouteHelpers.h"
 #include "UnnamedButtons.h"
 #include "WindowFixture.h"
@@ -852,6 +853,62 @@ void HomeViewTests::recordingsRowGivesWayToItsChip()
     QVERIFY(!names[0]->property("truncated").toBool());
     QVERIFY(names[1]->property("truncated").toBool());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// "Start Capturing" pressed again while the meeting is sent: it rests reading "Starting..." and
+// the sheet holds (no closing), and the press sends nothing more; the texts stay as they were
+// sent, the fields resting (a key pressed in them changes nothing), so the sheet closes with what
+// the meeting was started with.
+void HomeViewTests::startPressedWhileItIsSent()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QVERIFY(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml"))));
+    QQuickItem *sheet =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")),
+                     fixture.services({"api", "auth", "chrome"}), QSize(500, 1100));
+    QVERIFY2(sheet, qPrintable(qml.warnings().join(u'\n')));
+    sheet->setSize(sheet->window()->size());
+    auto *form = qobject_cast<AddLiveMeetingModel *>(sheet->property("form").value<QObject *>());
+    QVERIFY(form);
+    QTRY_COMPARE(form->rosterStatus(), AddLiveMeetingModel::RosterStatus::RosterLoaded);
+    QVERIFY(QmlHarness::laidOut(sheet->window()));
+    const QString name = QStringLiteral("Sync");
+    const QString link = QStringLiteral("https://meet.google.com/abc-defg-hij");
+    form->setProperty("name", name);
+    form->setProperty("link", link);
+    // The meeting's request is held; every one sent is counted.
+    std::optional<LocalService::Reply> held;
+    QList<LocalService::Request> sent;
+    fixture.service->override(
+        "POST", QStringLiteral("/team/:teamId/reviews/init"),
+        [&held, &sent](const LocalService::Request &request, LocalService::Reply &reply) {
+            sent << request;
+            held = reply;
+        });
+    QQuickItem *start = QmlHarness::find(sheet, QStringLiteral("startCapturing"));
+    QmlHarness::click(start);
+    QTRY_VERIFY(held.has_value());
+    QVERIFY(form->submitting());
+    QTRY_VERIFY(!start->isEnabled());
+    QCOMPARE(start->property("title").toString(), QStringLiteral("Starting..."));
+    QVERIFY(!QmlHarness::find(sheet, QStringLiteral("closeSheet"))->isEnabled());
+    QVERIFY(!QmlHarness::find(sheet, QStringLiteral("cancelSheet"))->isEnabled());
+    QmlHarness::click(start);
+    QVERIFY(QMetaObject::invokeMethod(start, "clicked"));
+    QQuickItem *nameInput = QmlHarness::find(sheet, QStringLiteral("nameInput"));
+    QmlHarness::click(nameInput);
+    QTest::keyClick(sheet->window(), Qt::Key_S);
+    for (const char *field : {"nameInput", "linkInput", "dateInput"})
+        QVERIFY2(QmlHarness::find(sheet, QLatin1String(field))->property("readOnly").toBool(),
+                 field);
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().json().toObject().value(u"title"_s).toString(), name);
+    QCOMPARE(form->property("name").toString(), name);
+    QCOMPARE(form->property("link").toString(), link);
+    QCOMPARE(nameInput->property("text").toString(), name);
 }
 
 void HomeViewTests::addLiveMeetingSheet()

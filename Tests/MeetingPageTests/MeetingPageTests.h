@@ -67,6 +67,8 @@ private Q_SLOTS:
     void linksOpenOnlyWebAddresses();
     void theSameMeetingTakesANewerRecord();
     void titleEditing();
+    void titlePressesWhileItSaves_data();
+    void titlePressesWhileItSaves();
     void deleteLeavesThePage();
     void actionItemsLeaveTheMeetingAsTheSummaryDoes();
     void rejectedDeleteKeepsThePage();

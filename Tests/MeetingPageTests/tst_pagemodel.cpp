@@ -12,10 +12,12 @@
 #include "Contracts/Navigator.h"
 #include "Contracts/WindowChrome.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
+#include "HeldRoute.h"
 #include "LocalServiceFixture.h"
 #include "MeetingJson.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/NotesText.h"
+#include "RoundTrip.h"
 #include "RouteHelpers.h"
 #include "Transcript/TranscriptSaveKeeper.h"
 #include "VersionDemo.h"
@@ -209,6 +211,58 @@ void PageModelTests::titleEditing()
     QVERIFY(!editor->editing());
     editor->start();
     QCOMPARE(editor->draft(), u"Renewal, final round"_s);
+}
+
+// Presses on the title row while its save runs (Save or Return again, Cancel, the editor opened
+// anew): the row rests (no save, no cancel) and nothing more is sent; the text typed stays in the
+// field, so a refused save keeps it to be sent again.
+void PageModelTests::titlePressesWhileItSaves_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("save again") << u"save"_s << false;
+    QTest::newRow("cancel") << u"cancel"_s << false;
+    QTest::newRow("opened anew") << u"start"_s << false;
+    QTest::newRow("save again, then refused") << u"save"_s << true;
+    QTest::newRow("cancel, then refused") << u"cancel"_s << true;
+    QTest::newRow("opened anew, then refused") << u"start"_s << true;
+}
+
+void PageModelTests::titlePressesWhileItSaves()
+{
+    QFETCH(QString, press);
+    QFETCH(bool, refused);
+    PageFixture f;
+    QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
+    const QString before = f.page->header().shownTitle;
+    MeetingTitleEditor *editor = f.page->titleEditor();
+    TestSupport::HeldRoute held(*f.server, "PATCH", u"/team/:teamId/reviews/:uriId"_s);
+    editor->start();
+    editor->setDraft(u"Renewal, final round"_s);
+    editor->save();
+    QTRY_COMPARE(held.waiting(), 1);
+    QVERIFY(editor->saving() && !editor->canSave());
+    if (press == u"save")
+        editor->save();
+    else if (press == u"cancel")
+        editor->cancel();
+    else
+        editor->start();
+    QVERIFY(editor->saving() && editor->editing());
+    QCOMPARE(editor->draft(), u"Renewal, final round"_s);
+    QVERIFY(TestSupport::roundTrip(f.api));
+    QCOMPARE(held.count(), 1);
+
+    if (refused)
+        held.fail(422);
+    else
+        held.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->saving(), 10000);
+    QCOMPARE(editor->editing(), refused);
+    QCOMPARE(f.page->header().shownTitle, refused ? before : u"Renewal, final round"_s);
+    if (refused)
+        QCOMPARE(editor->draft(), u"Renewal, final round"_s);
+    QCOMPARE(held.count(), 1);
 }
 
 void PageModelTests::deleteLeavesThePage()

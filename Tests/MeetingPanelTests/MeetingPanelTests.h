@@ -55,6 +55,8 @@ private slots:
     void eventVisibilityOfTheWrongShape();
     void linkRecordingSearchesChoosesAndMerges();
     void linkRecordingFailuresKeepWhatWasThere();
+    void linkPressesWhileOneRuns_data();
+    void linkPressesWhileOneRuns();
     void emptiedSearchStopsTheSpinner();
     void aMergeOutlivesItsDialog();
 };

@@ -3,8 +3,10 @@
 #include "Await.h"
 #include "ClientIdle.h"
 #include "Features/MeetingPanel/LinkRecordingModel.h"
+#include "HeldRoute.h"
 #include "ListModelChecker.h"
 #include "PanelFixture.h"
+#include "RoundTrip.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -119,6 +121,68 @@ void MeetingPanelModelTests::linkRecordingFailuresKeepWhatWasThere()
     f.window.service->dropOverride("POST", mergeRoute);
     link.merge();
     QTRY_COMPARE(merged.size(), 1);
+}
+
+// A choice or the merge pressed while a candidate loads or the merge runs: the dialog shows what
+// runs (the spinner, the merge's own), nothing more is sent, and the candidate the first press
+// asked for is the one shown and linked.
+void MeetingPanelModelTests::linkPressesWhileOneRuns_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("merge twice") << u"merge"_s << u"merge"_s;
+    QTest::newRow("another candidate while merging") << u"merge"_s << u"choose"_s;
+    QTest::newRow("another candidate while one loads") << u"choose"_s << u"choose"_s;
+    QTest::newRow("merge while a candidate loads") << u"choose"_s << u"merge"_s;
+}
+
+void MeetingPanelModelTests::linkPressesWhileOneRuns()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QString target = u"weekly-product-sync-0224"_s;
+    PanelFixture f;
+    f.open(u"weekly-product-sync-0303"_s);
+    QTRY_VERIFY(f.settled());
+    LinkRecordingModel link;
+    link.setSearchDelay(0);
+    link.setPanel(f.panel.get());
+    QSignalSpy merged(&link, &LinkRecordingModel::merged);
+    if (first == u"merge") {
+        link.choose(target);
+        QTRY_VERIFY(link.canLink());
+    }
+    TestSupport::HeldRoute review(*f.window.service, "GET", u"/team/:teamId/reviews/:uriId"_s);
+    TestSupport::HeldRoute merge(*f.window.service, "POST",
+                                 u"/team/:teamId/reviews/:uriId/merge"_s);
+    TestSupport::HeldRoute &held = first == u"merge" ? merge : review;
+    const auto press = [&](const QString &what) {
+        if (what == u"merge")
+            link.merge();
+        else
+            link.choose(what == first ? target : kKickoff);
+    };
+    press(first);
+    QTRY_COMPARE(held.waiting(), 1);
+    QVERIFY(first == u"merge" ? link.submitting() : link.loadingTarget());
+    QVERIFY(!link.canLink());
+    press(second);
+    QVERIFY(TestSupport::roundTrip(*f.window.app->api()));
+    QCOMPARE(review.count() + merge.count(), 1);
+    QVERIFY(first == u"merge" ? link.submitting() : link.loadingTarget());
+
+    review.stopHolding();
+    merge.stopHolding();
+    if (first == u"merge") {
+        QTRY_COMPARE(merged.size(), 1);
+        QCOMPARE(merged.first().first().toString(), target);
+    } else {
+        // (The other candidate, not yet processed, could not take the link.)
+        QTRY_VERIFY(link.canLink());
+        QCOMPARE(link.message(), QString());
+    }
+    QVERIFY(TestSupport::roundTrip(*f.window.app->api()));
+    QCOMPARE(review.count() + merge.count(), 1);
 }
 
 // Cancel while the merge runs closes the dialog and its model; the merge the service completes

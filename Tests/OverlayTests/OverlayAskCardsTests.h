@@ -12,6 +12,8 @@ private slots:
     void cleanupTestCase();
     void togglingAnItemChangesOnlyThatItem_data();
     void togglingAnItemChangesOnlyThatItem();
+    void aToggleWhileOneRuns_data();
+    void aToggleWhileOneRuns();
     void aCallWithoutItemsIsOfferedTheOpenOnes();
     void questionMentionsBecomeChips_data();
     void questionMentionsBecomeChips();

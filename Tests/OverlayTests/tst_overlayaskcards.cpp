@@ -8,11 +8,13 @@
 #include "Features/Overlay/OverlayMotion.h"
 #include "Features/Overlay/Tabs/OverlayAskModel.h"
 #include "Features/Overlay/Tabs/OverlayAssistantModel.h"
+#include "HeldRoute.h"
 #include "Live/MeetingAssistantModel.h"
 #include "OverlayAskCardsTests.h"
 #include "OverlayTabsFixture.h"
 
 #include "QmlHarness.h"
+#include "RoundTrip.h"
 #include "UI/AskViews/AskViewTypes.h"
 #include <algorithm>
 
@@ -159,6 +161,57 @@ void OverlayAskCardsTests::togglingAnItemChangesOnlyThatItem()
     QCOMPARE(ask->failedItem(), QString());
     QTRY_COMPARE_WITH_TIMEOUT(ask->busyItem(), QString(), 10000);
     QCOMPARE(shownStatus(ask, other), u"open"_s);
+}
+
+// A toggle pressed while another runs (held by the service): every toggle rests with the running
+// one marked busy, the press sends nothing, and the items stay as they were until the running
+// change is answered; then the next press goes out.
+void OverlayAskCardsTests::aToggleWhileOneRuns_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the same item") << u"ai_01"_s << false;
+    QTest::newRow("another item") << u"ai_03"_s << false;
+    QTest::newRow("another item, the first refused") << u"ai_03"_s << true;
+}
+
+void OverlayAskCardsTests::aToggleWhileOneRuns()
+{
+    QFETCH(QString, second);
+    QFETCH(bool, refused);
+    const QString item = u"ai_01"_s;
+    askCardsFixture->service->state() = seed;
+    setItemStatus(item, u"open"_s);
+    setItemStatus(u"ai_03"_s, u"open"_s);
+    Call call;
+    OverlayAskModel *ask = call.ask();
+    QVERIFY(call.answered(u"What are the open action items?"_s));
+    TestSupport::HeldRoute held(*askCardsFixture->service, "PATCH",
+                                u"/team/:teamId/action-items"_s);
+
+    ask->toggleActionItem(item);
+    QTRY_COMPARE_WITH_TIMEOUT(held.waiting(), 1, 10000);
+    QCOMPARE(ask->busyItem(), item);
+    ask->toggleActionItem(second);
+    QCOMPARE(ask->busyItem(), item);
+    QCOMPARE(shownStatus(ask, u"ai_03"_s), u"open"_s);
+    QVERIFY(TestSupport::roundTrip(*askCardsFixture->api));
+    QCOMPARE(held.count(), 1);
+
+    if (refused)
+        held.fail(404);
+    else
+        held.release();
+    QTRY_COMPARE_WITH_TIMEOUT(ask->busyItem(), QString(), 10000);
+    QCOMPARE(shownStatus(ask, item), refused ? u"open"_s : u"completed"_s);
+    QCOMPARE(ask->failedItem(), refused ? item : QString());
+    QCOMPARE(shownStatus(ask, u"ai_03"_s), u"open"_s);
+    QCOMPARE(held.count(), 1);
+    // Answered: the press now goes out.
+    held.stopHolding();
+    ask->toggleActionItem(second);
+    QTRY_COMPARE_WITH_TIMEOUT(ask->busyItem(), QString(), 10000);
+    QCOMPARE(held.count(), 2);
 }
 
 void OverlayAskCardsTests::aCallWithoutItemsIsOfferedTheOpenOnes()

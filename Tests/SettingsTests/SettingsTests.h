@@ -78,8 +78,8 @@ class TeamListsTests : public QObject {
     Q_OBJECT
 private slots:
     void membersAndInvitations();
-    void floodedMembersAreCut_data();
-    void floodedMembersAreCut();
+    void floodedListsAreCut_data();
+    void floodedListsAreCut();
     void removeRightsFollowTheSession();
     void memberInitials();
     void failedFirstLoadOfMembers();
@@ -130,6 +130,8 @@ private slots:
     void inviteNoticeGivesWayToTheSpinner();
     void secondPressWhileItRuns_data();
     void secondPressWhileItRuns();
+    void typedAddPressedWhileItRuns_data();
+    void typedAddPressedWhileItRuns();
     void settingsWindowSignedInAndOut();
     void formControlsReportEveryPress_data();
     void formControlsReportEveryPress();

@@ -207,10 +207,10 @@ void TeamListsTests::membersAndInvitations()
     QCOMPARE(model.error(), QString());
 }
 
-// A service listing thousands of members and invitations with long names: the tab lists the first
-// few hundred of each and counts the rest, every name cut to a row's length, and a member listed
-// again shows once.
-void TeamListsTests::floodedMembersAreCut_data()
+// A service listing thousands of members, invitations, contacts and topics with long names: the
+// tabs list the first few hundred of each and count the rest, every name cut to a row's length,
+// and an entry listed again shows once.
+void TeamListsTests::floodedListsAreCut_data()
 {
     QTest::addColumn<bool>("repeatIds");
     QTest::addColumn<int>("members");
@@ -220,7 +220,7 @@ void TeamListsTests::floodedMembersAreCut_data()
     QTest::newRow("repeated ids") << true << 4 << 1;
 }
 
-void TeamListsTests::floodedMembersAreCut()
+void TeamListsTests::floodedListsAreCut()
 {
     QFETCH(bool, repeatIds);
     QFETCH(int, members);
@@ -247,6 +247,22 @@ void TeamListsTests::floodedMembersAreCut()
     QVERIFY(!contactIds.isEmpty());
     QVERIFY(contactIds.size() <= TeamContactsModel::mostRows);
     QCOMPARE(QSet<QString>(contactIds.begin(), contactIds.end()).size(), contactIds.size());
+
+    TopicTrackersModel topics;
+    attach(topics, fixture);
+    QTRY_VERIFY_WITH_TIMEOUT(topics.listRead(), 60000);
+    for (const QString &tab : {u"personal"_s, u"team"_s}) {
+        topics.setTab(tab);
+        const QStringList trackerIds = topics.shown()->column(QStringLiteral("trackerId"));
+        qsizetype ofTab = 0;
+        for (const TopicTracker &tracker : topics.trackers())
+            ofTab += tracker.scope == tab;
+        QVERIFY(!trackerIds.isEmpty());
+        QCOMPARE(QSet<QString>(trackerIds.begin(), trackerIds.end()).size(), trackerIds.size());
+        QCOMPARE(trackerIds.size(), std::min(ofTab, TopicTrackersModel::mostRows));
+        QCOMPARE(topics.unlistedTopics(), int(ofTab - trackerIds.size()));
+        QCOMPARE(topics.unlistedTopics() > 0, !repeatIds);
+    }
 }
 
 // Who may remove whom follows the session as it is read again, not the list as it was loaded.

@@ -911,8 +911,9 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
-// Return in a topic's "Add phrase" field adds the text as one phrase and empties the field;
-// blanks send nothing. The field's text sits on the card's padding, with no frame of its own.
+// Return in a topic's "Add phrase" field adds the text as one phrase and empties the field once
+// it is stored; blanks send nothing and just leave. The field's text sits on the card's padding,
+// with no frame of its own.
 void SettingsViewTests::cardPhraseFieldAddsOnReturn()
 {
     WindowFixture fixture;
@@ -941,8 +942,8 @@ void SettingsViewTests::cardPhraseFieldAddsOnReturn()
     QTRY_VERIFY(field->hasActiveFocus());
     typeInto(page->window(), QStringLiteral("net, 30 \"days\""));
     QTest::keyClick(page->window(), Qt::Key_Return);
-    QCOMPARE(field->property("text").toString(), QString());
     QTRY_COMPARE(added.size(), 1);
+    QTRY_COMPARE(field->property("text").toString(), QString());
     QCOMPARE(QJsonDocument::fromJson(added.first().toUtf8())
                  .object()
                  .value(QStringLiteral("phrase"))
@@ -1213,6 +1214,157 @@ void SettingsViewTests::secondPressWhileItRuns()
     QCOMPARE(changes, 1);
     for (const QString &error :
          {u"sendError"_s, u"tokenError"_s, u"membersError"_s, u"topicsError"_s})
+        QVERIFY2(!shown(page, error), qPrintable(error));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// An add made from what was typed, pressed again (button or Return) while its request runs: the
+// press rests showing the add under way and sends nothing beside it, the fields keep what was
+// typed, also what was typed meanwhile, and once it is stored only the texts that went out leave
+// the fields.
+void SettingsViewTests::typedAddPressedWhileItRuns_data()
+{
+    QTest::addColumn<int>("tab");
+    // Pressed first to show the form; empty: none.
+    QTest::addColumn<QString>("opening");
+    // Each "path=text": the field clicked and the text typed into it, before the press.
+    QTest::addColumn<QStringList>("typed");
+    // The button pressed, or "return:" and the field Return is pressed in.
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("route");
+    // What shows the add under way: "title:" and the pressed button's title, or "shown:" and the
+    // path of an item then shown.
+    QTest::addColumn<QString>("busy");
+    // "path=text" typed at the field's end while the add runs; empty: nothing.
+    QTest::addColumn<QString>("meanwhile");
+    // Each "path=text": what the fields hold once the add is stored.
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("add contact") << int(TeamSettingsTab::Contacts) << u"addContactButton"_s
+                                 << QStringList{u"contactNameField=Nia Holt"_s,
+                                                u"contactEmailField=nia@example.com"_s}
+                                 << u"addContactSubmit"_s << QByteArray("POST")
+                                 << u"/team/:teamId/contacts"_s << u"title:Adding…"_s << QString()
+                                 << QStringList{u"contactNameField="_s, u"contactEmailField="_s};
+    QTest::newRow("add topic") << int(TeamSettingsTab::Topics) << QString()
+                               << QStringList{u"topicNameField=Pricing"_s, u"phraseField=quote"_s}
+                               << u"addTopicButton"_s << QByteArray("POST")
+                               << u"/team/:teamId/topic-trackers"_s << u"title:Adding…"_s
+                               << QString() << QStringList{u"topicNameField="_s, u"phraseField="_s};
+    QTest::newRow("add topic, the next name begun meanwhile")
+        << int(TeamSettingsTab::Topics) << QString()
+        << QStringList{u"topicNameField=Pricing"_s, u"phraseField=quote"_s} << u"addTopicButton"_s
+        << QByteArray("POST") << u"/team/:teamId/topic-trackers"_s << u"title:Adding…"_s
+        << u"topicNameField= plans"_s
+        << QStringList{u"topicNameField=Pricing plans"_s, u"phraseField="_s};
+    QTest::newRow("add phrase") << int(TeamSettingsTab::Topics) << QString()
+                                << QStringList{u"tracker-tt_mine/addPhraseField=renewal"_s}
+                                << u"return:tracker-tt_mine/addPhraseField"_s << QByteArray("POST")
+                                << u"/team/:teamId/topic-trackers/:trackerId/phrases"_s
+                                << u"shown:tracker-tt_mine/addingPhrase"_s
+                                << u"tracker-tt_mine/addPhraseField=al"_s
+                                << QStringList{u"tracker-tt_mine/addPhraseField="_s};
+}
+
+void SettingsViewTests::typedAddPressedWhileItRuns()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, opening);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, press);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, route);
+    QFETCH(QString, busy);
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, after);
+
+    WindowFixture fixture;
+    QmlHarness qml;
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Value(tab), QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QTRY_VERIFY(settled(fixture, page->window(), QSize(1100, 900)));
+    TestSupport::HeldRoute held(*fixture.service, method, route);
+    int changes = 0;
+    fixture.service->setObserver([&changes](const LocalService::Request &request) {
+        if (request.method != "GET")
+            ++changes;
+    });
+    if (!opening.isEmpty()) {
+        QTRY_VERIFY(shownAt(page, opening));
+        QmlHarness::click(shownAt(page, opening));
+    }
+    const auto typeAt = [page](const QString &entry) {
+        const qsizetype at = entry.indexOf(u'=');
+        QQuickItem *field = shownAt(page, entry.left(at));
+        if (!field)
+            return false;
+        QmlHarness::click(field);
+        QTest::keyClick(page->window(), Qt::Key_End);
+        typeInto(page->window(), entry.mid(at + 1));
+        return true;
+    };
+    const auto holds = [page](const QString &entry) {
+        const qsizetype at = entry.indexOf(u'=');
+        QQuickItem *field = shownAt(page, entry.left(at));
+        return field && field->property("text").toString() == entry.mid(at + 1);
+    };
+    for (const QString &entry : typed) {
+        QTRY_VERIFY2(shownAt(page, entry.section(u'=', 0, 0)), qPrintable(entry));
+        QVERIFY2(typeAt(entry), qPrintable(entry));
+    }
+    const bool byReturn = press.startsWith(u"return:");
+    const QString pressed = byReturn ? press.mid(7) : press;
+    const auto pressIt = [&] {
+        QQuickItem *item = shownAt(page, pressed);
+        if (byReturn) {
+            QmlHarness::click(item);
+            QTest::keyClick(page->window(), Qt::Key_Return);
+        } else {
+            QmlHarness::click(item);
+        }
+    };
+    QTRY_VERIFY(shownAt(page, pressed) && shownAt(page, pressed)->isEnabled());
+    pressIt();
+    QTRY_COMPARE(held.count(), 1);
+    if (busy.startsWith(u"title:")) {
+        QTRY_VERIFY(!shownAt(page, pressed)->isEnabled());
+        QCOMPARE(shownAt(page, pressed)->property("title").toString(), busy.mid(6));
+    } else {
+        QTRY_VERIFY2(shownAt(page, busy.mid(6)), qPrintable(busy));
+    }
+    // Typed on while it runs: kept where the field lets it be typed.
+    QStringList expected = typed;
+    if (!meanwhile.isEmpty()) {
+        QVERIFY(typeAt(meanwhile));
+        const QString path = meanwhile.section(u'=', 0, 0);
+        for (QString &entry : expected)
+            if (entry.section(u'=', 0, 0) == path && !byReturn)
+                entry += meanwhile.mid(path.size() + 1);
+    }
+    // Pressed again, and the press's handler reached anyway: nothing more is sent.
+    pressIt();
+    QVERIFY(QMetaObject::invokeMethod(shownAt(page, pressed), byReturn ? "accepted" : "clicked"));
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(held.count(), 1);
+    QCOMPARE(changes, 1);
+    for (const QString &entry : std::as_const(expected))
+        QVERIFY2(holds(entry), qPrintable(entry));
+
+    held.stopHolding();
+    // Done: the add no longer shows (the form may have closed or emptied with it).
+    if (busy.startsWith(u"shown:"))
+        QTRY_VERIFY(!shownAt(page, busy.mid(6)));
+    else
+        QTRY_VERIFY(!shownAt(page, pressed) ||
+                    shownAt(page, pressed)->property("title").toString() != busy.mid(6));
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(changes, 1);
+    // (A form closed with the add holds nothing either.)
+    for (const QString &entry : std::as_const(after))
+        QTRY_VERIFY2(holds(entry) || (entry.endsWith(u'=') && !shownAt(page, entry.chopped(1))),
+                     qPrintable(entry));
+    for (const QString &error : {u"contactsError"_s, u"topicsError"_s})
         QVERIFY2(!shown(page, error), qPrintable(error));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

@@ -6,7 +6,8 @@ import Mivra.Kit
 import Mivra.ActionItems
 
 // The editor's fields: meeting, title, requester (an existing item's), description, assignee and
-// the evidence of an existing item.
+// the evidence of an existing item. While a save runs they hold what is being saved: the editor
+// closes with it.
 Column {
     id: root
 
@@ -33,6 +34,7 @@ Column {
             id: meetingField
             objectName: "meetingField"
             width: parent.width
+            enabled: !root.editor.saving
             implicitHeight: meetingTitle.implicitHeight + 18
             background: Rectangle {
                 radius: 10
@@ -133,6 +135,7 @@ Column {
             width: parent.width
             placeholderText: qsTr("What needs to happen?")
             text: root.editor.title
+            readOnly: root.editor.saving
             onTextEdited: root.editor.title = text
         }
     }
@@ -190,6 +193,7 @@ Column {
                     font.pointSize: 13.5 * 0.75
                     background: null
                     text: root.editor.descriptionText
+                    readOnly: root.editor.saving
                     onTextChanged: if (text !== root.editor.descriptionText)
                                        root.editor.descriptionText = text
                 }
@@ -209,6 +213,7 @@ Column {
         id: assignee
         objectName: "assigneeField"
         width: root.width
+        enabled: !root.editor.saving
         editor: root.editor
     }
 

@@ -123,6 +123,8 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         clip: true
                         text: form.name
+                        // Holds what is being sent: the sheet closes with it.
+                        readOnly: form.submitting
                         onTextEdited: form.name = text
                         color: MvPalette.gray900
                         font.pixelSize: 14
@@ -160,6 +162,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         clip: true
                         text: form.link
+                        readOnly: form.submitting
                         onTextEdited: form.link = text
                         color: MvPalette.gray900
                         font.pixelSize: 14

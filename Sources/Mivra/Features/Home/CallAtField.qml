@@ -28,6 +28,7 @@ Rectangle {
         id: calendarButton
         objectName: "openCalendar"
         x: 8
+        enabled: !root.form.submitting
         anchors.verticalCenter: parent.verticalCenter
         padding: 6
         contentItem: Lucide {
@@ -55,12 +56,13 @@ Rectangle {
         width: parent.width - 52
         anchors.verticalCenter: parent.verticalCenter
         text: root.form.callAtText
+        readOnly: root.form.submitting
         onTextEdited: root.form.callAtText = text
         inputMask: "9999-99-99 99:99"
         color: MvPalette.gray900
         font.pixelSize: 14
-        Keys.onUpPressed: root.step(1)
-        Keys.onDownPressed: root.step(-1)
+        Keys.onUpPressed: if (!input.readOnly) root.step(1)
+        Keys.onDownPressed: if (!input.readOnly) root.step(-1)
     }
 
     Popup {

@@ -22,6 +22,9 @@ bool MeetingTitleEditor::canSave() const
 
 void MeetingTitleEditor::start()
 {
+    // The text being saved stays: a refused save keeps it to be sent again.
+    if (m_saving)
+        return;
     m_draft = m_shownTitle ? m_shownTitle() : QString();
     m_editing = true;
     Q_EMIT changed();

@@ -28,7 +28,7 @@ public:
     bool saving() const { return m_saving; }
     bool canSave() const;
 
-    // Opens the editor on the shown title.
+    // Opens the editor on the shown title; not while a save runs.
     Q_INVOKABLE void start();
     // Closes it, throwing the text away; not while a save runs.
     Q_INVOKABLE void cancel();

@@ -147,7 +147,9 @@ QCoro::Task<void> LinkRecordingModel::search(quint64 generation, QString teamId,
 void LinkRecordingModel::choose(const QString &uriId)
 {
     const QString teamId = activeTeamId();
-    if (teamId.isEmpty() || !m_api || m_loadingTarget)
+    // Not while a candidate loads (the results are hidden then) nor while the chosen one is
+    // merged: that candidate stays until the merge ends.
+    if (teamId.isEmpty() || !m_api || m_loadingTarget || m_submitting)
         return;
     m_loadingTarget = true;
     m_target.reset();

@@ -125,12 +125,15 @@ struct TrackerRow {
     Q_PROPERTY(QList<TrackerPhrase> phrases MEMBER phrases)
     // Its deletion runs.
     Q_PROPERTY(bool removing MEMBER removing)
+    // A phrase typed in its field is being added.
+    Q_PROPERTY(bool addingPhrase MEMBER addingPhrase)
 public:
     QString trackerId;
     QString name;
     bool editable = false;
     QList<TrackerPhrase> phrases;
     bool removing = false;
+    bool addingPhrase = false;
     const QString &key() const { return trackerId; }
     bool operator==(const TrackerRow &) const = default;
 };

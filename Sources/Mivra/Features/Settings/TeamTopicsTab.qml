@@ -328,6 +328,16 @@ Column {
             }
         }
 
+        MvText {
+            objectName: "unlistedTopics"
+            visible: topics.unlistedTopics > 0
+            width: root.width
+            text: topics.unlistedTopics + (topics.unlistedTopics === 1 ? " more topic is" : " more topics are") + " not listed here."
+            color: MvPalette.gray500
+            font.pointSize: 13 * 0.75
+            wrapMode: Text.Wrap
+        }
+
         Rectangle {
             objectName: "topicsEmpty"
             // Also while the first list loads (the tab has no loading state); a failed first read

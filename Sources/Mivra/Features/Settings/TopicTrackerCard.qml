@@ -6,7 +6,8 @@ import Mivra.Kit
 import Mivra.Settings
 
 // One topic: its name, its phrases as chips and, when editable, the trash, the chips' remove
-// buttons and an "Add phrase" field (its text is one phrase: commas and quotes stay in it).
+// buttons and an "Add phrase" field (its text is one phrase: commas and quotes stay in it). The
+// field keeps a phrase being added, resting with the loader, and empties once it is stored.
 Rectangle {
     id: card
 
@@ -17,6 +18,8 @@ Rectangle {
     required property list<trackerPhrase> phrases
     // The topic is being deleted.
     required property bool removing
+    // A phrase typed in the field is being added.
+    required property bool addingPhrase
 
     objectName: "tracker-" + trackerId
     height: column.height + 32
@@ -147,12 +150,36 @@ Rectangle {
             padding: 0
             // The style adds 4 on the left of its own; the text lines up with the card's name.
             leftPadding: 0
+            rightPadding: addingLoader.visible ? addingLoader.width + 4 : 0
             placeholderText: "Add phrase"
             font.pixelSize: 13
             background: null
+            // Holds the phrase as sent while it is added.
+            readOnly: card.addingPhrase
             onAccepted: {
-                card.trackers.addPhraseTo(card.trackerId, draft.text);
-                draft.text = "";
+                if (draft.text.trim().length === 0)
+                    draft.text = "";
+                else
+                    card.trackers.addPhraseTo(card.trackerId, draft.text);
+            }
+
+            Lucide {
+                id: addingLoader
+                objectName: "addingPhrase"
+                visible: card.addingPhrase
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                name: "loader-circle"
+                size: 12
+                color: MvPalette.gray400
+            }
+
+            Connections {
+                target: card.trackers
+                function onPhraseAdded(trackerId: string, text: string) {
+                    if (trackerId === card.trackerId && draft.text === text)
+                        draft.text = "";
+                }
             }
         }
     }

@@ -67,12 +67,18 @@ void TopicTrackersModel::rebuild()
 {
     const bool admin = isAdmin();
     QList<TrackerRow> rows;
+    m_unlistedTopics = 0;
     for (const TopicTracker &tracker : SettingsRules::trackersOfScope(m_trackers, m_tab)) {
+        if (rows.size() == mostRows) {
+            ++m_unlistedTopics;
+            continue;
+        }
         QList<TrackerPhrase> phrases;
         for (const TopicTrackerPhrase &phrase : tracker.phrases)
             phrases.append({phrase.id, phrase.phrase, m_removing.contains(phrase.id)});
         rows.append({tracker.id, tracker.name, SettingsRules::trackerEditable(tracker, admin),
-                     phrases, m_removing.contains(tracker.id)});
+                     phrases, m_removing.contains(tracker.id),
+                     m_addingPhrase.contains(tracker.id)});
     }
     m_shown->setRows(std::move(rows));
     QList<TrackerPickRow> picks;
@@ -177,6 +183,11 @@ QCoro::Task<void> TopicTrackersModel::submitTopic()
     const QStringList phrases = TopicPhraseInput::mergeUnique(
         m_phrases, TopicPhraseInput::parse(m_phraseDraft, true).phrases);
     const QString scope = m_forWorkspace ? QStringLiteral("team") : QStringLiteral("personal");
+    // What goes out: typed on while it is added, the form keeps what was typed since.
+    const QString sentName = m_name;
+    const QStringList sentChips = m_phrases;
+    const QString sentDraft = m_phraseDraft;
+    const bool sentForWorkspace = m_forWorkspace;
     m_saving = true;
     emit formChanged();
     const bool added = co_await addTracker(m_name, phrases, scope);
@@ -184,10 +195,13 @@ QCoro::Task<void> TopicTrackersModel::submitTopic()
         co_return;
     m_saving = false;
     if (added) {
-        m_name.clear();
-        m_phrases.clear();
-        m_phraseDraft.clear();
-        m_forWorkspace = false;
+        if (m_name == sentName)
+            m_name.clear();
+        m_phrases.removeIf([&sentChips](const QString &p) { return sentChips.contains(p); });
+        if (m_phraseDraft == sentDraft)
+            m_phraseDraft.clear();
+        if (m_forWorkspace == sentForWorkspace)
+            m_forWorkspace = false;
         m_tab = scope;
         rebuild();
     }
@@ -246,19 +260,30 @@ QCoro::Task<void> TopicTrackersModel::addPhrase(QString trackerId, QString text)
 {
     const QString team = activeTeamId();
     const QString phrase = ModelText::trimHorizontal(text);
-    if (team.isEmpty() || phrase.isEmpty() || !api())
+    if (team.isEmpty() || phrase.isEmpty() || !api() || m_addingPhrase.contains(trackerId))
         co_return;
     QPointer<TopicTrackersModel> self(this);
     QPointer<APIClient> client = api();
+    m_addingPhrase.append(trackerId);
+    rebuild();
+    std::exception_ptr failure;
     try {
         co_await client->topics().addTopicTrackerPhrase(team, trackerId, phrase, broad);
     } catch (...) {
-        if (self)
-            fail(std::current_exception(), team);
-        co_return;
+        failure = std::current_exception();
     }
-    if (self)
+    if (!self)
+        co_return;
+    if (failure)
+        fail(failure, team);
+    else
         co_await fetch(team);
+    if (!self)
+        co_return;
+    m_addingPhrase.removeAll(trackerId);
+    rebuild();
+    if (!failure)
+        emit phraseAdded(trackerId, text);
 }
 
 bool TopicTrackersModel::beginRemoval(const QString &id)

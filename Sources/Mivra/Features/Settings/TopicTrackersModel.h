@@ -7,7 +7,10 @@
 // change ends with a full reload. While the add-topic action runs its button rests and says so;
 // while a topic's or a phrase's removal runs (until the reload after it) that remove button rests
 // and a press reaching the model is refused: a second removal would only fail as "not found".
-// Adding a phrase sends each phrase typed. A failed reload keeps the list and shows the failure; an
+// A phrase typed in a topic's field is sent while the field keeps it and rests; a press there
+// while it runs is refused, and the field empties once the phrase is stored (a refused one stays
+// to be sent again). Each list shows at most a few hundred topics and counts the rest. A failed
+// reload keeps the list and shows the failure; an
 // answer for a workspace no longer active is dropped, and so is the failure of a change made in a
 // workspace left meanwhile; a cancelled request stays silent.
 
@@ -27,6 +30,8 @@ class TopicTrackersModel : public ScreenModel {
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
     // A read of this workspace's list has arrived: before that an empty list means nothing.
     Q_PROPERTY(bool listRead READ listRead NOTIFY listChanged)
+    // Topics of the list shown past the ones it lists.
+    Q_PROPERTY(int unlistedTopics READ unlistedTopics NOTIFY listChanged)
     // At most eight suggestions for the typed name.
     Q_PROPERTY(TypedListModel *suggestions READ suggestions CONSTANT)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
@@ -38,6 +43,9 @@ class TopicTrackersModel : public ScreenModel {
     Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY teamChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 public:
+    // The most topics a list shows at once: each card is built whole, so a service listing
+    // thousands builds no more than these.
+    static constexpr qsizetype mostRows = 300;
     explicit TopicTrackersModel(QObject *parent = nullptr);
 
     RowList<TrackerRow> *shown() const { return m_shown; }
@@ -56,6 +64,7 @@ public:
     bool isAdmin() const;
     QString error() const { return m_error; }
     bool listRead() const { return m_listRead; }
+    int unlistedTopics() const { return m_unlistedTopics; }
     const QList<TopicTracker> &trackers() const { return m_trackers; }
 
     // The phrase field: every edit with the field's whole text; a paste with the text the field
@@ -88,6 +97,8 @@ Q_SIGNALS:
     void listChanged();
     void formChanged();
     void errorChanged();
+    // The phrase typed in a topic's field is stored: the field empties if it still holds it.
+    void phraseAdded(const QString &trackerId, const QString &text);
 
 protected:
     void reload() override { load(); }
@@ -115,6 +126,9 @@ private:
     bool m_saving = false;
     // The topics and phrases whose removal runs (their rows say so).
     QStringList m_removing;
+    // The topics a phrase is being added to.
+    QStringList m_addingPhrase;
+    int m_unlistedTopics = 0;
     QString m_error;
     quint64 m_generation = 0;
 };
