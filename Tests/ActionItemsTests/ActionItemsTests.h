@@ -56,6 +56,8 @@ private slots:
     void statusPressesWhileOneRuns();
     void statusChangesOutliveThePage_data();
     void statusChangesOutliveThePage();
+    void aBoardJoinsTheChangeAnEarlierBoardLeftRunning_data();
+    void aBoardJoinsTheChangeAnEarlierBoardLeftRunning();
     void editorCreatesAndAssignsMember();
     void anUnmatchedMemberSendsNothing_data();
     void anUnmatchedMemberSendsNothing();

@@ -615,6 +615,66 @@ void ActionItemsModelTests::statusChangesOutliveThePage()
     QCOMPARE(keeper->count(), 0);
 }
 
+// A board shown while an earlier board's change of an item still runs joins it, never sending
+// another change of that item beside it: the item shows what the change leaves, "Saving..."
+// shows, and a press waits behind it (the newest only). A refusal puts the item back to what the
+// service holds and says why, on this board.
+void ActionItemsModelTests::aBoardJoinsTheChangeAnEarlierBoardLeftRunning_data()
+{
+    QTest::addColumn<bool>("firstRefused");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("held");
+
+    QTest::newRow("taken: the press follows it")
+        << false << QStringList{"dismissed", "open"} << u"open"_s;
+    QTest::newRow("refused: the press is not sent")
+        << true << QStringList{"dismissed"} << u"completed"_s;
+}
+
+void ActionItemsModelTests::aBoardJoinsTheChangeAnEarlierBoardLeftRunning()
+{
+    QFETCH(bool, firstRefused);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, held);
+
+    WindowFixture f;
+    SaveKeeper *keeper = f.app->saveKeeper();
+    const QString id = u"ai_02"_s;
+    auto board = std::make_unique<ActionItemsPageModel>();
+    board->setSaveKeeper(keeper);
+    attach(*board, f);
+    QTRY_VERIFY(!board->loading() && !board->items().isEmpty());
+    TestSupport::HeldRoute route(*f.service, "PATCH", u"/team/:teamId/action-items"_s);
+    board->toggleDismissed(id);
+    QTRY_COMPARE(route.count(), 1);
+    board.reset();
+
+    board = std::make_unique<ActionItemsPageModel>();
+    board->setSaveKeeper(keeper);
+    attach(*board, f);
+    QTRY_VERIFY(!board->loading() && !board->items().isEmpty());
+    QCOMPARE(board->savingCount(), 1);
+    QCOMPARE(shownStatus(*board, id), u"dismissed"_s);
+    board->toggleDismissed(id);
+    QCOMPARE(shownStatus(*board, id), u"open"_s);
+    QVERIFY(TestSupport::roundTrip(*f.app->api()));
+    QCOMPARE(route.count(), 1);
+
+    if (firstRefused)
+        route.fail(409);
+    route.stopHolding();
+    QTRY_COMPARE(board->savingCount(), 0);
+    QVERIFY(TestSupport::roundTrip(*f.app->api()));
+    QStringList statuses;
+    for (qsizetype i = 0; i < route.count(); ++i)
+        statuses << route.json(i)[u"items"_s].toArray().first()[u"status"_s].toString();
+    QCOMPARE(statuses, sent);
+    QCOMPARE(stored(f, id).value(u"status"_s).toString(), held);
+    QCOMPARE(shownStatus(*board, id), held);
+    QCOMPARE(board->error(), firstRefused ? u"The change failed."_s : QString());
+    QCOMPARE(keeper->count(), 0);
+}
+
 void ActionItemsModelTests::aFailedStatusChangeSaysWhy_data()
 {
     QTest::addColumn<int>("status");

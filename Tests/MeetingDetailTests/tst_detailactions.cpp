@@ -6,6 +6,8 @@
 #include "API/MeetingsApi.h"
 #include "DetailFixture.h"
 #include "HeldRoute.h"
+#include "Models/SaveKeeper.h"
+#include "RoundTrip.h"
 #include "Transcript/TranscriptSaveKeeper.h"
 #include "VersionDemo.h"
 
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void styleChosenWhileOneIsSent();
     void styleWaitingOutlivesTheMeetingShown_data();
     void styleWaitingOutlivesTheMeetingShown();
+    void aPageJoinsTheStyleAnEarlierPageLeftOnItsWay_data();
+    void aPageJoinsTheStyleAnEarlierPageLeftOnItsWay();
     void withoutWorkspaceNothingIsSent();
     void actionsAloneApplyOnlyToTheMeetingShown_data();
     void actionsAloneApplyOnlyToTheMeetingShown();
@@ -506,6 +510,70 @@ void DetailActionsTest::styleWaitingOutlivesTheMeetingShown()
     QCOMPARE(held.json(1)[u"style"_s].toString(), u"engineering"_s);
     QTRY_COMPARE(TestSupport::await(f.api.meetings().getReview(u"tm_lumen"_s, weekly)).style,
                  std::optional(u"engineering"_s));
+}
+
+// The meeting shows again while the style an earlier page chose is on its way, another waiting
+// behind it: the page joins them rather than sending beside them. It shows the style they leave,
+// a style chosen now waits behind the one on its way (the newest only), and the end shows here:
+// a refusal puts back the style the service holds and says why. Until the last is sent the
+// keeper counts them under way, as quitting asks it, the page open or not.
+void DetailActionsTest::aPageJoinsTheStyleAnEarlierPageLeftOnItsWay_data()
+{
+    QTest::addColumn<bool>("firstRefused");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("taken: the newest follows") << false << QStringList{"sales", "general"};
+    QTest::newRow("refused: nothing follows") << true << QStringList{"sales"};
+}
+
+void DetailActionsTest::aPageJoinsTheStyleAnEarlierPageLeftOnItsWay()
+{
+    QFETCH(bool, firstRefused);
+    QFETCH(QStringList, sent);
+    Fixture f;
+    SaveKeeper keeper;
+    const auto show = [&] {
+        auto p = std::make_unique<Parts>(f, weekly);
+        p->state.setUserId(u"us_ana"_s);
+        p->state.setDetail(TestSupport::await(f.api.meetings().getReview(u"tm_lumen"_s, weekly)));
+        p->actions.setSaveKeeper(&keeper);
+        return p;
+    };
+    const std::optional<QString> before =
+        TestSupport::await(f.api.meetings().getReview(u"tm_lumen"_s, weekly)).style;
+    TestSupport::HeldRoute held(*f.server, "PATCH", u"/team/:teamId/reviews/:uriId"_s);
+    auto first = show();
+    first->actions.changeStyle(u"sales"_s);
+    first->actions.changeStyle(u"engineering"_s);
+    QTRY_COMPARE(held.count(), 1);
+    QVERIFY(keeper.savesUnderWay());
+    first.reset();
+
+    auto next = show();
+    QCOMPARE(next->state.editedStyle(), std::optional(u"engineering"_s));
+    next->actions.changeStyle(u"general"_s);
+    QCOMPARE(next->state.editedStyle(), std::optional(u"general"_s));
+    QVERIFY(TestSupport::roundTrip(f.api));
+    QCOMPARE(held.count(), 1);
+    QVERIFY(keeper.savesUnderWay());
+
+    if (firstRefused)
+        held.fail(500);
+    held.stopHolding();
+    QTRY_VERIFY(!keeper.savesUnderWay());
+    QVERIFY(TestSupport::roundTrip(f.api));
+    QStringList styles;
+    for (qsizetype i = 0; i < held.count(); ++i)
+        styles << held.json(i)[u"style"_s].toString();
+    QCOMPARE(styles, sent);
+    const std::optional<QString> stored =
+        TestSupport::await(f.api.meetings().getReview(u"tm_lumen"_s, weekly)).style;
+    QCOMPARE(stored, firstRefused ? before : std::optional(u"general"_s));
+    QCOMPARE(next->state.editedStyle(),
+             firstRefused ? std::optional<QString>() : std::optional(u"general"_s));
+    QCOMPARE(next->state.actionError(),
+             firstRefused ? u"Could not change the summary style"_s : QString());
+    QCOMPARE(keeper.count(), 0);
+    QTRY_VERIFY(!next->state.summaryRefreshing());
 }
 
 void DetailActionsTest::withoutWorkspaceNothingIsSent()

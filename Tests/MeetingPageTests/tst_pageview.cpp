@@ -83,7 +83,7 @@ QQuickItem *openPage(WindowFixture &fixture, QmlHarness &qml, const QString &uri
     QQuickItem *page = qml.loadItem(
         QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s),
         fixture.services({"api", "auth", "navigator", "chrome", "snapshots", "notesKeeper",
-                          "transcriptKeeper", "linkOpener", "askDock", "overlay"}),
+                          "transcriptKeeper", "saveKeeper", "linkOpener", "askDock", "overlay"}),
         QSize(1400, 900));
     if (page)
         QmlHarness::fillWindow(page);
@@ -509,6 +509,7 @@ Item {
             snapshots: App.snapshots
             notesKeeper: App.notesKeeper
             transcriptKeeper: App.transcriptKeeper
+            saveKeeper: App.saveKeeper
             linkOpener: App.linkOpener
             askDock: App.askDock
             overlay: App.overlay

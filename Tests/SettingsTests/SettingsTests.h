@@ -58,6 +58,11 @@ private slots:
     void pressesWhileASaveRunsAreSentAfterIt();
     void namesPressedWhileASaveRunsOutliveTheTab_data();
     void namesPressedWhileASaveRunsOutliveTheTab();
+    void aShowingJoinsTheSaveAnEarlierOneLeftRunning_data();
+    void aShowingJoinsTheSaveAnEarlierOneLeftRunning();
+    void namesWaitingAtASignOutAreNotSentAndSaySo_data();
+    void namesWaitingAtASignOutAreNotSentAndSaySo();
+    void quittingWaitsForNamesOnTheirWay();
     void savedNamesShowOnTheAccountAtOnce();
     void failedSessionReadAfterASaveLeavesItSaved();
     void typedNamesLoadOncePerShowing();

@@ -190,6 +190,137 @@ void AccountSettingsTests::namesPressedWhileASaveRunsOutliveTheTab()
     QCOMPARE(keeper->count(), 0);
 }
 
+// The tab is shown again while the save of an earlier showing still runs: it joins that save
+// instead of sending beside it (two saves in flight could land in either order, the older names
+// last). It shows the save busy with the names it sends; a press waits behind it, and the end
+// shows in the tab: "Saved", or the refusal with the typed names kept.
+void AccountSettingsTests::aShowingJoinsTheSaveAnEarlierOneLeftRunning_data()
+{
+    QTest::addColumn<bool>("lastRefused");
+    QTest::newRow("taken") << false;
+    QTest::newRow("the last refused") << true;
+}
+
+void AccountSettingsTests::aShowingJoinsTheSaveAnEarlierOneLeftRunning()
+{
+    QFETCH(bool, lastRefused);
+    WindowFixture fixture;
+    SaveKeeper *keeper = fixture.app->saveKeeper();
+    TestSupport::HeldRoute route(*fixture.service, "PATCH", QStringLiteral("/user"));
+    const auto show = [&] {
+        auto model = std::make_unique<UserDetailsModel>();
+        model->setSaveKeeper(keeper);
+        model->setApi(fixture.app->api());
+        model->setAuth(fixture.auth());
+        model->setActive(true);
+        return model;
+    };
+    auto first = show();
+    first->setFirstName(QStringLiteral("Anabel"));
+    first->save();
+    QTRY_COMPARE(route.count(), 1);
+    first.reset();
+
+    auto next = show();
+    QVERIFY(next->saving());
+    QCOMPARE(next->firstName(), QStringLiteral("Anabel"));
+    next->setLastName(QStringLiteral("Vega"));
+    next->save();
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(route.count(), 1);
+
+    route.release();
+    QTRY_COMPARE(route.count(), 2);
+    QCOMPARE(route.request(1).body, QByteArray(R"({"firstName":"Anabel","lastName":"Vega"})"));
+    QVERIFY(next->saving());
+    if (lastRefused)
+        route.fail(400);
+    route.stopHolding();
+    QTRY_VERIFY(!next->saving());
+    QCOMPARE(next->saved(), !lastRefused);
+    QCOMPARE(next->saveError(), lastRefused ? QStringLiteral("The change failed.") : QString());
+    QCOMPARE(next->lastName(), QStringLiteral("Vega"));
+    // Told here, so nothing waits for a later showing.
+    QCOMPARE(keeper->count(), 0);
+    QVERIFY(!keeper->savesUnderWay());
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(route.count(), 2);
+}
+
+// Names waiting behind a save when the account signs out are never sent under another session.
+// The tab still open says they were not saved; a closed tab's names wait, unsent, for that
+// account's next showing.
+void AccountSettingsTests::namesWaitingAtASignOutAreNotSentAndSaySo_data()
+{
+    QTest::addColumn<bool>("tabOpen");
+    QTest::newRow("the tab open") << true;
+    QTest::newRow("the tab closed") << false;
+}
+
+void AccountSettingsTests::namesWaitingAtASignOutAreNotSentAndSaySo()
+{
+    QFETCH(bool, tabOpen);
+    WindowFixture fixture;
+    SaveKeeper *keeper = fixture.app->saveKeeper();
+    TestSupport::HeldRoute route(*fixture.service, "PATCH", QStringLiteral("/user"));
+    auto model = std::make_unique<UserDetailsModel>();
+    model->setSaveKeeper(keeper);
+    model->setApi(fixture.app->api());
+    model->setAuth(fixture.auth());
+    model->setActive(true);
+    model->setFirstName(QStringLiteral("Anabel"));
+    model->save();
+    model->setLastName(QStringLiteral("Vega"));
+    model->save();
+    QTRY_COMPARE(route.count(), 1);
+    if (!tabOpen)
+        model.reset();
+    fixture.auth()->signOut();
+    route.stopHolding();
+    if (tabOpen) {
+        QTRY_VERIFY(!model->saving());
+        QVERIFY(model->saveError().contains(QStringLiteral("not saved")));
+        QCOMPARE(model->lastName(), QStringLiteral("Vega"));
+    } else {
+        QTRY_VERIFY(!keeper->savesUnderWay());
+        QCOMPARE(keeper->count(), 1);
+    }
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(route.count(), 1);
+}
+
+// Quitting while names wait behind a save, the tab still open (quitting hides the window): the
+// quit waits until the newest names are on the service.
+void AccountSettingsTests::quittingWaitsForNamesOnTheirWay()
+{
+    WindowFixture fixture;
+    TestSupport::HeldRoute route(*fixture.service, "PATCH", QStringLiteral("/user"));
+    UserDetailsModel model;
+    model.setSaveKeeper(fixture.app->saveKeeper());
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+    model.setFirstName(QStringLiteral("Anabel"));
+    model.save();
+    model.setLastName(QStringLiteral("Vega"));
+    model.save();
+    QTRY_COMPARE(route.count(), 1);
+
+    QSignalSpy quit(fixture.app.get(), &App::quitRequested);
+    fixture.app->requestQuit();
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QCOMPARE(quit.size(), 0);
+    route.stopHolding();
+    QTRY_COMPARE(quit.size(), 1);
+    QCOMPARE(route.count(), 2);
+    const QString userId = fixture.auth()->user()->id;
+    QCOMPARE(
+        LocalService::find(*fixture.service, QStringLiteral("users"), QStringLiteral("id"), userId)
+            ->value(QStringLiteral("lastName"))
+            .toString(),
+        QStringLiteral("Vega"));
+}
+
 // The account chip reads the signed-in user: saved names show there without another load.
 void AccountSettingsTests::savedNamesShowOnTheAccountAtOnce()
 {

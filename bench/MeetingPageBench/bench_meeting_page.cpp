@@ -155,7 +155,7 @@ int main(int argc, char **argv)
     QQmlComponent component(&engine, QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s));
     auto *page = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
         bench.services({"api", "auth", "navigator", "chrome", "snapshots", "notesKeeper",
-                        "transcriptKeeper", "linkOpener", "askDock", "overlay"})));
+                        "transcriptKeeper", "saveKeeper", "linkOpener", "askDock", "overlay"})));
     if (!page) {
         QTextStream(stderr) << component.errorString() << Qt::endl;
         return 1;

@@ -35,9 +35,81 @@ MeetingDetailActions::MeetingDetailActions(MeetingDetailState &state, MeetingDet
 
 MeetingDetailActions::~MeetingDetailActions()
 {
-    // A style sent, and the one waiting behind it, reach the service without the page.
-    if (m_styleWrite)
-        m_styleWrite->outlive(nullptr, {});
+    // The styles sent, and those waiting behind them, reach the service without the page (also
+    // one of a meeting shown before).
+    for (QueuedWriteBase *write : findChildren<QueuedWriteBase *>(Qt::FindDirectChildrenOnly))
+        write->outlive(this);
+}
+
+void MeetingDetailActions::setSaveKeeper(SaveKeeper *keeper)
+{
+    if (m_keeper.setKeeper(keeper))
+        showKeptWrites();
+}
+
+SaveKeeper::Key MeetingDetailActions::styleKey(const QString &team, const QString &uriId) const
+{
+    return {m_state.userId(), team, styleKind(), uriId};
+}
+
+void MeetingDetailActions::showKeptWrites()
+{
+    // The styles on their way are of a meeting no longer shown: the keeper holds them now, so a
+    // refusal is told when the meeting shows again, and a showing joins its own.
+    if (m_keeper.keeper())
+        for (QueuedWriteBase *write : findChildren<QueuedWriteBase *>(Qt::FindDirectChildrenOnly))
+            write->outlive(this);
+    const Scope call = scope();
+    if (!m_keeper.keeper() || !call.ready() || m_state.review().uriId.isEmpty())
+        return;
+    reclaimStyles();
+    if (m_styleWrite && m_styleWrite->isSaving() && m_styleEpoch == call.epoch)
+        return;
+    StyleWrite *write = m_keeper.join<QString>(
+        styleKey(call.team, m_state.review().uriId),
+        [this, epoch = call.epoch](StyleWrite *ended) { joinedStyleEnded(ended, epoch); });
+    if (!write)
+        return;
+    m_styleWrite = write;
+    m_styleEpoch = call.epoch;
+    if (const std::optional<QString> newest = write->newest())
+        m_state.setEditedStyle(newest);
+}
+
+void MeetingDetailActions::joinedStyleEnded(StyleWrite *write, Epoch epoch)
+{
+    if (m_styleWrite == write)
+        m_styleWrite = nullptr;
+    if (!m_state.current(epoch))
+        return;
+    if (!write->saveFailed()) {
+        // The summary the service made for the style.
+        const ReviewStatus status =
+            m_state.detail() ? m_state.detail()->status : m_state.review().status;
+        if (status == ReviewStatus::ready)
+            refreshSummary();
+        return;
+    }
+    // Refused: the meeting shows the style the service holds, and says why.
+    m_state.setEditedStyle(write->held());
+    m_state.setActionError(write->saveError());
+    reclaimStyles();
+}
+
+void MeetingDetailActions::reclaimStyles()
+{
+    SaveKeeper *keeper = m_keeper.keeper();
+    const QString uriId = m_state.review().uriId;
+    if (!keeper || m_state.teamId().isEmpty() || uriId.isEmpty())
+        return;
+    // A style refused after its page went: the meeting shows what the service holds.
+    QString refused;
+    for (PendingSave *save : keeper->reclaim(styleKey(m_state.teamId(), uriId))) {
+        refused = save->saveError();
+        save->deleteLater();
+    }
+    if (!refused.isEmpty())
+        m_state.setActionError(refused);
 }
 
 MeetingDetailActions::Scope MeetingDetailActions::scope() const
@@ -463,9 +535,10 @@ QCoro::Task<void> MeetingDetailActions::updateStyle(QString style)
     QPointer<StyleWrite> write = new StyleWrite(u"Summary style"_s, this);
     m_styleWrite = write;
     m_styleEpoch = call.epoch;
-    write->begin();
     const QString uriId = s.review().uriId;
+    write->begin(m_keeper.keeper(), styleKey(call.team, uriId));
     std::optional<QString> confirmed = s.editedStyle();
+    write->setHeld(confirmed);
     QString sending = style;
     QString failure;
     // A style goes only to the session it was chosen in: after a sign-out or an account switch
@@ -493,11 +566,12 @@ QCoro::Task<void> MeetingDetailActions::updateStyle(QString style)
         if (!sent || !next || *next == sending)
             break;
         confirmed = sending;
+        write->setHeld(confirmed);
         sending = *next;
     }
     write->end(failure);
-    if (!call.self)
-        co_return;
+    if (!call.self || write->viewGone())
+        co_return; // the keeper has it (or nobody, and it goes by itself)
     if (m_styleWrite == write)
         m_styleWrite = nullptr;
     delete write.get();

@@ -14,6 +14,7 @@
 #include "MeetingDetail/MeetingDetailFetch.h"
 #include "MeetingDetail/MeetingDetailState.h"
 #include "Models/QueuedWrite.h"
+#include "Models/SaveKeeperWatch.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -64,12 +65,20 @@ public:
     // ---- The meeting
     QCoro::Task<bool> updateTitle(QString title);
     // Shown at once; a style chosen while another is sent waits for it (the newest only), and is
-    // sent also when the meeting or the page is left meanwhile.
+    // sent also when the meeting or the page is left meanwhile: the program's keeper knows the
+    // styles on their way (quitting waits for them). A page showing the meeting again joins the
+    // one on its way; a style refused with no page showing it is told by the next.
     QCoro::Task<void> updateStyle(QString style);
     Q_INVOKABLE void changeStyle(const QString &style) { updateStyle(style); }
     QCoro::Task<bool> deleteMeeting();
     // Deletes the meeting; the outcome is `meetingDeleted` or `deleteFailed`.
     Q_INVOKABLE void remove();
+
+    SaveKeeper *saveKeeper() const { return m_keeper.keeper(); }
+    void setSaveKeeper(SaveKeeper *keeper);
+    // The meeting shown changed: its style still on its way is joined (it shows, and a choice
+    // waits behind it), and one the keeper could not save is told.
+    void showKeptWrites();
 
 Q_SIGNALS:
     void meetingDeleted();
@@ -115,4 +124,13 @@ private:
     using StyleWrite = QueuedWrite<QString>;
     QPointer<StyleWrite> m_styleWrite;
     Epoch m_styleEpoch = 0;
+    static QString styleKind() { return QStringLiteral("summary-style"); }
+    SaveKeeper::Key styleKey(const QString &team, const QString &uriId) const;
+    void reclaimStyles();
+    void joinedStyleEnded(StyleWrite *write, Epoch epoch);
+    SaveKeeperWatch m_keeper{this,
+                             [this](const SaveKeeper::Key &key) {
+                                 return key == styleKey(m_state.teamId(), m_state.review().uriId);
+                             },
+                             [this] { reclaimStyles(); }};
 };

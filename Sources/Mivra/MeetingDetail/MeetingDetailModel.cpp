@@ -116,9 +116,16 @@ void MeetingDetailModel::setSession(AuthManager *session)
     disconnect(m_teamConnection);
     disconnect(m_userConnection);
     m_session = session;
+    const auto followUser = [this] {
+        const auto &user = m_session ? m_session->user() : std::nullopt;
+        m_state->setUserId(user ? user->id : QString());
+    };
+    followUser();
     if (session) {
-        m_userConnection = connect(session, &AuthManager::userChanged, this,
-                                   &MeetingDetailModel::bumpSpeakerPictures);
+        m_userConnection = connect(session, &AuthManager::userChanged, this, [this, followUser] {
+            followUser();
+            bumpSpeakerPictures();
+        });
         m_teamConnection = connect(session, &AuthManager::activeTeamIdChanged, this, [this] {
             setTeamId(m_session->activeTeamId().value_or(QString()));
         });
@@ -188,6 +195,8 @@ void MeetingDetailModel::clearData()
     m_document->setReviewUriId(review().uriId);
     m_document->setTeamId(teamId());
     m_state->clear();
+    // A style this meeting's earlier page left on its way (or could not save) shows here.
+    m_actions->showKeptWrites();
 }
 
 // ---- Derived

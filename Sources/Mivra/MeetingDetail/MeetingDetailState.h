@@ -47,6 +47,9 @@ public:
     void setReview(const Review &review) { m_review = review; }
     QString teamId() const { return m_teamId; }
     void setTeamId(const QString &teamId) { m_teamId = teamId; }
+    // The signed-in account's id (none without a session): whose writes the keeper holds.
+    QString userId() const { return m_userId; }
+    void setUserId(const QString &userId) { m_userId = userId; }
     Epoch epoch() const { return m_epoch; }
     // The answer of work started in `epoch` may still apply.
     bool current(Epoch epoch) const { return epoch == m_epoch; }
@@ -164,6 +167,7 @@ private:
     QPointer<LiveSnapshots> m_snapshots;
     Review m_review;
     QString m_teamId;
+    QString m_userId;
     Epoch m_epoch = 1;
     TranscriptDocument *m_document = nullptr;
     MeetingDetailLists *m_lists;

@@ -5,11 +5,15 @@ QueuedWriteBase::QueuedWriteBase(QString title, QObject *parent)
 {
 }
 
-void QueuedWriteBase::begin()
+void QueuedWriteBase::begin(SaveKeeper *keeper, const SaveKeeper::Key &key)
 {
     m_running = true;
     m_failed = false;
     m_error.clear();
+    m_keeper = keeper;
+    m_key = key;
+    if (keeper && !key.userId.isEmpty())
+        keeper->track(this, key);
 }
 
 void QueuedWriteBase::end(const QString &failure)
@@ -22,12 +26,12 @@ void QueuedWriteBase::end(const QString &failure)
         deleteLater();
 }
 
-void QueuedWriteBase::outlive(SaveKeeper *keeper, const SaveKeeper::Key &key)
+void QueuedWriteBase::outlive(const QObject *view)
 {
-    if (!m_running)
+    if (!m_running || parent() != view)
         return;
     m_viewGone = true;
-    if (keeper && !key.userId.isEmpty() && keeper->keep(this, key))
+    if (m_keeper && !m_key.userId.isEmpty() && m_keeper->keep(this, m_key))
         return;
     setParent(nullptr);
     m_alone = true;

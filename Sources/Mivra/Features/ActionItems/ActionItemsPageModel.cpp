@@ -50,11 +50,9 @@ ActionItemsPageModel::~ActionItemsPageModel()
         keepEdits(m_editor);
     handOverKept(keeperKey());
     // Status changes under way, and those waiting behind them, are still sent.
-    const AuthManager *session = auth();
-    const QString user = session && session->user() ? session->user()->id : QString();
     for (const StatusRun &run : std::as_const(m_statusRuns))
         if (run.write)
-            run.write->outlive(m_keeper, {user, run.team, statusKind(), QString()});
+            run.write->outlive(this);
     ActionItemEditorModel *editor = m_editor;
     m_editor = nullptr;
     dropEditor(editor);
@@ -62,22 +60,24 @@ ActionItemsPageModel::~ActionItemsPageModel()
 
 void ActionItemsPageModel::setSaveKeeper(SaveKeeper *keeper)
 {
-    if (m_keeper == keeper)
+    if (!m_keeper.setKeeper(keeper))
         return;
-    if (m_keeper)
-        m_keeper->disconnect(this);
-    m_keeper = keeper;
-    if (m_keeper)
-        connect(m_keeper, &SaveKeeper::unsavedKept, this,
-                [this](const QString &user, const QString &team, const QString &kind) {
-                    SaveKeeper::Key key = keeperKey();
-                    if (kind == statusKind())
-                        key.kind = kind;
-                    if (SaveKeeper::Key{user, team, kind, QString()} == key)
-                        reclaimKept();
-                });
     emit saveKeeperChanged();
     reclaimKept();
+}
+
+bool ActionItemsPageModel::ownsKept(const SaveKeeper::Key &key) const
+{
+    const SaveKeeper::Key board = keeperKey();
+    return key.userId == board.userId && key.teamId == board.teamId &&
+           (key.kind == board.kind || key.kind == statusKind());
+}
+
+SaveKeeper::Key ActionItemsPageModel::statusKey(const QString &team, const QString &itemId) const
+{
+    const AuthManager *session = auth();
+    return {session && session->user() ? session->user()->id : QString(), team, statusKind(),
+            itemId};
 }
 
 void ActionItemsPageModel::setNavigator(Navigator *navigator)
@@ -421,6 +421,7 @@ QCoro::Task<void> ActionItemsPageModel::load()
             m_stacks.insert(review.id, std::move(*stack));
     }
     setItems(std::move(*items));
+    joinRunning();
     setLoading(false);
     finishLoad(token, m_items.isEmpty());
     reclaimKept();
@@ -450,7 +451,8 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
     }
     QPointer<StatusWrite> write = new StatusWrite(item.text, this);
     m_statusRuns.insert(item.id, {write, team});
-    write->begin();
+    write->begin(m_keeper.keeper(), statusKey(team, item.id));
+    write->setHeld(previous);
     ++m_savingCount;
     emit savingCountChanged();
     QPointer<ActionItemsPageModel> self(this);
@@ -483,6 +485,7 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
         if (!failure.isEmpty())
             break;
         confirmed = status;
+        write->setHeld(confirmed);
         const std::optional<QString> next = write->takeWaiting();
         if (!next || *next == status)
             break;
@@ -514,6 +517,55 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
     // A change refused after a workspace switch is not the shown workspace's failure.
     if (team == activeTeamId())
         setError(failure);
+}
+
+void ActionItemsPageModel::joinRunning()
+{
+    if (!m_keeper.keeper())
+        return;
+    bool changed = false;
+    for (ActionItem &listed : m_items) {
+        StatusRun run = m_statusRuns.value(listed.id);
+        if (!run.write || !run.write->isSaving()) {
+            const SaveKeeper::Key key = statusKey(m_loadedTeam, listed.id);
+            run = {m_keeper.join<QString>(key,
+                                          [this](StatusWrite *ended) { joinedStatusEnded(ended); }),
+                   m_loadedTeam};
+            if (!run.write)
+                continue;
+            m_statusRuns.insert(listed.id, run);
+            ++m_savingCount;
+            emit savingCountChanged();
+        }
+        // The service is read while the change runs: the item shows what the change leaves.
+        if (const std::optional<QString> newest = run.write->newest();
+            newest && run.team == m_loadedTeam && listed.status != *newest) {
+            listed.status = *newest;
+            changed = true;
+        }
+    }
+    if (changed)
+        setItems(std::move(m_items), true);
+}
+
+void ActionItemsPageModel::joinedStatusEnded(StatusWrite *write)
+{
+    const QString itemId = write->key().subject;
+    if (m_statusRuns.value(itemId).write != write)
+        return;
+    m_statusRuns.remove(itemId);
+    --m_savingCount;
+    emit savingCountChanged();
+    // Refused: the item goes back to what the service holds (the keeper gave the board why).
+    if (!write->saveFailed() || !write->held() || write->key().teamId != m_loadedTeam)
+        return;
+    for (ActionItem &listed : m_items) {
+        if (listed.id == itemId) {
+            listed.status = *write->held();
+            setItems(std::move(m_items), true);
+            return;
+        }
+    }
 }
 
 void ActionItemsPageModel::applySplit(const ActionItem &source, const ActionItem &created)
@@ -736,7 +788,7 @@ SaveKeeper::Key ActionItemsPageModel::keeperKey() const
 
 void ActionItemsPageModel::handOverKept(const SaveKeeper::Key &key)
 {
-    if (!m_keeper || key.userId.isEmpty() || key.teamId.isEmpty())
+    if (!m_keeper.keeper() || key.userId.isEmpty() || key.teamId.isEmpty())
         return;
     const QList<Kept> kept = std::exchange(m_kept, {});
     for (const Kept &entry : kept) {
@@ -750,7 +802,7 @@ void ActionItemsPageModel::handOverKept(const SaveKeeper::Key &key)
             if (!m_closing)
                 emit editorChanged();
         }
-        if (!m_keeper->keep(editor, key))
+        if (!m_keeper.keeper()->keep(editor, key))
             editor->deleteLater();
     }
     updateUnsaved();
@@ -759,12 +811,13 @@ void ActionItemsPageModel::handOverKept(const SaveKeeper::Key &key)
 void ActionItemsPageModel::reclaimKept()
 {
     const SaveKeeper::Key key = keeperKey();
-    if (!m_keeper || key.userId.isEmpty() || key.teamId.isEmpty())
+    SaveKeeper *keeper = m_keeper.keeper();
+    if (!keeper || key.userId.isEmpty() || key.teamId.isEmpty())
         return;
     // A status change a closed board could not send: the board shows what the service holds,
     // and says the change did not stick.
     QString refused;
-    for (PendingSave *save : m_keeper->reclaim({key.userId, key.teamId, statusKind(), QString()})) {
+    for (PendingSave *save : keeper->reclaim({key.userId, key.teamId, statusKind(), QString()})) {
         refused = save->saveError();
         save->deleteLater();
     }
@@ -773,7 +826,7 @@ void ActionItemsPageModel::reclaimKept()
     // Said once the board shows what the service holds: a load under way would clear it.
     if (!m_keptRefusal.isEmpty() && !busy())
         setError(std::exchange(m_keptRefusal, QString()));
-    for (PendingSave *save : m_keeper->reclaim(key)) {
+    for (PendingSave *save : keeper->reclaim(key)) {
         auto *editor = qobject_cast<ActionItemEditorModel *>(save);
         if (!editor) {
             save->deleteLater();

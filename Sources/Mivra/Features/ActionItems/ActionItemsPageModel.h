@@ -12,6 +12,8 @@
 // then restore) shows at once and is sent after it, the newest only: one request per item at a
 // time, so the service ends with what the board shows, also when the page goes meanwhile (the
 // program's save keeper holds the changes under way; one refused then is told by the next board).
+// A board shown while an earlier board's change of an item still runs joins it: the item shows
+// what the change leaves, "Saving..." shows, and a change of it waits behind it.
 // The service's list keeps one item per id
 // (the first). The navigator's meeting filter is taken (and cleared) before each load, its selected
 // item after it.
@@ -28,6 +30,7 @@
 #include "Contracts/Navigator.h"
 #include "Models/QueuedWrite.h"
 #include "Models/SaveKeeper.h"
+#include "Models/SaveKeeperWatch.h"
 #include "Models/ScreenModel.h"
 
 #include <QCoro/QCoroTask>
@@ -116,7 +119,7 @@ public:
     ActionItemChoices *filterOptions() const { return m_filterOptions; }
     ActionItemEditorModel *editor() const { return m_editor; }
     bool editorOpen() const { return m_editor && m_editorOpen; }
-    SaveKeeper *saveKeeper() const { return m_keeper; }
+    SaveKeeper *saveKeeper() const { return m_keeper.keeper(); }
     void setSaveKeeper(SaveKeeper *keeper);
     ActionItemChoices *unsavedEdits() const { return m_unsaved; }
 
@@ -203,6 +206,9 @@ private:
     // Hands every kept editor to the program's keeper (the page goes or the workspace changed).
     void handOverKept(const SaveKeeper::Key &key);
     void reclaimKept();
+    bool ownsKept(const SaveKeeper::Key &key) const;
+    // Joins the status changes an earlier board left running, and shows what each change leaves.
+    void joinRunning();
     // Puts the saved item in place of the listed one (or adds it).
     void applySaved(const ActionItem &item);
     void consumeMeetingLink();
@@ -214,7 +220,8 @@ private:
     ActionItemChoices *m_filterOptions = nullptr;
     QPointer<ActionItemEditorModel> m_editor;
     bool m_editorOpen = false;
-    QPointer<SaveKeeper> m_keeper;
+    SaveKeeperWatch m_keeper{this, [this](const SaveKeeper::Key &key) { return ownsKept(key); },
+                             [this] { reclaimKept(); }};
     // Editors closed while their save ran or after it failed, each under a key of its own.
     struct Kept {
         QPointer<ActionItemEditorModel> editor;
@@ -254,6 +261,8 @@ private:
         QString team;
     };
     static QString statusKind() { return QStringLiteral("action-item-status"); }
+    SaveKeeper::Key statusKey(const QString &team, const QString &itemId) const;
+    void joinedStatusEnded(StatusWrite *write);
     QHash<QString, StatusRun> m_statusRuns;
     // A kept status change's refusal, said when no load is under way.
     QString m_keptRefusal;

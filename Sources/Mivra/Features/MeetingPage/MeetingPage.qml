@@ -26,6 +26,7 @@ Item {
     required property LiveSnapshots snapshots
     required property NotesSaveKeeper notesKeeper
     required property TranscriptSaveKeeper transcriptKeeper
+    required property SaveKeeper saveKeeper
     required property LinkOpener linkOpener
     required property AskDock askDock
     required property MeetingOverlay overlay
@@ -39,6 +40,7 @@ Item {
         snapshots: root.snapshots
         notesKeeper: root.notesKeeper
         transcriptKeeper: root.transcriptKeeper
+        saveKeeper: root.saveKeeper
         linkOpener: root.linkOpener
         meeting: root.meeting
         compactWindow: root.chrome.isCompactWindow

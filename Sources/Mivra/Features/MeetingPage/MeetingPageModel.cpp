@@ -281,6 +281,11 @@ void MeetingPageModel::setTranscriptKeeper(TranscriptSaveKeeper *keeper)
     m_model->transcriptDocument()->setKeeper(keeper);
 }
 
+void MeetingPageModel::setSaveKeeper(SaveKeeper *keeper)
+{
+    m_model->actions()->setSaveKeeper(keeper);
+}
+
 void MeetingPageModel::setTeamId(const QString &teamId)
 {
     m_teamId = teamId;

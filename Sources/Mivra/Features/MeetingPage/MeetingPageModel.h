@@ -62,6 +62,8 @@ class MeetingPageModel : public QObject {
         LiveSnapshots *snapshots READ snapshots WRITE setSnapshots NOTIFY dependenciesChanged)
     Q_PROPERTY(NotesSaveKeeper *notesKeeper READ notesKeeper WRITE setNotesKeeper NOTIFY
                    dependenciesChanged)
+    Q_PROPERTY(
+        SaveKeeper *saveKeeper READ saveKeeper WRITE setSaveKeeper NOTIFY dependenciesChanged)
     Q_PROPERTY(TranscriptSaveKeeper *transcriptKeeper READ transcriptKeeper WRITE
                    setTranscriptKeeper NOTIFY dependenciesChanged)
     // How links leave the application (the program's opener; the desktop's when none).
@@ -134,6 +136,7 @@ public:
     void setSnapshots(LiveSnapshots *snapshots);
     NotesSaveKeeper *notesKeeper() const { return m_notesKeeper; }
     TranscriptSaveKeeper *transcriptKeeper() const { return m_transcriptKeeper; }
+    SaveKeeper *saveKeeper() const { return m_model->actions()->saveKeeper(); }
     LinkOpener *linkOpener() const { return m_linkOpener; }
     void setLinkOpener(LinkOpener *opener);
     MeetingRecord meeting() const { return m_meeting; }
@@ -171,6 +174,7 @@ public:
     // of this meeting could not save come back from (the application's keeper unless set);
     // without one they go with the page.
     void setTranscriptKeeper(TranscriptSaveKeeper *keeper);
+    void setSaveKeeper(SaveKeeper *keeper);
     // How links leave the application (tests record them); only http and https reach it.
     using UrlOpener = std::function<bool(const QUrl &)>;
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }

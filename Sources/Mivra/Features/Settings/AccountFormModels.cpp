@@ -71,24 +71,16 @@ UserDetailsModel::~UserDetailsModel()
 {
     // The save under way, and the names pressed meanwhile, go on without the tab.
     if (m_write)
-        m_write->outlive(m_keeper, keeperKey());
+        m_write->outlive(this);
 }
 
 void UserDetailsModel::setSaveKeeper(SaveKeeper *keeper)
 {
-    if (m_keeper == keeper)
+    if (!m_keeper.setKeeper(keeper))
         return;
-    if (m_keeper)
-        m_keeper->disconnect(this);
-    m_keeper = keeper;
-    if (m_keeper)
-        connect(m_keeper, &SaveKeeper::unsavedKept, this,
-                [this](const QString &user, const QString &team, const QString &kind) {
-                    if (SaveKeeper::Key{user, team, kind, QString()} == keeperKey())
-                        reclaimKept();
-                });
     emit saveKeeperChanged();
     reclaimKept();
+    joinRunning();
 }
 
 SaveKeeper::Key UserDetailsModel::keeperKey() const
@@ -100,7 +92,7 @@ SaveKeeper::Key UserDetailsModel::keeperKey() const
 void UserDetailsModel::reclaimKept()
 {
     const SaveKeeper::Key key = keeperKey();
-    if (!m_keeper || key.userId.isEmpty() || !isActive() || m_saving || !m_namesLoaded)
+    if (!m_keeper.keeper() || key.userId.isEmpty() || !isActive() || m_saving || !m_namesLoaded)
         return;
     // Names typed in this showing are never replaced by older ones.
     const auto &user = auth()->user();
@@ -110,7 +102,7 @@ void UserDetailsModel::reclaimKept()
     // The newest unsaved names are the ones to show; older ones are gone with them.
     std::optional<Names> names;
     QString error;
-    for (PendingSave *save : m_keeper->reclaim(key)) {
+    for (PendingSave *save : m_keeper.keeper()->reclaim(key)) {
         if (auto *write = dynamic_cast<NamesWrite *>(save); write && write->last()) {
             names = write->last();
             error = write->saveError();
@@ -136,6 +128,47 @@ void UserDetailsModel::reload()
     m_lastName = user ? user->lastName.value_or(QString()) : QString();
     emit formChanged();
     reclaimKept();
+    joinRunning();
+}
+
+void UserDetailsModel::joinRunning()
+{
+    if (m_write || !isActive() || !m_namesLoaded)
+        return;
+    NamesWrite *write = m_keeper.join<Names>(
+        keeperKey(), [self = QPointer<UserDetailsModel>(this)](NamesWrite *ended) {
+            if (self)
+                self->joinedEnded(ended);
+        });
+    if (!write)
+        return;
+    m_write = write;
+    m_saving = true;
+    // What the running save leaves on the service, unless it is refused.
+    if (const std::optional<Names> names = write->newest()) {
+        m_firstName = names->first;
+        m_lastName = names->last;
+        emit formChanged();
+    }
+    emit stateChanged();
+}
+
+void UserDetailsModel::joinedEnded(NamesWrite *write)
+{
+    if (m_write != write)
+        return;
+    m_write = nullptr;
+    m_saving = false;
+    if (write->saveFailed()) {
+        // Refused: the names stay in the fields, with why; the keeper no longer offers them.
+        m_error = write->saveError();
+        if (m_keeper.keeper())
+            for (PendingSave *save : m_keeper.keeper()->reclaim(write->key()))
+                save->deleteLater();
+    } else {
+        m_savedAt = m_clock ? m_clock->now() : QDateTime::currentDateTime();
+    }
+    emit stateChanged();
 }
 
 QCoro::Task<void> UserDetailsModel::saveProfile()
@@ -152,7 +185,7 @@ QCoro::Task<void> UserDetailsModel::saveProfile()
     QPointer<UserDetailsModel> self(this);
     QPointer<NamesWrite> write = new NamesWrite(QStringLiteral("Your name"), this);
     m_write = write;
-    write->begin();
+    write->begin(m_keeper.keeper(), keeperKey());
     // The names go only to the account they were typed for, with or without the tab: a
     // sign-out or an account switch ends that session's work, and what waits with it.
     QPointer<AuthManager> session = auth();
@@ -173,7 +206,12 @@ QCoro::Task<void> UserDetailsModel::saveProfile()
         if (!ModelText::trimHorizontal(names.last).isEmpty())
             last = names.last;
         if (!client || (sessionWork && sessionWork->isCancelled())) {
-            write->takeWaiting(); // signed out meanwhile: nobody to save for
+            // Signed out or switched meanwhile: these names wait for this account, unsent.
+            write->setLast(names);
+            failed = QStringLiteral("Your name was not saved: the account was signed out before "
+                                    "it could be sent.");
+            if (self)
+                m_error = failed;
             break;
         }
         write->setLast(names);

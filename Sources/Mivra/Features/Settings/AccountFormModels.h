@@ -4,10 +4,15 @@
 // ("Security"). A save pressed while another runs is sent once that one ends (the newest press
 // wins, so the service never takes an older name after a newer one), also when the tab closes
 // meanwhile: the program's keeper holds the writes, and names it could not save come back to
-// the fields, with why, at the same account's next showing. A reset pressed while one runs is
-// ignored. A cancelled request stays silent; a failure keeps what was typed and shows its text.
+// the fields, with why, at the same account's next showing. A showing while an earlier one's
+// save still runs joins it: "Saving" shows, the names it sends are in the fields, and a press
+// waits behind it. Names still waiting when the account signs out or switches are not sent (never
+// under another session): the tab says so, or, once closed, that account's next showing does. A
+// reset pressed while one runs is ignored. A cancelled request stays silent; a failure keeps what
+// was typed and shows its text.
 
 #include "Models/QueuedWrite.h"
+#include "Models/SaveKeeperWatch.h"
 #include "Models/ScreenModel.h"
 #include "SettingsClock.h"
 
@@ -56,7 +61,7 @@ public:
     QCoro::Task<void> saveProfile();
     Q_INVOKABLE void signOut();
     void setClock(SettingsClock *clock) { m_clock = clock; }
-    SaveKeeper *saveKeeper() const { return m_keeper; }
+    SaveKeeper *saveKeeper() const { return m_keeper.keeper(); }
     void setSaveKeeper(SaveKeeper *keeper);
 
 Q_SIGNALS:
@@ -79,12 +84,17 @@ private:
     SaveKeeper::Key keeperKey() const;
     // Names this account could not save after an earlier showing closed: back in the fields.
     void reclaimKept();
+    // The save an earlier showing left running: this showing waits behind it and tells its end.
+    void joinRunning();
+    void joinedEnded(NamesWrite *write);
 
     QString m_firstName, m_lastName, m_error;
     bool m_saving = false;
     // The save under way, with the newest press made meanwhile (sent when it ends).
     QPointer<NamesWrite> m_write;
-    QPointer<SaveKeeper> m_keeper;
+    SaveKeeperWatch m_keeper{this,
+                             [this](const SaveKeeper::Key &key) { return key == keeperKey(); },
+                             [this] { reclaimKept(); }};
     bool m_namesLoaded = false;
     QDateTime m_savedAt;
     SettingsClock *m_clock = nullptr;

@@ -10,6 +10,7 @@ MeetingPage {
     snapshots: App.snapshots
     notesKeeper: App.notesKeeper
     transcriptKeeper: App.transcriptKeeper
+    saveKeeper: App.saveKeeper
     linkOpener: App.linkOpener
     askDock: App.askDock
     overlay: App.overlay
