@@ -82,6 +82,8 @@ private slots:
     void recordingsRowGivesWayToItsChip();
     void addLiveMeetingSheet();
     void startPressedWhileItIsSent();
+    void typedNameIsSent_data();
+    void typedNameIsSent();
     void addLiveMeetingCalendar();
     void windowShowsTheHomePageAndSheet();
 };

@@ -911,6 +911,61 @@ void HomeViewTests::startPressedWhileItIsSent()
     QCOMPARE(nameInput->property("text").toString(), name);
 }
 
+// A name typed with the keyboard is what is sent; whether the service takes the meeting (the sheet
+// asks to close) or refuses it (the form stays, showing the message), the field that held it
+// stays sound when the sheet goes.
+void HomeViewTests::typedNameIsSent_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("accepted") << true;
+    QTest::newRow("refused") << false;
+}
+
+void HomeViewTests::typedNameIsSent()
+{
+    QFETCH(bool, accepted);
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *sheet =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")),
+                     fixture.services({"api", "auth", "chrome"}), QSize(500, 1100));
+    QVERIFY2(sheet, qPrintable(qml.warnings().join(u'\n')));
+    sheet->setSize(sheet->window()->size());
+    auto *form = qobject_cast<AddLiveMeetingModel *>(sheet->property("form").value<QObject *>());
+    QVERIFY(form);
+    QTRY_COMPARE(form->rosterStatus(), AddLiveMeetingModel::RosterStatus::RosterLoaded);
+    QVERIFY(QmlHarness::laidOut(sheet->window()));
+    QQuickItem *nameInput = QmlHarness::find(sheet, QStringLiteral("nameInput"));
+    QTRY_VERIFY(nameInput->hasActiveFocus());
+    for (const char key : QByteArrayView("Team sync"))
+        QTest::keyClick(sheet->window(), key);
+    QCOMPARE(form->property("name").toString(), QStringLiteral("Team sync"));
+    form->setProperty("link", QStringLiteral("https://meet.google.com/abc-defg-hij"));
+
+    QList<QJsonObject> bodies;
+    fixture.service->setObserver([&bodies](const LocalService::Request &request) {
+        if (request.path.endsWith(QStringLiteral("/reviews/init")))
+            bodies << request.json().toObject();
+    });
+    if (!accepted)
+        fixture.service->override("POST", QStringLiteral("/team/:teamId/reviews/init"),
+                                  [](const LocalService::Request &, LocalService::Reply &reply) {
+                                      reply.error(422, QStringLiteral("invalid_link"),
+                                                  QStringLiteral("That link is not a meeting"));
+                                  });
+    QSignalSpy closed(form, &AddLiveMeetingModel::closeRequested);
+    QmlHarness::click(QmlHarness::find(sheet, QStringLiteral("startCapturing")));
+    QTRY_VERIFY(!form->submitting() && !bodies.isEmpty());
+    QCOMPARE(bodies.size(), 1);
+    QCOMPARE(bodies.first().value(u"title"_s).toString(), QStringLiteral("Team sync"));
+    QCOMPARE(closed.count(), accepted ? 1 : 0);
+    QCOMPARE(form->error(), accepted ? QString() : QStringLiteral("That link is not a meeting"));
+    QVERIFY(!nameInput->property("readOnly").toBool());
+    QCOMPARE(nameInput->property("text").toString(), QStringLiteral("Team sync"));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 void HomeViewTests::addLiveMeetingSheet()
 {
     WindowFixture fixture;

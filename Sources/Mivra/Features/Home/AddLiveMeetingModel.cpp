@@ -412,11 +412,14 @@ QCoro::Task<void> AddLiveMeetingModel::send()
 
     const MeetingVisibility visibility =
         m_private ? MeetingVisibility::private_ : MeetingVisibility::team;
+    // The title is made before the co_await: g++ releases a temporary made by a conditional
+    // inside a co_await expression twice, which frees the typed name's text under its field.
+    const QString title = name.isEmpty() ? QStringLiteral("Untitled Meeting") : name;
     QPointer<AddLiveMeetingModel> self(this);
     try {
         co_await api()->meetings().scheduleBotMeeting(
-            team, name.isEmpty() ? QStringLiteral("Untitled Meeting") : name, link, m_callAt,
-            m_language, recordVideo(allMeetingRecordingModes().at(m_recordingMode)), m_style,
+            team, title, link, m_callAt, m_language,
+            recordVideo(allMeetingRecordingModes().at(m_recordingMode)), m_style,
             rawValue(visibility), submittedViewerIds(visibility, m_viewerIds));
         if (!self)
             co_return;
