@@ -295,6 +295,80 @@ Item {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // A long pull-down's list stays inside its window, under its box or above it, never over it,
+    // and scrolls; the keys reach every choice: Down from none is the first, Up the last, a letter
+    // the next choice starting with it, Return takes the one with the keyboard.
+    void longSheetMenuStaysInItsWindow_data()
+    {
+        QTest::addColumn<int>("boxY"); // in a 260 by 300 window
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("under, down")
+            << 12 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "pl";
+        QTest::newRow("above, up from none")
+            << 250 << QList<int>{Qt::Key_Up, Qt::Key_Return} << "cs";
+        QTest::newRow("middle, letters") << 120 << QList<int>{Qt::Key_N, Qt::Key_Return} << "no";
+        QTest::newRow("escape") << 12 << QList<int>{Qt::Key_Down, Qt::Key_Escape} << "";
+    }
+    void longSheetMenuStaysInItsWindow()
+    {
+        QFETCH(int, boxY);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, picked);
+        QByteArray options;
+        for (const char *choice :
+             {"en English", "pl Polish", "es Spanish", "fr French", "de German", "it Italian",
+              "pt Portuguese", "nl Dutch", "sv Swedish", "da Danish", "fi Finnish", "no Norwegian",
+              "cs Czech"}) {
+            const QByteArray pair(choice);
+            options += "{value: \"" + pair.left(2) + "\", label: \"" + pair.mid(3) + "\"},";
+        }
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "sheet-menu-long",
+                                "Item {\n property string picked\n SheetMenu {\n"
+                                "  objectName: \"menu\"; x: 12; y: " +
+                                    QByteArray::number(boxY) +
+                                    "; width: 200; shownText: \"English\"; current: \"en\"\n"
+                                    "  options: [" +
+                                    options +
+                                    "]\n"
+                                    "  onChosen: value => parent.picked = value\n }\n}",
+                                QSize(260, 300));
+        QVERIFY(root);
+        QQuickItem *box = find(root, "menu");
+        QObject *popup = box->findChild<QObject *>(QStringLiteral("sheetMenuPopup"));
+        QVERIFY(popup);
+        QmlHarness::click(box);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QQuickWindow *window = root->window();
+        QVERIFY(QmlHarness::laidOut(window));
+        QQuickItem *list = find(window->contentItem(), "sheetMenuList");
+        QVERIFY(list);
+        const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const QRectF boxRect = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        QVERIFY2(QRectF(0, 0, 260, 300).contains(shown) && !shown.intersects(boxRect),
+                 qPrintable(QStringLiteral("%1 %2 %3")
+                                .arg(shown.top())
+                                .arg(shown.bottom())
+                                .arg(boxRect.top())));
+        QVERIFY(list->property("contentHeight").toReal() > shown.height() + 1);
+        QVERIFY(QmlHarness::grab(
+            window, TestSupport::outputPath(QStringLiteral("kit-sheet-menu-long-open.png"))));
+        for (const int key : keys) {
+            QTest::keyClick(window, Qt::Key(key));
+            // The choice with the keyboard is in view.
+            QQuickItem *focused = window->activeFocusItem();
+            if (!popup->property("visible").toBool() || !focused ||
+                !focused->property("label").isValid())
+                continue;
+            QTRY_VERIFY(shown.contains(
+                focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()))));
+        }
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QCOMPARE(root->property("picked").toString(), picked);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     // A popup's button toggles it: the second click closes it, though the press outside the
     // popup (on the button) already closed it; a third opens it again. The same from the keyboard.
     void aPopupsButtonTogglesIt_data()

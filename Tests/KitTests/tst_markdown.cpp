@@ -644,6 +644,10 @@ private slots:
         QTest::newRow("a prefix none has keeps the highlight") << u"b@0 x@10"_s << u"Bob Marsh"_s;
         QTest::newRow("headers are not chosen") << u"p@0"_s << u"Ana Ortiz"_s;
         QTest::newRow("meetings too") << u"s@0 t@5"_s << u"Standup  \u2014  Mon"_s;
+        QTest::newRow("one letter again: the next starting with it")
+            << u"b@0 b@10"_s << u"Ben Stone"_s;
+        QTest::newRow("one letter again: round to the first")
+            << u"b@0 B@10 b@20"_s << u"Bob Marsh"_s;
     }
     void typeSelect()
     {

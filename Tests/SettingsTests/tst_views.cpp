@@ -1580,7 +1580,7 @@ void SettingsViewTests::longPillMenuScrollsAndTakesKeys()
     QmlHarness::click(pill);
     QTRY_VERIFY(menu->property("opened").toBool());
     QVERIFY(QmlHarness::laidOut(window));
-    QQuickItem *list = QmlHarness::find(window->contentItem(), QStringLiteral("pillMenuList"));
+    QQuickItem *list = QmlHarness::find(window->contentItem(), QStringLiteral("menuList"));
     QVERIFY(list);
     const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
     const QRectF capsule = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));

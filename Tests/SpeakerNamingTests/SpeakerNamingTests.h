@@ -46,4 +46,5 @@ private Q_SLOTS:
     void bannerRowForm_data();
     void bannerRowForm();
     void candidateMenuKeys();
+    void manyCandidatesStayInTheWindow();
 };

@@ -690,3 +690,50 @@ void NamingViewsTests::candidateMenuKeys()
     QTRY_COMPARE(scene->property("approved").toStringList(), (QStringList{u"ct_2"_s, u"ct_1"_s}));
     QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
 }
+
+// However many candidates the service proposes, the menu stays inside the window and scrolls, and
+// Up from none reaches the last one.
+void NamingViewsTests::manyCandidatesStayInTheWindow()
+{
+    QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *scene = harness.loadItemFromData(R"qml(
+        import QtQuick
+        import Mivra.SpeakerNaming
+        Rectangle {
+            color: "white"
+            property var approved: []
+            SuggestionBannerRow {
+                y: 20
+                width: 600
+                currentName: "Speaker 2"
+                proposedName: "Candidate 0"
+                evidence: ""
+                candidateIds: Array.from({length: 400}, (_, i) => "ct_" + i)
+                candidateTitles: Array.from({length: 400}, (_, i) => "Candidate " + i)
+                busy: false
+                onApproveRequested: id => parent.approved = parent.approved.concat([id])
+            }
+        }
+    )qml",
+                                                 QSize(640, 300));
+    QVERIFY2(scene, qPrintable(harness.warnings().join(u'\n')));
+    QQuickWindow *window = scene->window();
+    QmlHarness::click(QmlHarness::find(scene, u"candidateMenuButton"_s));
+    QQuickItem *list = nullptr;
+    QTRY_VERIFY((list = QmlHarness::find(window->contentItem(), u"menuList"_s)) &&
+                list->isVisible() && list->height() > 0);
+    QVERIFY(QmlHarness::laidOut(window));
+    const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QVERIFY2(QRectF(0, 0, 640, 300).contains(shown),
+             qPrintable(u"%1 %2"_s.arg(shown.top()).arg(shown.bottom())));
+    QVERIFY(list->property("contentHeight").toReal() > shown.height() + 1);
+    QTest::keyClick(window, Qt::Key_Up);
+    const QList<QQuickItem *> items = all(window->contentItem(), u"candidateItem"_s);
+    QCOMPARE(items.size(), 400);
+    QQuickItem *last = items.last();
+    QTRY_VERIFY(shown.contains(last->mapRectToScene(QRectF(0, 0, last->width(), last->height()))));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(scene->property("approved").toStringList(), QStringList{u"ct_399"_s});
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+}

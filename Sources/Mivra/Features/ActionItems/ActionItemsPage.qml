@@ -235,7 +235,10 @@ Item {
                 // Below the meetings' fixed "All", the panel's 2 apart.
                 y: panel.meetings ? allMeetings.y + allMeetings.height + (options.count > 0 ? 2 : 0) : 6
                 width: parent.width - 12
-                height: panel.meetings ? Math.min(contentHeight, 300) : contentHeight
+                // The other lists show whole as far as the page's bottom (12 above it), and
+                // scroll past that: a workspace of many people keeps every one in reach.
+                height: Math.max(0, Math.min(panel.meetings ? Math.min(contentHeight, 300) : contentHeight,
+                                             root.height - 12 - 6 - panel.y - options.y))
                 clip: true
                 spacing: 2
                 boundsBehavior: Flickable.StopAtBounds

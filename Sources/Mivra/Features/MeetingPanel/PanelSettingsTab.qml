@@ -66,7 +66,8 @@ Column {
                 text: root.panel.draft.title
                 enabled: !root.panel.draft.titleLocked
                 clip: true
-                color: MvPalette.gray900
+                // Greyed while a save holds it, as the pull-downs under it.
+                color: titleInput.enabled ? MvPalette.gray900 : MvPalette.gray400
                 font.pointSize: 14 * 0.75
                 selectByMouse: true
                 onTextEdited: root.panel.draft.title = text

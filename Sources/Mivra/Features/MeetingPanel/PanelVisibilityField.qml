@@ -129,7 +129,7 @@ Column {
                                 onClicked: root.panel.draft.removeViewer(viewer.personId)
                                 contentItem: MvText {
                                     text: "Remove"
-                                    color: MvPalette.red600
+                                    color: removeViewer.enabled ? MvPalette.red600 : MvPalette.gray400
                                     font.pointSize: 12.5 * 0.75
                                 }
                             }

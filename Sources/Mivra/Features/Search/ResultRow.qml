@@ -58,8 +58,9 @@ HoverRow {
                 MvText {
                     id: titleText
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth,
-                                    texts.width - badge.width - kind.implicitWidth - 16)
+                    // A hidden badge takes no room and no spacing in the line.
+                    width: Math.min(implicitWidth, texts.width - kind.implicitWidth - 8
+                                    - (badge.visible ? badge.width + 8 : 0))
                     elide: Text.ElideRight
                     text: root.title
                     font.pixelSize: 15

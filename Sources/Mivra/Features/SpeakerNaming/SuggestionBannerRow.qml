@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Mivra.Kit
 
 // One suggestion of the banner: on one line when the whole line fits, its quote at full length
@@ -95,92 +94,20 @@ Item {
                 }
             }
 
-            // Keys work as in a menu: Up and Down move the highlight, typed letters move it to
-            // the first title starting with them, Return chooses it, Escape closes the menu. The
-            // pointer over an item moves the one highlight there.
-            Popup {
+            // Keys work as in a menu (see ChoiceMenu); a long list stays inside the window and
+            // scrolls.
+            ChoiceMenu {
                 id: menu
                 objectName: "candidateMenu"
-
-                property int currentIndex: -1
-
-                function step(delta: int) {
-                    const count = root.candidateIds.length;
-                    if (count === 0)
-                        return;
-                    menu.currentIndex = menu.currentIndex < 0
-                            ? (delta > 0 ? 0 : count - 1)
-                            : Math.max(0, Math.min(count - 1, menu.currentIndex + delta));
-                }
-
-                function choose(index: int) {
-                    if (index < 0 || index >= root.candidateIds.length)
-                        return;
-                    menu.close();
-                    root.approveRequested(root.candidateIds[index]);
-                }
-
-                y: menuButton.height + 4
-                padding: 4
-                focus: true
-                onOpened: {
-                    menu.currentIndex = -1;
-                    typeSelect.reset();
-                }
-                background: Rectangle {
-                    radius: 6
-                    color: "white"
-                    border.width: 1
-                    border.color: MvPalette.gray200
-                }
-
-                MenuTypeSelect {
-                    id: typeSelect
-                }
-
-                Column {
-                    focus: true
-                    Keys.onPressed: event => {
-                        if (typeSelect.isTyping(event.text, event.modifiers)) {
-                            menu.currentIndex = typeSelect.type(root.candidateTitles, event.text,
-                                                                menu.currentIndex);
-                            event.accepted = true;
-                        }
-                    }
-                    Keys.onUpPressed: menu.step(-1)
-                    Keys.onDownPressed: menu.step(1)
-                    Keys.onReturnPressed: menu.choose(menu.currentIndex)
-                    Keys.onEnterPressed: menu.choose(menu.currentIndex)
-
-                    Repeater {
-                        model: root.candidateTitles
-                        delegate: PointerButtonStyle {
-                            id: item
-                            required property int index
-                            required property string modelData
-                            objectName: "candidateItem"
-                            leftPadding: 10
-                            rightPadding: 10
-                            topPadding: 6
-                            bottomPadding: 6
-                            focusPolicy: Qt.NoFocus
-                            onHoveringChanged: {
-                                if (item.hovering)
-                                    menu.currentIndex = item.index;
-                            }
-                            onClicked: menu.choose(item.index)
-                            background: Rectangle {
-                                radius: 4
-                                color: item.index === menu.currentIndex ? MvPalette.gray100 : "transparent"
-                            }
-                            contentItem: MvText {
-                                text: item.modelData
-                                font.pixelSize: 13
-                                color: Pelto.text
-                            }
-                        }
-                    }
-                }
+                toggle: menuToggle
+                titles: root.candidateTitles
+                entryName: "candidateItem"
+                minimumWidth: 0
+                cornerRadius: 6
+                entryRadius: 4
+                borderColor: MvPalette.gray200
+                highlightColor: MvPalette.gray100
+                onChosen: index => root.approveRequested(root.candidateIds[index])
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QTouchEvent>
+#include <algorithm>
 
 PopupToggle::PopupToggle(QObject *parent) : QObject(parent) {}
 
@@ -66,4 +67,16 @@ void PopupToggle::toggle()
         Q_EMIT closeRequested();
     else
         Q_EMIT openRequested();
+}
+
+QRectF PopupToggle::menuPlace(qreal wanted, qreal gap, qreal margins) const
+{
+    if (!m_button || !m_button->window())
+        return QRectF(0, (m_button ? m_button->height() : 0) + gap, 0, wanted);
+    const qreal top = m_button->mapToScene(QPointF()).y();
+    const qreal below = m_button->window()->height() - top - m_button->height() - gap - margins;
+    const qreal above = top - gap - margins;
+    const bool under = wanted <= below || below >= above;
+    const qreal room = std::max<qreal>(0, under ? below : above);
+    return QRectF(0, under ? m_button->height() + gap : -std::min(wanted, room) - gap, 0, room);
 }

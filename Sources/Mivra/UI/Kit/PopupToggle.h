@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRectF>
 #include <QtQml/qqmlregistration.h>
 
 class QQuickWindow;
@@ -40,6 +41,10 @@ public:
     // The button was clicked (or pressed from the keyboard): asks to open the popup, or to
     // close it when it was shown as the click began.
     Q_INVOKABLE void toggle();
+    // Where a menu `wanted` high opens, `gap` from the button and kept `margins` inside the
+    // window: under the button, unless it fits only above it or there is more room above. Gives
+    // the menu's y from the button's top, and as height the room the window leaves it there.
+    Q_INVOKABLE QRectF menuPlace(qreal wanted, qreal gap, qreal margins) const;
 
 Q_SIGNALS:
     void buttonChanged();

@@ -66,26 +66,127 @@ PointerButtonStyle {
         border.color: MvPalette.gray200
     }
 
+    // The list: at most `menuHeight` high and kept 8 inside the window (under the box, else above
+    // it where there is more room there), scrolling when its choices are taller. Opened from the
+    // keyboard, Tab walks the choices and Space or Return takes one; Down and Up move on (from
+    // none, to the first or the last), a typed letter to the next choice starting with it, and
+    // Escape closes it.
+    property real menuHeight: 320
+
     Popup {
         id: popup
+        objectName: "sheetMenuPopup"
+
+        // The height the window leaves it where it opens (under or above the box).
+        property real room: root.menuHeight
+        // The choice that has the keyboard; -1: none.
+        property int focusedIndex: -1
+
+        function focusChoice(index: int) {
+            const row = choiceRows.itemAt(Math.max(0, Math.min(choiceRows.count - 1, index)));
+            if (row)
+                row.forceActiveFocus(Qt.TabFocusReason);
+        }
+
+        function reveal(row: Item) {
+            if (row.y + row.height > choices.contentY + choices.height)
+                choices.contentY = row.y + row.height - choices.height;
+            if (row.y < choices.contentY)
+                choices.contentY = row.y;
+        }
+
+        function choose(index: int) {
+            if (index < 0 || index >= choiceRows.count)
+                return;
+            const value = root.options[index].value;
+            popup.close();
+            root.chosen(value);
+        }
+
         y: root.height + 4
         width: root.width
         padding: 0
+        margins: 8
         // Opened from the keyboard, Tab walks the choices and Escape closes it.
         focus: true
         background: Item {}
+        onAboutToShow: {
+            choices.contentY = 0;
+            typeSelect.reset();
+            column.forceLayout();
+            const wanted = Math.min(root.menuHeight, column.implicitHeight + 18);
+            const place = popupToggle.menuPlace(wanted, 4, popup.margins);
+            popup.room = place.height;
+            popup.y = place.y;
+        }
+
+        MenuTypeSelect { id: typeSelect }
+
         DropdownPanel {
             panelWidth: popup.width
-            Repeater {
-                model: root.options
-                delegate: DropdownMenuRow {
-                    required property var modelData
-                    width: popup.width - 10
-                    label: modelData.label
-                    iconName: root.checks && modelData.value === root.current ? "check" : ""
-                    onClicked: {
-                        popup.close()
-                        root.chosen(modelData.value)
+
+            Flickable {
+                id: choices
+                objectName: "sheetMenuList"
+
+                readonly property bool scrolls: choices.contentHeight > choices.height + 0.5
+
+                width: popup.width - 10
+                height: Math.max(0, Math.min(column.implicitHeight,
+                                             Math.min(root.menuHeight, popup.room) - 18))
+                contentHeight: column.implicitHeight
+                clip: true
+                interactive: choices.scrolls
+                boundsBehavior: Flickable.StopAtBounds
+                flickableDirection: Flickable.VerticalFlick
+                focus: true
+                // Keys a choice does not take itself come here.
+                Keys.onDownPressed: popup.focusChoice(popup.focusedIndex < 0 ? 0 : popup.focusedIndex + 1)
+                Keys.onUpPressed: popup.focusChoice(popup.focusedIndex < 0 ? choiceRows.count - 1
+                                                                           : popup.focusedIndex - 1)
+                Keys.onReturnPressed: popup.choose(popup.focusedIndex)
+                Keys.onEnterPressed: popup.choose(popup.focusedIndex)
+                Keys.onPressed: event => {
+                    if (!typeSelect.isTyping(event.text, event.modifiers))
+                        return;
+                    const titles = [];
+                    for (let i = 0; i < choiceRows.count; ++i)
+                        titles.push(root.options[i].label);
+                    const at = typeSelect.type(titles, event.text, popup.focusedIndex);
+                    if (at >= 0)
+                        popup.focusChoice(at);
+                    event.accepted = true;
+                }
+
+                ScrollBar.vertical: ScrollBar {
+                    id: bar
+                    policy: choices.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                }
+
+                Column {
+                    id: column
+                    width: choices.width - (choices.scrolls ? bar.width : 0)
+
+                    Repeater {
+                        id: choiceRows
+                        model: root.options
+                        delegate: DropdownMenuRow {
+                            id: choiceRow
+                            required property var modelData
+                            required property int index
+                            width: column.width
+                            label: modelData.label
+                            iconName: root.checks && modelData.value === root.current ? "check" : ""
+                            onActiveFocusChanged: {
+                                if (choiceRow.activeFocus) {
+                                    popup.focusedIndex = choiceRow.index;
+                                    popup.reveal(choiceRow);
+                                } else if (popup.focusedIndex === choiceRow.index) {
+                                    popup.focusedIndex = -1;
+                                }
+                            }
+                            onClicked: popup.choose(choiceRow.index)
+                        }
                     }
                 }
             }

@@ -122,24 +122,42 @@ bool TypeSelect::extend(const QString &text, qint64 atMs)
     return true;
 }
 
+template <typename TitleAt>
+int TypeSelect::pick(qsizetype count, int current, TitleAt titleAt) const
+{
+    for (qsizetype i = 0; i < count; ++i)
+        if (const QString *title = titleAt(i);
+            title && title->startsWith(m_typed, Qt::CaseInsensitive))
+            return int(i);
+    const QString letter = m_typed.left(1);
+    const bool oneLetterAgain =
+        m_typed.size() > 1 && m_typed.toCaseFolded().count(letter.toCaseFolded()) == m_typed.size();
+    if (!oneLetterAgain || count == 0)
+        return current;
+    const qsizetype from = current < 0 || current >= count ? -1 : current;
+    for (qsizetype step = 1; step <= count; ++step) {
+        const qsizetype i = (from + step) % count;
+        if (const QString *title = titleAt(i);
+            title && title->startsWith(letter, Qt::CaseInsensitive))
+            return int(i);
+    }
+    return current;
+}
+
 int TypeSelect::type(const QList<MenuEntry> &entries, const QString &text, qint64 atMs, int current)
 {
     if (!extend(text, atMs))
         return current;
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        if (entries[i].choosable() && entries[i].title.startsWith(m_typed, Qt::CaseInsensitive))
-            return int(i);
-    return current;
+    return pick(entries.size(), current, [&entries](qsizetype i) {
+        return entries[i].choosable() ? &entries[i].title : nullptr;
+    });
 }
 
 int TypeSelect::type(const QStringList &titles, const QString &text, qint64 atMs, int current)
 {
     if (!extend(text, atMs))
         return current;
-    for (qsizetype i = 0; i < titles.size(); ++i)
-        if (titles[i].startsWith(m_typed, Qt::CaseInsensitive))
-            return int(i);
-    return current;
+    return pick(titles.size(), current, [&titles](qsizetype i) { return &titles[i]; });
 }
 
 } // namespace Kit::Markdown

@@ -67,7 +67,9 @@ QRectF menuPlacement(const QRectF &character, const QSizeF &menu, const QSizeF &
 
 // Typing in an open menu, as in the desktop's menus: what is typed within a second of the last key
 // makes a prefix (a longer pause starts a new one), and the highlight moves to the first choosable
-// entry whose title starts with it, letter case aside; a prefix no entry has keeps the highlight.
+// entry whose title starts with it, letter case aside. One letter typed again where no entry
+// starts with the prefix moves on to the next entry starting with that letter (after the
+// highlighted one, round to the first); any other prefix no entry has keeps the highlight.
 // A key press that types into an open menu: printable text without Ctrl, Alt or Meta.
 bool isMenuTyping(const QString &text, Qt::KeyboardModifiers modifiers);
 
@@ -85,6 +87,9 @@ public:
 private:
     // Adds `text` to the prefix; false when there is nothing to look for.
     bool extend(const QString &text, qint64 atMs);
+    // The entry for the prefix among `count` entries, `titleAt(i)` each one's title (null when it
+    // cannot be chosen).
+    template <typename TitleAt> int pick(qsizetype count, int current, TitleAt titleAt) const;
 
     QString m_typed;
     qint64 m_lastMs = 0;
