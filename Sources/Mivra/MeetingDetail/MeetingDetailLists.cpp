@@ -21,7 +21,8 @@ void MeetingDetailLists::clear()
     emit teamMembersChanged();
     setSpeakerSuggestions({});
     setAssistantFindings({});
-    setTopicHits({});
+    m_topicHits = {};
+    emit topicHitsChanged();
 }
 
 void MeetingDetailLists::setActionItems(QList<ActionItem> items)
