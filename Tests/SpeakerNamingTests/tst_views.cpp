@@ -95,6 +95,25 @@ QList<QQuickItem *> all(QQuickItem *root, const QString &name)
     return out;
 }
 
+// A suggestion's banner row whose candidate menu lists `ids` titled `titles` (QML arrays), in a
+// white scene whose `approved` collects the chosen ids.
+QQuickItem *candidateScene(QmlHarness &harness, const QByteArray &proposed, const QByteArray &ids,
+                           const QByteArray &titles, QSize size)
+{
+    harness.engine().addImportPath(u"qrc:/"_s);
+    return harness.loadItemFromData("import QtQuick\nimport Mivra.SpeakerNaming\n"
+                                    "Rectangle {\n color: \"white\"\n property var approved: []\n"
+                                    " SuggestionBannerRow {\n  y: 20; width: " +
+                                        QByteArray::number(size.width() - 60) +
+                                        "\n  currentName: \"Speaker 2\"; proposedName: \"" +
+                                        proposed +
+                                        "\"; evidence: \"\"; busy: false\n  candidateIds: " + ids +
+                                        "\n  candidateTitles: " + titles +
+                                        "\n  onApproveRequested: id => parent.approved = "
+                                        "parent.approved.concat([id])\n }\n}",
+                                    size);
+}
+
 // Types the text into the window's focused item, a key at a time.
 void typeText(QWindow *window, const QString &text)
 {
@@ -636,28 +655,10 @@ void NamingViewsTests::bannerRowForm()
 void NamingViewsTests::candidateMenuKeys()
 {
     QmlHarness harness;
-    harness.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *scene = harness.loadItemFromData(R"qml(
-        import QtQuick
-        import Mivra.SpeakerNaming
-        Rectangle {
-            color: "white"
-            property var approved: []
-            SuggestionBannerRow {
-                id: row
-                width: 700
-                currentName: "Speaker 2"
-                proposedName: "Priya Natarajan"
-                evidence: ""
-                candidateIds: ["ct_1", "ct_2", "ct_3"]
-                candidateTitles: ["Priya Natarajan \u00B7 priya@northwind.example", "Paul Stone",
-                                  "Dana Lee"]
-                busy: false
-                onApproveRequested: id => parent.approved = parent.approved.concat([id])
-            }
-        }
-    )qml",
-                                                 QSize(760, 260));
+    QQuickItem *scene = candidateScene(
+        harness, "Priya Natarajan", R"(["ct_1", "ct_2", "ct_3"])",
+        R"(["Priya Natarajan \u00B7 priya@northwind.example", "Paul Stone", "Dana Lee"])",
+        QSize(760, 260));
     QVERIFY2(scene, qPrintable(harness.warnings().join(u'\n')));
     QQuickWindow *window = scene->window();
     QQuickItem *button = QmlHarness::find(scene, u"candidateMenuButton"_s);
@@ -696,27 +697,9 @@ void NamingViewsTests::candidateMenuKeys()
 void NamingViewsTests::manyCandidatesStayInTheWindow()
 {
     QmlHarness harness;
-    harness.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *scene = harness.loadItemFromData(R"qml(
-        import QtQuick
-        import Mivra.SpeakerNaming
-        Rectangle {
-            color: "white"
-            property var approved: []
-            SuggestionBannerRow {
-                y: 20
-                width: 600
-                currentName: "Speaker 2"
-                proposedName: "Candidate 0"
-                evidence: ""
-                candidateIds: Array.from({length: 400}, (_, i) => "ct_" + i)
-                candidateTitles: Array.from({length: 400}, (_, i) => "Candidate " + i)
-                busy: false
-                onApproveRequested: id => parent.approved = parent.approved.concat([id])
-            }
-        }
-    )qml",
-                                                 QSize(640, 300));
+    QQuickItem *scene =
+        candidateScene(harness, "Candidate 0", R"(Array.from({length: 400}, (_, i) => "ct_" + i))",
+                       R"(Array.from({length: 400}, (_, i) => "Candidate " + i))", QSize(640, 300));
     QVERIFY2(scene, qPrintable(harness.warnings().join(u'\n')));
     QQuickWindow *window = scene->window();
     QmlHarness::click(QmlHarness::find(scene, u"candidateMenuButton"_s));
