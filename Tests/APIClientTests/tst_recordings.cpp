@@ -176,14 +176,17 @@ private slots:
         QVERIFY(!f.run(f.client.files().summaryFile(u"a"_s, u"b"_s, renewed)).title);
     }
 
-    // A long meeting's file takes a while to read: that happens on a pool thread, never the
-    // caller's. With the pool held up, the file arrives whole and its records wait for the pool;
-    // failures still reach the caller as they were.
-    void transcriptFileIsReadOnAPoolThread()
+    // A long meeting's file takes a while to read: that happens on the client's decoding
+    // threads, never behind the shared pool's work. With the shared pool held up, the file still
+    // arrives and reads; failures still reach the caller as they were.
+    void transcriptFileNeverWaitsForTheSharedPool()
     {
         ClientFixture f;
         const QString uri = u"northwind-renewal"_s;
         const QString token = f.run(f.client.files().downloadToken(uri));
+        // Long enough to be read off the caller's thread: a hundred segments of a thousand
+        // characters.
+        f.server->setFlood({100, 1000, false});
         QThreadPool *pool = QThreadPool::globalInstance();
         const int threads = pool->maxThreadCount();
         pool->setMaxThreadCount(1);
@@ -194,24 +197,10 @@ private slots:
             held->release();
             pool->setMaxThreadCount(threads);
         });
-        bool received = false;
-        QObject context;
-        QObject::connect(f.client.session(), &QNetworkAccessManager::finished, &context,
-                         [&received](QNetworkReply *reply) {
-                             if (reply->url().path().contains(u"/file/"_s))
-                                 received = true;
-                         });
-        auto segments = std::make_shared<std::optional<qsizetype>>();
-        QCoro::Task<TranscriptFilePayload> reading =
-            f.client.files().transcriptFile(u"up_"_s + uri, u"f_"_s + uri + u"_t"_s, token);
-        reading.then([segments](const TranscriptFilePayload &payload) {
-            *segments = payload.segments.size();
-        });
-        QTRY_VERIFY(received);
-        QTest::qWait(50);
-        QVERIFY(!*segments);
-        held->release();
-        QTRY_COMPARE(*segments, 6);
+        const TranscriptFilePayload payload =
+            f.run(f.client.files().transcriptFile(u"up_"_s + uri, u"f_"_s + uri + u"_t"_s, token));
+        QCOMPARE(payload.segments.size(), 100);
+        f.server->setFlood({});
 
         f.answerJson("GET", u"/download/:u/file/:f"_s, "{\"segments\": [{}, ");
         const std::optional<APIError> broken =

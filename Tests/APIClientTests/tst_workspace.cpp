@@ -13,6 +13,7 @@
 #include "API/TopicsApi.h"
 #include "API/TranscriptApi.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -239,6 +240,38 @@ private slots:
         f.answerJson("GET", u"/calendar/generate-meet-url"_s,
                      "{\"success\":true,\"data\":{\"url\":\"https://x\"}}");
         QCOMPARE(*f.error(f.client.calendar().generateMeetURL(u"UTC"_s))->code, u"decode_error"_s);
+    }
+
+    // However long the service's list, no more events are kept than were asked for, and never
+    // more than the most the client reads: the first ones, in the service's order.
+    void calendarEventsAreCapped_data()
+    {
+        QTest::addColumn<qint64>("limit"); // 0: none asked for
+        QTest::addColumn<int>("kept");
+        QTest::newRow("none asked for") << qint64(0) << int(CalendarApi::mostEvents);
+        QTest::newRow("more than the most") << qint64(5000) << int(CalendarApi::mostEvents);
+        QTest::newRow("a few") << qint64(30) << 30;
+    }
+    void calendarEventsAreCapped()
+    {
+        QFETCH(qint64, limit);
+        QFETCH(int, kept);
+        ClientFixture f;
+        f.server->setFlood({int(CalendarApi::mostEvents) + 500, 0, false});
+        const std::optional<qint64> asked = limit ? std::optional(limit) : std::nullopt;
+        const QList<CalendarEvent> events =
+            f.run(f.client.calendar().calendarEvents(std::nullopt, asked));
+        QCOMPARE(events.size(), kept);
+        APIClient::Query query;
+        if (asked)
+            query.push_back({u"limit"_s, QString::number(limit)});
+        const APIClient::Answer listed = f.run(f.client.send(
+            f.client.makeRequest(APIClient::Path::of({u"calendar"_s, u"events"_s}), "GET", query)));
+        const QJsonArray served =
+            QJsonDocument::fromJson(listed.body).object().value(u"data"_s).toArray();
+        QVERIFY(served.size() > kept);
+        for (int i = 0; i < kept; ++i)
+            QCOMPARE(events[i].id, served[i].toObject().value(u"id"_s).toString());
     }
 
     void actionItems()

@@ -460,7 +460,8 @@ private Q_SLOTS:
         }
         parts.notes.attach(api.get(), auth.get());
         QVERIFY(await(parts.notes.load(partsMeeting)));
-        QVERIFY(settled.wait(10000));
+        // The answer may already be in while the load is awaited.
+        QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 1, 30000);
         QCOMPARE(parts.ask.phase(), AssistantAskModel::Phase::Idle);
         QCOMPARE(parts.ask.history().size(), 1);
         // The session's preparation ending later sends nothing again.

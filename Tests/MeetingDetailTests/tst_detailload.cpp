@@ -672,33 +672,27 @@ void DetailLoadTest::finishedTranscriptIsTheEnginesGroups()
     QCOMPARE(m.speakerPicture(first.speakerCode, first.speakerName), *entry.pictureUrl);
 }
 
-// A long meeting's transcript takes a while to group into blocks: that happens on a pool thread
-// after the file is read there, never on the window's. With one pool thread, held up once the
-// file's reading has its turn, the blocks wait for the pool; blocks of a load that is no longer
-// current never reach the model.
+// A long meeting's transcript takes a while to group into blocks: that happens on a pool thread,
+// never on the window's. With the one pool thread held up, the read file's blocks wait for the
+// pool; blocks of a load that is no longer current never reach the model.
 void DetailLoadTest::transcriptIsGroupedOnAPoolThread()
 {
     Fixture f;
     QThreadPool *pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();
     pool->setMaxThreadCount(1);
-    // Shared with the pool's tasks, which may still be waking when the test ends early.
-    auto reading = std::make_shared<QSemaphore>();
+    // Shared with the pool's task, which may still be waking when the test ends early.
     auto grouping = std::make_shared<QSemaphore>();
-    auto held = std::make_shared<std::atomic_bool>(false); // the second hold has the thread
-    // The first hold, let go, queues the second behind the file's reading (queued meanwhile).
-    pool->start([pool, reading, grouping, held] {
-        reading->acquire();
-        pool->start([grouping, held] {
-            *held = true;
-            grouping->acquire();
-        });
+    auto held = std::make_shared<std::atomic_bool>(false);
+    pool->start([grouping, held] {
+        *held = true;
+        grouping->acquire();
     });
     const auto restore = qScopeGuard([&] {
-        reading->release();
         grouping->release();
         pool->setMaxThreadCount(threads);
     });
+    QTRY_VERIFY(*held);
     int files = 0;
     QObject context;
     QObject::connect(f.api.session(), &QNetworkAccessManager::finished, &context,
@@ -708,11 +702,8 @@ void DetailLoadTest::transcriptIsGroupedOnAPoolThread()
                      });
     f.model.setReview(f.reviewOf(weekly));
     QCoro::Task<void> first = f.model.loader()->load();
-    QTRY_COMPARE(files, 1); // the file's reading waits for the pool
-    reading->release();
-    // The file is read; what it handed back is taken, and its grouping waits behind the second
-    // hold.
-    QTRY_VERIFY(*held);
+    // The file is read; what it handed back is taken, and its grouping waits behind the hold.
+    QTRY_COMPARE(files, 1);
     QCoreApplication::processEvents();
     QVERIFY(f.model.transcript().isEmpty());
     QCOMPARE(f.model.transcriptState(), TranscriptState::Loading);

@@ -367,10 +367,13 @@ void SearchModelTests::openingAHit()
             QJsonArray{hitJson(u"clock"_s, u"m1"_s, u"One"_s, u"transcript"_s, u"754"_s),
                        hitJson(u"nowhere"_s, QString(), u"Lost"_s),
                        hitJson(u"vague"_s, u"m3"_s, u"Three"_s, u"title"_s, u"soon"_s),
-                       hitJson(u"notes"_s, u"m4"_s, u"Four"_s, u"summary"_s, u"1:02:03"_s)});
+                       hitJson(u"notes"_s, u"m4"_s, u"Four"_s, u"summary"_s, u"1:02:03"_s),
+                       // A hit id listed again shows once, as first listed.
+                       hitJson(u"clock"_s, u"m5"_s, u"Again"_s, u"transcript"_s, u"9"_s)});
     });
     o.model.runSearchFor(u"x"_s);
     o.waitUntilDone();
+    QCOMPARE(o.model.results()->rowCount(), 4);
 
     // Without a meeting the hit cannot open: the overlay stays.
     o.model.openMatch(u"nowhere"_s);

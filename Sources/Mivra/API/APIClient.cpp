@@ -15,14 +15,22 @@
 #include "Http/BoundedSession.h"
 #include "MivraMeetingSettings/PathSegment.h"
 
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdlib>
 #include <cxxabi.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -321,11 +329,39 @@ QCoro::Task<void> APIClient::checkSession(QByteArray authorization)
 
 QCoro::Task<void> APIClient::performSuccessOnly(Request request)
 {
-    const Answer answer = co_await send(std::move(request));
-    const QJsonValue value = parseAnswer(answer, QStringLiteral("SuccessOnly"));
-    if (!value.isObject() || !value.toObject().value(QLatin1String("success")).isBool())
-        throw decodeError(answer.status, QStringLiteral("SuccessOnly"),
-                          QStringLiteral("missing boolean \"success\""));
+    Cancellation cancellation = request.cancellation;
+    Answer answer = co_await send(std::move(request));
+    std::function<bool(const Answer &)> decode = [](const Answer &answer) {
+        const QJsonValue value = parseAnswer(answer, QStringLiteral("SuccessOnly"));
+        if (!value.isObject() || !value.toObject().value(QLatin1String("success")).isBool())
+            throw decodeError(answer.status, QStringLiteral("SuccessOnly"),
+                              QStringLiteral("missing boolean \"success\""));
+        return true;
+    };
+    co_await decodeAnswer<bool>(std::move(answer), std::move(decode), std::move(cancellation));
+}
+
+QCoro::Task<void> APIClient::onDecodingThread(std::function<void()> work)
+{
+    // Two threads: a large answer decoding does not hold up every other one, and no more than two
+    // read trees of tens of megabytes are held at once.
+    static QThreadPool *const decoding = [] {
+        auto *pool = new QThreadPool(QCoreApplication::instance());
+        pool->setObjectName(QStringLiteral("answer decoding"));
+        pool->setMaxThreadCount(2);
+        return pool;
+    }();
+    QFuture<void> done = QtConcurrent::run(decoding, [work = std::move(work)]() mutable {
+        work();
+        // The answer and whatever else the work held go here, not on the awaiting thread; the
+        // heap pages they freed are handed back at once, or the pool's heap keeps them resident
+        // for as long as the program runs.
+        work = nullptr;
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
+    co_await done;
 }
 
 APIError APIClient::parseError(qint64 status, const QByteArray &body)

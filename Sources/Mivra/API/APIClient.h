@@ -45,6 +45,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -167,12 +168,15 @@ public:
     QCoro::Task<Answer> send(Request request);
     QCoro::Task<Answer> send(Request request, QNetworkAccessManager *session);
 
-    // Sends and decodes the plain answer as T. A non-2xx status throws parseError's APIError; an
-    // unreadable 2xx body throws "decode_error".
+    // Sends and decodes the plain answer as T (see decodeAnswer). A non-2xx status throws
+    // parseError's APIError; an unreadable 2xx body throws "decode_error".
     template <typename T> QCoro::Task<T> perform(Request request)
     {
-        const Answer answer = co_await send(std::move(request));
-        co_return decodePlain<T>(answer);
+        Cancellation cancellation = request.cancellation;
+        Answer answer = co_await send(std::move(request));
+        std::function<T(const Answer &)> decode = &decodePlain<T>;
+        co_return co_await decodeAnswer<T>(std::move(answer), std::move(decode),
+                                           std::move(cancellation));
     }
     // As perform, for operations whose answer is {"success": ...} and carries nothing else.
     QCoro::Task<void> performSuccessOnly(Request request);
@@ -184,9 +188,13 @@ public:
                         Cancellation cancellation = {})
     {
         Request request = makeRequest(path, method, query, jsonBody);
-        request.cancellation = std::move(cancellation);
-        const Answer answer = co_await send(std::move(request));
-        co_return decodeEnvelope<T>(answer, path.text);
+        request.cancellation = cancellation;
+        Answer answer = co_await send(std::move(request));
+        std::function<T(const Answer &)> decode = [at = path.text](const Answer &answer) {
+            return decodeEnvelope<T>(answer, at);
+        };
+        co_return co_await decodeAnswer<T>(std::move(answer), std::move(decode),
+                                           std::move(cancellation));
     }
     template <typename T>
     QCoro::Task<T> data(QString path, QByteArray method, Query query = {},
@@ -226,6 +234,45 @@ public:
         }
     }
 
+    // Answers up to this size are decoded where they are awaited: the hop to another thread and
+    // back would cost more than they do.
+    static constexpr qsizetype inlineDecodeBytes = 64 * 1024;
+
+    // What `decode` makes of the answer, or what it throws, handed over where this is awaited.
+    // A small answer is decoded there and then; a larger one on a thread of the client's decoding
+    // pool, so a list of tens of megabytes never holds up the window (the answer is let go on that
+    // thread too, and the heap its reading used handed back). A request withdrawn while its answer
+    // was decoded ends cancelled, as one withdrawn under way does. What `decode` makes crosses
+    // threads: it holds no QObject, nor anything else bound to the thread it was made on.
+    template <typename T>
+    static QCoro::Task<T> decodeAnswer(Answer answer, std::function<T(const Answer &)> decode,
+                                       Cancellation cancellation = {})
+    {
+        if (answer.body.size() <= inlineDecodeBytes)
+            co_return decode(answer);
+        struct Decoded {
+            std::optional<T> value;
+            std::exception_ptr failure;
+        };
+        const auto decoded = std::make_shared<Decoded>();
+        // Made in a statement of its own: g++ 12 destroys a temporary lambda inside a co_await
+        // expression twice.
+        std::function<void()> work = [decoded, decode = std::move(decode),
+                                      answer = std::move(answer)] {
+            try {
+                decoded->value.emplace(decode(answer));
+            } catch (...) {
+                decoded->failure = std::current_exception();
+            }
+        };
+        co_await onDecodingThread(std::move(work));
+        if (cancellation && cancellation->isCancelled())
+            throw RequestCancellation::error();
+        if (decoded->failure)
+            std::rethrow_exception(decoded->failure);
+        co_return std::move(*decoded->value);
+    }
+
     // "QList<ActionItem>" rather than a mangled name, for "decode_error" messages.
     template <typename T> static QString typeName() { return demangle(typeid(T).name()); }
     static QString demangle(const char *mangled);
@@ -247,8 +294,8 @@ public:
     // "/team/<teamId>/<rest...>", every part one encoded segment.
     static Path teamPath(const QString &teamId, std::initializer_list<QString> rest);
 
-    // Decodes a summary answer (enveloped when `envelopePath` is given) on a pool thread, a
-    // section and a bullet at a time, and hands the heap it used back to the system.
+    // Decodes a summary answer (enveloped when `envelopePath` is given) a section and a bullet at
+    // a time, a large one off the window's thread (see decodeAnswer).
     static QCoro::Task<LiveSummaryContent> decodeSummary(Answer answer,
                                                          std::optional<QString> envelopePath);
     // Checks the session when an error refuses the provider's token, and sends sessionRejected
@@ -257,6 +304,9 @@ public:
     void noteSessionRejection(const Request &request, const APIError &error);
 
 private:
+    // Runs `work` on the decoding pool (threads of its own, so an answer never waits behind the
+    // shared pool's work, nor holds it up), lets it go there, and gives the heap back.
+    static QCoro::Task<void> onDecodingThread(std::function<void()> work);
     // Throws for a missing HTTP answer, a non-2xx status or a body that is not JSON.
     static QJsonValue parseAnswer(const Answer &answer, const QString &typeName);
     static std::optional<QJsonValue> envelopeData(const QJsonValue &value, int status,

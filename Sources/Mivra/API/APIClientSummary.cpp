@@ -1,54 +1,26 @@
-// Summary answers: decoded on a pool thread, a section and a bullet at a time, with the heap the
-// read used handed back to the system.
+// Summary answers: decoded a section and a bullet at a time, a large one off the window's thread.
 
 #include "APIClient.h"
 
 #include "API/Models/JsonSpans.h"
 
-#include <QCoreApplication>
-#include <QCoro/QCoroFuture>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
-using namespace Qt::StringLiterals;
-
 namespace {
 
-struct DecodedSummary {
-    std::optional<LiveSummaryContent> summary;
-    std::exception_ptr failure;
-};
-
-// Runs on a pool thread: a summary of tens of megabytes never holds up the window, and only its
-// kept lines are ever built (see LiveSummaryContent::fromText). Anything the piecewise read
-// cannot take is read as a whole, which reports it as every other answer does.
-DecodedSummary decodeSummaryAnswer(APIClient::Answer answer, std::optional<QString> envelopePath)
+// Only the summary's kept lines are ever built (see LiveSummaryContent::fromText). Anything the
+// piecewise read cannot take is read as a whole, which reports it as every other answer does.
+LiveSummaryContent summaryOf(const APIClient::Answer &answer,
+                             const std::optional<QString> &envelopePath)
 {
-    DecodedSummary out;
-    try {
-        if (answer.isHttp && answer.status >= 200 && answer.status <= 299) {
-            const std::optional<QByteArrayView> record =
-                envelopePath ? Json::envelopedRecord(answer.body)
-                             : std::optional<QByteArrayView>(answer.body);
-            if (record)
-                out.summary = LiveSummaryContent::fromText(*record);
-        }
-        if (!out.summary)
-            out.summary = envelopePath
-                              ? APIClient::decodeEnvelope<LiveSummaryContent>(answer, *envelopePath)
-                              : APIClient::decodePlain<LiveSummaryContent>(answer);
-    } catch (...) {
-        out.failure = std::current_exception();
+    if (answer.isHttp && answer.status >= 200 && answer.status <= 299) {
+        const std::optional<QByteArrayView> record =
+            envelopePath ? Json::envelopedRecord(answer.body)
+                         : std::optional<QByteArrayView>(answer.body);
+        if (record)
+            if (std::optional<LiveSummaryContent> summary = LiveSummaryContent::fromText(*record))
+                return *std::move(summary);
     }
-    answer = {};
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    return out;
+    return envelopePath ? APIClient::decodeEnvelope<LiveSummaryContent>(answer, *envelopePath)
+                        : APIClient::decodePlain<LiveSummaryContent>(answer);
 }
 
 } // namespace
@@ -56,15 +28,9 @@ DecodedSummary decodeSummaryAnswer(APIClient::Answer answer, std::optional<QStri
 QCoro::Task<LiveSummaryContent> APIClient::decodeSummary(Answer answer,
                                                          std::optional<QString> envelopePath)
 {
-    // A pool of its own: a summary never waits behind the shared pool's work, nor holds it up.
-    static QThreadPool *const summaries = [] {
-        auto *pool = new QThreadPool(qApp);
-        pool->setMaxThreadCount(1);
-        return pool;
-    }();
-    DecodedSummary decoded = co_await QtConcurrent::run(summaries, decodeSummaryAnswer,
-                                                        std::move(answer), std::move(envelopePath));
-    if (decoded.failure)
-        std::rethrow_exception(decoded.failure);
-    co_return std::move(*decoded.summary);
+    std::function<LiveSummaryContent(const Answer &)> decode =
+        [envelopePath = std::move(envelopePath)](const Answer &answer) {
+            return summaryOf(answer, envelopePath);
+        };
+    co_return co_await decodeAnswer(std::move(answer), std::move(decode));
 }

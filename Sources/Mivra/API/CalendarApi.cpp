@@ -5,11 +5,6 @@
 #include "API/Models/JsonSpans.h"
 #include "API/Models/JsonWriter.h"
 
-#include <QCoreApplication>
-#include <QCoro/QCoroFuture>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,11 +26,6 @@ QString utcText(const QDateTime &moment)
 {
     return moment.toUTC().toString(Qt::ISODate);
 }
-
-struct DecodedEvents {
-    QList<CalendarEvent> events;
-    std::exception_ptr failure;
-};
 
 // The first `keep` events of the enveloped list, each parsed on its own; empty when the answer
 // cannot be followed piece by piece or a kept event does not decode.
@@ -66,24 +56,19 @@ std::optional<QList<CalendarEvent>> firstEvents(const APIClient::Answer &answer,
     return events;
 }
 
-// Runs on a pool thread: an answer of a hundred thousand events never holds up the window, and
-// only the kept ones are ever parsed. What the piecewise read cannot take is read as a whole,
-// which reports it as every other answer does.
-DecodedEvents decodeEvents(APIClient::Answer answer, QString path, qsizetype keep)
+// An answer of a hundred thousand events is decoded off the window's thread, and only the kept
+// ones are ever parsed. What the piecewise read cannot take is read as a whole, which reports it
+// as every other answer does.
+QList<CalendarEvent> decodeEvents(const APIClient::Answer &answer, const QString &path,
+                                  qsizetype keep)
 {
-    DecodedEvents out;
-    try {
-        std::optional<QList<CalendarEvent>> events = firstEvents(answer, keep);
-        if (!events) {
-            events = APIClient::decodeEnvelope<QList<CalendarEvent>>(answer, path);
-            if (events->size() > keep)
-                events->resize(keep);
-        }
-        out.events = std::move(*events);
-    } catch (...) {
-        out.failure = std::current_exception();
+    std::optional<QList<CalendarEvent>> events = firstEvents(answer, keep);
+    if (!events) {
+        events = APIClient::decodeEnvelope<QList<CalendarEvent>>(answer, path);
+        if (events->size() > keep)
+            events->resize(keep);
     }
-    return out;
+    return *std::move(events);
 }
 
 } // namespace
@@ -107,20 +92,15 @@ QCoro::Task<QList<CalendarEvent>> CalendarApi::calendarEvents(std::optional<bool
         query.push_back({u"userIds"_s, userIds.join(u',')});
     const Path path = Path::of({u"calendar"_s, u"events"_s});
     Request request = m_client.makeRequest(path, "GET", query);
-    request.cancellation = std::move(cancellation);
+    request.cancellation = cancellation;
     APIClient::Answer answer = co_await m_client.send(std::move(request));
     const qsizetype keep = limit && *limit > 0 ? std::min(*limit, mostEvents) : mostEvents;
-    // A pool of its own: the events never wait behind the shared pool's work.
-    static QThreadPool *const decoding = [] {
-        auto *pool = new QThreadPool(qApp);
-        pool->setMaxThreadCount(1);
-        return pool;
-    }();
-    DecodedEvents decoded =
-        co_await QtConcurrent::run(decoding, decodeEvents, std::move(answer), path.text, keep);
-    if (decoded.failure)
-        std::rethrow_exception(decoded.failure);
-    co_return std::move(decoded.events);
+    std::function<QList<CalendarEvent>(const APIClient::Answer &)> decode =
+        [at = path.text, keep](const APIClient::Answer &answer) {
+            return decodeEvents(answer, at, keep);
+        };
+    co_return co_await APIClient::decodeAnswer(std::move(answer), std::move(decode),
+                                               std::move(cancellation));
 }
 
 QCoro::Task<void> CalendarApi::calendarSync()

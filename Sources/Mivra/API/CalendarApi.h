@@ -20,9 +20,9 @@ public:
         QDateTime start;
         QDateTime end;
     };
-    // The events the service lists, decoded off the window's thread: at most `limit` of them
-    // (the service was asked for no more) and never more than `mostEvents`; those past that are
-    // not read.
+    // The events the service lists, a long list decoded off the window's thread: at most `limit`
+    // of them (the service was asked for no more) and never more than `mostEvents`; those past
+    // that are not read.
     static constexpr qint64 mostEvents = 1000;
     QCoro::Task<QList<CalendarEvent>> calendarEvents(std::optional<bool> upcoming = {},
                                                      std::optional<qint64> limit = {},

@@ -6,44 +6,23 @@
 #include "API/Models/JsonWriter.h"
 #include "API/Transfer.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QSaveFile>
-#include <QtConcurrent/QtConcurrentRun>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct DecodedTranscript {
-    std::optional<TranscriptFilePayload> payload;
-    std::exception_ptr failure;
-};
-
-// Runs on a pool thread, so a long meeting's file (tens of MB) never holds up the window. The
-// file's text is dropped here once read, and the heap pages the read freed are handed back at
-// once: otherwise the worker's heap kept them resident for as long as the program ran.
-DecodedTranscript decodeTranscript(APIClient::Answer answer,
-                                   const QList<ReviewTranscriptBlock> &layout)
+// A long meeting's file (tens of MB) is decoded off the window's thread, and its text dropped
+// there once read (see APIClient::decodeAnswer).
+TranscriptFilePayload decodeTranscript(const APIClient::Answer &answer,
+                                       const QList<ReviewTranscriptBlock> &layout)
 {
-    DecodedTranscript out;
-    try {
-        if (answer.isHttp && answer.status >= 200 && answer.status <= 299)
-            out.payload = TranscriptFilePayload::fromText(answer.body, layout);
-        if (!out.payload)
-            out.payload = APIClient::decodePlain<TranscriptFilePayload>(answer);
-    } catch (...) {
-        out.failure = std::current_exception();
-    }
-    answer = {};
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    return out;
+    if (answer.isHttp && answer.status >= 200 && answer.status <= 299)
+        if (std::optional<TranscriptFilePayload> payload =
+                TranscriptFilePayload::fromText(answer.body, layout))
+            return *std::move(payload);
+    return APIClient::decodePlain<TranscriptFilePayload>(answer);
 }
 
 } // namespace
@@ -157,9 +136,9 @@ QCoro::Task<TranscriptFilePayload> FilesApi::transcriptFile(QString uploadUriId,
     Request request = m_client.makeRequest(
         Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET", {{u"token"_s, token}});
     Answer answer = co_await m_client.send(std::move(request));
-    DecodedTranscript decoded =
-        co_await QtConcurrent::run(decodeTranscript, std::move(answer), std::move(layout));
-    if (decoded.failure)
-        std::rethrow_exception(decoded.failure);
-    co_return std::move(*decoded.payload);
+    std::function<TranscriptFilePayload(const Answer &)> decode =
+        [layout = std::move(layout)](const Answer &answer) {
+            return decodeTranscript(answer, layout);
+        };
+    co_return co_await APIClient::decodeAnswer(std::move(answer), std::move(decode));
 }

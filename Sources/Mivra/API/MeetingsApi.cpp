@@ -8,11 +8,7 @@
 #include "MivraMeetingSettings/MeetingMerge.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
 
-#include <QCoreApplication>
-#include <QCoro/QCoroFuture>
 #include <QJsonDocument>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
 
@@ -45,36 +41,17 @@ QCoro::Task<ReviewDetail> MeetingsApi::getReview(QString teamId, QString reviewU
     const Path path = APIClient::teamPath(teamId, {u"reviews"_s, reviewUriId});
     Request request = m_client.makeRequest(path, "GET");
     Answer answer = co_await m_client.send(std::move(request));
-    // A long meeting's record is decoded on a pool thread: on the window's it held the window up
-    // for tens of milliseconds as the meeting's page opened. A pool of its own, so the record
-    // never waits behind the shared pool's work (a transcript being grouped, say).
-    static QThreadPool *const records = [] {
-        auto *pool = new QThreadPool(qApp);
-        pool->setMaxThreadCount(1);
-        return pool;
-    }();
-    struct Decoded {
-        std::optional<ReviewDetailOrRedirect> record;
-        std::exception_ptr failure;
-    };
-    // The work is made in a statement of its own: g++ 12 destroys a temporary lambda inside a
-    // co_await expression twice.
-    const QString at = path.text;
-    QFuture<Decoded> decoding = QtConcurrent::run(records, [answer = std::move(answer), at] {
-        Decoded out;
-        try {
-            out.record = APIClient::decodeEnvelope<ReviewDetailOrRedirect>(answer, at);
-        } catch (...) {
-            out.failure = std::current_exception();
-        }
-        return out;
-    });
-    Decoded decoded = co_await decoding;
-    if (decoded.failure)
-        std::rethrow_exception(decoded.failure);
-    if (const MergedReviewResponse *merged = decoded.record->merged())
+    // A long meeting's record is decoded off the window's thread: on the window's it held the
+    // window up for tens of milliseconds as the meeting's page opened.
+    std::function<ReviewDetailOrRedirect(const Answer &)> decode =
+        [at = path.text](const Answer &answer) {
+            return APIClient::decodeEnvelope<ReviewDetailOrRedirect>(answer, at);
+        };
+    const ReviewDetailOrRedirect record =
+        co_await APIClient::decodeAnswer(std::move(answer), std::move(decode));
+    if (const MergedReviewResponse *merged = record.merged())
         throw MergedReviewRedirectError(merged->canonicalReviewUriId);
-    co_return *decoded.record->detail();
+    co_return *record.detail();
 }
 
 QCoro::Task<void> MeetingsApi::editReview(QString teamId, QString reviewUriId,

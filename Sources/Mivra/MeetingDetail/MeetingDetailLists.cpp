@@ -21,7 +21,8 @@ void MeetingDetailLists::clear()
     emit teamMembersChanged();
     setSpeakerSuggestions({});
     setAssistantFindings({});
-    setTopicHits({});
+    m_topicHits = {};
+    emit topicHitsChanged();
 }
 
 void MeetingDetailLists::setActionItems(QList<ActionItem> items)
@@ -80,6 +81,10 @@ void MeetingDetailLists::setAssistantFindings(QList<AssistantFinding> findings)
 
 void MeetingDetailLists::setTopicHits(TopicHits hits)
 {
+    // The hits are asked for again every few seconds and mostly come back as they were: the
+    // insights are built again only when they changed.
+    if (hits.team == m_topicHits.team && hits.personal == m_topicHits.personal)
+        return;
     m_topicHits = std::move(hits);
     emit topicHitsChanged();
 }

@@ -1,5 +1,7 @@
 #include "SearchOverlayModel.h"
 
+#include "Models/RowList.h"
+
 #include "API/APIError.h"
 #include "API/MeetingsApi.h"
 #include "Preferences/UserDefaults.h"
@@ -185,10 +187,12 @@ QCoro::Task<void> SearchOverlayModel::search(QString teamId, QString text)
     const Token token = beginLoad();
     const QString strategy = u"hybrid"_s;
     try {
-        const QList<MeetingSearchMatch> hits =
+        QList<MeetingSearchMatch> hits =
             co_await api->meetings().searchReviews(teamId, text, strategy);
         if (!self || !applies(token) || this->teamId() != teamId)
             co_return;
+        // A hit the service lists twice shows once: a row opens and highlights by its hit's id.
+        dropRepeatedKeys(hits, [](const MeetingSearchMatch &hit) { return hit.id; });
         m_matches = hits;
         finishLoad(token, hits.isEmpty()); // the list follows through busyChanged
     } catch (...) {

@@ -31,30 +31,43 @@ qint64 startKey(const CalendarEvent &event)
                        : distantFuture().toMSecsSinceEpoch();
 }
 
-QList<CalendarEvent> inStartOrder(QList<CalendarEvent> events)
+// The lists below hold pointers into the caller's events: a day of many meetings is ordered and
+// sifted without copying one, and only what is shown is copied out.
+using EventRefs = QList<const CalendarEvent *>;
+
+EventRefs inStartOrder(const EventRefs &events)
 {
     // Each start is read once, not once per comparison.
-    QList<std::pair<qint64, qsizetype>> order;
+    QList<std::pair<qint64, const CalendarEvent *>> order;
     order.reserve(events.size());
-    for (qsizetype i = 0; i < events.size(); ++i)
-        order.append({startKey(events.at(i)), i});
+    for (const CalendarEvent *event : events)
+        order.append({startKey(*event), event});
     std::stable_sort(order.begin(), order.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<CalendarEvent> sorted;
-    sorted.reserve(events.size());
-    for (const auto &[start, index] : std::as_const(order))
-        sorted.append(std::move(events[index]));
+    EventRefs sorted;
+    sorted.reserve(order.size());
+    for (const auto &[start, event] : std::as_const(order))
+        sorted.append(event);
     return sorted;
 }
 
+QList<CalendarEvent> copied(const EventRefs &events)
+{
+    QList<CalendarEvent> out;
+    out.reserve(events.size());
+    for (const CalendarEvent *event : events)
+        out.append(*event);
+    return out;
+}
+
 // Of the upcoming meetings (in their order), those that started already or start today.
-QList<CalendarEvent> todayOf(const QList<CalendarEvent> &ahead, const TodayClock &clock)
+EventRefs todayOf(const EventRefs &ahead, const TodayClock &clock)
 {
     // As MeetingListLogic::isTodayMeeting, with today's date read once.
     const QDate today = clock.today();
-    QList<CalendarEvent> kept;
-    for (const CalendarEvent &event : ahead) {
-        const std::optional<QDateTime> start = startOf(event);
+    EventRefs kept;
+    for (const CalendarEvent *event : ahead) {
+        const std::optional<QDateTime> start = startOf(*event);
         if (start && (*start <= clock.now || clock.local(*start).date() == today))
             kept.push_back(event);
     }
@@ -124,32 +137,39 @@ bool isMeetingEvent(const CalendarEvent &event)
                                        others);
 }
 
-QList<CalendarEvent> upcoming(const QList<CalendarEvent> &events, const TodayClock &clock)
+namespace {
+EventRefs upcomingOf(const QList<CalendarEvent> &events, const TodayClock &clock)
 {
-    QList<CalendarEvent> kept;
+    EventRefs kept;
     for (const CalendarEvent &event : events) {
         if (isMeetingEvent(event) &&
             MeetingListLogic::isRemaining(startOf(event), endOf(event), clock.now))
-            kept.push_back(event);
+            kept.push_back(&event);
     }
     return inStartOrder(kept);
+}
+} // namespace
+
+QList<CalendarEvent> upcoming(const QList<CalendarEvent> &events, const TodayClock &clock)
+{
+    return copied(upcomingOf(events, clock));
 }
 
 QList<CalendarEvent> todaysMeetings(const QList<CalendarEvent> &events, const TodayClock &clock)
 {
-    return todayOf(upcoming(events, clock), clock);
+    return copied(todayOf(upcomingOf(events, clock), clock));
 }
 
 std::optional<CalendarEvent> nextMeeting(const QList<CalendarEvent> &events,
                                          const TodayClock &clock)
 {
     // The upcoming meetings are ordered once for both lists.
-    const QList<CalendarEvent> ahead = upcoming(events, clock);
-    const QList<CalendarEvent> today = todayOf(ahead, clock);
+    const EventRefs ahead = upcomingOf(events, clock);
+    const EventRefs today = todayOf(ahead, clock);
     if (!today.isEmpty())
-        return today.first();
+        return *today.first();
     if (!ahead.isEmpty())
-        return ahead.first();
+        return *ahead.first();
     return std::nullopt;
 }
 
@@ -229,16 +249,17 @@ Dot dotFor(const CalendarEvent &event, const QDateTime &now)
 QList<WeekDay> weekDays(const QList<CalendarEvent> &events, const TodayClock &clock)
 {
     const QDate first = clock.local(startOfWeek(clock.now, clock)).date();
-    QList<CalendarEvent> kept;
+    EventRefs kept;
     for (const CalendarEvent &event : events) {
         if (isMeetingEvent(event))
-            kept.push_back(event);
+            kept.push_back(&event);
     }
     kept = inStartOrder(kept);
     const QDate today = clock.today();
     // Each meeting's day is read once and its dot goes to that day, in start order.
     QList<QList<Dot>> dots(7);
-    for (const CalendarEvent &event : std::as_const(kept)) {
+    for (const CalendarEvent *meeting : std::as_const(kept)) {
+        const CalendarEvent &event = *meeting;
         const std::optional<QDateTime> start = startOf(event);
         if (!start)
             continue;
@@ -294,9 +315,10 @@ QList<Need> needs(const QList<CalendarEvent> &events, const QList<Review> &revie
     QList<Need> list;
     const QDateTime &now = clock.now;
     const QDateTime horizon = now.addSecs(48 * 3600);
-    for (const CalendarEvent &event : upcoming(events, clock)) {
+    for (const CalendarEvent *meeting : upcomingOf(events, clock)) {
         if (list.size() >= 2)
             break;
+        const CalendarEvent &event = *meeting;
         const std::optional<QDateTime> start = startOf(event);
         if (!start || *start > horizon || !event.hangoutLink ||
             CalendarEventPresentation::showsBotScheduled(event.status, event.confirmed,
@@ -397,29 +419,29 @@ QList<Need> needs(const QList<CalendarEvent> &events, const QList<Review> &revie
 
 Agenda agenda(const QList<CalendarEvent> &events, const TodayClock &clock)
 {
-    const QList<CalendarEvent> ahead = upcoming(events, clock);
-    const QList<CalendarEvent> today = todayOf(ahead, clock);
-    const std::optional<QString> next = !today.isEmpty()   ? std::optional(today.first().id)
-                                        : !ahead.isEmpty() ? std::optional(ahead.first().id)
+    const EventRefs ahead = upcomingOf(events, clock);
+    const EventRefs today = todayOf(ahead, clock);
+    const std::optional<QString> next = !today.isEmpty()   ? std::optional(today.first()->id)
+                                        : !ahead.isEmpty() ? std::optional(ahead.first()->id)
                                                            : std::nullopt;
     Agenda agenda;
     const qsizetype shown = std::min<qsizetype>(today.size(), agendaTodayLimit);
     agenda.moreToday = int(today.size() - shown);
     for (qsizetype i = 0; i < shown; ++i)
-        agenda.entries.push_back({today.at(i), next == today.at(i).id, false});
+        agenda.entries.push_back({*today.at(i), next == today.at(i)->id, false});
     if (agenda.moreToday > 0)
         return agenda;
     QSet<QString> todayIds;
     todayIds.reserve(today.size());
-    for (const CalendarEvent &event : today)
-        todayIds.insert(event.id);
+    for (const CalendarEvent *event : today)
+        todayIds.insert(event->id);
     int later = 0;
-    for (const CalendarEvent &event : ahead) {
+    for (const CalendarEvent *event : ahead) {
         if (later >= 3)
             break;
-        if (todayIds.contains(event.id))
+        if (todayIds.contains(event->id))
             continue;
-        agenda.entries.push_back({event, next == event.id, true});
+        agenda.entries.push_back({*event, next == event->id, true});
         ++later;
     }
     return agenda;
