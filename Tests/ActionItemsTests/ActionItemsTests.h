@@ -58,6 +58,8 @@ private slots:
     void statusChangesOutliveThePage();
     void aBoardJoinsTheChangeAnEarlierBoardLeftRunning_data();
     void aBoardJoinsTheChangeAnEarlierBoardLeftRunning();
+    void aWaitingChangeStaysWithItsSession_data();
+    void aWaitingChangeStaysWithItsSession();
     void editorCreatesAndAssignsMember();
     void anUnmatchedMemberSendsNothing_data();
     void anUnmatchedMemberSendsNothing();

@@ -675,6 +675,72 @@ void ActionItemsModelTests::aBoardJoinsTheChangeAnEarlierBoardLeftRunning()
     QCOMPARE(keeper->count(), 0);
 }
 
+// A change waiting behind a running one belongs to the session it was made in: signing out or
+// switching accounts while the first runs leaves it unsent, and nothing of it (the status it was
+// to leave, "Saving...", a failure) shows on the board of the session that follows.
+void ActionItemsModelTests::aWaitingChangeStaysWithItsSession_data()
+{
+    QTest::addColumn<bool>("benSignedIn");
+    QTest::addColumn<bool>("switchAccount");
+
+    QTest::newRow("signed out") << false << false;
+    QTest::newRow("signed out, another account follows") << true << false;
+    QTest::newRow("switched to another account") << true << true;
+}
+
+void ActionItemsModelTests::aWaitingChangeStaysWithItsSession()
+{
+    QFETCH(bool, benSignedIn);
+    QFETCH(bool, switchAccount);
+
+    WindowFixture f(false);
+    if (benSignedIn)
+        f.signInWith(u"ben-token"_s);
+    f.signInWith(u"demo-token"_s);
+    SaveKeeper *keeper = f.app->saveKeeper();
+    ActionItemsPageModel board;
+    board.setSaveKeeper(keeper);
+    attach(board, f);
+    QTRY_VERIFY(!board.loading() && !board.items().isEmpty());
+    const QString id = u"ai_02"_s;
+    QCOMPARE(shownStatus(board, id), u"completed"_s);
+    TestSupport::HeldRoute route(*f.service, "PATCH", u"/team/:teamId/action-items"_s);
+    board.toggleDismissed(id);
+    board.toggleDismissed(id);
+    QTRY_COMPARE(route.count(), 1);
+
+    if (switchAccount)
+        f.auth()->switchAccount(u"u_ben"_s);
+    else
+        f.auth()->signOut();
+    if (benSignedIn) {
+        QTRY_VERIFY(f.auth()->user() && f.auth()->user()->id == u"u_ben");
+        QTRY_VERIFY(!board.loading() && !board.busy() && !board.items().isEmpty());
+    } else {
+        QTRY_VERIFY(f.auth()->state() == AuthManager::State::SignedOut);
+    }
+    const auto statuses = [&board] {
+        QStringList out;
+        for (const ActionItem &item : board.items())
+            out << item.id + u':' + item.status;
+        return out;
+    };
+    const QStringList shown = statuses();
+    if (benSignedIn)
+        QCOMPARE(shownStatus(board, id), u"completed"_s);
+    QCOMPARE(board.savingCount(), 0);
+
+    route.stopHolding();
+    QTRY_VERIFY(!keeper->running({u"u_ana"_s, team, u"action-item-status"_s, id}));
+    QVERIFY(TestSupport::roundTrip(*f.app->api()));
+    QCOMPARE(route.count(), 1);
+    QCOMPARE(route.json(0)[u"items"_s].toArray().first()[u"status"_s].toString(), u"dismissed"_s);
+    QCOMPARE(stored(f, id).value(u"status"_s).toString(), u"dismissed"_s);
+    QCOMPARE(statuses(), shown);
+    QCOMPARE(board.savingCount(), 0);
+    QCOMPARE(board.error(), QString());
+}
+
 void ActionItemsModelTests::aFailedStatusChangeSaysWhy_data()
 {
     QTest::addColumn<int>("status");

@@ -449,18 +449,19 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
         run.write->wait(status);
         co_return;
     }
+    // A change goes only to the account it was made in: a sign-out or an account switch ends
+    // that session's work, and the changes waiting with it are not sent.
+    const AuthManager *session = auth();
+    const Cancellation sessionWork = session ? session->sessionWork() : nullptr;
     QPointer<StatusWrite> write = new StatusWrite(item.text, this);
-    m_statusRuns.insert(item.id, {write, team});
+    m_statusRuns.insert(item.id, {write, team, sessionWork});
+    watchSession(sessionWork);
     write->begin(m_keeper.keeper(), statusKey(team, item.id));
     write->setHeld(previous);
     ++m_savingCount;
     emit savingCountChanged();
     QPointer<ActionItemsPageModel> self(this);
     QPointer<APIClient> client = api();
-    // A change goes only to the account it was made in: a sign-out or an account switch ends
-    // that session's work, and the changes waiting with it are not sent.
-    const AuthManager *session = auth();
-    const Cancellation sessionWork = session ? session->sessionWork() : nullptr;
     const QString itemId = item.id;
     const std::optional<qint64> sortOrder = item.sortOrder.value_or(0);
     // What the service holds: the status before the first change, then each one it took.
@@ -496,9 +497,13 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
     write->end(failure);
     if (!self)
         co_return; // the keeper has it, and gives a failure to the next board
-    if (m_statusRuns.value(itemId).write == write)
+    // A run whose session ended was taken off the board then: nothing of it shows any more.
+    const bool shown = m_statusRuns.value(itemId).write == write;
+    if (shown)
         m_statusRuns.remove(itemId);
     delete write.get();
+    if (!shown)
+        co_return;
     --m_savingCount;
     emit savingCountChanged();
     if (failure.isEmpty())
@@ -528,11 +533,13 @@ void ActionItemsPageModel::joinRunning()
         StatusRun run = m_statusRuns.value(listed.id);
         if (!run.write || !run.write->isSaving()) {
             const SaveKeeper::Key key = statusKey(m_loadedTeam, listed.id);
+            const AuthManager *session = auth();
             run = {m_keeper.join<QString>(key,
                                           [this](StatusWrite *ended) { joinedStatusEnded(ended); }),
-                   m_loadedTeam};
+                   m_loadedTeam, session ? session->sessionWork() : nullptr};
             if (!run.write)
                 continue;
+            watchSession(run.session);
             m_statusRuns.insert(listed.id, run);
             ++m_savingCount;
             emit savingCountChanged();
@@ -546,6 +553,28 @@ void ActionItemsPageModel::joinRunning()
     }
     if (changed)
         setItems(std::move(m_items), true);
+}
+
+void ActionItemsPageModel::watchSession(const Cancellation &session)
+{
+    if (session)
+        connect(session.get(), &RequestCancellation::cancelled, this,
+                &ActionItemsPageModel::leaveEndedSessions, Qt::UniqueConnection);
+}
+
+// A sign-out or an account switch: the changes of the session that ended still end on their own
+// (what waits behind them is not sent), but the board of the next session shows none of them:
+// not their status, not "Saving...", not how they end.
+void ActionItemsPageModel::leaveEndedSessions()
+{
+    const qsizetype left =
+        m_statusRuns.removeIf([](const QHash<QString, StatusRun>::iterator &run) {
+            return run->session && run->session->isCancelled();
+        });
+    if (left == 0)
+        return;
+    m_savingCount -= int(left);
+    emit savingCountChanged();
 }
 
 void ActionItemsPageModel::joinedStatusEnded(StatusWrite *write)

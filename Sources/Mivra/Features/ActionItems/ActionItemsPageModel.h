@@ -254,12 +254,16 @@ private:
     bool m_anyVisible = false;
     int m_savingCount = 0;
     // The items whose status change runs, each with the status it should have next (sent after
-    // it) and the workspace it was made in; a page that goes hands them to the keeper.
+    // it) and the workspace and session it was made in; a page that goes hands them to the
+    // keeper, and a session that ends takes them off the board.
     using StatusWrite = QueuedWrite<QString>;
     struct StatusRun {
         QPointer<StatusWrite> write;
         QString team;
+        Cancellation session;
     };
+    void watchSession(const Cancellation &session);
+    void leaveEndedSessions();
     static QString statusKind() { return QStringLiteral("action-item-status"); }
     SaveKeeper::Key statusKey(const QString &team, const QString &itemId) const;
     void joinedStatusEnded(StatusWrite *write);
