@@ -78,10 +78,10 @@ struct ClientFixture {
     QString receivedQuery() const { return received.query.toString(QUrl::FullyEncoded); }
 
     // Runs `task`; an error it throws is shown before it fails the test.
-    template <typename T> T run(QCoro::Task<T> task)
+    template <typename T> T run(QCoro::Task<T> task, int timeoutMs = 60000)
     {
         try {
-            return TestSupport::await(std::move(task));
+            return TestSupport::await(std::move(task), timeoutMs);
         } catch (const APIError &e) {
             qWarning("APIError %lld %s: %s (%s %s)", e.status,
                      qPrintable(e.code.value_or(QString())), qPrintable(e.message),

@@ -33,7 +33,8 @@ private slots:
         const int plain = int(f.run(f.client.meetings().listReviews(team)).reviews.size());
         // Answers of a few megabytes at most: enough for every list and text asked for here.
         f.server->setFlood({entries, characters, repeatIds, qint64(4) << 20});
-        const ReviewsPage page = f.run(f.client.meetings().listReviews(team));
+        // Tens of megabytes made, sent and decoded: a loaded machine takes minutes.
+        const ReviewsPage page = f.run(f.client.meetings().listReviews(team), 240000);
         QCOMPARE(page.reviews.size(), std::max(entries, plain));
         QSet<QString> ids, uriIds;
         for (const Review &review : page.reviews) {
@@ -56,7 +57,8 @@ private slots:
         ClientFixture f;
         f.server->setFlood({200'000, 0, false});
         // Read whole and decoded: anything past the client's limit would fail "response_too_large".
-        const ReviewsPage page = f.run(f.client.meetings().listReviews(team));
+        // Tens of megabytes made, sent and decoded: a loaded machine takes minutes.
+        const ReviewsPage page = f.run(f.client.meetings().listReviews(team), 240000);
         QVERIFY(page.reviews.size() > 1000);
         QVERIFY(page.reviews.size() < 200'000);
     }

@@ -271,6 +271,10 @@ void AskViewTests::answerTextSelects()
     shown.dock.chat()->turns()->setTurns({longTurn()});
     QQuickWindow *window = shown.view->window();
     QVERIFY(QmlHarness::laidOut(window));
+    // The text's places are read once the conversation has stopped scrolling to its turn.
+    if (QObject *scroll = shown.view->findChild<QObject *>(u"askTurnsScroll"_s))
+        QTRY_VERIFY_WITH_TIMEOUT(!scroll->property("running").toBool(), 30000);
+    QVERIFY(QmlHarness::laidOut(window));
     // Delegates hang under their list by the visual tree alone.
     QQuickItem *paragraph = nullptr;
     QList<QQuickItem *> walk{shown.view};

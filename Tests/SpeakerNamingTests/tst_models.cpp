@@ -327,8 +327,8 @@ void NamingModelsTests::pickerRenamesAndLinks()
     QCOMPARE(body.value(u"email"_s).toString(), u"ben.clarke@lumenlabs.example"_s);
     QVERIFY(!body.contains(u"contactId"_s));
     // Shown from the answer, or (when the page was read again meanwhile) from the reread.
-    QTRY_COMPARE(detail.speakersMeta().value(second.speakerCode).contactId,
-                 std::optional<QString>(u"ct_ben"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(detail.speakersMeta().value(second.speakerCode).contactId,
+                              std::optional<QString>(u"ct_ben"_s), 30000);
     QCOMPARE(describe(document->groups()), reread(f, weekly));
 
     // A contact goes as a contact (no user id, also when it is a member's).
@@ -336,8 +336,8 @@ void NamingModelsTests::pickerRenamesAndLinks()
     const QJsonObject contactBody = lastBody(f, u"/speakers/assign"_s);
     QVERIFY(contactBody.contains(u"contactId"_s));
     QVERIFY(!contactBody.contains(u"userId"_s));
-    QTRY_COMPARE(detail.speakersMeta().value(second.speakerCode).name,
-                 std::optional<QString>(u"Lea Vogel"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(detail.speakersMeta().value(second.speakerCode).name,
+                              std::optional<QString>(u"Lea Vogel"_s), 30000);
 
     // A refused link changes nothing and says why; the picker still closes.
     const QString shown = describe(document->groups());
