@@ -39,16 +39,8 @@ MeetingsApi::listReviews(QString teamId, std::optional<double> page, std::option
 QCoro::Task<ReviewDetail> MeetingsApi::getReview(QString teamId, QString reviewUriId)
 {
     const Path path = APIClient::teamPath(teamId, {u"reviews"_s, reviewUriId});
-    Request request = m_client.makeRequest(path, "GET");
-    Answer answer = co_await m_client.send(std::move(request));
-    // A long meeting's record is decoded off the window's thread: on the window's it held the
-    // window up for tens of milliseconds as the meeting's page opened.
-    std::function<ReviewDetailOrRedirect(const Answer &)> decode =
-        [at = path.text](const Answer &answer) {
-            return APIClient::decodeEnvelope<ReviewDetailOrRedirect>(answer, at);
-        };
     const ReviewDetailOrRedirect record =
-        co_await APIClient::decodeAnswer(std::move(answer), std::move(decode));
+        co_await m_client.data<ReviewDetailOrRedirect>(path, "GET");
     if (const MergedReviewResponse *merged = record.merged())
         throw MergedReviewRedirectError(merged->canonicalReviewUriId);
     co_return *record.detail();

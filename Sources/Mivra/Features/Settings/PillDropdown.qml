@@ -65,13 +65,10 @@ PointerButtonStyle {
     }
 
     // The menu of the options' labels (see ChoiceMenu: inside the window, scrolling, menu keys).
-    property real menuHeight: 320
-
     ChoiceMenu {
         id: menu
         objectName: "pillMenu"
         toggle: menuToggle
-        menuHeight: root.menuHeight
         titles: root.optionTexts(option => option.label)
         entryNames: root.optionTexts(option => "option-" + option.value)
         onChosen: index => root.optionSelected(root.options[index].value)

@@ -382,15 +382,13 @@ Column {
                 }
             }
 
-            MvText {
+            UnlistedNote {
                 objectName: "unlistedInvites"
-                visible: members.unlistedInvites > 0
                 width: parent.width
                 topPadding: 12
-                text: members.unlistedInvites + (members.unlistedInvites === 1 ? " more invitation is" : " more invitations are") + " not listed here."
-                color: MvPalette.gray500
-                font.pointSize: 13 * 0.75
-                wrapMode: Text.Wrap
+                count: members.unlistedInvites
+                singular: "invitation"
+                plural: "invitations"
             }
         }
     }
@@ -638,16 +636,14 @@ Column {
                         }
                     }
 
-                    MvText {
+                    UnlistedNote {
                         objectName: "unlistedMembers"
-                        visible: members.unlistedMembers > 0
                         width: parent.width
                         topPadding: 12
                         bottomPadding: 12
-                        text: members.unlistedMembers + (members.unlistedMembers === 1 ? " more member is" : " more members are") + " not listed here."
-                        color: MvPalette.gray500
-                        font.pointSize: 13 * 0.75
-                        wrapMode: Text.Wrap
+                        count: members.unlistedMembers
+                        singular: "member"
+                        plural: "members"
                     }
                 }
             }

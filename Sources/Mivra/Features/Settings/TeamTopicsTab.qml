@@ -328,14 +328,12 @@ Column {
             }
         }
 
-        MvText {
+        UnlistedNote {
             objectName: "unlistedTopics"
-            visible: topics.unlistedTopics > 0
             width: root.width
-            text: topics.unlistedTopics + (topics.unlistedTopics === 1 ? " more topic is" : " more topics are") + " not listed here."
-            color: MvPalette.gray500
-            font.pointSize: 13 * 0.75
-            wrapMode: Text.Wrap
+            count: topics.unlistedTopics
+            singular: "topic"
+            plural: "topics"
         }
 
         Rectangle {

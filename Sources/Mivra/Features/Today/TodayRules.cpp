@@ -1,6 +1,7 @@
 #include "TodayRules.h"
 
 #include "MivraMeetingSettings/MeetingListLogic.h"
+#include "Models/RowList.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -187,16 +188,10 @@ QList<Review> liveBots(const QList<Review> &reviews)
         if (botRecording && live)
             kept.push_back(review);
     }
-    QList<Review> shown;
-    QSet<QString> ids;
-    for (Review &review : latestFirst(std::move(kept), true)) {
-        if (shown.size() == mostLiveBots)
-            break;
-        if (!ids.contains(review.id)) {
-            ids.insert(review.id);
-            shown.push_back(std::move(review));
-        }
-    }
+    QList<Review> shown = latestFirst(std::move(kept), true);
+    dropRepeatedKeys(shown, [](const Review &review) { return review.id; });
+    if (shown.size() > mostLiveBots)
+        shown.resize(mostLiveBots);
     return shown;
 }
 

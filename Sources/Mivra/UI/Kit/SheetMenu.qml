@@ -103,11 +103,9 @@ PointerButtonStyle {
             root.chosen(value);
         }
 
-        y: root.height + 4
         width: root.width
         padding: 0
         margins: 8
-        // Opened from the keyboard, Tab walks the choices and Escape closes it.
         focus: true
         background: Item {}
         onAboutToShow: {
