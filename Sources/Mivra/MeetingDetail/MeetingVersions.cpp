@@ -1,6 +1,7 @@
 #include "MeetingDetail/MeetingVersions.h"
 
 #include <algorithm>
+#include <map>
 
 namespace MeetingVersions {
 
@@ -31,11 +32,17 @@ bool isPinnedFile(const ReviewDetailFile &file)
     return file.metadata && file.metadata->pinned.value_or(false);
 }
 
-bool summaryMatches(const ReviewDetailFile &summary, const ReviewDetailFile &transcript,
-                    const std::optional<QString> &meetingStyle)
+// What a file was made from: its run and its recording. A summary belongs to the transcript of
+// the same source.
+using Source = std::pair<std::optional<QString>, std::optional<QString>>;
+
+Source sourceOf(const ReviewDetailFile &file)
 {
-    if (runOf(summary) != runOf(transcript) || summary.recordingId != transcript.recordingId)
-        return false;
+    return {runOf(file), file.recordingId};
+}
+
+bool styleMatches(const ReviewDetailFile &summary, const std::optional<QString> &meetingStyle)
+{
     const std::optional<QString> style = summary.metadata ? summary.metadata->style : std::nullopt;
     return !style || (meetingStyle && *meetingStyle == *style);
 }
@@ -55,11 +62,13 @@ std::optional<QString> newestId(const QList<MeetingVersion> &versions)
 
 QList<MeetingVersion> all(const ReviewDetail &detail)
 {
-    QList<ReviewDetailFile> summaries;
+    // The summaries by the run and recording they were made from, in the files' order: a
+    // transcript looks only at those of its own.
+    std::map<Source, QList<const ReviewDetailFile *>> summaries;
     QList<ReviewDetailFile> transcripts;
     for (const ReviewDetailFile &file : detail.files) {
         if (file.type == QStringLiteral("summary"))
-            summaries.append(file);
+            summaries[sourceOf(file)].append(&file);
         else if (file.type == QStringLiteral("transcript"))
             transcripts.append(file);
     }
@@ -76,10 +85,11 @@ QList<MeetingVersion> all(const ReviewDetail &detail)
         v.id = v.runId.value_or(t.id);
         v.transcriptFile = t;
         const ReviewDetailFile *best = nullptr;
-        for (const ReviewDetailFile &s : summaries)
-            if (summaryMatches(s, t, detail.style) &&
-                (!best || newer(dateOf(s.createdAt), dateOf(best->createdAt))))
-                best = &s;
+        if (const auto made = summaries.find(sourceOf(t)); made != summaries.end())
+            for (const ReviewDetailFile *s : made->second)
+                if (styleMatches(*s, detail.style) &&
+                    (!best || newer(dateOf(s->createdAt), dateOf(best->createdAt))))
+                    best = s;
         if (best)
             v.summaryFile = *best;
         if (t.createdAt)

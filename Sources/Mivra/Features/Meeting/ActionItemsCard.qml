@@ -103,5 +103,16 @@ Rectangle {
                 }
             }
         }
+
+        // A meeting with more items than the card lists: the Action Items page has them all.
+        UnlistedNote {
+            objectName: "unlistedActionItems"
+            width: content.width
+            count: root.model.actionRows.unlisted
+            singular: "action item"
+            plural: "action items"
+            color: Qt.rgba(MvPalette.blue900.r, MvPalette.blue900.g, MvPalette.blue900.b, 0.7)
+            font.pixelSize: 12
+        }
     }
 }

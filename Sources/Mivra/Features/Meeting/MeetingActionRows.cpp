@@ -2,6 +2,9 @@
 
 #include "SummaryTabRules.h"
 
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -76,17 +79,22 @@ QHash<int, QByteArray> MeetingActionRows::roleNames() const
 void MeetingActionRows::replace(const QList<ActionItem> &items,
                                 const QHash<QString, QString> &edited)
 {
-    if (idsOf(items) == idsOf(m_items)) {
+    const QList<ActionItem> shown = items.first(std::min<qsizetype>(items.size(), shownAtMost));
+    const int unlisted = int(items.size() - shown.size());
+    if (idsOf(shown) == idsOf(m_items)) {
         // The same rows: change them in place, so the views keep their delegates.
-        m_items = items;
+        m_items = shown;
         m_edited = edited;
         if (!m_items.isEmpty())
             Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1));
+        if (std::exchange(m_unlisted, unlisted) != unlisted)
+            Q_EMIT countChanged();
         return;
     }
     beginResetModel();
-    m_items = items;
+    m_items = shown;
     m_edited = edited;
+    m_unlisted = unlisted;
     endResetModel();
     Q_EMIT countChanged();
 }

@@ -3,7 +3,9 @@
 // The rows of the summary tab's action items card: the meeting's action items in the service's
 // order, each with its look, assignee, the "EDITED" marker's original text and whether its
 // toggle is running. Rows are keyed by item id: a new list with the same ids changes rows in
-// place, and a running toggle's mark stays with its id across new lists.
+// place, and a running toggle's mark stays with its id across new lists. A meeting's list is
+// shown up to `shownAtMost` rows; the card says how many more there are (the Action Items page
+// lists them all).
 
 #include "API/Models/ActionItem.h"
 
@@ -17,7 +19,10 @@ class MeetingActionRows : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("The action item rows belong to the meeting summary model.")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int unlisted READ unlisted NOTIFY countChanged)
 public:
+    static constexpr int shownAtMost = 200;
+
     enum Role {
         ItemIdRole = Qt::UserRole + 1,
         TextRole,
@@ -40,6 +45,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
     int count() const { return int(m_items.size()); }
+    // The meeting's items past the shown ones.
+    int unlisted() const { return m_unlisted; }
 
     // `edited`: the original texts of items changed by hand, by item id.
     void replace(const QList<ActionItem> &items, const QHash<QString, QString> &edited);
@@ -58,4 +65,5 @@ private:
     QList<ActionItem> m_items;
     QHash<QString, QString> m_edited;
     QSet<QString> m_busy;
+    int m_unlisted = 0;
 };
