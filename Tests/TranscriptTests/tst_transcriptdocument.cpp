@@ -22,6 +22,7 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -637,6 +638,60 @@ void TranscriptDocumentTests::searchAndTrackingFollowEdits()
     tracker.setReady(false);
     QVERIFY(tracker.groupId().isEmpty());
     QTRY_COMPARE(f.doc.unsavedEditCount(), 0);
+}
+
+// A transcript of many timed words, its segments listed out of time order (segment `i` starts at
+// `order(i)` seconds), a hundred words a segment each a hundredth of a second apart.
+static TranscriptGroups longTranscript(const QString &prefix, int segments,
+                                       const std::function<double(int)> &order)
+{
+    QJsonArray list;
+    for (int i = 0; i < segments; ++i) {
+        const double start = order(i);
+        QJsonArray words;
+        QStringList text;
+        for (int w = 0; w < 100; ++w) {
+            words.append(QJsonObject{{u"text"_s, u"w"_s},
+                                     {u"start"_s, start + w * 0.01},
+                                     {u"end"_s, start + w * 0.01 + 0.005}});
+            text.append(u"w"_s);
+        }
+        list.append(QJsonObject{{u"id"_s, prefix + QString::number(i)},
+                                {u"speaker"_s, i % 2 ? u"A"_s : u"B"_s},
+                                {u"start"_s, start},
+                                {u"end"_s, start + 1},
+                                {u"text"_s, text.join(u' ')},
+                                {u"words"_s, words}});
+    }
+    return TranscriptFormatter::groups(
+        TranscriptFilePayload::fromJson(QJsonObject{{u"segments"_s, list}}), {});
+}
+
+// A transcript too long to index on the window's thread is followed once its index is built
+// apart: the word spoken is the one a short transcript would give, a regrouping keeps following,
+// and of two transcripts given in turn the newer is followed.
+void TranscriptDocumentTests::aLongTranscriptIsFollowedOnceIndexed()
+{
+    const auto backwards = [](int i) { return 2000.0 - 2 * i; };
+    TranscriptBlocksModel blocks;
+    blocks.setGroups(longTranscript(u"a"_s, 1000, backwards));
+    TranscriptPlaybackTracker tracker;
+    tracker.setTranscript(&blocks);
+    tracker.setReady(true);
+    tracker.setTime(1000.42); // segment 500 starts at 1000
+    QTRY_COMPARE(tracker.wordId(), u"a500#42"_s);
+    QCOMPARE(tracker.segmentId(), u"a500"_s);
+
+    blocks.setGroups(longTranscript(u"b"_s, 1000, backwards));
+    QTRY_COMPARE(tracker.wordId(), u"b500#42"_s);
+
+    blocks.setGroups(longTranscript(u"c"_s, 1000, backwards));
+    blocks.setGroups(longTranscript(u"d"_s, 1000, backwards));
+    QTRY_COMPARE(tracker.wordId(), u"d500#42"_s);
+    // The earlier one's index, built meanwhile, is never followed.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(tracker.wordId(), u"d500#42"_s);
 }
 
 void TranscriptDocumentTests::modelsReadFromQml()

@@ -20,5 +20,6 @@ private slots:
     void speakerChangeDuringASaveOutlivesItsAnswer();
     void anotherMeetingDropsAnswersOnTheirWay();
     void searchAndTrackingFollowEdits();
+    void aLongTranscriptIsFollowedOnceIndexed();
     void modelsReadFromQml();
 };

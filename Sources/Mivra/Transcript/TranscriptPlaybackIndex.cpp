@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -10,14 +12,23 @@ bool finite(const std::optional<double> &value)
     return value && std::isfinite(*value);
 }
 
-// Entries mostly come in time order already: then only checked.
+// Entries mostly come in time order already: then only checked. Otherwise each start is read once
+// from the groups and the entries are sorted beside their starts (equal starts keep their order).
 template <typename Entry, typename Span> void sortByStart(QList<Entry> &entries, Span span)
 {
     const auto earlier = [&span](const Entry &a, const Entry &b) {
         return span(a).first < span(b).first;
     };
-    if (!std::is_sorted(entries.cbegin(), entries.cend(), earlier))
-        std::stable_sort(entries.begin(), entries.end(), earlier);
+    if (std::is_sorted(entries.cbegin(), entries.cend(), earlier))
+        return;
+    std::vector<std::pair<double, Entry>> keyed;
+    keyed.reserve(size_t(entries.size()));
+    for (const Entry &entry : std::as_const(entries))
+        keyed.emplace_back(span(entry).first, entry);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        entries[i] = keyed[size_t(i)].second;
 }
 
 // How many entries have started at `time`.

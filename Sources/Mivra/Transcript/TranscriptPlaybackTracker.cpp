@@ -1,6 +1,25 @@
 #include "Transcript/TranscriptPlaybackTracker.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <cmath>
+
+namespace {
+
+// From this many timed words on, a transcript is indexed off the window's thread (about 25 ms of
+// work on a slow machine).
+constexpr qsizetype wordsIndexedApart = 50'000;
+
+qsizetype wordCount(const TranscriptGroups &groups)
+{
+    qsizetype words = 0;
+    for (const MeetingTranscriptGroup &group : groups)
+        words += group.wordTokens.size();
+    return words;
+}
+
+} // namespace
 
 TranscriptPlaybackTracker::TranscriptPlaybackTracker(QObject *parent) : QObject(parent) {}
 
@@ -13,13 +32,13 @@ void TranscriptPlaybackTracker::setTranscript(TranscriptBlocksModel *transcript)
     m_transcript = transcript;
     if (m_transcript) {
         connect(m_transcript, &TranscriptBlocksModel::groupsChanged, this,
-                &TranscriptPlaybackTracker::rebuild);
+                [this] { rebuild(false); });
         connect(m_transcript, &QObject::destroyed, this, [this] {
             m_transcript = nullptr; // gone: nothing to follow
-            rebuild();
+            rebuild(true);
         });
     }
-    rebuild();
+    rebuild(true);
     Q_EMIT transcriptChanged();
 }
 
@@ -47,10 +66,31 @@ int TranscriptPlaybackTracker::groupRow() const
     return m_transcript && m_position.groupId ? m_transcript->rowOfBlock(*m_position.groupId) : -1;
 }
 
-void TranscriptPlaybackTracker::rebuild()
+void TranscriptPlaybackTracker::rebuild(bool anew)
 {
-    m_index =
-        m_transcript ? TranscriptPlaybackIndex(m_transcript->groups()) : TranscriptPlaybackIndex();
+    const quint64 generation = ++m_generation;
+    TranscriptGroups groups = m_transcript ? m_transcript->groups() : TranscriptGroups();
+    if (wordCount(groups) < wordsIndexedApart) {
+        m_index = TranscriptPlaybackIndex(groups);
+        recompute();
+        return;
+    }
+    if (anew) {
+        m_index = TranscriptPlaybackIndex();
+        recompute();
+    }
+    buildApart(std::move(groups), generation);
+}
+
+QCoro::Task<void> TranscriptPlaybackTracker::buildApart(TranscriptGroups groups, quint64 generation)
+{
+    QPointer<TranscriptPlaybackTracker> self(this);
+    TranscriptPlaybackIndex index = co_await QtConcurrent::run(
+        [](const TranscriptGroups &source) { return TranscriptPlaybackIndex(source); },
+        std::move(groups));
+    if (!self || generation != m_generation)
+        co_return; // gone, or a newer transcript is being indexed
+    m_index = std::move(index);
     recompute();
 }
 

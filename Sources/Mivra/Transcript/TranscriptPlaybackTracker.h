@@ -3,11 +3,14 @@
 // Follows playback through a transcript: which block, segment and word are being spoken. The page
 // binds the blocks, the playback time and whether the selected recording is loaded and playable;
 // the position changes only at block, segment or word boundaries, and is empty while playback is
-// not ready. A regrouping (an edit, a speaker change) recomputes it at once.
+// not ready. A regrouping (an edit, a speaker change) recomputes it at once; a transcript of many
+// timed words is indexed on a worker thread, the window going on meanwhile (with the last index
+// of the same transcript, or none for another one).
 
 #include "Transcript/TranscriptBlocksModel.h"
 #include "Transcript/TranscriptPlaybackIndex.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -48,7 +51,9 @@ Q_SIGNALS:
     void positionChanged();
 
 private:
-    void rebuild();
+    // `anew`: another transcript (or none) is followed, so the last index means nothing now.
+    void rebuild(bool anew);
+    QCoro::Task<void> buildApart(TranscriptGroups groups, quint64 generation);
     void recompute();
 
     QPointer<TranscriptBlocksModel> m_transcript;
@@ -56,4 +61,5 @@ private:
     TranscriptPlaybackPosition m_position;
     double m_time = 0;
     bool m_ready = false;
+    quint64 m_generation = 0; // of the newest index asked for
 };
