@@ -62,6 +62,8 @@ private slots:
     void aShowingJoinsTheSaveAnEarlierOneLeftRunning();
     void namesWaitingAtASignOutAreNotSentAndSaySo_data();
     void namesWaitingAtASignOutAreNotSentAndSaySo();
+    void anAccountSwitchStartsTheFormsOver_data();
+    void anAccountSwitchStartsTheFormsOver();
     void quittingWaitsForNamesOnTheirWay();
     void savedNamesShowOnTheAccountAtOnce();
     void failedSessionReadAfterASaveLeavesItSaved();
