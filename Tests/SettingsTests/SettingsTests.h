@@ -73,6 +73,8 @@ private slots:
     void unreadableTokenFailsTheList();
     void failedTokenReadNeverReadsAsNone();
     void tokenActionsThatFailKeepWhatIsShown();
+    void anAccountSwitchLeavesNoTokenOfTheLastAccount_data();
+    void anAccountSwitchLeavesNoTokenOfTheLastAccount();
     void resetLinkOnceAtATime();
     void resetLinkSignedOut();
     void slackStatusLoad();

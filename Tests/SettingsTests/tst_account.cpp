@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -777,6 +778,92 @@ void AccountSettingsTests::tokenActionsThatFailKeepWhatIsShown()
     QTRY_COMPARE(model.tokenError(), QStringLiteral("Token store unavailable"));
     QCOMPARE(tokenNames(model), (QStringList{"Claude desktop", "Release script", "CLI"}));
     QVERIFY(model.hasFreshToken());
+}
+
+// Another account signed in while the account page stays open: nothing of the last account's
+// tokens stays on the page, neither its fresh secret (nor its Copy), its rows (whose Revoke would
+// go out with the new session), its error nor the name typed for another one; the new account's
+// own list is read. A creation or a revocation still under way at the switch lands nowhere on the
+// new account's page.
+void AccountSettingsTests::anAccountSwitchLeavesNoTokenOfTheLastAccount_data()
+{
+    QTest::addColumn<bool>("byLogout");
+    QTest::addColumn<bool>("underWay");
+    QTest::newRow("a secret shown, switched in the profile menu") << false << false;
+    QTest::newRow("a secret shown, logout with another account stored") << true << false;
+    QTest::newRow("a creation and a revocation under way") << false << true;
+}
+
+void AccountSettingsTests::anAccountSwitchLeavesNoTokenOfTheLastAccount()
+{
+    QFETCH(bool, byLogout);
+    QFETCH(bool, underWay);
+    WindowFixture fixture;
+    ApiTokensModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+    QTRY_COMPARE(model.count(), 2);
+    std::optional<TestSupport::HeldRoute> creation, revocation;
+    if (underWay) {
+        creation.emplace(*fixture.service, "POST", QStringLiteral("/user/tokens"));
+        revocation.emplace(*fixture.service, "DELETE", QStringLiteral("/user/tokens/:id"));
+        model.setNewName(QStringLiteral("Laptop"));
+        model.create();
+        model.revoke(QStringLiteral("tok_1"));
+        QTRY_VERIFY(creation->count() == 1 && revocation->count() == 1);
+        model.setNewName(QStringLiteral("Phone"));
+    } else {
+        model.setNewName(QStringLiteral("CLI"));
+        model.create();
+        QTRY_VERIFY(!model.creating());
+        QVERIFY(model.hasFreshToken());
+        fixture.service->override(
+            "POST", QStringLiteral("/user/tokens"), [](const Request &, Reply &reply) {
+                reply.error(400, QStringLiteral("limit"), QStringLiteral("Token limit reached"));
+            });
+        model.setNewName(QStringLiteral("Laptop"));
+        model.create();
+        QTRY_COMPARE(model.tokenError(), QStringLiteral("Token limit reached"));
+        model.copySecret();
+        QVERIFY(model.copied());
+        fixture.service->dropOverride("POST", QStringLiteral("/user/tokens"));
+    }
+
+    if (byLogout)
+        fixture.auth()->signOut();
+    else
+        fixture.auth()->switchAccount(QStringLiteral("u_ben"));
+    QTRY_VERIFY(fixture.auth()->state() == AuthManager::State::SignedIn &&
+                fixture.auth()->user()->id == u"u_ben");
+    const auto nothingOfAnas = [&] {
+        QVERIFY(!model.hasFreshToken());
+        QCOMPARE(model.freshName(), QString());
+        QCOMPARE(model.freshSecret(), QString());
+        QVERIFY(!model.copied());
+        QCOMPARE(model.newName(), QString());
+        QVERIFY(!model.creating());
+        QCOMPARE(model.tokenError(), QString());
+        QCOMPARE(tokenNames(model), QStringList());
+    };
+    nothingOfAnas();
+    // Ben's list is read: he has no tokens.
+    QTRY_COMPARE(model.contentState(), ContentState::Empty);
+    if (underWay) {
+        revocation->fail(500);
+        creation->stopHolding();
+        QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
+                                         QStringLiteral("POST /user/tokens"), 1));
+        nothingOfAnas();
+        QCOMPARE(model.contentState(), ContentState::Empty);
+    }
+
+    // Ben's own token is made and listed under his account.
+    model.setNewName(QStringLiteral("Build bot"));
+    model.create();
+    QTRY_VERIFY(!model.creating());
+    QCOMPARE(model.freshName(), QStringLiteral("Build bot"));
+    QCOMPARE(tokenNames(model), QStringList{QStringLiteral("Build bot")});
 }
 
 // The Slack row reads the workspace's status: connected with its name, not connected, or not
