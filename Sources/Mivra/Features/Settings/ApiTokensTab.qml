@@ -6,7 +6,8 @@ import Mivra.Models
 import Mivra.Settings
 
 // "API tokens": create a token under a name, see the new secret once (copy it), list and revoke.
-// The model is the page's: the secret outlives this view until the page closes.
+// The model is the page's: the secret outlives this view until the page closes or another
+// account signs in.
 Column {
     id: root
 
