@@ -852,6 +852,30 @@ void HomeViewTests::recordingsRowGivesWayToItsChip()
     // The short name keeps its whole text; the long one is cut.
     QVERIFY(!names[0]->property("truncated").toBool());
     QVERIFY(names[1]->property("truncated").toBool());
+    QVERIFY(!QmlHarness::find(card, QStringLiteral("unlistedRecordings"))->isVisible());
+
+    // A service that lists thousands of recordings: the card lists the first hundred (primary
+    // first, then the longest) and says how many more there are; a repeated id is one recording.
+    QJsonArray many;
+    for (int i = 0; i < 2500; ++i) {
+        QJsonObject one = capture(u"c%1"_s.arg(i % 2400), u"Ana"_s, i == 7);
+        one[QStringLiteral("durationSeconds")] = i;
+        many.append(one);
+    }
+    card->setProperty("review", QVariant::fromValue(Review::fromJson(
+                                    QJsonObject{{QStringLiteral("id"), QStringLiteral("rv")},
+                                                {QStringLiteral("uriId"), QStringLiteral("rv")},
+                                                {QStringLiteral("status"), QStringLiteral("ready")},
+                                                {QStringLiteral("captures"), many}})));
+    const auto chipCount = [card] {
+        QList<QQuickItem *> found;
+        named(card, QStringLiteral("captureChip"), found);
+        return found.size();
+    };
+    QTRY_COMPARE(chipCount(), 100);
+    QQuickItem *unlisted = QmlHarness::find(card, QStringLiteral("unlistedRecordings"));
+    QVERIFY(unlisted->isVisible());
+    QCOMPARE(unlisted->property("text").toString(), u"2300 more recordings are not listed here."_s);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

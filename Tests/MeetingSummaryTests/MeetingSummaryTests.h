@@ -19,6 +19,7 @@ private Q_SLOTS:
     void saveStatusText();
     void sectionsReachTheViewsAsTheServiceWroteThem();
     void rowsChangeInPlaceAndKeepTheirBusyMark();
+    void aLongListIsCutAndCounted();
 };
 
 class SummaryModelTests : public QObject {

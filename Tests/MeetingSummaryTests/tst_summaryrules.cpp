@@ -310,3 +310,31 @@ void SummaryRulesTests::rowsChangeInPlaceAndKeepTheirBusyMark()
     rows.setBusy(u"a"_s, false);
     QVERIFY(!rows.isBusy(u"a"_s));
 }
+
+// A meeting with thousands of items: the card lists the first 200 in the service's order and
+// counts the rest; a longer list with the same first 200 changes only the count.
+void SummaryRulesTests::aLongListIsCutAndCounted()
+{
+    MeetingActionRows rows;
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QList<ActionItem> items;
+    for (int i = 0; i < 5000; ++i)
+        items.append(item(u"i%1"_s.arg(i), u"open"_s));
+    rows.replace(items, {});
+    QCOMPARE(rows.count(), 200);
+    QCOMPARE(rows.unlisted(), 4800);
+    QCOMPARE(rows.data(rows.index(199), MeetingActionRows::ItemIdRole).toString(), u"i199"_s);
+    QVERIFY(!rows.item(u"i200"_s));
+
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy counts(&rows, &MeetingActionRows::countChanged);
+    items.append(item(u"late"_s, u"open"_s));
+    rows.replace(items, {});
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(counts.size(), 1);
+    QCOMPARE(rows.unlisted(), 4801);
+
+    rows.replace(items.first(3), {});
+    QCOMPARE(rows.count(), 3);
+    QCOMPARE(rows.unlisted(), 0);
+}

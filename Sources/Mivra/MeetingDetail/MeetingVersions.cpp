@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace MeetingVersions {
 
@@ -62,39 +63,49 @@ std::optional<QString> newestId(const QList<MeetingVersion> &versions)
 
 QList<MeetingVersion> all(const ReviewDetail &detail)
 {
-    // The summaries by the run and recording they were made from, in the files' order: a
-    // transcript looks only at those of its own.
-    std::map<Source, QList<const ReviewDetailFile *>> summaries;
-    QList<ReviewDetailFile> transcripts;
+    // The newest summary in the meeting's style of each run and recording (the first listed of
+    // equals): a transcript takes the one of its own source.
+    struct Newest {
+        const ReviewDetailFile *file;
+        QDateTime date;
+    };
+    std::map<Source, Newest> summaries;
+    // The transcripts with their dates read once: pinned first, then newest first.
+    struct Dated {
+        const ReviewDetailFile *file;
+        bool pinned;
+        QDateTime date;
+    };
+    std::vector<Dated> transcripts;
     for (const ReviewDetailFile &file : detail.files) {
-        if (file.type == QStringLiteral("summary"))
-            summaries[sourceOf(file)].append(&file);
-        else if (file.type == QStringLiteral("transcript"))
-            transcripts.append(file);
+        if (file.type == QStringLiteral("summary")) {
+            if (!styleMatches(file, detail.style))
+                continue;
+            const QDateTime date = dateOf(file.createdAt);
+            const auto [at, first] = summaries.try_emplace(sourceOf(file), Newest{&file, date});
+            if (!first && newer(date, at->second.date))
+                at->second = {&file, date};
+        } else if (file.type == QStringLiteral("transcript"))
+            transcripts.push_back({&file, isPinnedFile(file), dateOf(file.createdAt)});
     }
-    std::stable_sort(transcripts.begin(), transcripts.end(),
-                     [](const ReviewDetailFile &a, const ReviewDetailFile &b) {
-                         if (isPinnedFile(a) != isPinnedFile(b))
-                             return isPinnedFile(a);
-                         return newer(dateOf(a.createdAt), dateOf(b.createdAt));
-                     });
+    std::stable_sort(transcripts.begin(), transcripts.end(), [](const Dated &a, const Dated &b) {
+        if (a.pinned != b.pinned)
+            return a.pinned;
+        return newer(a.date, b.date);
+    });
     QList<MeetingVersion> out;
-    for (const ReviewDetailFile &t : transcripts) {
+    out.reserve(qsizetype(transcripts.size()));
+    for (const Dated &dated : transcripts) {
+        const ReviewDetailFile &t = *dated.file;
         MeetingVersion v;
         v.runId = runOf(t);
         v.id = v.runId.value_or(t.id);
         v.transcriptFile = t;
-        const ReviewDetailFile *best = nullptr;
         if (const auto made = summaries.find(sourceOf(t)); made != summaries.end())
-            for (const ReviewDetailFile *s : made->second)
-                if (styleMatches(*s, detail.style) &&
-                    (!best || newer(dateOf(s->createdAt), dateOf(best->createdAt))))
-                    best = s;
-        if (best)
-            v.summaryFile = *best;
+            v.summaryFile = *made->second.file;
         if (t.createdAt)
-            v.createdAt = t.createdAt->date();
-        v.isPinned = isPinnedFile(t);
+            v.createdAt = dated.date;
+        v.isPinned = dated.pinned;
         v.recordingId = t.recordingId;
         v.recordingFileId = t.metadata ? t.metadata->recordingFileId : std::nullopt;
         out.append(v);

@@ -2,7 +2,8 @@
 
 // The rows of a meeting's "Recordings" card: the captures that were not discarded, primary first
 // and then the longest, each with its icon, names, length and chip; `shown` only when there is
-// something to compare (two or more) or a failure to report.
+// something to compare (two or more) or a failure to report. At most `shownAtMost` are listed; the
+// card says how many more there are.
 
 #include "API/Models/Review.h"
 #include "Models/RowList.h"
@@ -46,7 +47,10 @@ class RecordingsSectionModel : public QObject {
     Q_PROPERTY(QVariant review READ review WRITE setReview NOTIFY changed)
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(TypedListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(int unlisted READ unlisted NOTIFY changed)
 public:
+    static constexpr int shownAtMost = 100;
+
     explicit RecordingsSectionModel(QObject *parent = nullptr)
         : QObject(parent), m_rows(new RowList<CaptureRow>(this))
     {
@@ -56,6 +60,7 @@ public:
     void setReview(const QVariant &review);
     void setCaptures(const QList<ReviewCapture> &captures);
     bool shown() const { return m_shown; }
+    int unlisted() const { return m_unlisted; }
     RowList<CaptureRow> *rows() const { return m_rows; }
 
 Q_SIGNALS:
@@ -64,5 +69,6 @@ Q_SIGNALS:
 private:
     QVariant m_review;
     bool m_shown = false;
+    int m_unlisted = 0;
     RowList<CaptureRow> *m_rows;
 };

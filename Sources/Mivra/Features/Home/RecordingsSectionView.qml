@@ -133,4 +133,11 @@ Column {
             }
         }
     }
+    UnlistedNote {
+        objectName: "unlistedRecordings"
+        width: root.width
+        count: section.unlisted
+        singular: "recording"
+        plural: "recordings"
+    }
 }
