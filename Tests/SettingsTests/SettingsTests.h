@@ -62,6 +62,8 @@ private slots:
     void aShowingJoinsTheSaveAnEarlierOneLeftRunning();
     void namesWaitingAtASignOutAreNotSentAndSaySo_data();
     void namesWaitingAtASignOutAreNotSentAndSaySo();
+    void anAccountSwitchStartsTheFormsOver_data();
+    void anAccountSwitchStartsTheFormsOver();
     void quittingWaitsForNamesOnTheirWay();
     void savedNamesShowOnTheAccountAtOnce();
     void failedSessionReadAfterASaveLeavesItSaved();
@@ -71,6 +73,8 @@ private slots:
     void unreadableTokenFailsTheList();
     void failedTokenReadNeverReadsAsNone();
     void tokenActionsThatFailKeepWhatIsShown();
+    void anAccountSwitchLeavesNoTokenOfTheLastAccount_data();
+    void anAccountSwitchLeavesNoTokenOfTheLastAccount();
     void resetLinkOnceAtATime();
     void resetLinkSignedOut();
     void slackStatusLoad();

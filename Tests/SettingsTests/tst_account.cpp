@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -247,9 +248,10 @@ void AccountSettingsTests::aShowingJoinsTheSaveAnEarlierOneLeftRunning()
     QCOMPARE(route.count(), 2);
 }
 
-// Names waiting behind a save when the account signs out are never sent under another session.
-// The tab still open says they were not saved; a closed tab's names wait, unsent, for that
-// account's next showing.
+// Names waiting behind a save when the account signs out are never sent under another session,
+// and never shown in the form of the account signed in next ("Logout" with another account stored
+// switches to it): they wait, unsent, for their own account's next showing, which has them back in
+// the fields with why, the tab open all along or shown again.
 void AccountSettingsTests::namesWaitingAtASignOutAreNotSentAndSaySo_data()
 {
     QTest::addColumn<bool>("tabOpen");
@@ -263,11 +265,15 @@ void AccountSettingsTests::namesWaitingAtASignOutAreNotSentAndSaySo()
     WindowFixture fixture;
     SaveKeeper *keeper = fixture.app->saveKeeper();
     TestSupport::HeldRoute route(*fixture.service, "PATCH", QStringLiteral("/user"));
-    auto model = std::make_unique<UserDetailsModel>();
-    model->setSaveKeeper(keeper);
-    model->setApi(fixture.app->api());
-    model->setAuth(fixture.auth());
-    model->setActive(true);
+    const auto show = [&] {
+        auto model = std::make_unique<UserDetailsModel>();
+        model->setSaveKeeper(keeper);
+        model->setApi(fixture.app->api());
+        model->setAuth(fixture.auth());
+        model->setActive(true);
+        return model;
+    };
+    auto model = show();
     model->setFirstName(QStringLiteral("Anabel"));
     model->save();
     model->setLastName(QStringLiteral("Vega"));
@@ -277,16 +283,95 @@ void AccountSettingsTests::namesWaitingAtASignOutAreNotSentAndSaySo()
         model.reset();
     fixture.auth()->signOut();
     route.stopHolding();
+    QTRY_VERIFY(fixture.auth()->state() == AuthManager::State::SignedIn &&
+                fixture.auth()->user()->id == u"u_ben");
+    QTRY_VERIFY(!keeper->savesUnderWay());
+    QCOMPARE(keeper->count(), 1);
     if (tabOpen) {
-        QTRY_VERIFY(!model->saving());
-        QVERIFY(model->saveError().contains(QStringLiteral("not saved")));
-        QCOMPARE(model->lastName(), QStringLiteral("Vega"));
-    } else {
-        QTRY_VERIFY(!keeper->savesUnderWay());
-        QCOMPARE(keeper->count(), 1);
+        QTRY_COMPARE(model->firstName(), QStringLiteral("Ben"));
+        QCOMPARE(model->lastName(), QStringLiteral("Clarke"));
+        QVERIFY(!model->saving());
+        QCOMPARE(model->saveError(), QString());
     }
     QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
     QCOMPARE(route.count(), 1);
+
+    fixture.signInWith(QStringLiteral("demo-token"));
+    if (!tabOpen)
+        model = show();
+    QTRY_COMPARE(model->lastName(), QStringLiteral("Vega"));
+    QCOMPARE(model->firstName(), QStringLiteral("Anabel"));
+    QCOMPARE(model->saveError(),
+             QStringLiteral("Your name was not saved: the account was signed out before it could "
+                            "be sent."));
+    QCOMPARE(keeper->count(), 0);
+    QCOMPARE(route.count(), 1);
+}
+
+// Another account signed in while the account page stays open (a switch in the profile menu, or
+// "Logout" with another account stored): both forms start over for it. Its own names are in the
+// fields, nothing of the last account's "Saved" or "Email sent" stays, and a save writes only what
+// the new account's form holds.
+void AccountSettingsTests::anAccountSwitchStartsTheFormsOver_data()
+{
+    QTest::addColumn<bool>("byLogout");
+    QTest::newRow("switched in the profile menu") << false;
+    QTest::newRow("logout with another account stored") << true;
+}
+
+void AccountSettingsTests::anAccountSwitchStartsTheFormsOver()
+{
+    QFETCH(bool, byLogout);
+    WindowFixture fixture;
+    const auto held = [&](const QString &userId, const QString &key) {
+        return LocalService::find(*fixture.service, QStringLiteral("users"), QStringLiteral("id"),
+                                  userId)
+            ->value(key)
+            .toString();
+    };
+    UserDetailsModel details;
+    details.setSaveKeeper(fixture.app->saveKeeper());
+    details.setApi(fixture.app->api());
+    details.setAuth(fixture.auth());
+    details.setActive(true);
+    SecurityModel security;
+    security.setApi(fixture.app->api());
+    security.setAuth(fixture.auth());
+    security.setActive(true);
+    // Ana saves a first name, types a last name she does not save, and asks for a reset link.
+    details.setFirstName(QStringLiteral("Anabel"));
+    details.save();
+    QTRY_VERIFY(details.saved());
+    details.setLastName(QStringLiteral("Vega"));
+    security.sendReset();
+    QTRY_VERIFY(security.sent());
+
+    if (byLogout)
+        details.signOut();
+    else
+        fixture.auth()->switchAccount(QStringLiteral("u_ben"));
+    QTRY_VERIFY(fixture.auth()->state() == AuthManager::State::SignedIn &&
+                fixture.auth()->user()->id == u"u_ben");
+    QTRY_COMPARE(details.firstName(), QStringLiteral("Ben"));
+    QCOMPARE(details.lastName(), QStringLiteral("Clarke"));
+    QCOMPARE(details.displayName(), QStringLiteral("Ben Clarke"));
+    QVERIFY(!details.saved());
+    QVERIFY(!details.saving());
+    QCOMPARE(details.saveError(), QString());
+    QVERIFY(!security.sent());
+    QCOMPARE(security.sendError(), QString());
+    QCOMPARE(security.resetLine(),
+             QStringLiteral("A reset link will be sent to ben.clarke@lumenlabs.example."));
+
+    // Ben changes only his last name: his first name stays his own, Ana's names stay hers.
+    details.setLastName(QStringLiteral("Clarke-Hall"));
+    details.save();
+    QTRY_VERIFY(details.saved());
+    QCOMPARE(held(QStringLiteral("u_ben"), QStringLiteral("firstName")), QStringLiteral("Ben"));
+    QCOMPARE(held(QStringLiteral("u_ben"), QStringLiteral("lastName")),
+             QStringLiteral("Clarke-Hall"));
+    QCOMPARE(held(QStringLiteral("u_ana"), QStringLiteral("firstName")), QStringLiteral("Anabel"));
+    QCOMPARE(held(QStringLiteral("u_ana"), QStringLiteral("lastName")), QStringLiteral("Ortiz"));
 }
 
 // Quitting while names wait behind a save, the tab still open (quitting hides the window): the
@@ -693,6 +778,92 @@ void AccountSettingsTests::tokenActionsThatFailKeepWhatIsShown()
     QTRY_COMPARE(model.tokenError(), QStringLiteral("Token store unavailable"));
     QCOMPARE(tokenNames(model), (QStringList{"Claude desktop", "Release script", "CLI"}));
     QVERIFY(model.hasFreshToken());
+}
+
+// Another account signed in while the account page stays open: nothing of the last account's
+// tokens stays on the page, neither its fresh secret (nor its Copy), its rows (whose Revoke would
+// go out with the new session), its error nor the name typed for another one; the new account's
+// own list is read. A creation or a revocation still under way at the switch lands nowhere on the
+// new account's page.
+void AccountSettingsTests::anAccountSwitchLeavesNoTokenOfTheLastAccount_data()
+{
+    QTest::addColumn<bool>("byLogout");
+    QTest::addColumn<bool>("underWay");
+    QTest::newRow("a secret shown, switched in the profile menu") << false << false;
+    QTest::newRow("a secret shown, logout with another account stored") << true << false;
+    QTest::newRow("a creation and a revocation under way") << false << true;
+}
+
+void AccountSettingsTests::anAccountSwitchLeavesNoTokenOfTheLastAccount()
+{
+    QFETCH(bool, byLogout);
+    QFETCH(bool, underWay);
+    WindowFixture fixture;
+    ApiTokensModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+    QTRY_COMPARE(model.count(), 2);
+    std::optional<TestSupport::HeldRoute> creation, revocation;
+    if (underWay) {
+        creation.emplace(*fixture.service, "POST", QStringLiteral("/user/tokens"));
+        revocation.emplace(*fixture.service, "DELETE", QStringLiteral("/user/tokens/:id"));
+        model.setNewName(QStringLiteral("Laptop"));
+        model.create();
+        model.revoke(QStringLiteral("tok_1"));
+        QTRY_VERIFY(creation->count() == 1 && revocation->count() == 1);
+        model.setNewName(QStringLiteral("Phone"));
+    } else {
+        model.setNewName(QStringLiteral("CLI"));
+        model.create();
+        QTRY_VERIFY(!model.creating());
+        QVERIFY(model.hasFreshToken());
+        fixture.service->override(
+            "POST", QStringLiteral("/user/tokens"), [](const Request &, Reply &reply) {
+                reply.error(400, QStringLiteral("limit"), QStringLiteral("Token limit reached"));
+            });
+        model.setNewName(QStringLiteral("Laptop"));
+        model.create();
+        QTRY_COMPARE(model.tokenError(), QStringLiteral("Token limit reached"));
+        model.copySecret();
+        QVERIFY(model.copied());
+        fixture.service->dropOverride("POST", QStringLiteral("/user/tokens"));
+    }
+
+    if (byLogout)
+        fixture.auth()->signOut();
+    else
+        fixture.auth()->switchAccount(QStringLiteral("u_ben"));
+    QTRY_VERIFY(fixture.auth()->state() == AuthManager::State::SignedIn &&
+                fixture.auth()->user()->id == u"u_ben");
+    const auto nothingOfAnas = [&] {
+        QVERIFY(!model.hasFreshToken());
+        QCOMPARE(model.freshName(), QString());
+        QCOMPARE(model.freshSecret(), QString());
+        QVERIFY(!model.copied());
+        QCOMPARE(model.newName(), QString());
+        QVERIFY(!model.creating());
+        QCOMPARE(model.tokenError(), QString());
+        QCOMPARE(tokenNames(model), QStringList());
+    };
+    nothingOfAnas();
+    // Ben's list is read: he has no tokens.
+    QTRY_COMPARE(model.contentState(), ContentState::Empty);
+    if (underWay) {
+        revocation->fail(500);
+        creation->stopHolding();
+        QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
+                                         QStringLiteral("POST /user/tokens"), 1));
+        nothingOfAnas();
+        QCOMPARE(model.contentState(), ContentState::Empty);
+    }
+
+    // Ben's own token is made and listed under his account.
+    model.setNewName(QStringLiteral("Build bot"));
+    model.create();
+    QTRY_VERIFY(!model.creating());
+    QCOMPARE(model.freshName(), QStringLiteral("Build bot"));
+    QCOMPARE(tokenNames(model), QStringList{QStringLiteral("Build bot")});
 }
 
 // The Slack row reads the workspace's status: connected with its name, not connected, or not

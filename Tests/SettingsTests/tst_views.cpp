@@ -388,8 +388,11 @@ void SettingsViewTests::tokenRowsKeepTheirPlace()
         const QRectF usage = box(shown(row, QStringLiteral("tokenUsage")));
         const QRectF revoke = box(shown(row, QStringLiteral("revokeButton")));
         const QRectF card = box(row);
-        QVERIFY2(name.right() <= usage.left(),
-                 qPrintable(QStringLiteral("width %1").arg(size.width())));
+        // 12 either side of a flexible space of at least 12 between the name and its usage.
+        QVERIFY2(usage.left() - name.right() >= 36,
+                 qPrintable(QStringLiteral("width %1: %2 apart")
+                                .arg(size.width())
+                                .arg(usage.left() - name.right())));
         QVERIFY(usage.right() <= revoke.left());
         QVERIFY(name.left() >= card.left() && revoke.right() <= card.right());
         QVERIFY(card.right() <= size.width());

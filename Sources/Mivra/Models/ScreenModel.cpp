@@ -100,6 +100,7 @@ void ScreenModel::followUser()
     m_userId = user;
     // Nothing of the previous user's stays on screen or lands there later.
     m_refresh.stop();
+    forgetUser();
     startOver();
     if (!user.isEmpty())
         m_userReload.start();

@@ -8,7 +8,8 @@
 // when the screen turns active, when the client arrives while active, and after a workspace
 // switch while active: the switch itself (through `PageModel::setTeamId`) has already dropped the
 // loads in flight and the old workspace's data. Another signed-in user (an account switch that
-// keeps the workspace) drops them the same way and loads again. A subclass that refreshes calls
+// keeps the workspace) drops them the same way, and with them what `forgetUser()` drops (the last
+// user's own, which a workspace switch keeps), and loads again. A subclass that refreshes calls
 // `scheduleRefresh()` when a load ends; `refreshTick()` then runs `refreshInterval` later, while
 // the screen is still active.
 
@@ -59,6 +60,9 @@ protected:
     virtual void refreshTick() { reload(); }
     // The screen was hidden; by default only the refresh stops (loads under way go on).
     virtual void deactivated() {}
+    // Another user signed in, or nobody is: drops what was the last user's own and stays through a
+    // workspace switch (what they typed, what they were told). Runs before `clearData()`.
+    virtual void forgetUser() {}
     // Starts the wait for the next refreshTick() (when a load ends), if the screen is active and
     // refreshes at all.
     void scheduleRefresh();

@@ -94,6 +94,9 @@ void UserDetailsModel::reclaimKept()
     const SaveKeeper::Key key = keeperKey();
     if (!m_keeper.keeper() || key.userId.isEmpty() || !isActive() || m_saving || !m_namesLoaded)
         return;
+    // The account is signing out or switching: what it kept waits for its next showing.
+    if (m_shownSession && m_shownSession->isCancelled())
+        return;
     // Names typed in this showing are never replaced by older ones.
     const auto &user = auth()->user();
     if (m_firstName != user->firstName.value_or(QString()) ||
@@ -123,12 +126,30 @@ void UserDetailsModel::reload()
     if (m_namesLoaded || !auth())
         return;
     m_namesLoaded = true;
+    m_shownSession = auth()->sessionWork();
     const auto &user = auth() ? auth()->user() : std::nullopt;
     m_firstName = user ? user->firstName.value_or(QString()) : QString();
     m_lastName = user ? user->lastName.value_or(QString()) : QString();
     emit formChanged();
     reclaimKept();
     joinRunning();
+}
+
+void UserDetailsModel::forgetUser()
+{
+    // The last account's save goes on without this form, as it would once the tab closed: names
+    // it could not send wait for that account's next showing, never in another's fields.
+    if (m_write)
+        m_write->outlive(this);
+    m_write = nullptr;
+    m_saving = false;
+    m_namesLoaded = false;
+    m_firstName.clear();
+    m_lastName.clear();
+    m_error.clear();
+    m_savedAt = {};
+    emit formChanged();
+    emit stateChanged();
 }
 
 void UserDetailsModel::joinRunning()
@@ -185,6 +206,9 @@ QCoro::Task<void> UserDetailsModel::saveProfile()
     QPointer<UserDetailsModel> self(this);
     QPointer<NamesWrite> write = new NamesWrite(QStringLiteral("Your name"), this);
     m_write = write;
+    // The form still shows this save: not once the tab closed or another account signed in.
+    const auto shown = [&self, &write] { return self && self->m_write == write; };
+    bool sessionEnded = false;
     write->begin(m_keeper.keeper(), keeperKey());
     // The names go only to the account they were typed for, with or without the tab: a
     // sign-out or an account switch ends that session's work, and what waits with it.
@@ -195,7 +219,7 @@ QCoro::Task<void> UserDetailsModel::saveProfile()
     bool anySaved = false;
     QString failed;
     for (;;) {
-        if (self) {
+        if (shown()) {
             m_error.clear();
             emit stateChanged();
         }
@@ -210,8 +234,7 @@ QCoro::Task<void> UserDetailsModel::saveProfile()
             write->setLast(names);
             failed = QStringLiteral("Your name was not saved: the account was signed out before "
                                     "it could be sent.");
-            if (self)
-                m_error = failed;
+            sessionEnded = true;
             break;
         }
         write->setLast(names);
@@ -227,7 +250,7 @@ QCoro::Task<void> UserDetailsModel::saveProfile()
         if (failure) {
             const FailureText text = describeFailure(failure);
             failed = text.isCancelled ? QStringLiteral("The save was cancelled.") : text.message;
-            if (self && !text.isCancelled)
+            if (shown() && !text.isCancelled)
                 m_error = text.message;
         } else {
             anySaved = true;
@@ -235,17 +258,25 @@ QCoro::Task<void> UserDetailsModel::saveProfile()
         const std::optional<Names> next = write->takeWaiting();
         if (!next) {
             // "Saved" only once the service holds the names of the last press.
-            if (self && !failure)
+            if (shown() && !failure)
                 m_savedAt = m_clock ? m_clock->now() : QDateTime::currentDateTime();
             break;
         }
         names = *next;
     }
-    write->end(failed);
-    if (self) {
+    if (sessionEnded && shown()) {
+        // The form turns to the next account, if any: these names wait for this one's next
+        // showing, as they would had the tab closed.
+        m_write = nullptr;
         m_saving = false;
-        if (m_write == write)
-            m_write = nullptr;
+        write->outlive(this);
+        emit stateChanged();
+    }
+    const bool shownToTheEnd = shown();
+    write->end(failed);
+    if (shownToTheEnd) {
+        m_saving = false;
+        m_write = nullptr;
         delete write.get();
         emit stateChanged();
     }
@@ -272,6 +303,15 @@ QString SecurityModel::resetLine() const
            (user ? user->email : QStringLiteral("your email")) + u'.';
 }
 
+void SecurityModel::forgetUser()
+{
+    ++m_user;
+    m_sending = false;
+    m_sentAt = {};
+    m_error.clear();
+    emit stateChanged();
+}
+
 QCoro::Task<void> SecurityModel::sendResetLink()
 {
     const auto user = auth() ? auth()->user() : std::nullopt;
@@ -283,13 +323,14 @@ QCoro::Task<void> SecurityModel::sendResetLink()
     emit stateChanged();
     QPointer<APIClient> client = api();
     const QString email = user->email;
+    const quint64 asker = m_user;
     std::exception_ptr failure;
     try {
         co_await client->account().requestPasswordReset(email);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || asker != m_user)
         co_return;
     m_sending = false;
     if (failure) {

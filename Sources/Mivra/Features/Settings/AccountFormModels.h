@@ -7,7 +7,9 @@
 // the fields, with why, at the same account's next showing. A showing while an earlier one's
 // save still runs joins it: "Saving" shows, the names it sends are in the fields, and a press
 // waits behind it. Names still waiting when the account signs out or switches are not sent (never
-// under another session): the tab says so, or, once closed, that account's next showing does. A
+// under another session): that account's next showing says so. Another account signed in while
+// the tab shows starts both forms over: its own names, nothing of the last one's "Saved", error or
+// "Email sent", and the last account's save goes on without the form, as if the tab had closed. A
 // reset pressed while one runs is ignored. A cancelled request stays silent; a failure keeps what
 // was typed and shows its text.
 
@@ -72,9 +74,10 @@ Q_SIGNALS:
 
 protected:
     // The names as the signed-in user has them, once per showing: what was typed stays through
-    // a workspace switch or a session re-read while the tab shows.
+    // a workspace switch or a session re-read while the tab shows, not through another user.
     void reload() override;
     void deactivated() override { m_namesLoaded = false; }
+    void forgetUser() override;
 
 private:
     struct Names {
@@ -96,6 +99,9 @@ private:
                              [this](const SaveKeeper::Key &key) { return key == keeperKey(); },
                              [this] { reclaimKept(); }};
     bool m_namesLoaded = false;
+    // The session work of the account whose names were loaded: cancelled once it signs out or
+    // switches.
+    Cancellation m_shownSession;
     QDateTime m_savedAt;
     SettingsClock *m_clock = nullptr;
     QMetaObject::Connection m_userWatch;
@@ -124,9 +130,13 @@ Q_SIGNALS:
 
 protected:
     void reload() override { emit stateChanged(); }
+    void forgetUser() override;
 
 private:
     bool m_sending = false;
     QDateTime m_sentAt;
     QString m_error;
+    // Counts the users signed in since the form was made: a link asked for an earlier one says
+    // nothing in this one's form.
+    quint64 m_user = 0;
 };

@@ -9,7 +9,8 @@ import Mivra.Settings
 // The signed-in user's own settings: five tabs, the selected one in the navigator. Each tab's view
 // is made afresh when its tab is chosen; the API tokens' model belongs to the page, so a token
 // created while another tab shows is still shown on coming back, and its secret is wiped when the
-// page closes. The window hands in its services (`navigator` is the frame's).
+// page closes or another account signs in. The window hands in its services (`navigator` is the
+// frame's).
 SettingsPageFrame {
     id: root
 

@@ -52,6 +52,14 @@ void ApiTokenListModel::setTokens(QList<ApiToken> tokens)
     endResetModel();
 }
 
+void ApiTokenListModel::clear()
+{
+    beginResetModel();
+    m_tokens.clear();
+    m_revoking.clear();
+    endResetModel();
+}
+
 void ApiTokenListModel::setRevoking(const QString &id, bool revoking)
 {
     if (revoking == m_revoking.contains(id))
@@ -94,6 +102,24 @@ void ApiTokensModel::setNewName(const QString &name)
 bool ApiTokensModel::canCreate() const
 {
     return !m_creating && !ModelText::trimHorizontal(m_newName).isEmpty();
+}
+
+void ApiTokensModel::forgetUser()
+{
+    ++m_user;
+    ++m_loadGeneration;
+    wipe();
+    m_copied = false;
+    m_list->clear();
+    m_read = ListRead::None;
+    m_newName.clear();
+    m_creating = false;
+    m_error.clear();
+    emit listChanged();
+    emit formChanged();
+    emit freshTokenChanged();
+    emit errorChanged();
+    updateContentState();
 }
 
 void ApiTokensModel::setError(const std::exception_ptr &failure)
@@ -163,6 +189,8 @@ QCoro::Task<void> ApiTokensModel::createToken()
         co_return;
     QPointer<ApiTokensModel> self(this);
     QPointer<APIClient> client = api();
+    const quint64 user = m_user;
+    const Cancellation sessionWork = auth() ? auth()->sessionWork() : nullptr;
     m_creating = true;
     m_error.clear();
     m_copied = false;
@@ -176,13 +204,16 @@ QCoro::Task<void> ApiTokensModel::createToken()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) {
-        // The page closed before the secret could be shown: take the token back.
-        if (created && client) {
-            const QString id = created->id;
-            created->token.fill(u'\0');
+    if (!self || user != m_user) {
+        if (!created)
+            co_return;
+        const QString id = created->id;
+        created->token.fill(u'\0');
+        // The page closed before the secret could be shown: take the token back, while the
+        // client still speaks for the account it was made for. One made for an account signed
+        // out since stays in that account's list, its secret unseen by anyone.
+        if (!self && client && !(sessionWork && sessionWork->isCancelled()))
             client->account().revokeApiToken(id);
-        }
         co_return;
     }
     if (failure) {
@@ -197,7 +228,7 @@ QCoro::Task<void> ApiTokensModel::createToken()
     emit freshTokenChanged();
     emit formChanged();
     co_await load();
-    if (!self)
+    if (!self || user != m_user)
         co_return;
     m_creating = false;
     emit formChanged();
@@ -210,17 +241,18 @@ QCoro::Task<void> ApiTokensModel::revokeToken(QString id)
         co_return;
     QPointer<ApiTokensModel> self(this);
     QPointer<APIClient> client = api();
+    const quint64 user = m_user;
     m_list->setRevoking(id, true);
     try {
         co_await client->account().revokeApiToken(id);
     } catch (...) {
-        if (self) {
+        if (self && user == m_user) {
             m_list->setRevoking(id, false);
             setError(std::current_exception());
         }
         co_return;
     }
-    if (!self)
+    if (!self || user != m_user)
         co_return;
     m_list->setRevoking(id, false);
     QList<ApiToken> rest = m_list->tokens();

@@ -7,7 +7,9 @@
 // wiped when the page closes, never logged and never an accessibility name. A creation that
 // finishes after the page closed is revoked at once: no live token the user never saw. Revoking
 // the token that is shown hides it. A token being revoked says so on its row and its button rests
-// until the answer: a second press would only be refused as a token already gone.
+// until the answer: a second press would only be refused as a token already gone. Another account
+// signed in while the page stays open starts it over: the secret is wiped, and nothing of the last
+// account's list, error or typed name stays, nor what its requests still under way bring back.
 
 #include "Contracts/LinkOpener.h"
 #include "Models/ScreenModel.h"
@@ -35,6 +37,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
     void setTokens(QList<ApiToken> tokens);
+    // No rows, and no revocation running.
+    void clear();
     const QList<ApiToken> &tokens() const { return m_tokens; }
     // The tokens whose revocation runs.
     bool isRevoking(const QString &id) const { return m_revoking.contains(id); }
@@ -105,8 +109,9 @@ Q_SIGNALS:
 
 protected:
     void reload() override { load(); }
-    // Tokens are the user's, not a workspace's: a switch keeps them.
+    // Tokens are the user's, not a workspace's: a workspace switch keeps them.
     void clearData() override {}
+    void forgetUser() override;
     // The rows once there are any (a failed refresh keeps them, `tokenError` says why). Without
     // rows: Loading until a load ends, Empty only when the newest load read an empty list, Error
     // when it failed: "none" is never said beside a list that could not be read.
@@ -126,5 +131,8 @@ private:
     bool m_copied = false;
     QString m_error;
     quint64 m_loadGeneration = 0;
+    // Counts the users signed in since the page opened: what a request of an earlier one brings
+    // back is not this one's.
+    quint64 m_user = 0;
     QPointer<LinkOpener> m_links;
 };

@@ -6,7 +6,8 @@ import Mivra.Models
 import Mivra.Settings
 
 // "API tokens": create a token under a name, see the new secret once (copy it), list and revoke.
-// The model is the page's: the secret outlives this view until the page closes.
+// The model is the page's: the secret outlives this view until the page closes or another
+// account signs in.
 Column {
     id: root
 
@@ -249,12 +250,15 @@ Column {
                         width: tokenList.width
                         height: tokenList.rowHeight + (row.isLast ? 0 : 1)
 
+                        // 12 to a flexible space of at least 12, then 12 to the usage.
+                        MvFlexibleSpace { id: usageSpace; spacing: 12; minimum: 12 }
+
                         TokenTexts {
                             id: rowTexts
                             objectName: "tokenTexts"
                             x: 14
                             y: (tokenList.rowHeight - height) / 2
-                            width: Math.max(0, parent.width - 28 - trailing.width - 12)
+                            width: usageSpace.room(parent.width - 28, trailing.width)
                             name: row.name
                             prefix: row.prefix
                         }
