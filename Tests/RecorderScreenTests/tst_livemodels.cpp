@@ -14,12 +14,15 @@
 #include "UI/LiveViews/TranscriptGroupsModel.h"
 
 #include <QJsonDocument>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
 
 using S = ScriptedTranscript;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -615,6 +618,32 @@ private Q_SLOTS:
         for (const auto &[start, length] : TranscriptGroupText::highlightRanges(text, query))
             parts.append(text.mid(start, length));
         QCOMPARE(parts.join(QLatin1Char('|')), marked);
+    }
+
+    void searchKeepsALine_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("case ignored") << u"en_US"_s << u"Budget is FINE"_s << u"fine"_s << true;
+        QTest::newRow("accents count") << u"en_US"_s << u"Café"_s << u"cafe"_s << false;
+        QTest::newRow("an accent written apart is the same letter")
+            << u"en_US"_s << u"cafe\u0301 time"_s << u"CAFÉ"_s << true;
+        QTest::newRow("Turkish dotted capital I")
+            << u"tr_TR"_s << u"İSTANBUL office"_s << u"istanbul"_s << true;
+        QTest::newRow("no query keeps all") << u"en_US"_s << u"Anything"_s << QString() << true;
+    }
+    void searchKeepsALine()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, query);
+        QFETCH(bool, kept);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        QCOMPARE(TranscriptGroupText::matches(text, query), kept);
     }
 
     void markedTextIsEscaped()

@@ -2,6 +2,8 @@
 
 #include "MivraModelText/ModelText.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,7 +61,15 @@ std::optional<QString> clock(std::optional<double> start)
 
 bool matches(const QString &text, const QString &query)
 {
-    return query.isEmpty() || text.contains(query, Qt::CaseInsensitive);
+    if (query.isEmpty())
+        return true;
+    // Lower case as the user's language has it (a Turkish "İ" is an "i"), either way of writing
+    // an accented letter the same.
+    const QLocale locale;
+    const auto lowered = [&locale](const QString &s) {
+        return locale.toLower(s.normalized(QString::NormalizationForm_C));
+    };
+    return lowered(text).contains(lowered(query));
 }
 
 QList<QPair<int, int>> highlightRanges(const QString &text, const QString &query)

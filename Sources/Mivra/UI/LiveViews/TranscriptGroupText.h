@@ -18,7 +18,8 @@ int lineLength(const QString &text);
 // "mm:ss" of the whole seconds of `start`, minutes not wrapped into hours; none without a finite
 // start.
 std::optional<QString> clock(std::optional<double> start);
-// Whether a text is kept by a search (already trimmed): case-insensitive, accents count.
+// Whether a text is kept by a search (already trimmed): case-insensitive in the user's language,
+// accents count (however they are written).
 bool matches(const QString &text, const QString &query);
 // The ranges (start, length) of `text` a search highlights: left to right, not overlapping,
 // ignoring case and accents.
