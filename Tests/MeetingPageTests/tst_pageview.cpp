@@ -723,13 +723,13 @@ void PageViewTests::narrowestMainPaneKeepsItsControlsApart()
     scroll->setProperty("contentY", card->mapToItem(content, QPointF(0, 0)).y() - 24);
     apart(u"narrowest-hint-"_s);
 
-    // The speaker timeline, where the bar has room for one.
+    // The speaker timeline, offered at every width: at the divider's limit the bar is the
+    // narrowest the page gives it (232), its button clicked open.
     QQuickItem *speakers = QmlHarness::find(bar, u"speakersButton"_s);
-    if (speakers->isVisible()) {
-        PlaybackPreferences().setSpeakerTimelineOpen(true);
-        QTRY_VERIFY(shown(bar, u"timelineSummary"_s));
-        apart(u"narrowest-timeline-"_s);
-        PlaybackPreferences().setSpeakerTimelineOpen(false);
-    }
+    QVERIFY(shown(bar, u"speakersButton"_s));
+    QmlHarness::click(speakers);
+    QTRY_VERIFY(shown(bar, u"timelineSummary"_s));
+    apart(u"narrowest-timeline-"_s);
+    PlaybackPreferences().setSpeakerTimelineOpen(false);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

@@ -26,12 +26,10 @@ Item {
     signal downloadRequested
     signal markerSeekRequested(real seconds)
 
-    // The timeline needs a track of 48 beside its lanes' names and shares (its seek line is as
-    // wide): a bar too narrow for one (beside a wide Ask dock) offers no timeline and keeps its
-    // seek line across the whole card.
+    // Any lanes offer the speakers button and the timeline, whatever the bar's width: a narrow
+    // bar (beside a wide Ask dock) shows the button as its icon, and the timeline's track and
+    // seek line narrow between its lanes' names and shares.
     readonly property bool lanesOffered: root.speakerLanes.length > 0
-                                         && root.width - 40 >= root.barState.laneNameWidth + root.barState.lanePercentWidth
-                                                               + 2 * root.barState.laneGap + 48
     readonly property bool timelineShown: PlaybackPreferences.speakerTimelineOpen && root.lanesOffered
     // Drag, hover and lane state, shared with the seek line and the timeline.
     readonly property PlaybackBarState barState: PlaybackBarState {
