@@ -104,20 +104,50 @@ QRectF boundsIn(QQuickItem *item, QQuickItem *frame)
     return item->mapRectToItem(frame, QRectF(0, 0, item->width(), item->height()));
 }
 
-// The speaker cards of the sidebar, top to bottom.
-QList<QQuickItem *> speakerCards(QQuickItem *view)
+// The sidebar's cards named `name`, top to bottom.
+QList<QQuickItem *> cardsNamed(QQuickItem *view, const QString &name)
 {
     QList<QQuickItem *> cards;
     QList<QQuickItem *> items{view};
     while (!items.isEmpty()) {
         QQuickItem *item = items.takeFirst();
-        if (item->objectName() == QStringLiteral("speakerCard") && item->isVisible())
+        if (item->objectName() == name && item->isVisible())
             cards.append(item);
         items.append(item->childItems());
     }
     std::sort(cards.begin(), cards.end(),
               [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
     return cards;
+}
+
+QList<QQuickItem *> speakerCards(QQuickItem *view)
+{
+    return cardsNamed(view, QStringLiteral("speakerCard"));
+}
+
+// The question or topic cards of the sidebar, top to bottom: each its title and the line under
+// it ("-" when none shows).
+QList<QStringList> insightCards(QQuickItem *view, const QString &name)
+{
+    QList<QStringList> texts;
+    for (QQuickItem *card : cardsNamed(view, name)) {
+        QQuickItem *detail = QmlHarness::find(card, QStringLiteral("insightDetail"));
+        texts.append(
+            {QmlHarness::find(card, QStringLiteral("insightTitle"))->property("text").toString(),
+             shown(detail) ? detail->property("text").toString() : QStringLiteral("-")});
+    }
+    return texts;
+}
+
+// The count badge of a sidebar section, "" when it shows none.
+QString sectionBadge(QQuickItem *view, const QString &section)
+{
+    QQuickItem *count =
+        QmlHarness::find(QmlHarness::find(view, section), QStringLiteral("sectionCount"));
+    return count->isVisible() ? QmlHarness::find(count, QStringLiteral("sectionCountText"))
+                                    ->property("text")
+                                    .toString()
+                              : QString();
 }
 
 QList<bool> expandedCards(QQuickItem *view)
@@ -713,10 +743,16 @@ private Q_SLOTS:
                  QJsonArray{
                      QJsonObject{{QStringLiteral("question"),
                                   QStringLiteral("Can we move the event spend into next quarter?")},
-                                 {QStringLiteral("askedBy"), QStringLiteral("Priya Raman")}}}},
+                                 {QStringLiteral("askedBy"), QStringLiteral("Priya Raman")}},
+                     QJsonObject{
+                         {QStringLiteral("question"), QStringLiteral("Who signs off the budget?")},
+                         {QStringLiteral("askedBy"), QString()}}}},
                 {QStringLiteral("topics"),
                  QJsonArray{QJsonObject{{QStringLiteral("topic"), QStringLiteral("Launch budget")},
-                                        {QStringLiteral("description"), QString()}}}}});
+                                        {QStringLiteral("description"), QString()}},
+                            QJsonObject{{QStringLiteral("topic"), QStringLiteral("Event spend")},
+                                        {QStringLiteral("description"),
+                                         QStringLiteral("Whether it moves to next quarter.")}}}}});
         fx.service->state().insert(QStringLiteral("summaries"), summaries);
 
         auto qml = std::make_unique<QmlHarness>();
@@ -738,8 +774,21 @@ private Q_SLOTS:
                     .endsWith(QStringLiteral(" - Design review")));
         QTRY_VERIFY_WITH_TIMEOUT(model->hasSummaryContent(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(model->lineCount(), 4, 5000);
-        QCOMPARE(model->questions()->count(), 1);
-        QCOMPARE(model->topics()->count(), 1);
+        QCOMPARE(model->questions()->count(), 2);
+        QCOMPARE(model->topics()->count(), 2);
+        // The insights' cards: "Asked by" only under a question with a name, a description only
+        // under a topic with one; both sections counted.
+        QTRY_COMPARE(insightCards(view, QStringLiteral("questionCard")),
+                     QList<QStringList>(
+                         {{QStringLiteral("Can we move the event spend into next quarter?"),
+                           QStringLiteral("Asked by Priya Raman")},
+                          {QStringLiteral("Who signs off the budget?"), QStringLiteral("-")}}));
+        QCOMPARE(insightCards(view, QStringLiteral("topicCard")),
+                 QList<QStringList>({{QStringLiteral("Launch budget"), QStringLiteral("-")},
+                                     {QStringLiteral("Event spend"),
+                                      QStringLiteral("Whether it moves to next quarter.")}}));
+        QCOMPARE(sectionBadge(view, QStringLiteral("questionsSection")), QStringLiteral("2"));
+        QCOMPARE(sectionBadge(view, QStringLiteral("topicsSection")), QStringLiteral("2"));
         QVERIFY(shown(QmlHarness::find(view, QStringLiteral("autoUpdatingBanner"))));
         // The summary is the kit's view, as on the meeting page: speakers named, the action
         // bullets once more in the box, with their owner.
@@ -788,7 +837,7 @@ private Q_SLOTS:
             QJsonObject all = fx.service->state().value(QStringLiteral("summaries")).toObject();
             all.insert(uriId, changed);
             fx.service->state().insert(QStringLiteral("summaries"), all);
-            QTRY_COMPARE_WITH_TIMEOUT(model->topics()->count(), 2, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(model->topics()->count(), 3, 5000);
             QCOMPARE(topics.count(), 1);
             QCOMPARE(summary.count(), 0);
             QCOMPARE(questions.count(), 0);

@@ -237,6 +237,7 @@ Rectangle {
                         delegate: LiveInsightCard {
                             required property string question
                             required property string askedBy
+                            objectName: "questionCard"
                             width: questionsList.width
                             title: question
                             strong: false
@@ -278,6 +279,7 @@ Rectangle {
                         delegate: LiveInsightCard {
                             required property string topic
                             required property string description
+                            objectName: "topicCard"
                             width: topicsList.width
                             title: topic
                             strong: true
