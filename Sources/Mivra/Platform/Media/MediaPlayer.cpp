@@ -142,7 +142,9 @@ struct MediaPlayer::Stream {
     // Seeks run off the main thread, one at a time, the newest request replacing one that has
     // not started: a flushing seek waits for the source's streaming thread, and the source may
     // be waiting for an answer that only the main loop can produce (an in-process service) or
-    // that takes a while to come; the main thread never blocks on either.
+    // that takes a while to come; the main thread never blocks on either. Playing and pausing go
+    // the same way, after the seek asked for before them: a seek holds the pipeline's state lock
+    // while it runs, so a state change on the main thread would wait for it.
     struct SeekRequest {
         double rate = 1.0;
         std::optional<gint64> at; // none: a speed change at the current position
@@ -150,6 +152,7 @@ struct MediaPlayer::Stream {
     };
     std::mutex seekLock;
     std::optional<SeekRequest> pendingSeek;
+    std::optional<GstState> pendingState; // the newest of play and pause
     bool seekRunning = false;
     bool stopped = false;
     // The generation of the newest seek handed to the pipeline; stamped on its messages.
@@ -190,6 +193,7 @@ struct MediaPlayer::Stream {
         std::lock_guard guard(seekLock);
         stopped = true;
         pendingSeek.reset();
+        pendingState.reset();
     }
 
     static void requestSeek(const std::shared_ptr<Stream> &stream, SeekRequest request)
@@ -204,6 +208,24 @@ struct MediaPlayer::Stream {
             if (std::exchange(stream->seekRunning, true))
                 return;
         }
+        startWorker(stream);
+    }
+
+    static void requestState(const std::shared_ptr<Stream> &stream, GstState state)
+    {
+        {
+            std::lock_guard guard(stream->seekLock);
+            if (stream->stopped)
+                return;
+            stream->pendingState = state;
+            if (std::exchange(stream->seekRunning, true))
+                return;
+        }
+        startWorker(stream);
+    }
+
+    static void startWorker(const std::shared_ptr<Stream> &stream)
+    {
         // The worker holds the stream, so the pipeline outlives the seek it runs.
         Gst::loaded().gst_element_call_async(
             stream->pipeline, &Stream::runSeeks, new std::shared_ptr<Stream>(stream),
@@ -214,26 +236,36 @@ struct MediaPlayer::Stream {
     {
         Stream *stream = static_cast<std::shared_ptr<Stream> *>(data)->get();
         for (;;) {
-            SeekRequest request;
+            std::optional<SeekRequest> seek;
+            std::optional<GstState> state;
             {
                 std::lock_guard guard(stream->seekLock);
-                if (!stream->pendingSeek || stream->stopped) {
+                if ((!stream->pendingSeek && !stream->pendingState) || stream->stopped) {
                     stream->seekRunning = false;
                     return;
                 }
-                request = *std::exchange(stream->pendingSeek, std::nullopt);
+                seek = std::exchange(stream->pendingSeek, std::nullopt);
+                state = std::exchange(stream->pendingState, std::nullopt);
             }
-            gint64 at = 0;
-            if (request.at)
-                at = *request.at;
-            else
-                Gst::loaded().gst_element_query_position(stream->pipeline, GST_FORMAT_TIME, &at);
-            stream->seekIssued = request.generation;
-            Gst::loaded().gst_element_seek(
-                stream->pipeline, request.rate, GST_FORMAT_TIME,
-                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET, at,
-                GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+            if (seek)
+                runSeek(stream, *seek);
+            if (state)
+                Gst::loaded().gst_element_set_state(stream->pipeline, *state);
         }
+    }
+
+    static void runSeek(Stream *stream, const SeekRequest &request)
+    {
+        gint64 at = 0;
+        if (request.at)
+            at = *request.at;
+        else
+            Gst::loaded().gst_element_query_position(stream->pipeline, GST_FORMAT_TIME, &at);
+        stream->seekIssued = request.generation;
+        Gst::loaded().gst_element_seek(stream->pipeline, request.rate, GST_FORMAT_TIME,
+                                       GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                       GST_SEEK_TYPE_SET, at, GST_SEEK_TYPE_NONE,
+                                       GST_CLOCK_TIME_NONE);
     }
 
     static GstBusSyncReply onBus(GstBus *, GstMessage *message, gpointer data)
@@ -565,7 +597,7 @@ void MediaPlayer::play(double rate)
         }
         Gst::loaded().gst_object_unref(speakers);
     }
-    Gst::loaded().gst_element_set_state(m_stream->pipeline, GST_STATE_PLAYING);
+    Stream::requestState(m_stream, GST_STATE_PLAYING);
     m_playing = true;
 }
 
@@ -573,7 +605,7 @@ void MediaPlayer::pause()
 {
     if (!m_stream)
         return;
-    Gst::loaded().gst_element_set_state(m_stream->pipeline, GST_STATE_PAUSED);
+    Stream::requestState(m_stream, GST_STATE_PAUSED);
     m_playing = false;
 }
 
@@ -679,7 +711,7 @@ void MediaPlayer::onMessage(void *pipeline, void *raw, quint64 seekGeneration)
         // away from it (a seek to the end and a play from the start soon after, say).
         if (seekGeneration != m_seekGeneration)
             break;
-        Gst::loaded().gst_element_set_state(m_stream->pipeline, GST_STATE_PAUSED);
+        Stream::requestState(m_stream, GST_STATE_PAUSED);
         m_playing = false;
         Q_EMIT endOfStream();
         break;
