@@ -447,7 +447,8 @@ void AccountSettingsTests::failedSessionReadAfterASaveLeavesItSaved()
 }
 
 // The names load once per showing: a workspace switch or a session re-read while the tab shows
-// leaves what was typed; the next showing starts from the account again.
+// leaves what was typed; the next showing starts from the account again. The e-mail lines follow
+// a re-read at once.
 void AccountSettingsTests::typedNamesLoadOncePerShowing()
 {
     WindowFixture fixture;
@@ -455,15 +456,41 @@ void AccountSettingsTests::typedNamesLoadOncePerShowing()
     model.setApi(fixture.app->api());
     model.setAuth(fixture.auth());
     model.setActive(true);
+    SecurityModel security;
+    security.setApi(fixture.app->api());
+    security.setAuth(fixture.auth());
+    security.setActive(true);
     model.setFirstName(QStringLiteral("Anabel"));
     model.setLastName(QString());
     fixture.auth()->selectTeam(QStringLiteral("tm_side"));
     QTRY_COMPARE(fixture.auth()->activeTeamId(), std::optional<QString>(QStringLiteral("tm_side")));
+    QJsonObject &state = fixture.service->state();
+    QJsonArray users = state.value(QStringLiteral("users")).toArray();
+    for (QJsonValueRef user : users) {
+        QJsonObject changed = user.toObject();
+        if (changed.value(QStringLiteral("id")) == QStringLiteral("u_ana")) {
+            changed.insert(QStringLiteral("email"), QStringLiteral("ana@harbor.example"));
+            user = changed;
+        }
+    }
+    state.insert(QStringLiteral("users"), users);
     QSignalSpy reread(fixture.auth(), &AuthManager::userChanged);
+    // What a view bound to the two lines hears.
+    const auto notifier = [](const QObject &object, const char *property) {
+        const QMetaObject *meta = object.metaObject();
+        return meta->property(meta->indexOfProperty(property)).notifySignal();
+    };
+    QSignalSpy signedInAs(&model, notifier(model, "signedInAs"));
+    QSignalSpy resetLine(&security, notifier(security, "resetLine"));
     fixture.auth()->refreshSession();
     QTRY_COMPARE(reread.size(), 1);
     QCOMPARE(model.firstName(), QStringLiteral("Anabel"));
     QCOMPARE(model.lastName(), QString());
+    QCOMPARE(model.signedInAs(), QStringLiteral("Signed in as ana@harbor.example"));
+    QVERIFY(!signedInAs.isEmpty());
+    QVERIFY(!resetLine.isEmpty());
+    QCOMPARE(security.resetLine(),
+             QStringLiteral("A reset link will be sent to ana@harbor.example."));
     model.setActive(false);
     model.setActive(true);
     QCOMPARE(model.firstName(), QStringLiteral("Ana"));

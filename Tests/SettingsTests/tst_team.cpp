@@ -253,7 +253,12 @@ void TeamListsTests::floodedListsAreCut()
     QTRY_VERIFY_WITH_TIMEOUT(topics.listRead(), 60000);
     for (const QString &tab : {u"personal"_s, u"team"_s}) {
         topics.setTab(tab);
-        const QStringList trackerIds = topics.shown()->column(QStringLiteral("trackerId"));
+        // The cards are made a stretch at a time; the list holds every topic it shows.
+        QCOMPARE(topics.shown()->count(),
+                 std::min<int>(topics.shown()->total(), TopicTrackersModel::shownStretch));
+        QStringList trackerIds;
+        for (const TrackerRow &row : topics.shown()->allRows())
+            trackerIds.append(row.trackerId);
         qsizetype ofTab = 0;
         for (const TopicTracker &tracker : topics.trackers())
             ofTab += tracker.scope == tab;
@@ -262,6 +267,15 @@ void TeamListsTests::floodedListsAreCut()
         QCOMPARE(trackerIds.size(), std::min(ofTab, TopicTrackersModel::mostRows));
         QCOMPARE(topics.unlistedTopics(), int(ofTab - trackerIds.size()));
         QCOMPARE(topics.unlistedTopics() > 0, !repeatIds);
+        // A topic's card lists its first phrases and counts the rest.
+        QHash<QString, qsizetype> phrasesOf;
+        for (const TopicTracker &tracker : topics.trackers())
+            phrasesOf.insert(tracker.id, tracker.phrases.size());
+        for (const TrackerRow &row : topics.shown()->allRows()) {
+            QCOMPARE(row.phrases.size(),
+                     std::min(phrasesOf.value(row.trackerId), TopicTrackersModel::mostPhrases));
+            QCOMPARE(row.unlistedPhrases, int(phrasesOf.value(row.trackerId) - row.phrases.size()));
+        }
     }
 }
 

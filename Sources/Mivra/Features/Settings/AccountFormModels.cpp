@@ -293,7 +293,13 @@ void UserDetailsModel::signOut()
 
 SecurityModel::SecurityModel(QObject *parent) : ScreenModel(parent)
 {
-    connect(this, &ScreenModel::dependenciesChanged, this, &SecurityModel::stateChanged);
+    connect(this, &ScreenModel::dependenciesChanged, this, [this] {
+        disconnect(m_userWatch);
+        if (auth())
+            m_userWatch =
+                connect(auth(), &AuthManager::userChanged, this, &SecurityModel::stateChanged);
+        emit stateChanged();
+    });
 }
 
 QString SecurityModel::resetLine() const

@@ -32,7 +32,7 @@ class UserDetailsModel : public ScreenModel {
     Q_PROPERTY(bool saved READ saved NOTIFY stateChanged)
     Q_PROPERTY(QString saveError READ saveError NOTIFY stateChanged)
     // "Signed in as <e-mail>".
-    Q_PROPERTY(QString signedInAs READ signedInAs NOTIFY formChanged)
+    Q_PROPERTY(QString signedInAs READ signedInAs NOTIFY userChanged)
     // The signed-in user as the account holds it (not as typed): name, e-mail, picture and
     // initials ("?" when nobody is signed in).
     Q_PROPERTY(QString displayName READ displayName NOTIFY userChanged)
@@ -133,6 +133,7 @@ protected:
     void forgetUser() override;
 
 private:
+    QMetaObject::Connection m_userWatch; // the reset line names the user's e-mail as read now
     bool m_sending = false;
     QDateTime m_sentAt;
     QString m_error;

@@ -17,6 +17,8 @@ Rectangle {
     property int scope
     // The tab views, built only while their tab is selected.
     default property alias content: column.data
+    // What scrolls the tab: a long list builds its rows as they come near.
+    readonly property Flickable scroller: scroller
 
     signal tabChosen(var value)
 

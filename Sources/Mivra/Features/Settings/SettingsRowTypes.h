@@ -127,6 +127,8 @@ struct TrackerRow {
     Q_PROPERTY(bool removing MEMBER removing)
     // A phrase typed in its field is being added.
     Q_PROPERTY(bool addingPhrase MEMBER addingPhrase)
+    // Its phrases past the listed ones.
+    Q_PROPERTY(int unlistedPhrases MEMBER unlistedPhrases)
 public:
     QString trackerId;
     QString name;
@@ -134,6 +136,7 @@ public:
     QList<TrackerPhrase> phrases;
     bool removing = false;
     bool addingPhrase = false;
+    int unlistedPhrases = 0;
     const QString &key() const { return trackerId; }
     bool operator==(const TrackerRow &) const = default;
 };

@@ -57,6 +57,7 @@ SettingsPageFrame {
         delegate: TeamTopicsTab {
             api: root.api
             auth: root.auth
+            flickable: root.scroller
         }
     }
 }

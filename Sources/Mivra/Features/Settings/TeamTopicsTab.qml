@@ -15,6 +15,8 @@ Column {
     // The window's services, from the page.
     required property APIClient api
     required property AuthManager auth
+    // What scrolls the tab: the topic cards are made as it nears them.
+    required property Flickable flickable
     readonly property TopicTrackersModel trackersModel: topics
 
     width: parent ? parent.width : implicitWidth
@@ -316,6 +318,7 @@ Column {
     }
 
     Column {
+        id: trackerCards
         width: root.width
         spacing: 12
 
@@ -326,6 +329,13 @@ Column {
                 width: root.width
                 trackers: topics
             }
+        }
+
+        BuildAhead {
+            flickable: root.flickable
+            target: trackerCards
+            more: topics.shown.count < topics.shown.total
+            onReached: topics.shown.showMore()
         }
 
         UnlistedNote {

@@ -20,6 +20,7 @@ Rectangle {
     required property bool removing
     // A phrase typed in the field is being added.
     required property bool addingPhrase
+    required property int unlistedPhrases
 
     objectName: "tracker-" + trackerId
     height: column.height + 32
@@ -138,6 +139,15 @@ Rectangle {
                             }
                         }
                     }
+                }
+
+                UnlistedNote {
+                    objectName: "unlistedPhrases"
+                    anchors.verticalCenter: parent.verticalCenter
+                    count: card.unlistedPhrases
+                    singular: "phrase"
+                    plural: "phrases"
+                    wrapMode: Text.NoWrap
                 }
             }
         }

@@ -6,6 +6,8 @@
 #include "MivraModelText/ModelText.h"
 #include "SettingsRules.h"
 
+#include <algorithm>
+
 namespace {
 const QString broad = QStringLiteral("broad");
 } // namespace
@@ -14,6 +16,8 @@ TopicTrackersModel::TopicTrackersModel(QObject *parent)
     : ScreenModel(parent), m_shown(new RowList<TrackerRow>(this)),
       m_suggestions(new RowList<TrackerPickRow>(this))
 {
+    // The cards are made a stretch at a time as the tab is scrolled toward them.
+    m_shown->setStretch(shownStretch);
     connect(this, &ScreenModel::teamChanged, this, [this] {
         rebuild();
         emit formChanged();
@@ -74,11 +78,12 @@ void TopicTrackersModel::rebuild()
             continue;
         }
         QList<TrackerPhrase> phrases;
-        for (const TopicTrackerPhrase &phrase : tracker.phrases)
+        for (const TopicTrackerPhrase &phrase :
+             tracker.phrases.first(std::min(tracker.phrases.size(), mostPhrases)))
             phrases.append({phrase.id, phrase.phrase, m_removing.contains(phrase.id)});
         rows.append({tracker.id, tracker.name, SettingsRules::trackerEditable(tracker, admin),
-                     phrases, m_removing.contains(tracker.id),
-                     m_addingPhrase.contains(tracker.id)});
+                     phrases, m_removing.contains(tracker.id), m_addingPhrase.contains(tracker.id),
+                     int(tracker.phrases.size() - phrases.size())});
     }
     m_shown->setRows(std::move(rows));
     QList<TrackerPickRow> picks;

@@ -38,15 +38,14 @@ QString nameInitials(const QString &name)
 {
     // Any Unicode white space parts words (a no-break space, a line separator), not only ASCII;
     // NEL is white space too, though PCRE counts it a control character.
-    static const QRegularExpression separators(QStringLiteral("[\\s\\x{85}.@_\\-]+"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
-    const QStringList words = name.split(separators, Qt::SkipEmptyParts);
+    // Only the first two words are read, however long the name.
+    static const QRegularExpression word(QStringLiteral("[^\\s\\x{85}.@_\\-]+"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
     QString result;
-    if (words.size() >= 2)
-        result = Look::firstGrapheme(words[0]) + Look::firstGrapheme(words[1]);
-    else if (words.size() == 1)
-        result = Look::firstGrapheme(words[0]);
-    else
+    QRegularExpressionMatchIterator words = word.globalMatch(name);
+    for (int taken = 0; taken < 2 && words.hasNext(); ++taken)
+        result += Look::firstGrapheme(words.next().captured());
+    if (result.isEmpty())
         result = Look::firstGrapheme(name);
     return result.toUpper();
 }
