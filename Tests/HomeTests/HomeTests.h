@@ -40,6 +40,7 @@ private slots:
     void railLanguage();
     void filtersChangeRowsNotTheModel();
     void pagingAndPollingOverAThousandMeetings();
+    void aLongPageIsListedOnceWhateverComesMeanwhile();
     void workspaceSwitchMidLoadDropsTheStaleAnswer();
     void failedRefreshKeepsRowsAndSaysSo();
     void aFailedListEndsTheLoadAtOnce();

@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 using TestSupport::await;
 using namespace Qt::StringLiterals;
@@ -275,6 +276,52 @@ void HomeModelTests::pagingAndPollingOverAThousandMeetings()
     QCOMPARE(feedChanged.count(), 0);
     QCOMPARE(upcomingReset.count(), 0);
     QCOMPARE(inserted.count(), 0);
+}
+
+// A page of hundreds of meetings (its rows are worked out apart from the window): each meeting is
+// listed once, and a workspace chosen while they are worked out shows only its own.
+void HomeModelTests::aLongPageIsListedOnceWhateverComesMeanwhile()
+{
+    WindowFixture fixture;
+    MeetingsViewModel model;
+    auto checker = TestSupport::checkListModel(model.feed());
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [](const LocalService::Request &request, LocalService::Reply &reply) {
+            const bool lumen = request.param(QStringLiteral("teamId")) == u"tm_lumen";
+            QJsonArray reviews;
+            const bool finished = request.query.queryItemValue(QStringLiteral("status"))
+                                      .contains(QStringLiteral("ready"));
+            for (int i = 0; finished && i < (lumen ? 600 : 250); ++i) {
+                const QString id = (lumen ? u"lumen_%1"_s : u"side_%1"_s).arg(i % 240 == 7 ? 0 : i);
+                reviews.append(QJsonObject{
+                    {QStringLiteral("id"), id},
+                    {QStringLiteral("uriId"), id},
+                    {QStringLiteral("title"), u"Meeting "_s + id},
+                    {QStringLiteral("status"), QStringLiteral("ready")},
+                    {QStringLiteral("callAt"),
+                     QDateTime::currentDateTimeUtc().addSecs(-60 * i).toString(Qt::ISODate)}});
+            }
+            reply.envelope(QJsonObject{{QStringLiteral("reviews"), reviews}});
+        });
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+    QTRY_COMPARE(model.status(), PageModel::Status::Ready);
+    QCOMPARE(model.teamId(), QStringLiteral("tm_lumen"));
+    QCOMPARE(model.feed()->meetingCount(), 600 - 3); // "lumen_0" four times
+    model.refresh();
+    QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
+                                     QStringLiteral("GET /team/tm_lumen/reviews 200"), 6));
+    fixture.auth()->selectTeam(QStringLiteral("tm_side"));
+    QTRY_COMPARE(model.teamId(), QStringLiteral("tm_side"));
+    QTRY_COMPARE(model.status(), PageModel::Status::Ready);
+    QCOMPARE(model.feed()->meetingCount(), 250 - 2); // "side_0" three times
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    for (const Review &review : model.reviews())
+        QVERIFY2(review.id.startsWith(u"side_"_s), qPrintable(review.id));
+    QCOMPARE(model.feed()->meetingCount(), 248);
 }
 
 void HomeModelTests::workspaceSwitchMidLoadDropsTheStaleAnswer()

@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonObject>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -1089,6 +1090,145 @@ private slots:
         QVERIFY(!toolbar->mask().contains(pill->mapToScene(QPointF(2, 2)).toPoint()));
         QVERIFY(
             toolbar->mask().contains(pill->mapToScene(QPointF(pill->width() / 2, 2)).toPoint()));
+        overlay.hide();
+    }
+
+    // Where a compositor runs, the pill and the panel cast a shadow: their windows grow around
+    // them for it while the pill and the panel stay where they were, the pill's controls take
+    // their presses and the shadow's room leaves them to the window under it. Dragged to a
+    // corner, the pill (not its shadow) keeps inside the free area; hidden, the place kept is the
+    // pill's. Without a compositor there is neither shadow nor room.
+    void aCompositorShowsTheShadows()
+    {
+        QQuickWindow below;
+        below.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint |
+                       Qt::WindowDoesNotAcceptFocus);
+        below.setColor(Qt::white);
+        below.setGeometry(QRect(QPoint(0, 0), kScreen));
+        below.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&below));
+        PressCount presses;
+        below.installEventFilter(&presses);
+
+        auto store = defaults(QStringLiteral("shadow.json"));
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        overlay.state()->setExpanded(true);
+        overlay.show(OverlaySource::detected(call()));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QQuickWindow *panel = overlay.contentWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        // Where the X server has a window: as the toolkit does.
+        const auto placed = [](QWindow *window) {
+            const QRect at = window->geometry();
+            const QString server =
+                run(QStringLiteral("xdotool"),
+                    {QStringLiteral("getwindowgeometry"), QString::number(window->winId())});
+            return server.contains(QStringLiteral("Position: %1,%2").arg(at.x()).arg(at.y())) &&
+                   server.contains(
+                       QStringLiteral("Geometry: %1x%2").arg(at.width()).arg(at.height()));
+        };
+        QTRY_VERIFY(placed(toolbar) && placed(panel));
+        QQuickItem *bar = find(toolbar->contentItem(), u"overlayToolbar"_s);
+        QQuickItem *view = find(panel->contentItem(), u"overlayContent"_s);
+        QQuickItem *pillShadow = find(toolbar->contentItem(), u"overlayPillShadow"_s);
+        QQuickItem *panelShadow = find(panel->contentItem(), u"overlayPanelShadow"_s);
+        QVERIFY(bar && view && pillShadow && panelShadow);
+        const auto onScreen = [](QQuickItem *item) {
+            return QRectF(item->mapToGlobal(QPointF(0, 0)), item->size()).toRect();
+        };
+
+        // No compositor: the windows are the pill and the panel.
+        const QRect pill = onScreen(bar);
+        const QRect card = onScreen(view);
+        QCOMPARE(overlay.shadowMargin(), 0);
+        QCOMPARE(toolbar->geometry(), pill);
+        QCOMPARE(panel->geometry(), card);
+        QVERIFY(!pillShadow->isVisible() && !panelShadow->isVisible());
+
+        const quint32 compositor = display->claimManagerSelection("_NET_WM_CM_S0");
+        QVERIFY(compositor);
+        QTRY_VERIFY(overlay.shadowMargin() > 0);
+        const int margin = overlay.shadowMargin();
+        const QMargins room(margin, margin, margin, margin);
+        QTRY_VERIFY(placed(toolbar) && placed(panel));
+        QCOMPARE(toolbar->geometry(), pill.marginsAdded(room));
+        QCOMPARE(panel->geometry(), card.marginsAdded(room));
+        QCOMPARE(onScreen(bar), pill);
+        QCOMPARE(onScreen(view), card);
+        QVERIFY(pillShadow->isVisible() && panelShadow->isVisible());
+
+        // The look: a shadow just outside the pill and the panel (deeper under them), nothing
+        // at their windows' edges (it fades out inside the room). The pictures are saved over
+        // white.
+        for (QQuickWindow *window : {toolbar, panel}) {
+            QImage shot;
+            const QRect shape(QPoint(margin, margin), window->size().shrunkBy(room));
+            const auto alpha = [&](QPoint at) { return qAlpha(shot.pixel(at)); };
+            QTRY_VERIFY((shot = window->grabWindow(), alpha(shape.center()) > 200));
+            QImage overWhite(shot.size(), QImage::Format_RGB32);
+            overWhite.fill(Qt::white);
+            QPainter(&overWhite).drawImage(0, 0, shot);
+            overWhite.save(TestSupport::outputPath(
+                window == toolbar ? u"overlay-shadow-pill.png"_s : u"overlay-shadow-panel.png"_s));
+            const int under = alpha({shape.center().x(), shape.bottom() + 6});
+            const int over = alpha({shape.center().x(), shape.top() - 6});
+            const int beside = alpha({shape.left() - 6, shape.center().y()});
+            QVERIFY2(under > over && over > 0 && beside > 0,
+                     qPrintable(QStringLiteral("%1 %2 %3").arg(under).arg(over).arg(beside)));
+            const QRect edge = shot.rect();
+            for (int x = 0; x < edge.width(); ++x)
+                QVERIFY(alpha({x, 0}) == 0 && alpha({x, edge.bottom()}) == 0);
+            for (int y = 0; y < edge.height(); ++y)
+                QVERIFY(alpha({0, y}) == 0 && alpha({edge.right(), y}) == 0);
+        }
+
+        // Presses on the shadow reach the window under it; the pill's controls still take theirs.
+        const QList<QPoint> around{{pill.left() - 10, pill.center().y()},
+                                   {pill.right() + 10, pill.center().y()},
+                                   {card.left() - 10, card.center().y()}};
+        for (int i = 0; i < around.size(); ++i) {
+            clickAt(around.at(i));
+            QTRY_COMPARE(presses.count, i + 1);
+        }
+        QQuickItem *expand = find(toolbar->contentItem(), u"overlayExpandButton"_s);
+        QVERIFY(expand);
+        clickAt(centreOf(expand));
+        QTRY_VERIFY(!overlay.state()->expanded());
+        clickAt(centreOf(expand));
+        QTRY_VERIFY(overlay.state()->expanded());
+        QCOMPARE(presses.count, int(around.size()));
+        QTRY_COMPARE(onScreen(bar), pill);
+        QTRY_VERIFY(placed(toolbar));
+
+        // Dragged past the screen's bottom-left corner: the pill stays in the free area, its
+        // shadow's room past the screen's edges; no room under it, the panel stands above it.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        overlay.moveToolbar(QPointF(-300, kScreen.height()));
+        QTRY_COMPARE(onScreen(bar).bottomLeft(), area.bottomLeft());
+        const QRect left = onScreen(bar);
+        QTRY_COMPARE(onScreen(view).bottom() + 1 + 8, left.top());
+        QTRY_VERIFY(placed(toolbar) && placed(panel));
+        QCOMPARE(toolbar->geometry(), left.marginsAdded(room));
+        QCOMPARE(panel->geometry(), onScreen(view).marginsAdded(room));
+
+        // Hidden and shown again: the pill's own corner was kept, and it opens there.
+        overlay.hide();
+        QCOMPARE(store->number(u"overlay.topRightX"_s), std::optional<double>(left.right() + 1));
+        QCOMPARE(store->number(u"overlay.topRightY"_s), std::optional<double>(left.top()));
+        overlay.show(OverlaySource::detected(call()));
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QTRY_VERIFY(placed(toolbar));
+        QCOMPARE(onScreen(bar), left);
+
+        // The compositor ends: no shadow and no room, the pill where it was.
+        display->destroyWindow(compositor);
+        QTRY_COMPARE(overlay.shadowMargin(), 0);
+        QTRY_VERIFY(placed(toolbar) && placed(panel));
+        QCOMPARE(toolbar->geometry(), left);
+        QCOMPARE(onScreen(bar), left);
+        QCOMPARE(panel->geometry(), onScreen(view));
+        QVERIFY(!pillShadow->isVisible() && !panelShadow->isVisible());
         overlay.hide();
     }
 

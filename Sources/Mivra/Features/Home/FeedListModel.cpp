@@ -167,7 +167,21 @@ QString FeedListModel::rowKey(const Row &row) const
                         : QStringLiteral("m:") + m_items[row.item]->review.id;
 }
 
-void FeedListModel::setItems(const QList<Review> &reviews, const QDateTime &now)
+FeedListModel::Prepared FeedListModel::prepare(const QList<Review> &reviews)
+{
+    Prepared items;
+    items.reserve(reviews.size());
+    QSet<QString> seen;
+    for (const Review &review : reviews) {
+        if (seen.contains(review.id))
+            continue; // one row per meeting
+        seen.insert(review.id);
+        items.push_back(std::make_shared<const FeedItem>(FeedItem::from(review)));
+    }
+    return items;
+}
+
+void FeedListModel::setPrepared(const Prepared &prepared, const QDateTime &now)
 {
     // The meetings whose rows would look different; the rest keep their rows untouched.
     QHash<QString, std::shared_ptr<const FeedItem>> previous;
@@ -180,13 +194,13 @@ void FeedListModel::setItems(const QList<Review> &reviews, const QDateTime &now)
 
     QList<std::shared_ptr<const FeedItem>> items;
     QSet<qsizetype> changed;
-    items.reserve(reviews.size());
+    items.reserve(prepared.size());
     m_itemIndex.clear();
-    for (const Review &review : reviews) {
-        if (m_itemIndex.contains(review.id))
+    for (std::shared_ptr<const FeedItem> item : prepared) {
+        const QString id = item->review.id;
+        if (m_itemIndex.contains(id))
             continue; // one row per meeting
-        auto item = std::make_shared<const FeedItem>(FeedItem::from(review));
-        const auto old = previous.value(review.id);
+        const auto old = previous.value(id);
         if (old && old->sameLook(*item)) {
             // Same row; a search still finds it by its present title and owner.
             if (old->searchTitle == item->searchTitle && old->searchOwner == item->searchOwner)
@@ -194,19 +208,18 @@ void FeedListModel::setItems(const QList<Review> &reviews, const QDateTime &now)
         } else if (old) {
             changed.insert(items.size());
         }
-        m_itemIndex.insert(review.id, items.size());
-        items.push_back(item);
+        m_itemIndex.insert(id, items.size());
+        items.push_back(std::move(item));
     }
-    m_items = items;
 
     m_order.clear();
     m_headingRank.clear();
-    m_itemRank = QList<int>(m_items.size(), 0);
+    m_itemRank = QList<int>(items.size(), 0);
     const QHash<QDate, QString> oldLabels = m_dayLabels;
     m_dayLabels.clear();
     QList<Review> all;
-    all.reserve(m_items.size());
-    for (const auto &item : std::as_const(m_items))
+    all.reserve(items.size());
+    for (const auto &item : std::as_const(items))
         all.push_back(item->review);
     for (const DayGroup &group : dayGroups(all, now)) {
         m_headingRank.insert(group.day, int(m_order.size()));
@@ -217,27 +230,33 @@ void FeedListModel::setItems(const QList<Review> &reviews, const QDateTime &now)
             m_order.push_back({index, group.day});
         }
     }
-    // Re-point the shown rows at the new order; rows whose meeting left are dropped.
+    // Rows whose meeting or day left are dropped first, every row still read from the meetings
+    // it was made of; then the rest are pointed at the new meetings and order.
     for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
-        Row &row = m_rows[i];
-        const QString key = oldKeys[i];
+        const Row &row = m_rows[i];
+        const QString &key = oldKeys[i];
         bool found = false;
         if (row.item < 0) {
             found = m_headingRank.contains(row.day);
-            if (found)
-                row.rank = m_headingRank.value(row.day);
         } else {
             const qsizetype index = m_itemIndex.value(key.mid(2), -1);
-            found = index >= 0 && m_items[index]->date == previous.value(key.mid(2))->date;
-            if (found) {
-                row.item = index;
-                row.rank = m_itemRank[index];
-            }
+            found = index >= 0 && items[index]->date == previous.value(key.mid(2))->date;
         }
         if (!found) {
             beginRemoveRows({}, int(i), int(i));
             m_rows.removeAt(i);
+            oldKeys.removeAt(i);
             endRemoveRows();
+        }
+    }
+    m_items = items;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        Row &row = m_rows[i];
+        if (row.item < 0) {
+            row.rank = m_headingRank.value(row.day);
+        } else {
+            row.item = m_itemIndex.value(oldKeys[i].mid(2));
+            row.rank = m_itemRank[row.item];
         }
     }
     const QList<Row> target = visibleRows(now);

@@ -106,8 +106,16 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // Each listed meeting's row worked out, once per meeting id (the first listed). It reads
+    // nothing of the model: a long list is worked out on a worker thread.
+    using Prepared = QList<std::shared_ptr<const FeedItem>>;
+    static Prepared prepare(const QList<Review> &reviews);
     // The loaded meetings in the service's order.
-    void setItems(const QList<Review> &reviews, const QDateTime &now);
+    void setItems(const QList<Review> &reviews, const QDateTime &now)
+    {
+        setPrepared(prepare(reviews), now);
+    }
+    void setPrepared(const Prepared &prepared, const QDateTime &now);
     void setFilter(const FeedFilter &filter, const QDateTime &now);
     void setExpandedId(const QString &id);
 

@@ -9,9 +9,11 @@
 #include "Preferences/Config.h"
 
 #include <QClipboard>
+#include <QCoro/QCoroFuture>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace HomeRules;
 
@@ -198,11 +200,27 @@ void MeetingsViewModel::applyFilter()
 
 void MeetingsViewModel::setReviews(const QList<Review> &reviews)
 {
+    setReviews(reviews, FeedListModel::prepare(reviews));
+}
+
+void MeetingsViewModel::setReviews(const QList<Review> &reviews,
+                                   const FeedListModel::Prepared &prepared)
+{
     m_reviews = reviews;
     const QDateTime now = this->now();
     m_feedDay = now.toLocalTime().date();
-    m_feed->setItems(m_reviews, now);
+    m_feed->setPrepared(prepared, now);
     keepExpanded();
+}
+
+QCoro::Task<FeedListModel::Prepared> MeetingsViewModel::prepareFeed(QList<Review> reviews)
+{
+    // About 20 ms of work on a slow machine.
+    constexpr qsizetype preparedApart = 200;
+    if (reviews.size() < preparedApart)
+        co_return FeedListModel::prepare(reviews);
+    co_return co_await QtConcurrent::run(
+        [](const QList<Review> &all) { return FeedListModel::prepare(all); }, std::move(reviews));
 }
 
 void MeetingsViewModel::followClock()
@@ -370,8 +388,12 @@ QCoro::Task<void> MeetingsViewModel::refresh()
         scheduleRefresh();
         co_return;
     }
+    const QList<Review> reviews = withoutDeleted(finishedPage->reviews + hiddenPage->reviews);
+    const FeedListModel::Prepared prepared = co_await prepareFeed(reviews);
+    if (!self || !applies(token) || team != teamId())
+        co_return;
     m_nextPage = finishedPage->nextPage;
-    setReviews(withoutDeleted(finishedPage->reviews + hiddenPage->reviews));
+    setReviews(reviews, prepared);
     setUpcoming(withoutDeleted(upcomingPage->reviews), visibleEvents(eventList, now, weekAhead));
     m_upcomingLoaded = true;
     emit listsChanged();
@@ -443,8 +465,11 @@ QCoro::Task<void> MeetingsViewModel::loadMore()
             known.insert(review.id);
             reviews.push_back(review);
         }
+        const FeedListModel::Prepared prepared = co_await prepareFeed(reviews);
+        if (!self || !applies(token) || team != teamId())
+            co_return;
         m_nextPage = page.nextPage;
-        setReviews(reviews);
+        setReviews(reviews, prepared);
         emit listsChanged();
         finishLoad(token, m_reviews.isEmpty());
     } catch (...) {

@@ -151,6 +151,9 @@ private:
     // window; the rolling windows move with the time.
     void followClock();
     void setReviews(const QList<Review> &reviews);
+    void setReviews(const QList<Review> &reviews, const FeedListModel::Prepared &prepared);
+    // The rows of a long list are worked out on a worker thread, a short one's at once.
+    static QCoro::Task<FeedListModel::Prepared> prepareFeed(QList<Review> reviews);
     void setUpcoming(const QList<Review> &reviews, const QList<CalendarEvent> &events);
     void keepExpanded();
     void setExpanded(const QString &id);

@@ -8,6 +8,7 @@
 #include "Live/MeetingAssistantModel.h"
 #include "Live/RemoteLiveSession.h"
 #include "Platform/X11/StayOnTop.h"
+#include "Platform/X11/WindowShape.h"
 #include "Platform/X11/WorkspacePin.h"
 #include "Preferences/UserDefaults.h"
 #include "UI/Kit/ScreenKeeper.h"
@@ -27,6 +28,9 @@ namespace {
 const QString kTopRightX = QStringLiteral("overlay.topRightX");
 const QString kTopRightY = QStringLiteral("overlay.topRightY");
 const QString kModule = QStringLiteral("qrc:/Mivra/Overlay/");
+// Where a compositor runs, the room each window keeps around the pill or the panel for its shadow
+// (OverlayShadow's: a blur of 20 reaches 31 px past the shape, 8 px lower).
+constexpr int kShadowMargin = 40;
 
 } // namespace
 
@@ -87,6 +91,10 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
     if (Kit::ScreenKeeper *keeper = Kit::ScreenKeeper::shared())
         connect(keeper, &Kit::ScreenKeeper::screensChanged, this,
                 &MeetingOverlayController::followScreens);
+    if (PlatformX11::Compositing *compositing = PlatformX11::Compositing::shared())
+        connect(compositing, &PlatformX11::Compositing::runningChanged, this,
+                &MeetingOverlayController::followCompositing);
+    followCompositing();
 }
 
 MeetingOverlayController::~MeetingOverlayController()
@@ -154,9 +162,9 @@ void MeetingOverlayController::show(const OverlaySource &source)
     }
     m_visible = true;
     const QRectF area = mainFreeArea().value_or(QRectF());
-    const QSizeF size = m_toolbarWindow->size();
+    const QSizeF size = toolbarFrame().size();
     const QPointF origin = OverlayLayoutRules::initialToolbarOrigin(area, savedTopRight(), size);
-    m_toolbarWindow->setPosition(origin.toPoint());
+    placeToolbar(origin);
     m_toolbarRight = origin.x() + size.width();
     m_links = {
         connect(m_toolbarWindow, &QWindow::widthChanged, this,
@@ -189,7 +197,7 @@ void MeetingOverlayController::takeDown(bool keepPlace)
         return;
     m_visible = false;
     if (keepPlace) {
-        const QPointF corner = OverlayLayoutRules::topRightOf(QRectF(m_toolbarWindow->geometry()));
+        const QPointF corner = OverlayLayoutRules::topRightOf(toolbarFrame());
         m_defaults.setValues({{kTopRightX, corner.x()}, {kTopRightY, corner.y()}});
     }
     for (const auto &link : std::as_const(m_links))
@@ -232,9 +240,11 @@ std::optional<QRectF> MeetingOverlayController::freeArea(std::optional<QPointF> 
         QScreen *screen = QGuiApplication::primaryScreen();
         return screen ? std::optional<QRectF>(screen->availableGeometry()) : std::nullopt;
     }
-    const QRect frame(origin ? origin->toPoint() : m_toolbarWindow->position(),
-                      m_toolbarWindow->size());
-    const std::optional<QRect> area = Kit::ScreenKeeper::freeAreaFor(frame, m_toolbarWindow);
+    QRectF frame = toolbarFrame();
+    if (origin)
+        frame.moveTopLeft(*origin);
+    const std::optional<QRect> area =
+        Kit::ScreenKeeper::freeAreaFor(frame.toRect(), m_toolbarWindow);
     return area ? std::optional<QRectF>(*area) : std::nullopt;
 }
 
@@ -261,11 +271,11 @@ void MeetingOverlayController::moveToolbar(QPointF origin)
 {
     if (!m_visible)
         return;
+    const QSizeF size = toolbarFrame().size();
     const QPointF kept = OverlayLayoutRules::clampToolbarOrigin(
-        freeArea(origin).value_or(QRectF(origin, m_toolbarWindow->size())), origin,
-        m_toolbarWindow->size());
-    m_toolbarRight = kept.x() + m_toolbarWindow->width();
-    m_toolbarWindow->setPosition(kept.toPoint());
+        freeArea(origin).value_or(QRectF(origin, size)), origin, size);
+    m_toolbarRight = kept.x() + size.width();
+    placeToolbar(kept);
 }
 
 void MeetingOverlayController::followScreens()
@@ -274,20 +284,20 @@ void MeetingOverlayController::followScreens()
     // the panel is laid out again under it.
     if (!m_visible)
         return;
-    moveToolbar(m_toolbarWindow->position());
+    moveToolbar(toolbarFrame().topLeft());
     layoutContent();
 }
 
 void MeetingOverlayController::keepTopRight()
 {
     // The pill grew or shrank (a tab, the bubble): its right edge stays where it was.
-    if (!m_visible)
+    if (!m_visible || m_reframing)
         return;
-    const QSizeF size = m_toolbarWindow->size();
+    const QRectF frame = toolbarFrame();
     const QPointF origin = OverlayLayoutRules::clampToolbarOrigin(
-        freeArea().value_or(QRectF()), QPointF(m_toolbarRight - size.width(), m_toolbarWindow->y()),
-        size);
-    m_toolbarWindow->setPosition(origin.toPoint());
+        freeArea().value_or(QRectF()), QPointF(m_toolbarRight - frame.width(), frame.y()),
+        frame.size());
+    placeToolbar(origin);
     layoutContent();
 }
 
@@ -305,13 +315,46 @@ void MeetingOverlayController::updateContentVisibility()
 
 void MeetingOverlayController::layoutContent()
 {
-    if (!m_visible)
+    if (!m_visible || m_reframing)
         return;
-    const QRectF frame = OverlayLayoutRules::contentFrame(QRectF(m_toolbarWindow->geometry()),
-                                                          m_state->contentSize(), freeArea());
-    m_contentWindow->setGeometry(frame.toRect());
+    const QRectF frame =
+        OverlayLayoutRules::contentFrame(toolbarFrame(), m_state->contentSize(), freeArea());
+    const double margin = m_shadowMargin;
+    m_contentWindow->setGeometry(frame.adjusted(-margin, -margin, margin, margin).toRect());
     // Shorter than its size where the screen has no room for it: the grip sizes what shows.
     m_content->setShownSize(frame.size());
+}
+
+QRectF MeetingOverlayController::toolbarFrame() const
+{
+    const double margin = m_shadowMargin;
+    return QRectF(m_toolbarWindow->geometry()).adjusted(margin, margin, -margin, -margin);
+}
+
+void MeetingOverlayController::placeToolbar(QPointF origin)
+{
+    m_toolbarWindow->setPosition((origin - QPointF(m_shadowMargin, m_shadowMargin)).toPoint());
+}
+
+void MeetingOverlayController::followCompositing()
+{
+    const PlatformX11::Compositing *compositing = PlatformX11::Compositing::shared();
+    const int margin = compositing && compositing->running() ? kShadowMargin : 0;
+    if (margin == m_shadowMargin)
+        return;
+    // The pill and the panel stay where they are on the screen: only their windows grow around
+    // them for the shadow, or shrink back to them.
+    const std::optional<QRectF> pill =
+        m_visible ? std::optional<QRectF>(toolbarFrame()) : std::nullopt;
+    m_reframing = true;
+    m_shadowMargin = margin;
+    m_toolbar->setShadowMargin(margin);
+    m_content->setShadowMargin(margin);
+    m_reframing = false;
+    if (!pill)
+        return;
+    placeToolbar(pill->topLeft());
+    layoutContent();
 }
 
 void MeetingOverlayController::setCallAssistant(CallAssistant *assistant)

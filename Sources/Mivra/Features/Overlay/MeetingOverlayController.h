@@ -60,14 +60,18 @@ public:
     void setCallAssistant(CallAssistant *assistant);
     QString sourceKey() const { return m_sourceKey; }
     // The two windows (made on the first show, hidden, not destroyed, when the overlay hides).
+    // Where a compositor runs each reaches `shadowMargin()` past its pill or panel on every side
+    // for the shadow; presses there go to the window under it.
     QQuickWindow *toolbarWindow() const { return m_toolbarWindow; }
     QQuickWindow *contentWindow() const { return m_contentWindow; }
+    int shadowMargin() const { return m_shadowMargin; }
 
     // Makes the two windows, hidden (the first show does it).
     void prepare();
 
-    // The toolbar dragged to `origin`, kept inside the screen's free area: a pill left off the
-    // screen or under a panel has no title bar or taskbar entry to bring it back by.
+    // The toolbar dragged to `origin` (the pill's top-left corner), kept inside the screen's free
+    // area: a pill left off the screen or under a panel has no title bar or taskbar entry to bring
+    // it back by.
     void moveToolbar(QPointF origin);
 
 private:
@@ -89,6 +93,12 @@ private:
     void keepTopRight();
     // A screen changed, came or went (Kit::ScreenKeeper): the pill back inside its screen.
     void followScreens();
+    // The pill on the screen (its window without the shadow's margin), and its window placed for
+    // the pill's top-left corner at `origin`.
+    QRectF toolbarFrame() const;
+    void placeToolbar(QPointF origin);
+    // A compositor came or went: the shadows' margin follows.
+    void followCompositing();
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;
@@ -112,4 +122,6 @@ private:
     QPointer<MeetingAssistantModel> m_assistant;
     QMetaObject::Connection m_askLink;
     double m_toolbarRight = 0; // the toolbar's right edge, kept while it grows or shrinks
+    int m_shadowMargin = 0;
+    bool m_reframing = false; // the margin changes: the windows are placed once it has
 };

@@ -47,6 +47,9 @@ class OverlayContentModel : public QObject {
     Q_PROPERTY(bool hasAssistant READ hasAssistant NOTIFY assistantChanged)
     // Whether its window is on screen (the controller says so): nothing moves while it is not.
     Q_PROPERTY(bool displayed READ displayed NOTIFY displayedChanged)
+    // How far its window reaches past the panel on every side, for the panel's shadow (the
+    // controller says so): 0 where no compositor shows the see-through pixels a shadow is made of.
+    Q_PROPERTY(int shadowMargin READ shadowMargin NOTIFY shadowMarginChanged)
     // The tab drawn: the selected one, but the prep tab for the assistant tab of a call without
     // an assistant.
     Q_PROPERTY(MeetingOverlayState::Tab shownTab READ shownTab NOTIFY shownTabChanged)
@@ -89,6 +92,14 @@ public:
         m_displayed = displayed;
         Q_EMIT displayedChanged();
     }
+    int shadowMargin() const { return m_shadowMargin; }
+    void setShadowMargin(int margin)
+    {
+        if (margin == m_shadowMargin)
+            return;
+        m_shadowMargin = margin;
+        Q_EMIT shadowMarginChanged();
+    }
     MeetingOverlayState::Tab shownTab() const;
     QString placeholderTitle() const;
     QString placeholderMessage() const;
@@ -117,6 +128,7 @@ public:
 
 Q_SIGNALS:
     void displayedChanged();
+    void shadowMarginChanged();
     void sourceChanged();
     void assistantChanged();
     void shownTabChanged();
@@ -157,4 +169,5 @@ private:
     std::optional<QSizeF> m_dragStart;
     std::optional<QSizeF> m_shownSize;
     bool m_displayed = false;
+    int m_shadowMargin = 0;
 };

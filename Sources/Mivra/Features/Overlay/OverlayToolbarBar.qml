@@ -19,6 +19,7 @@ Item {
     // the bubble's where it is on its slide.
     readonly property rect pillRect: Qt.rect(pill.x, pill.y, pill.width, pill.height)
     readonly property bool bubbleShown: bubble.visible
+    readonly property real bubbleOpacity: bubble.opacity
     readonly property rect bubbleRect: Qt.rect(bubble.x,
                                                bubble.y - (1 - bubble.shown) * bubble.travel,
                                                bubble.width, bubble.height)
@@ -63,7 +64,7 @@ Item {
             property point startedAt
             onPressed: mouse => {
                 pressedAt = mapToGlobal(mouse.x, mouse.y)
-                startedAt = Qt.point(root.Window.window.x, root.Window.window.y)
+                startedAt = root.mapToGlobal(0, 0)
             }
             onPositionChanged: mouse => {
                 const now = mapToGlobal(mouse.x, mouse.y)
@@ -112,7 +113,7 @@ Item {
                     onPressed: mouse => {
                         brandArea.dragged = false
                         brandArea.pressedAt = brandArea.mapToGlobal(mouse.x, mouse.y)
-                        brandArea.startedAt = Qt.point(root.Window.window.x, root.Window.window.y)
+                        brandArea.startedAt = root.mapToGlobal(0, 0)
                     }
                     onPositionChanged: mouse => {
                         const now = brandArea.mapToGlobal(mouse.x, mouse.y)

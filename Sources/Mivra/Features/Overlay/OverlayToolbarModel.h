@@ -37,6 +37,9 @@ class OverlayToolbarModel : public QObject {
     Q_PROPERTY(bool hasAssistant READ hasAssistant NOTIFY assistantChanged)
     // Whether its window is on screen (the controller says so): nothing moves while it is not.
     Q_PROPERTY(bool displayed READ displayed NOTIFY displayedChanged)
+    // How far its window reaches past the pill on every side, for the pill's shadow (the controller
+    // says so): 0 where no compositor shows the see-through pixels a shadow is made of.
+    Q_PROPERTY(int shadowMargin READ shadowMargin NOTIFY shadowMarginChanged)
     Q_PROPERTY(int unreadCount READ unreadCount NOTIFY assistantChanged)
     // Increases whenever new cards reach the assistant's feed (the chip bounces).
     Q_PROPERTY(int pulse READ pulse NOTIFY assistantChanged)
@@ -112,6 +115,14 @@ public:
         m_displayed = displayed;
         Q_EMIT displayedChanged();
     }
+    int shadowMargin() const { return m_shadowMargin; }
+    void setShadowMargin(int margin)
+    {
+        if (margin == m_shadowMargin)
+            return;
+        m_shadowMargin = margin;
+        Q_EMIT shadowMarginChanged();
+    }
     int unreadCount() const;
     int pulse() const;
     bool askOpen() const;
@@ -156,7 +167,7 @@ public:
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void stop();
 
-    // The pill dragged by its background: its window's new top-left corner.
+    // The pill dragged by its background: its new top-left corner on the screen.
     Q_INVOKABLE void moveTo(double x, double y);
     // A pop-up of the pill opened by the user holds the keyboard and the pointer while it shows
     // (false: it closed).
@@ -165,6 +176,7 @@ public:
 Q_SIGNALS:
     void markDraftChanged();
     void displayedChanged();
+    void shadowMarginChanged();
     void sourceChanged();
     void assistantChanged();
     void bubbleChanged();
@@ -202,4 +214,5 @@ private:
     quint64 m_tickEpoch = 0; // moves on when the call changes: earlier confirmations end nothing
     QTimer m_unsent;
     bool m_displayed = false;
+    int m_shadowMargin = 0;
 };
