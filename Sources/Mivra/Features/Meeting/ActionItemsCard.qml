@@ -112,7 +112,7 @@ Rectangle {
             singular: "action item"
             plural: "action items"
             color: Qt.rgba(MvPalette.blue900.r, MvPalette.blue900.g, MvPalette.blue900.b, 0.7)
-            font.pixelSize: 12
+            font.pointSize: 12 * 0.75
         }
     }
 }
