@@ -1067,11 +1067,15 @@ private slots:
         QVERIFY(overlay.assistant());
         overlay.assistant()->feed()->bookmark(30);
         QTRY_VERIFY(overlay.toolbarWindow()->width() > 300);
-        // Once the bubble is in place.
+        // Once the bubble is in place and the assistant's chip has bounced back from the card's
+        // arrival (a loaded machine runs the spring for longer).
         QTRY_COMPARE(QmlHarness::find(overlay.toolbarWindow()->contentItem(),
                                       QStringLiteral("assistantBubble"))
                          ->opacity(),
                      1.0);
+        const QQuickItem *chip = QmlHarness::find(overlay.toolbarWindow()->contentItem(),
+                                                  QStringLiteral("assistantTabButton"));
+        QTRY_VERIFY(!chip->property("bouncing").toBool() && qFuzzyCompare(chip->scale(), 1.0));
         overlay.state()->setTab(Tab::Transcript);
         picture(overlay.toolbarWindow(), QStringLiteral("pill-local"));
         picture(overlay.contentWindow(), QStringLiteral("content-local"));
