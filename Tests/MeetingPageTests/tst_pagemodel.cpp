@@ -169,7 +169,10 @@ void PageModelTests::theSameMeetingTakesANewerRecord()
     QCOMPARE(f.page->header().breadcrumbTitle, u"Northwind renewal, moved"_s);
     QCOMPARE(f.page->meeting().id(), record.value(u"id"_s).toString());
     QCoreApplication::processEvents();
-    QVERIFY2(!f.seen.join(u'\n').contains(u"GET"_s), qPrintable(f.seen.join(u'\n')));
+    // The recording streams on as the player asks for it; nothing of the meeting is read again.
+    QStringList reads = f.seen.filter(u"GET"_s);
+    reads.removeIf([](const QString &line) { return line.contains(u"/file/"_s); });
+    QVERIFY2(reads.isEmpty(), qPrintable(reads.join(u'\n')));
 }
 
 void PageModelTests::titleEditing()
