@@ -11,6 +11,7 @@
 TeamContactsModel::TeamContactsModel(QObject *parent)
     : ScreenModel(parent), m_visible(new RowList<ContactRowData>(this))
 {
+    m_visible->setStretch(shownStretch);
 }
 
 void TeamContactsModel::setQuery(const QString &query)
@@ -18,6 +19,7 @@ void TeamContactsModel::setQuery(const QString &query)
     if (query == m_query)
         return;
     m_query = query;
+    m_visible->setStretch(shownStretch);
     rebuild();
 }
 
@@ -54,6 +56,7 @@ void TeamContactsModel::clearData()
     m_loading = true;
     m_listRead = false;
     m_error.clear();
+    m_visible->setStretch(shownStretch);
     rebuild();
     emit stateChanged();
 }

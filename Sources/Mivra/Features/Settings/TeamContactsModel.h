@@ -33,10 +33,12 @@ class TeamContactsModel : public ScreenModel {
     Q_PROPERTY(QString editedName READ editedName WRITE setEditedName NOTIFY editChanged)
     Q_PROPERTY(bool canSaveRename READ canSaveRename NOTIFY editChanged)
 public:
-    // The most contacts the tab lists at once (a search finds any of them): each row is built
-    // whole, so a service listing thousands builds no more than these. A contact listed twice
-    // shows once.
+    // The most contacts the tab lists at once (a search finds any of them): a service listing
+    // thousands holds no more than these. A contact listed twice shows once.
     static constexpr qsizetype mostRows = 300;
+    // The rows made at once, and again each time the view nears the end of them; a new search
+    // or workspace starts again with the first stretch.
+    static constexpr int shownStretch = 20;
     explicit TeamContactsModel(QObject *parent = nullptr);
 
     RowList<ContactRowData> *visible() const { return m_visible; }

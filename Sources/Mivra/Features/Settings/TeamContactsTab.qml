@@ -14,6 +14,8 @@ Column {
     // The window's services, from the page.
     required property APIClient api
     required property AuthManager auth
+    // What scrolls the tab: the contacts' rows are made as it nears them.
+    required property Flickable flickable
     readonly property TeamContactsModel contactsModel: contacts
     property bool showAddField: false
 
@@ -240,6 +242,7 @@ Column {
             }
 
             Column {
+                id: table
                 width: card.width
 
                 // Split as the rows split (ContactRow).
@@ -321,6 +324,13 @@ Column {
                         width: card.width
                         contactsModel: contacts
                     }
+                }
+
+                BuildAhead {
+                    flickable: root.flickable
+                    target: table
+                    more: contacts.visible.count < contacts.visible.total
+                    onReached: contacts.visible.showMore()
                 }
             }
         }

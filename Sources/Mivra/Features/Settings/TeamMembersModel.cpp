@@ -14,6 +14,8 @@ TeamMembersModel::TeamMembersModel(QObject *parent)
     : ScreenModel(parent), m_members(new RowList<MemberRow>(this)),
       m_invites(new RowList<InviteRow>(this))
 {
+    m_members->setStretch(shownStretch);
+    m_invites->setStretch(shownStretch);
     connect(this, &ScreenModel::teamChanged, this, &TeamMembersModel::updateRemoveRights);
     connect(this, &ScreenModel::dependenciesChanged, this, &TeamMembersModel::followUser);
 }
@@ -41,7 +43,8 @@ bool TeamMembersModel::mayRemove(const QString &userId) const
 
 void TeamMembersModel::updateRemoveRights()
 {
-    QList<MemberRow> rows = m_members->rows();
+    // Every row held, those not yet shown too: a row shown later shows the right it has now.
+    QList<MemberRow> rows = m_members->allRows();
     for (MemberRow &row : rows)
         row.canRemove = mayRemove(row.userId);
     m_members->setRows(std::move(rows));
@@ -58,6 +61,9 @@ void TeamMembersModel::clearData()
     ++m_generation;
     m_members->setRows({});
     m_invites->setRows({});
+    // The new workspace's lists start again with their first stretch.
+    m_members->setStretch(shownStretch);
+    m_invites->setStretch(shownStretch);
     m_unlistedMembers = 0;
     m_unlistedInvites = 0;
     m_loading = true;

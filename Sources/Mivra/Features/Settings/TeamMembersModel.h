@@ -32,9 +32,12 @@ class TeamMembersModel : public ScreenModel {
     Q_PROPERTY(int unlistedMembers READ unlistedMembers NOTIFY stateChanged)
     Q_PROPERTY(int unlistedInvites READ unlistedInvites NOTIFY stateChanged)
 public:
-    // The most members, and the most invitations, the tab lists: each row is built whole, so a
-    // service listing thousands builds no more than these. A member listed twice shows once.
+    // The most members, and the most invitations, the tab lists: a service listing thousands
+    // holds no more than these. A member listed twice shows once.
     static constexpr qsizetype mostRows = 300;
+    // The rows of each list made at once, and again each time the view nears the end of them;
+    // counts and removal rights are always of every row held.
+    static constexpr int shownStretch = 20;
     explicit TeamMembersModel(QObject *parent = nullptr);
 
     RowList<MemberRow> *members() const { return m_members; }

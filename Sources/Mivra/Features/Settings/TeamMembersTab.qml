@@ -14,6 +14,8 @@ Column {
     // The window's services, from the page.
     required property APIClient api
     required property AuthManager auth
+    // What scrolls the tab: the invitations' and members' rows are made as it nears them.
+    required property Flickable flickable
     readonly property TeamMembersModel membersModel: members
     property bool showInviteField: false
 
@@ -253,7 +255,7 @@ Column {
 
             MvText {
                 bottomPadding: 16
-                text: "Pending Invitations (" + (members.invites.count + members.unlistedInvites) + ")"
+                text: "Pending Invitations (" + (members.invites.total + members.unlistedInvites) + ")"
                 color: MvPalette.gray900
                 font.pointSize: 15.5 * 0.75
                 font.weight: Font.DemiBold
@@ -382,6 +384,13 @@ Column {
                 }
             }
 
+            BuildAhead {
+                flickable: root.flickable
+                target: invitesColumn
+                more: members.invites.count < members.invites.total
+                onReached: members.invites.showMore()
+            }
+
             UnlistedNote {
                 objectName: "unlistedInvites"
                 width: parent.width
@@ -411,7 +420,7 @@ Column {
 
             MvText {
                 bottomPadding: 16
-                text: "Team Members (" + (members.members.count + members.unlistedMembers) + ")"
+                text: "Team Members (" + (members.members.total + members.unlistedMembers) + ")"
                 color: MvPalette.gray900
                 font.pointSize: 15.5 * 0.75
                 font.weight: Font.DemiBold
@@ -634,6 +643,13 @@ Column {
                                 }
                             }
                         }
+                    }
+
+                    BuildAhead {
+                        flickable: root.flickable
+                        target: table
+                        more: members.members.count < members.members.total
+                        onReached: members.members.showMore()
                     }
 
                     UnlistedNote {

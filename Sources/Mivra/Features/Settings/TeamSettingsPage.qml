@@ -43,6 +43,7 @@ SettingsPageFrame {
         delegate: TeamMembersTab {
             api: root.api
             auth: root.auth
+            flickable: root.scroller
         }
     }
     Repeater {
@@ -50,6 +51,7 @@ SettingsPageFrame {
         delegate: TeamContactsTab {
             api: root.api
             auth: root.auth
+            flickable: root.scroller
         }
     }
     Repeater {
