@@ -42,5 +42,6 @@ private slots:
     void pageWideAndNarrow();
     void eachLoadReadsItsOwnText();
     void wholeColumnScrolls();
+    void indicatorsMoveOnlyInView();
     void windowShowsTheStatusPage();
 };

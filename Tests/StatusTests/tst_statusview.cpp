@@ -5,6 +5,7 @@
 #include "HeldRoute.h"
 #include "QmlHarness.h"
 #include "StatusDemo.h"
+#include "UI/Kit/MotionTicks.h"
 #include "WindowFixture.h"
 
 #include <QGuiApplication>
@@ -255,6 +256,56 @@ void StatusViewTests::wholeColumnScrolls()
         QVERIFY(QmlHarness::grab(page->window(), output(name + QStringLiteral("-end.png"))));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
+}
+
+// The spinners of the log turn, on the kit's shared clock, while their rows are in view. Rows
+// scrolled just past the list's edge stay built and hold still, and with no moving indicator left
+// in view the clock stops: the page at rest draws no frames.
+void StatusViewTests::indicatorsMoveOnlyInView()
+{
+    WindowFixture fixture;
+    LocalService::addStatusDemoMeetings(*fixture.service);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Status/StatusPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 600));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    StatusPageModel *model = statusModel(page);
+    QVERIFY(model);
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("statusRow-sd_analyzing")));
+    QTRY_VERIFY(!model->busy());
+    auto *clock =
+        qml.engine().singletonInstance<MotionTicks *>(qmlTypeId("Mivra.Kit", 1, 0, "MotionTicks"));
+    QVERIFY(clock);
+    QQuickItem *list = QmlHarness::find(page, QStringLiteral("statusList"));
+    QVERIFY(list);
+    const auto ring = [page](const char *id) {
+        QQuickItem *row =
+            QmlHarness::find(page, QStringLiteral("statusRow-%1").arg(QLatin1String(id)));
+        return row ? QmlHarness::find(row, QStringLiteral("badgeSpinnerRing")) : nullptr;
+    };
+    QVERIFY(ring("sd_joining") && ring("sd_analyzing"));
+    const qreal first = ring("sd_joining")->rotation();
+    QTRY_VERIFY(ring("sd_joining")->rotation() != first);
+    QVERIFY(clock->users() > 0);
+
+    // The four moving rows (the newest) just above the view: still built, all of them still.
+    QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
+    QQuickItem *analyzing = QmlHarness::find(page, QStringLiteral("statusRow-sd_analyzing"));
+    const qreal below = analyzing->mapToItem(content, QPointF(0, analyzing->height())).y();
+    list->setProperty("contentY", below + 1);
+    QTRY_COMPARE(clock->users(), 0);
+    QVERIFY(ring("sd_joining") && ring("sd_analyzing"));
+    QCOMPARE(ring("sd_joining")->rotation(), 0.0);
+    QCOMPARE(ring("sd_analyzing")->rotation(), 0.0);
+
+    // Back in view, they turn again.
+    list->setProperty("contentY", below - 40);
+    QTRY_VERIFY(clock->users() > 0);
+    QTRY_VERIFY(ring("sd_analyzing")->rotation() != 0.0);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
 void StatusViewTests::windowShowsTheStatusPage()

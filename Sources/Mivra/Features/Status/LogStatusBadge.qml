@@ -12,6 +12,8 @@ Rectangle {
     property string label
     property bool alert: false
     property string tip
+    // False while the page has the badge scrolled out of view: its indicator holds still there.
+    property bool inView: true
 
     implicitWidth: row.implicitWidth + 20
     implicitHeight: row.implicitHeight + 8
@@ -106,11 +108,15 @@ Rectangle {
     }
     Component {
         id: spinner
-        BadgeSpinner {}
+        BadgeSpinner {
+            inView: root.inView
+        }
     }
     Component {
         id: pulse
-        PulsingDot {}
+        PulsingDot {
+            inView: root.inView
+        }
     }
     Component {
         id: calendar

@@ -14,6 +14,8 @@ Item {
     required property string badgeLabel
     required property bool badgeAlert
     required property string badgeTip
+    // False while the page has the row scrolled out of view: its badge holds still there.
+    property bool inView: true
 
     signal openRequested()
 
@@ -69,5 +71,6 @@ Item {
         label: root.badgeLabel
         alert: root.badgeAlert
         tip: root.badgeTip
+        inView: root.inView
     }
 }

@@ -107,6 +107,8 @@ Item {
                 badgeLabel: entry.badgeLabel
                 badgeAlert: entry.badgeAlert
                 badgeTip: entry.badgeTip
+                // Rows built past the list's edges (its cache) hold their indicators still.
+                inView: entry.y + entry.height > list.contentY && entry.y < list.contentY + list.height
                 onOpenRequested: root.navigator.open(pageModel.meeting(entry.reviewId))
             }
             Item {
