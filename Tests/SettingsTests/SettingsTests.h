@@ -130,6 +130,7 @@ private slots:
     void renameFieldKeys();
     void generalTabForAMember();
     void membersTabForAMember();
+    void longListsAreMadeAsScrolledTo();
     void unreadTeamListsShowOnlyTheirError();
     void phraseFieldCommitsAsTyped();
     void cardPhraseFieldAddsOnReturn();

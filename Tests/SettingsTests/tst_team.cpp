@@ -230,20 +230,26 @@ void TeamListsTests::floodedListsAreCut()
     TeamMembersModel model;
     attach(model, fixture);
     QTRY_VERIFY_WITH_TIMEOUT(!model.loading(), 60000);
-    const QStringList ids = model.members()->column(QStringLiteral("userId"));
+    // The rows are made a stretch at a time; the lists hold every one they show.
+    QCOMPARE(model.members()->count(), std::min(members, TeamMembersModel::shownStretch));
+    QStringList ids;
+    for (const MemberRow &row : model.members()->allRows())
+        ids.append(row.userId);
     QCOMPARE(ids.size(), members);
     QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), members);
-    QCOMPARE(model.invites()->count(), invites);
+    QCOMPARE(model.invites()->total(), invites);
     // Those left out are counted, each once, so the tab can say they exist.
     QCOMPARE(model.unlistedMembers() > 0, !repeatIds);
     QCOMPARE(model.unlistedInvites() > 0, !repeatIds);
-    for (const QString &name : model.members()->column(QStringLiteral("name")))
-        QVERIFY(name.size() <= Kit::rowTextLimit);
+    for (const MemberRow &row : model.members()->allRows())
+        QVERIFY(row.name.size() <= Kit::rowTextLimit);
 
     TeamContactsModel contacts;
     attach(contacts, fixture);
     QTRY_VERIFY_WITH_TIMEOUT(contacts.listRead(), 60000);
-    const QStringList contactIds = contacts.visible()->column(QStringLiteral("contactId"));
+    QStringList contactIds;
+    for (const ContactRowData &row : contacts.visible()->allRows())
+        contactIds.append(row.contactId);
     QVERIFY(!contactIds.isEmpty());
     QVERIFY(contactIds.size() <= TeamContactsModel::mostRows);
     QCOMPARE(QSet<QString>(contactIds.begin(), contactIds.end()).size(), contactIds.size());

@@ -3,7 +3,9 @@
 
 #include "Features/Settings/ApiTokensModel.h"
 #include "Features/Settings/DesktopSettingsModel.h"
+#include "Features/Settings/TeamContactsModel.h"
 #include "Features/Settings/TeamGeneralModel.h"
+#include "Features/Settings/TeamMembersModel.h"
 #include "Features/Settings/TopicTrackersModel.h"
 #include "HeldRoute.h"
 #include "Notifications/AppNotifier.h"
@@ -796,6 +798,101 @@ void SettingsViewTests::membersTabForAMember()
     QVERIFY(!tip(google));
     QTest::mouseMove(page->window(), QPoint(5, 5));
     QTRY_VERIFY(!tip(microsoft));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// How many items under `item` are named with `prefix` (the rows of a list that are built).
+static int builtNamed(QQuickItem *item, const QString &prefix)
+{
+    int count = item->objectName().startsWith(prefix) ? 1 : 0;
+    for (QQuickItem *child : item->childItems())
+        count += builtNamed(child, prefix);
+    return count;
+}
+
+// The model behind the tab that shows the item named `name`, read from the tab's `property`.
+template <typename Model>
+static Model *tabModel(QQuickItem *page, const char *name, const char *property)
+{
+    for (QQuickItem *item = QmlHarness::find(page, QLatin1String(name)); item;
+         item = item->parentItem())
+        if (auto *model = qobject_cast<Model *>(item->property(property).value<QObject *>()))
+            return model;
+    return nullptr;
+}
+
+// A service listing hundreds of members and contacts: the tabs make their first rows only, and
+// more as the page is scrolled toward the end of them, while the counts are of every one held.
+// Who may be removed follows the session for the rows not made yet too.
+void SettingsViewTests::longListsAreMadeAsScrolledTo()
+{
+    WindowFixture fixture;
+    fixture.service->setFlood({400, 0, false});
+    QmlHarness qml;
+    QQuickItem *page = teamPage(fixture, qml, TeamSettingsTab::Members, QSize(1100, 900));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    TeamMembersModel *members = nullptr;
+    QTRY_VERIFY((members = tabModel<TeamMembersModel>(page, "membersCard", "membersModel")) &&
+                !members->loading());
+    QVERIFY(settled(fixture, page->window()));
+    QQuickItem *scroll = QmlHarness::find(page, QStringLiteral("settingsScroll"));
+    QVERIFY(scroll);
+    const auto toTheEnd = [scroll] {
+        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toReal() -
+                                                          scroll->height()));
+    };
+    const int held = members->members()->total();
+    QCOMPARE(held, int(TeamMembersModel::mostRows));
+    QVERIFY(members->unlistedMembers() > 0);
+    const auto memberRows = [page] { return builtNamed(page, QStringLiteral("member-")); };
+    const auto inviteRows = [page] { return builtNamed(page, QStringLiteral("invite-")); };
+    // Made: what fills the view and the next view's worth, a stretch at a time.
+    QVERIFY2(memberRows() + inviteRows() < held / 2,
+             qPrintable(QStringLiteral("%1 + %2").arg(memberRows()).arg(inviteRows())));
+    QCOMPARE(memberRows() % TeamMembersModel::shownStretch, 0);
+    QCOMPARE(QmlHarness::find(page, QStringLiteral("membersCount"))->property("text").toString(),
+             QStringLiteral("Team Members (%1)").arg(held + members->unlistedMembers()));
+    QCOMPARE(QmlHarness::find(page, QStringLiteral("invitesCount"))->property("text").toString(),
+             QStringLiteral("Pending Invitations (%1)")
+                 .arg(members->invites()->total() + members->unlistedInvites()));
+
+    // The viewer is no longer an admin: scrolled to the end, every member is made, and none of
+    // them, the ones made since included, offers its removal.
+    fixture.setViewerRole(QStringLiteral("member"));
+    QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
+    QVERIFY(!members->isAdmin());
+    QTRY_VERIFY(!shown(page, QStringLiteral("invitesCard")));
+    for (int made = memberRows(); made < held; made = memberRows()) {
+        toTheEnd();
+        QTRY_VERIFY2(memberRows() > made, qPrintable(QString::number(made)));
+    }
+    QCOMPARE(memberRows(), held);
+    QCOMPARE(members->members()->total(), held);
+    QVERIFY(!shown(page, QStringLiteral("removeMember")));
+    QVERIFY(shown(page, QStringLiteral("unlistedMembers")));
+
+    // An admin again: every member but the viewer may be removed, made or not.
+    fixture.setViewerRole(QStringLiteral("admin"));
+    QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
+    QTRY_VERIFY(shown(page, QStringLiteral("invitesCard")));
+    const QStringList rights = members->members()->column(QStringLiteral("canRemove"));
+    QCOMPARE(rights.count(QStringLiteral("false")), 1);
+    QCOMPARE(rights.size(), held);
+
+    // Contacts: the first rows, then more as the page nears their end; the count is of all.
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Contacts);
+    TeamContactsModel *contacts = nullptr;
+    QTRY_VERIFY((contacts = tabModel<TeamContactsModel>(page, "contactsCard", "contactsModel")) &&
+                contacts->listRead());
+    QVERIFY(settled(fixture, page->window()));
+    const auto contactRows = [page] { return builtNamed(page, QStringLiteral("contact-")); };
+    const int first = contactRows();
+    QVERIFY2(first < contacts->visible()->total() / 2, qPrintable(QString::number(first)));
+    QCOMPARE(shown(page, QStringLiteral("contactsCount"))->property("text").toString(),
+             QStringLiteral("Contacts (%1)").arg(contacts->totalCount()));
+    QVERIFY(contacts->totalCount() > contacts->visible()->total());
+    toTheEnd();
+    QTRY_VERIFY(contactRows() > first);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -254,6 +254,7 @@ Column {
             width: parent.width - 40
 
             MvText {
+                objectName: "invitesCount"
                 bottomPadding: 16
                 text: "Pending Invitations (" + (members.invites.total + members.unlistedInvites) + ")"
                 color: MvPalette.gray900
@@ -419,6 +420,7 @@ Column {
             spacing: 0
 
             MvText {
+                objectName: "membersCount"
                 bottomPadding: 16
                 text: "Team Members (" + (members.members.total + members.unlistedMembers) + ")"
                 color: MvPalette.gray900
