@@ -837,9 +837,11 @@ void SettingsViewTests::longListsAreMadeAsScrolledTo()
     QVERIFY(settled(fixture, page->window()));
     QQuickItem *scroll = QmlHarness::find(page, QStringLiteral("settingsScroll"));
     QVERIFY(scroll);
+    // Scrolls to the end of the page as it stands (it grows as rows are made after a scroll).
     const auto toTheEnd = [scroll] {
         scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toReal() -
                                                           scroll->height()));
+        return true;
     };
     const int held = members->members()->total();
     QCOMPARE(held, int(TeamMembersModel::mostRows));
@@ -863,8 +865,7 @@ void SettingsViewTests::longListsAreMadeAsScrolledTo()
     QVERIFY(!members->isAdmin());
     QTRY_VERIFY(!shown(page, QStringLiteral("invitesCard")));
     for (int made = memberRows(); made < held; made = memberRows()) {
-        toTheEnd();
-        QTRY_VERIFY2(memberRows() > made, qPrintable(QString::number(made)));
+        QTRY_VERIFY2(toTheEnd() && memberRows() > made, qPrintable(QString::number(made)));
     }
     QCOMPARE(memberRows(), held);
     QCOMPARE(members->members()->total(), held);
@@ -891,8 +892,7 @@ void SettingsViewTests::longListsAreMadeAsScrolledTo()
     QCOMPARE(shown(page, QStringLiteral("contactsCount"))->property("text").toString(),
              QStringLiteral("Contacts (%1)").arg(contacts->totalCount()));
     QVERIFY(contacts->totalCount() > contacts->visible()->total());
-    toTheEnd();
-    QTRY_VERIFY(contactRows() > first);
+    QTRY_VERIFY(toTheEnd() && contactRows() > first);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
@@ -1082,7 +1082,22 @@ void SettingsViewTests::cardButtonsRemoveTheirOwn()
     QQuickItem *budget = shown(pricing, QStringLiteral("chip-budget"));
     QVERIFY(budget);
 
-    QmlHarness::click(shown(budget, QStringLiteral("removePhrase")));
+    // A chip's remove button shows its tip while the pointer rests on it.
+    QQuickItem *remove = shown(budget, QStringLiteral("removePhrase"));
+    QVERIFY(remove);
+    const auto tip = [page] {
+        return shown(page->window()->contentItem(), QStringLiteral("toolTipText"));
+    };
+    QVERIFY(!tip());
+    QTest::mouseMove(
+        page->window(),
+        remove->mapToScene(QPointF(remove->width() / 2, remove->height() / 2)).toPoint());
+    QTRY_VERIFY(tip());
+    QCOMPARE(tip()->property("text").toString(), QStringLiteral("Remove phrase"));
+    QTest::mouseMove(page->window(), QPoint(5, 5));
+    QTRY_VERIFY(!tip());
+
+    QmlHarness::click(remove);
     QTRY_COMPARE(removed, QStringList{QStringLiteral(
                               "/team/tm_lumen/topic-trackers/tt_pricing/phrases/tp_2")});
     QTRY_VERIFY(!shown(pricing, QStringLiteral("chip-budget")));

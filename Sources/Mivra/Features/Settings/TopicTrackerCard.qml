@@ -125,6 +125,7 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 padding: 2
                                 enabled: !chip.modelData.removing
+                                toolTipText: "Remove phrase"
                                 onClicked: card.trackers.removePhrase(card.trackerId, chip.modelData.phraseId)
                                 contentItem: Lucide {
                                     name: chip.modelData.removing ? "loader-circle" : "x"
@@ -132,9 +133,18 @@ Rectangle {
                                     color: MvPalette.gray400
                                 }
 
-                                MvToolTip {
-                                    text: "Remove phrase"
-                                    visible: removePhrase.hovering
+                                // The tip is made only while the pointer is on the button: a
+                                // card holds dozens of chips, a tip each would be dozens of
+                                // popups made with every card.
+                                Repeater {
+                                    model: removePhrase.hovering ? 1 : 0
+                                    delegate: Item {
+                                        MvToolTip {
+                                            parent: removePhrase
+                                            text: removePhrase.toolTipText
+                                            visible: true
+                                        }
+                                    }
                                 }
                             }
                         }
