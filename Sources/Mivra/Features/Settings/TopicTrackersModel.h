@@ -46,8 +46,9 @@ public:
     // The most topics a list shows at once: each card is built whole, so a service listing
     // thousands builds no more than these.
     static constexpr qsizetype mostRows = 300;
-    // The cards made at once, and again each time the view nears the end of them.
-    static constexpr int shownStretch = 20;
+    // The cards made at once, and again each time the view nears the end of them: a card holds
+    // up to `mostPhrases` chips, so a few cards are as much as a window turn should make.
+    static constexpr int shownStretch = 5;
     // The phrases a topic's card lists; it counts the rest.
     static constexpr qsizetype mostPhrases = 30;
     explicit TopicTrackersModel(QObject *parent = nullptr);
