@@ -1089,10 +1089,13 @@ void SettingsViewTests::cardButtonsRemoveTheirOwn()
         return shown(page->window()->contentItem(), QStringLiteral("toolTipText"));
     };
     QVERIFY(!tip());
+    // Laid out first: the pointer stays on the button while the tip takes its delay.
+    QVERIFY(settled(fixture, page->window()));
     QTest::mouseMove(
         page->window(),
         remove->mapToScene(QPointF(remove->width() / 2, remove->height() / 2)).toPoint());
-    QTRY_VERIFY(tip());
+    QTRY_VERIFY_WITH_TIMEOUT(remove->property("hovering").toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(tip(), 10000);
     QCOMPARE(tip()->property("text").toString(), QStringLiteral("Remove phrase"));
     QTest::mouseMove(page->window(), QPoint(5, 5));
     QTRY_VERIFY(!tip());
