@@ -35,10 +35,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QTimer>
 
 #ifdef __GLIBC__
@@ -68,6 +70,9 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("mivra"));
     QApplication::setWindowIcon(Shell::windowIcon());
     Shell::applyLightPalette(app);
+    // The system's fonts (fontconfig's configuration and font list) are read on a pool thread
+    // while the services start and the window's modules load, not by the first text laid out.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
 
     const bool smokeRun = qEnvironmentVariableIsSet("MIVRA_EXIT_AFTER_FIRST_FRAME");
     // A smoke run reports the start's heap at its first frame and quits: on a slow machine that
