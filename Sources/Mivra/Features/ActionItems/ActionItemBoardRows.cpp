@@ -342,9 +342,10 @@ void ActionItemBoardRows::apply(Arrangement next, bool inPlace)
     // anew, so the view's rows and these never fall out of step.
     bool repeated = false;
     for (int i = 0; i < newCount && !repeated; ++i) {
-        const EntryKey key = keyOf(next.entries[i]);
-        repeated = newAt.contains(key);
-        newAt.insert(key, i);
+        // One look-up per entry: a key already there leaves the count as it was.
+        const qsizetype before = newAt.size();
+        newAt.insert(keyOf(next.entries[i]), i);
+        repeated = newAt.size() == before;
     }
     // Where each shown row goes. The rows whose order holds stay where they are, the other kept
     // rows move, and the rest go; the new entries no row shows come.
