@@ -72,6 +72,7 @@ private slots:
     void editorClearsWithNullAndOmittedStaysUnchanged();
     void openingRightAfterSavingShowsTheSavedItem();
     void aClosedCardsListsStayStill();
+    void aShownCardTakesItsMeetingsNewSpeakers();
     void savedValuesShowWhenTheReadBackFails_data();
     void savedValuesShowWhenTheReadBackFails();
     void failedSaveOutlivesTheEditorAndThePage();

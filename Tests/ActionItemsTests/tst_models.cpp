@@ -1090,6 +1090,50 @@ void ActionItemsModelTests::aClosedCardsListsStayStill()
     QCOMPARE(reset.count(), 0);
 }
 
+// A card's speakers are read when its row is: a reload whose meeting now has other speakers
+// tells the view of the card it shows, and a card never shown reads the new ones when it is.
+void ActionItemsModelTests::aShownCardTakesItsMeetingsNewSpeakers()
+{
+    WindowFixture f;
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    board.setMeetingFilter(QStringLiteral("rv_08"));
+    ActionItemBoardRows *rows = board.rows();
+    QCOMPARE(entryOf(rows, 0), QStringLiteral("G:rv_08"));
+    const auto names = [rows] {
+        return rows->data(rows->index(0), ActionItemBoardRows::SpeakerNamesRole).toString();
+    };
+    const QString before = names();
+    QVERIFY(!before.isEmpty());
+    QVERIFY(!before.contains(QStringLiteral("Zed Quill")));
+
+    // The meeting's transcript now names one speaker.
+    QJsonObject overlay =
+        LocalService::entry(*f.service, QStringLiteral("overlays"), u"customer-support-triage"_s)
+            .toObject();
+    overlay.insert(QStringLiteral("speakers"),
+                   QJsonObject{{QStringLiteral("S1"), QJsonObject{{QStringLiteral("name"),
+                                                                   QStringLiteral("Zed Quill")}}}});
+    LocalService::setEntry(*f.service, QStringLiteral("overlays"), u"customer-support-triage"_s,
+                           overlay);
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+    board.retry();
+    QTRY_VERIFY(!board.loading() && (!changed.isEmpty() || !reset.isEmpty()));
+    QVERIFY2(names().contains(QStringLiteral("Zed Quill")), qPrintable(names()));
+    if (reset.isEmpty()) {
+        bool told = false;
+        for (const QList<QVariant> &signal : std::as_const(changed)) {
+            const int first = signal.at(0).toModelIndex().row();
+            const auto roles = signal.at(2).value<QList<int>>();
+            told = told || (first == 0 &&
+                            (roles.isEmpty() || roles.contains(ActionItemBoardRows::SpeakersRole)));
+        }
+        QVERIFY(told);
+    }
+}
+
 void ActionItemsModelTests::savedValuesShowWhenTheReadBackFails_data()
 {
     QTest::addColumn<QString>("itemId"); // empty: a new item

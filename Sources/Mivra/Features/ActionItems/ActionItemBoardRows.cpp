@@ -44,11 +44,11 @@ QVariant ActionItemBoardRows::data(const QModelIndex &index, int role) const
     case AvatarUrlRole:
         return group.avatarUrl;
     case SpeakersRole:
-        return QVariant::fromValue(group.stack.speakers);
+        return QVariant::fromValue(group.stack().speakers);
     case HiddenSpeakersRole:
-        return group.stack.hiddenCount;
+        return group.stack().hiddenCount;
     case SpeakerNamesRole:
-        return group.stack.names;
+        return group.stack().names;
     case CountLabelRole:
         return group.countLabel;
     case CollapsedRole:
@@ -153,8 +153,7 @@ void ActionItemBoardRows::appendTasks(std::vector<Entry> &out,
 
 void ActionItemBoardRows::showGroups(const QList<Rules::MeetingGroupRefs> &groups,
                                      const QSet<QString> &collapsed, const QList<ActionItem> &items,
-                                     const QHash<QString, Rules::SpeakerStack> &stacks,
-                                     bool inPlace)
+                                     const Meetings &meetings, bool inPlace)
 {
     Arrangement next;
     next.items = items;
@@ -167,8 +166,8 @@ void ActionItemBoardRows::showGroups(const QList<Rules::MeetingGroupRefs> &group
         const bool folded = collapsed.contains(g.id);
         next.groups->push_back({g.id, g.title, g.dateLabel.value_or(QString()),
                                 g.uriId.value_or(QString()), g.accessLevel.value_or(QString()),
-                                g.avatarLabel, g.avatarUrl.value_or(QString()), stacks.value(g.id),
-                                Rules::taskCount(entry.refs.size()), folded});
+                                g.avatarLabel, g.avatarUrl.value_or(QString()),
+                                Rules::taskCount(entry.refs.size()), folded, meetings});
         Entry header;
         header.kind = Kind::GroupHeader;
         header.groupId = g.id;
@@ -238,13 +237,45 @@ bool ActionItemBoardRows::Entry::sameEntry(const Entry &other) const
     return section == other.section && groupId == other.groupId;
 }
 
+const Rules::SpeakerStack &ActionItemBoardRows::Group::stack() const
+{
+    if (!made) {
+        const Review *review = nullptr;
+        if (meetings) {
+            const auto found = meetings->constFind(id);
+            if (found != meetings->cend())
+                review = &found.value();
+        }
+        made = review ? Rules::speakerStack(*review).value_or(Rules::SpeakerStack())
+                      : Rules::SpeakerStack();
+    }
+    return *made;
+}
+
+bool ActionItemBoardRows::Group::sameLook(const Group &other) const
+{
+    if (id != other.id || title != other.title || dateLabel != other.dateLabel ||
+        uriId != other.uriId || accessLevel != other.accessLevel ||
+        avatarLabel != other.avatarLabel || avatarUrl != other.avatarUrl ||
+        countLabel != other.countLabel || collapsed != other.collapsed)
+        return false;
+    if (!made)
+        return true;
+    if (meetings == other.meetings) {
+        if (!other.made)
+            other.made = made;
+        return true;
+    }
+    return *made == other.stack();
+}
+
 bool ActionItemBoardRows::Entry::sameLook(const Entry &other) const
 {
     if (groupId != other.groupId || cardTop != other.cardTop || cardBottom != other.cardBottom ||
         divider != other.divider || indented != other.indented || topPadding != other.topPadding ||
         label != other.label)
         return false;
-    if (kind == Kind::GroupHeader && !(*group == *other.group))
+    if (kind == Kind::GroupHeader && !group->sameLook(*other.group))
         return false;
     if (kind != Kind::Task || item == other.item)
         return true;
@@ -311,9 +342,10 @@ void ActionItemBoardRows::apply(Arrangement next, bool inPlace)
     // anew, so the view's rows and these never fall out of step.
     bool repeated = false;
     for (int i = 0; i < newCount && !repeated; ++i) {
-        const EntryKey key = keyOf(next.entries[i]);
-        repeated = newAt.contains(key);
-        newAt.insert(key, i);
+        // One look-up per entry: a key already there leaves the count as it was.
+        const qsizetype before = newAt.size();
+        newAt.insert(keyOf(next.entries[i]), i);
+        repeated = newAt.size() == before;
     }
     // Where each shown row goes. The rows whose order holds stay where they are, the other kept
     // rows move, and the rest go; the new entries no row shows come.

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ActionItemBoardRows : public QAbstractListModel {
@@ -76,14 +77,16 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     int count() const { return int(m_order.size()); }
 
+    // The meetings whose speaker stacks the cards show, by id. A card's stack is made the first
+    // time its row is read: a board of thousands of meetings makes only the ones scrolled to.
+    using Meetings = std::shared_ptr<const QHash<QString, Review>>;
+
     // The board by meeting: cards in the groups' order, collapsed ones as their header alone.
-    // The groups point into `items`, which the rows keep while they show them. `stacks`: the
-    // speaker stacks of the meetings that have them, by meeting id.
+    // The groups point into `items`, which the rows keep while they show them.
     // `inPlace`: the rows change where they differ (else they are all laid out again).
     void showGroups(const QList<ActionItemsRules::MeetingGroupRefs> &groups,
                     const QSet<QString> &collapsed, const QList<ActionItem> &items,
-                    const QHash<QString, ActionItemsRules::SpeakerStack> &stacks,
-                    bool inPlace = true);
+                    const Meetings &meetings, bool inPlace = true);
     // One flat card of the visible items (pointing into `items`).
     void showFlat(const QList<const ActionItem *> &visible, const QList<ActionItem> &items,
                   bool inPlace = true);
@@ -105,10 +108,15 @@ private:
         QString accessLevel;
         QString avatarLabel;
         QString avatarUrl;
-        ActionItemsRules::SpeakerStack stack;
         QString countLabel;
         bool collapsed = false;
-        bool operator==(const Group &) const = default;
+        Meetings meetings;
+        // Made when first read.
+        mutable std::optional<ActionItemsRules::SpeakerStack> made;
+        const ActionItemsRules::SpeakerStack &stack() const;
+        // The same card, its stack compared only where a row read the former one (a stack never
+        // read was never shown).
+        bool sameLook(const Group &other) const;
     };
     // An entry names what it shows: its kind, its card (a group header, a section, "New Task")
     // or its item (a task). The same entry keeps its row across arrangements.

@@ -271,7 +271,7 @@ void ActionItemsPageModel::rearrange(bool inPlace)
     if (m_view == BoardView::AllTasks)
         m_rows->showFlat(visible, items, inPlace);
     else
-        m_rows->showGroups(Rules::groupRefs(visible, &m_dateLabels), m_collapsed, items, m_stacks,
+        m_rows->showGroups(Rules::groupRefs(visible, &m_dateLabels), m_collapsed, items, m_meetings,
                            inPlace);
     emit boardChanged();
 }
@@ -333,7 +333,7 @@ void ActionItemsPageModel::clearData()
 {
     m_items.clear();
     m_reviews.clear();
-    m_stacks.clear();
+    m_meetings.reset();
     rearrange();
     followOptions(true);
 }
@@ -396,7 +396,7 @@ QCoro::Task<void> ActionItemsPageModel::load()
     std::optional<QList<ActionItem>> items =
         co_await group.run(client->actionItems().getActionItems(team, anyStatus));
     // The meetings request ends before this load does, whatever became of the items.
-    const std::optional<ReviewsPage> reviews = co_await std::move(meetings);
+    std::optional<ReviewsPage> reviews = co_await std::move(meetings);
     if (!self || !applies(token))
         co_return;
     if (const std::exception_ptr failure = group.failure()) {
@@ -411,15 +411,16 @@ QCoro::Task<void> ActionItemsPageModel::load()
     if (team != activeTeamId())
         co_return;
     QHash<QString, Review> byId;
-    if (reviews)
-        for (const Review &review : reviews->reviews)
-            byId.insert(review.id, review);
-    m_reviews = std::move(byId);
-    m_stacks.clear();
-    for (const Review &review : std::as_const(m_reviews)) {
-        if (std::optional<Rules::SpeakerStack> stack = Rules::speakerStack(review))
-            m_stacks.insert(review.id, std::move(*stack));
+    if (reviews) {
+        QList<Review> listed = std::move(reviews->reviews);
+        byId.reserve(listed.size());
+        for (Review &review : listed) {
+            const QString id = review.id;
+            byId.emplace(id, std::move(review)); // a later copy replaces an earlier one
+        }
     }
+    m_reviews = std::move(byId);
+    m_meetings = std::make_shared<const QHash<QString, Review>>(m_reviews);
     setItems(std::move(*items));
     joinRunning();
     setLoading(false);
@@ -529,7 +530,10 @@ void ActionItemsPageModel::joinRunning()
     if (!m_keeper.keeper())
         return;
     bool changed = false;
-    for (ActionItem &listed : m_items) {
+    // Read as constant: the list is shared with the board's rows, and only an item that changes
+    // is written (a board of thousands is not copied to look at it).
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        const ActionItem &listed = m_items.at(i);
         StatusRun run = m_statusRuns.value(listed.id);
         if (!run.write || !run.write->isSaving()) {
             const SaveKeeper::Key key = statusKey(m_loadedTeam, listed.id);
@@ -547,7 +551,7 @@ void ActionItemsPageModel::joinRunning()
         // The service is read while the change runs: the item shows what the change leaves.
         if (const std::optional<QString> newest = run.write->newest();
             newest && run.team == m_loadedTeam && listed.status != *newest) {
-            listed.status = *newest;
+            m_items[i].status = *newest;
             changed = true;
         }
     }

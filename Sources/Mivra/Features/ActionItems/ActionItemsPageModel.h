@@ -234,7 +234,8 @@ private:
     QList<ActionItem> m_items;
     QHash<QString, Review> m_reviews;
     // The meeting cards' speaker stacks, made from the meetings when they arrive.
-    QHash<QString, ActionItemsRules::SpeakerStack> m_stacks;
+    // The meetings above as the board's cards read their speakers from them.
+    ActionItemBoardRows::Meetings m_meetings;
     QString m_loadedTeam;
     ActionItemsRules::Filters m_filters;
     BoardView m_view = BoardView::ByMeeting;

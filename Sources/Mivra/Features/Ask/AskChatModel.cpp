@@ -485,6 +485,9 @@ QCoro::Task<void> AskChatModel::runSessions(QString teamId)
         if (!self || teamId != self->teamId())
             co_return;
         dropRepeatedKeys(chats, [](const AssistantChatSummary &chat) { return chat.id; });
+        // Only the chats the list keeps are cut to their lines.
+        if (chats.size() > AskSessionsModel::kChats)
+            chats.resize(AskSessionsModel::kChats);
         for (AssistantChatSummary &chat : chats)
             chat = bounded(chat);
         m_sessions->setChats(chats);

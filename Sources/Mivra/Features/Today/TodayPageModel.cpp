@@ -221,7 +221,10 @@ QCoro::Task<void> TodayPageModel::refresh()
         m_summaryReviews = summaryPage->reviews;
     if (processingPage)
         m_processingReviews = processingPage->reviews;
-    m_reviews = m_summaryReviews + m_processingReviews;
+    m_reviews.clear();
+    m_reviews.reserve(m_summaryReviews.size() + m_processingReviews.size());
+    m_reviews.append(m_summaryReviews);
+    m_reviews.append(m_processingReviews);
     dropRepeatedKeys(m_reviews, idOf);
     if (livePage) {
         m_liveBotReviews = livePage->reviews;
@@ -337,19 +340,17 @@ void TodayPageModel::derive()
     }
     m_liveBots->setRows(std::move(botRows));
 
-    const QList<Review> processingList = TodayRules::processing(m_reviews);
+    const TodayRules::FirstOf processingList = TodayRules::processing(m_reviews, 4);
     QList<ProcessingRowData> processingRows;
-    for (qsizetype i = 0; i < std::min<qsizetype>(4, processingList.size()); ++i) {
-        const Review &review = processingList[i];
+    for (const Review &review : processingList.shown) {
         processingRows.push_back({review.id, Kit::rowText(review.displayTitle()),
                                   review.isPrivate(), ReviewStatuses::label(review.status)});
     }
     m_processing->setRows(std::move(processingRows));
 
-    const QList<Review> recentList = TodayRules::recent(m_reviews);
+    const TodayRules::FirstOf recentList = TodayRules::recent(m_reviews, 6);
     QList<RecentMeetingRow> recentRows;
-    for (qsizetype i = 0; i < std::min<qsizetype>(6, recentList.size()); ++i) {
-        const Review &review = recentList[i];
+    for (const Review &review : recentList.shown) {
         const Kit::AvatarStack stack = speakerStack(review);
         RecentMeetingRow row;
         row.reviewId = review.id;
@@ -367,8 +368,8 @@ void TodayPageModel::derive()
     }
     m_recent->setRows(std::move(recentRows));
 
-    m_headerRecap = TodayRules::headerRecap(nextMeeting(m_events, now), int(processingList.size()),
-                                            int(recentList.size()), now);
+    m_headerRecap = TodayRules::headerRecap(nextMeeting(m_events, now), int(processingList.total),
+                                            int(recentList.total), now);
     const WeekSummary summary = weekSummary(m_events, now);
     m_weekLeft = TodayRules::weekLeftText(summary.left);
     m_weekRecorded = TodayRules::weekRecordedText(summary.recorded);

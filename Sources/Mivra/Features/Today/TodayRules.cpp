@@ -75,16 +75,59 @@ EventRefs todayOf(const EventRefs &ahead, const TodayClock &clock)
     return kept;
 }
 
-QList<Review> latestFirst(QList<Review> reviews, bool byCallAtOnly)
+using ReviewRefs = QList<const Review *>;
+
+// Latest first, each date read once, not once per comparison; equal dates keep their order.
+ReviewRefs latestFirst(const ReviewRefs &reviews, bool byCallAtOnly)
 {
-    auto key = [byCallAtOnly](const Review &review) {
-        if (byCallAtOnly)
-            return review.callAt ? review.callAt->date() : distantPast();
-        return review.date().value_or(distantPast());
-    };
-    std::stable_sort(reviews.begin(), reviews.end(),
-                     [&key](const Review &a, const Review &b) { return key(a) > key(b); });
-    return reviews;
+    QList<std::pair<qint64, const Review *>> order;
+    order.reserve(reviews.size());
+    for (const Review *review : reviews) {
+        const QDateTime date = byCallAtOnly
+                                   ? (review->callAt ? review->callAt->date() : distantPast())
+                                   : review->date().value_or(distantPast());
+        // An unreadable date orders as Qt orders it: before every date.
+        order.append(
+            {date.isValid() ? date.toMSecsSinceEpoch() : distantPast().toMSecsSinceEpoch() - 1,
+             review});
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    ReviewRefs sorted;
+    sorted.reserve(order.size());
+    for (const auto &[date, review] : std::as_const(order))
+        sorted.append(review);
+    return sorted;
+}
+
+QList<Review> copied(const ReviewRefs &reviews, qsizetype most)
+{
+    QList<Review> out;
+    out.reserve(std::min(most, reviews.size()));
+    for (qsizetype i = 0; i < std::min(most, reviews.size()); ++i)
+        out.append(*reviews.at(i));
+    return out;
+}
+
+bool isProcessing(const Review &review)
+{
+    return review.status == ReviewStatus::recorded || review.status == ReviewStatus::transcribing ||
+           review.status == ReviewStatus::transcribed || review.status == ReviewStatus::analyzing;
+}
+
+bool isReady(const Review &review)
+{
+    return review.status == ReviewStatus::ready;
+}
+
+ReviewRefs latestOf(const QList<Review> &reviews, bool (*kept)(const Review &))
+{
+    ReviewRefs refs;
+    for (const Review &review : reviews) {
+        if (kept(review))
+            refs.append(&review);
+    }
+    return latestFirst(refs, false);
 }
 
 QString plural(qsizetype count, const QString &one, const QString &many)
@@ -176,7 +219,7 @@ std::optional<CalendarEvent> nextMeeting(const QList<CalendarEvent> &events,
 
 QList<Review> liveBots(const QList<Review> &reviews)
 {
-    QList<Review> kept;
+    ReviewRefs kept;
     for (const Review &review : reviews) {
         const bool botRecording =
             std::any_of(review.captures.begin(), review.captures.end(), [](const ReviewCapture &c) {
@@ -186,35 +229,33 @@ QList<Review> liveBots(const QList<Review> &reviews)
                           review.status == ReviewStatus::waitingRoom ||
                           review.status == ReviewStatus::inCall;
         if (botRecording && live)
-            kept.push_back(review);
+            kept.push_back(&review);
     }
-    QList<Review> shown = latestFirst(std::move(kept), true);
-    dropRepeatedKeys(shown, [](const Review &review) { return review.id; });
-    if (shown.size() > mostLiveBots)
-        shown.resize(mostLiveBots);
-    return shown;
+    kept = latestFirst(kept, true);
+    dropRepeatedKeys(kept, [](const Review *review) { return review->id; });
+    return copied(kept, mostLiveBots);
 }
 
 QList<Review> processing(const QList<Review> &reviews)
 {
-    QList<Review> kept;
-    for (const Review &review : reviews) {
-        if (review.status == ReviewStatus::recorded ||
-            review.status == ReviewStatus::transcribing ||
-            review.status == ReviewStatus::transcribed || review.status == ReviewStatus::analyzing)
-            kept.push_back(review);
-    }
-    return latestFirst(kept, false);
+    return processing(reviews, reviews.size()).shown;
 }
 
 QList<Review> recent(const QList<Review> &reviews)
 {
-    QList<Review> kept;
-    for (const Review &review : reviews) {
-        if (review.status == ReviewStatus::ready)
-            kept.push_back(review);
-    }
-    return latestFirst(kept, false);
+    return recent(reviews, reviews.size()).shown;
+}
+
+FirstOf processing(const QList<Review> &reviews, qsizetype most)
+{
+    const ReviewRefs kept = latestOf(reviews, isProcessing);
+    return {copied(kept, most), kept.size()};
+}
+
+FirstOf recent(const QList<Review> &reviews, qsizetype most)
+{
+    const ReviewRefs kept = latestOf(reviews, isReady);
+    return {copied(kept, most), kept.size()};
 }
 
 QList<ActionItem> openActionItems(const QList<ActionItem> &items)
@@ -333,12 +374,13 @@ QList<Need> needs(const QList<CalendarEvent> &events, const QList<Review> &revie
                         QStringLiteral("Record with bot"), NeedAction::Record, event.id});
     }
 
-    const QList<Review> finished = recent(reviews);
+    const ReviewRefs finished = latestOf(reviews, isReady);
     static const QRegularExpression generic(QStringLiteral("^Speaker \\d+$"));
     int total = 0;
     int meetings = 0;
-    std::optional<Review> first;
-    for (const Review &review : finished) {
+    const Review *first = nullptr;
+    for (const Review *ready : finished) {
+        const Review &review = *ready;
         const std::optional<QDateTime> date = review.date();
         if (!date || date->secsTo(now) >= 604800)
             continue;
@@ -352,7 +394,7 @@ QList<Need> needs(const QList<CalendarEvent> &events, const QList<Review> &revie
         total += count;
         ++meetings;
         if (!first)
-            first = review;
+            first = &review;
     }
     if (first) {
         const QString rest =
@@ -366,7 +408,7 @@ QList<Need> needs(const QList<CalendarEvent> &events, const QList<Review> &revie
     }
 
     for (qsizetype i = 0; i < std::min<qsizetype>(2, finished.size()); ++i) {
-        const Review &review = finished[i];
+        const Review &review = *finished.at(i);
         const std::optional<QDateTime> date = review.date();
         if (list.size() >= 4 || !date)
             continue;
@@ -381,8 +423,9 @@ QList<Need> needs(const QList<CalendarEvent> &events, const QList<Review> &revie
     const QDateTime weekStart = startOfWeek(now, clock);
     const QString email = userEmail.toLower();
     int open = 0;
-    for (const ActionItem &item : openActionItems(items)) {
-        if (!item.createdAt || item.createdAt->date() < weekStart)
+    for (const ActionItem &item : items) {
+        if (item.status != QStringLiteral("open") || !item.createdAt ||
+            item.createdAt->date() < weekStart)
             continue;
         if (!email.isEmpty()) {
             const std::optional<ActionItemContact> &contact = item.assigneeContact;

@@ -62,8 +62,17 @@ inline constexpr qsizetype mostLiveBots = 20;
 // Bot meetings with a bot capture recording and a joining/waiting/in-call status, latest call
 // first (no call time: last), each meeting once, at most `mostLiveBots` of them.
 QList<Review> liveBots(const QList<Review> &reviews);
+// Meetings being processed (recorded, transcribing, transcribed, analyzing) and meetings whose
+// summary is ready, latest first (no date: last).
 QList<Review> processing(const QList<Review> &reviews);
 QList<Review> recent(const QList<Review> &reviews);
+// The first `most` of a list above and how many it holds: only what is shown is copied.
+struct FirstOf {
+    QList<Review> shown;
+    qsizetype total = 0;
+};
+FirstOf processing(const QList<Review> &reviews, qsizetype most);
+FirstOf recent(const QList<Review> &reviews, qsizetype most);
 QList<ActionItem> openActionItems(const QList<ActionItem> &items);
 
 // ---- Week strip and summary
