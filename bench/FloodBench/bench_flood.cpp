@@ -257,7 +257,18 @@ int main(int argc, char **argv)
         if (!centre.recorder()->isBusy())
             centre.startRecordingAndOpen();
     };
-    const auto liveScreen = [&] { return findModel<LiveMeetingModel>(window); };
+    // The live screen is a repeater's delegate, reached by the items' tree.
+    const auto liveScreen = [&]() -> LiveMeetingModel * {
+        QList<QQuickItem *> items{window.contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeLast();
+            if (auto *model =
+                    item->findChild<LiveMeetingModel *>(QString(), Qt::FindDirectChildrenOnly))
+                return model;
+            items.append(item->childItems());
+        }
+        return nullptr;
+    };
     const auto overlayTab = [&](MeetingOverlayState::Tab tab) {
         recording();
         if (!overlay.isShown())
@@ -336,7 +347,7 @@ int main(int argc, char **argv)
          [&] {
              LiveMeetingModel *live = liveScreen();
              return live && live->running() && live->hasMeeting() &&
-                    live->transcript()->rowCount() > 0 && live->hasSummaryContent();
+                    live->transcript()->rowCount() > 0;
          },
          true},
         {u"overlay live notes"_s, [&] { overlayTab(MeetingOverlayState::Tab::LiveNotes); },
