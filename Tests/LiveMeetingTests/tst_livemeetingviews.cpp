@@ -691,10 +691,8 @@ private Q_SLOTS:
         *stats = crowd;
         QTRY_COMPARE_WITH_TIMEOUT(model->speakerCount(), 23, 10000);
         QTRY_COMPARE(speakerCards(view).size(), 20);
-        QCOMPARE(speakerCards(view).first()->property("speaker").toMap().value("name"),
-                 QVariant(u"Guest 1"_s));
-        QCOMPARE(speakerCards(view).last()->property("speaker").toMap().value("name"),
-                 QVariant(u"Guest 20"_s));
+        QCOMPARE(model->speakerCards().first().toMap().value("name"), QVariant(u"Guest 1"_s));
+        QCOMPARE(model->speakerCards().last().toMap().value("name"), QVariant(u"Guest 20"_s));
         QCOMPARE(badge(), QStringLiteral("23"));
         QTRY_COMPARE(unlistedNote(), u"3 more speakers are not listed here."_s);
         crowd.removeLast();
