@@ -264,12 +264,20 @@ private slots:
         display->closeWindow(call);
     }
 
-    // Where a compositor runs, the notetaker's card casts a shadow: its window grows around it
-    // while the card stays where it was, and presses on the shadow reach the window under it. A
-    // new card is placed by the card, and when the free area shrinks the card (not its shadow)
-    // comes back inside it. The compositor gone, neither shadow nor room, the card where it was.
+    void aCompositorShowsTheCardsShadow_data()
+    {
+        QTest::addColumn<bool>("notetaker");
+        QTest::newRow("the notetaker's card") << true;
+        QTest::newRow("the meeting prompt") << false;
+    }
+
+    // Where a compositor runs, a floating card casts a shadow: its window grows around it while
+    // the card stays where it was, and presses on the shadow reach the window under it. A new
+    // card is placed by the card, and when the free area shrinks the card (not its shadow) comes
+    // back inside it. The compositor gone, neither shadow nor room, the card where it was.
     void aCompositorShowsTheCardsShadow()
     {
+        QFETCH(bool, notetaker);
         QQuickWindow below;
         below.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint |
                        Qt::WindowDoesNotAcceptFocus);
@@ -286,11 +294,21 @@ private slots:
         QQuickWindow *main = bootstrap.start(engine, {});
         QVERIFY(main);
         main->hide();
-        bootstrap.automation()->botPrompt()->show(notetakerMeeting(), {}, {});
-        QTRY_VERIFY(topLevel(QStringLiteral("botPromptWindow")));
-        QQuickWindow *card = topLevel(QStringLiteral("botPromptWindow"));
+        CallPromptService *calls = bootstrap.app()->callPrompt();
+        const QString windowName =
+            notetaker ? QStringLiteral("botPromptWindow") : QStringLiteral("meetingPromptWindow");
+        const auto showCard = [&](const Review &meeting) {
+            if (notetaker)
+                bootstrap.automation()->botPrompt()->show(meeting, {}, {});
+            else
+                Q_EMIT calls->meetingPromptRequested(call(), QString());
+        };
+        showCard(notetakerMeeting());
+        QTRY_VERIFY(topLevel(windowName));
+        QQuickWindow *card = topLevel(windowName);
         QTRY_VERIFY(viewable(card));
-        QQuickItem *view = QmlHarness::find(card, QStringLiteral("botPromptCard"));
+        QQuickItem *view = QmlHarness::find(card, notetaker ? QStringLiteral("botPromptCard")
+                                                            : QStringLiteral("meetingPromptCard"));
         QQuickItem *shadow = QmlHarness::find(card, QStringLiteral("floatingCardShadow"));
         QVERIFY(view && shadow);
         const auto onScreen = [](QQuickItem *item) {
@@ -333,7 +351,9 @@ private slots:
             QImage overWhite(shot.size(), QImage::Format_RGB32);
             overWhite.fill(Qt::white);
             QPainter(&overWhite).drawImage(0, 0, shot);
-            overWhite.save(TestSupport::outputPath(QStringLiteral("botprompt-shadow.png")));
+            overWhite.save(TestSupport::outputPath(notetaker
+                                                       ? QStringLiteral("botprompt-shadow.png")
+                                                       : QStringLiteral("callprompt-shadow.png")));
             const int under = alpha({shape.center().x(), shape.bottom() + 6});
             const int over = alpha({shape.center().x(), shape.top() - 6});
             const int beside = alpha({shape.left() - 6, shape.center().y()});
@@ -375,7 +395,7 @@ private slots:
                                          {QStringLiteral("uriId"), QStringLiteral("m_10")},
                                          {QStringLiteral("status"), QStringLiteral("joining")},
                                          {QStringLiteral("title"), QStringLiteral("Planning")}});
-        bootstrap.automation()->botPrompt()->show(next, {}, {});
+        showCard(next);
         QTRY_COMPARE(onScreen(view).topRight(), cardTopRight());
         QTRY_VERIFY(placed());
         QCOMPARE(card->geometry(), onScreen(view).marginsAdded(room));
@@ -387,7 +407,10 @@ private slots:
         QTRY_VERIFY(placed());
         QCOMPARE(onScreen(view), kept);
         QVERIFY(!shadow->isVisible());
-        bootstrap.automation()->botPrompt()->dismiss();
+        if (notetaker)
+            bootstrap.automation()->botPrompt()->dismiss();
+        else
+            QmlHarness::click(QmlHarness::find(card, QStringLiteral("promptCloseButton")));
         QTRY_VERIFY(!viewable(card));
     }
 };

@@ -37,6 +37,7 @@
 #include <QNetworkReply>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlFileSelector>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -237,6 +238,16 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
                     m_app->openSettingsWindow();
             });
 
+    // Qt's application engine asks its file selector about every file it reads: a look for a
+    // "+selector" folder through every resource tree of the program (a few per QML module), a
+    // quarter of what loading the window's modules costs. The program has no such folders, so the
+    // selector (made on the engine's first load, or when asked for) goes before that load.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QQmlFileSelector::get(&engine);
+    QT_WARNING_POP
+    for (QQmlAbstractUrlInterceptor *interceptor : engine.urlInterceptors())
+        engine.removeUrlInterceptor(interceptor);
     engine.addImportPath(QStringLiteral("qrc:/"));
     // A start at login with a tray to stay in makes the window hidden: mapped, even for an
     // instant, it could take the keyboard from what the user does meanwhile.

@@ -8,8 +8,11 @@
 //   every thread allocates from that one heap; 3 s in, freed memory at its top past 8 MiB goes
 //   back. The program's relative relocations are linked packed where the linker can.
 // - The window icon is the brand mark drawn ahead at the window manager's sizes, read as PNG by
-//   name, so no SVG or image plugin loads at start; avatars are read as the format their first
-//   bytes name (Kit::pictureFormat).
+//   name, so no SVG or image plugin loads at start, and decoded on a thread of its own; avatars are
+//   read as the format their first bytes name (Kit::pictureFormat).
+// - The system's fonts are read on a pool thread while the services start and the window's
+//   modules load. The application engine's file selector goes before its first load: it looked
+//   for selector folders through every resource tree on each file read.
 // - AppBootstrap starts the requests of launching (the stored session's check) before the window
 //   loads; while they run, RootView compiles the signed-in window and its first page without
 //   building them. Shortcuts are made once the loop runs.
@@ -35,10 +38,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QTimer>
 
 #ifdef __GLIBC__
@@ -66,7 +71,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("mivra"));
     QApplication::setApplicationVersion(QStringLiteral(MIVRA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("mivra"));
-    QApplication::setWindowIcon(Shell::windowIcon());
     Shell::applyLightPalette(app);
 
     const bool smokeRun = qEnvironmentVariableIsSet("MIVRA_EXIT_AFTER_FIRST_FRAME");
@@ -83,6 +87,12 @@ int main(int argc, char **argv)
     // was asked for to the running one.
     if (!smokeRun && bootstrap.handOver(requests))
         return 0;
+    // The system's fonts (fontconfig's configuration and font list) are read on a pool thread
+    // while the services start and the window's modules load, not by the first text laid out; the
+    // window icon's pictures are decoded meanwhile too, and the icon is set before the window is
+    // made.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+    std::future<QList<QImage>> iconPictures = Shell::readWindowIconAhead();
 
     // The kit restyles the Basic controls; without this, Qt picks Fusion on the Linux desktop and
     // loads it on top of them.
@@ -91,6 +101,7 @@ int main(int argc, char **argv)
     QQmlApplicationEngine engine;
     bootstrap.markStartup(QStringLiteral("QML engine"));
     bootstrap.setInBackground(AppBootstrap::inBackground(QApplication::arguments()));
+    QApplication::setWindowIcon(Shell::windowIcon(iconPictures.get()));
     QQuickWindow *window = bootstrap.start(engine, requests);
     if (!window)
         return 1;

@@ -2,7 +2,8 @@ import QtQuick
 import Mivra.Kit
 import Mivra.RecorderScreen
 
-// The meeting prompt's floating window; each new card places it at the top right again.
+// The meeting prompt's floating window; each new card places it at the top right again. It casts
+// the floating cards' shadow where a compositor runs.
 FloatingCardWindow {
     id: window
 
@@ -13,6 +14,7 @@ FloatingCardWindow {
     card: window.panel.card
     cardWidth: view.width
     cardHeight: view.implicitHeight
+    castsShadow: true
 
     MeetingPromptView {
         id: view
