@@ -28,6 +28,7 @@
 #include <QTest>
 
 using TestSupport::QmlHarness;
+using namespace Qt::StringLiterals;
 using Phase = RecordingController::Phase;
 
 namespace {
@@ -671,6 +672,36 @@ private Q_SLOTS:
         clickCard(2);
         QCOMPARE(expandedCards(view), QList<bool>({false, false, false}));
         picture(view, QStringLiteral("speaker-cards"));
+
+        // Statistics of more speakers than are listed: twenty cards, the badge counts every
+        // speaker and a note the ones without a card; fewer again, and the note goes.
+        const auto unlistedNote = [view]() -> QString {
+            for (QQuickItem *item : view->findChildren<QQuickItem *>())
+                if (item->isVisible() &&
+                    item->property("text").toString().endsWith(u" not listed here."_s))
+                    return item->property("text").toString();
+            return {};
+        };
+        QCOMPARE(unlistedNote(), QString());
+        QJsonArray crowd;
+        for (int i = 0; i < 23; ++i)
+            crowd.append(QJsonObject{{u"code"_s, u"spk_%1"_s.arg(i)},
+                                     {u"name"_s, u"Guest %1"_s.arg(i + 1)},
+                                     {u"talkTimePercent"_s, 4}});
+        *stats = crowd;
+        QTRY_COMPARE_WITH_TIMEOUT(model->speakerCount(), 23, 10000);
+        QTRY_COMPARE(speakerCards(view).size(), 20);
+        QCOMPARE(model->speakerCards().first().toMap().value("name"), QVariant(u"Guest 1"_s));
+        QCOMPARE(model->speakerCards().last().toMap().value("name"), QVariant(u"Guest 20"_s));
+        QCOMPARE(badge(), QStringLiteral("23"));
+        QTRY_COMPARE(unlistedNote(), u"3 more speakers are not listed here."_s);
+        crowd.removeLast();
+        crowd.removeLast();
+        *stats = crowd;
+        QTRY_COMPARE_WITH_TIMEOUT(unlistedNote(), u"1 more speaker is not listed here."_s, 10000);
+        *stats = QJsonArray{with(ann, "talkTimePercent", 60), bo, cy};
+        QTRY_COMPARE_WITH_TIMEOUT(speakerCards(view).size(), 3, 10000);
+        QCOMPARE(unlistedNote(), QString());
 
         // The numbers gone: the names again.
         *stats = QJsonArray{with(ann, "segmentCount", 3)};

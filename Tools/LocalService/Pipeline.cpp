@@ -1,6 +1,7 @@
 #include "Pipeline.h"
 
 #include "MeetingJson.h"
+#include "Notetaker.h"
 #include "RouteHelpers.h"
 
 #include <QDateTime>
@@ -106,6 +107,40 @@ QString speakerCodeAt(const QJsonArray &spans, double start, double end)
 qint64 millis(double seconds)
 {
     return qint64(std::llround(seconds * 1000));
+}
+
+// The notetaker's sample call as if heard at once on a live socket: its lines four seconds each,
+// the speakers' spans and talk time.
+void hearScript(const QString &uriId, QJsonObject &entry)
+{
+    constexpr double lineSeconds = 4;
+    QJsonArray segments;
+    QJsonArray spans;
+    QJsonObject voiced;
+    QStringList names;
+    const QHash<QString, QString> nameOf{{str("S1"), str("Ana")}, {str("S2"), str("Ben")}};
+    double at = 0;
+    for (const auto &[speaker, text] : Notetaker::script()) {
+        const QString name = nameOf.value(speaker);
+        if (!names.contains(name))
+            names.append(name);
+        const QString code = codeOf(names.indexOf(name));
+        segments.append(
+            QJsonObject{{str("id"), uriId + str("-l") + QString::number(segments.size())},
+                        {str("startMs"), millis(at)},
+                        {str("endMs"), millis(at + lineSeconds)},
+                        {str("speaker"), code},
+                        {str("text"), text}});
+        spans.append(
+            QJsonObject{{str("name"), name}, {str("start"), at}, {str("end"), at + lineSeconds}});
+        voiced.insert(code, voiced.value(code).toDouble() + lineSeconds);
+        at += lineSeconds;
+    }
+    entry.insert(str("segments"), segments);
+    entry.insert(str("spans"), spans);
+    entry.insert(str("speakers"), speakersOf(names));
+    entry.insert(str("voicedSeconds"), voiced);
+    entry.insert(str("updatedAt"), nowIso());
 }
 
 // The PCM of a WAV file when it is 16 kHz mono 16-bit PCM; empty otherwise.
@@ -235,6 +270,9 @@ int Pipeline::openLive(const QString &reviewUriId)
         }
         entry.insert(str("streaming"), true);
         entry.insert(str("recognized"), entry.value(str("recognized")).toBool() || recognizing);
+        if (!recognizing && m_options.scriptedLines &&
+            entry.value(str("segments")).toArray().isEmpty())
+            hearScript(reviewUriId, entry);
         connection.offset = entry.value(str("audioSeconds")).toDouble();
     });
     if (recognizing) {

@@ -34,6 +34,10 @@ public:
         bool recognition = false;
         QString modelDir = SpeechRecognizer::defaultModelDir();
         int stepMs = 1500; // the least time each processing step takes
+        // Without recognition, a live socket of a meeting that has heard nothing hears the
+        // notetaker's sample call at once (its lines, speakers and talk time), so the live
+        // transcript and notes have something to show without speech.
+        bool scriptedLines = false;
     };
 
     // A child of `server`.

@@ -1,13 +1,14 @@
 // mivra-local-service: the stand-in service on a loopback port, for scripts/run and by hand.
 //   mivra-local-service [--port N] [--seed FILE] [--state-file FILE] [--quiet]
-//                       [--no-speech] [--speech-model DIR] [--step-ms MS]
+//                       [--no-speech [--scripted-lines]] [--speech-model DIR] [--step-ms MS]
 //                       [--flood N [--flood-repeat-ids]] [--flood-text M]
 // Prints "listening on http://127.0.0.1:PORT" once ready. With --state-file the state (issued
 // sessions included) is kept in FILE across restarts; the seed only fills a new file. Streamed
 // and uploaded audio is recognised (when pocketsphinx and its model are there) unless
-// --no-speech; a completed recording takes about --step-ms per processing step. With --flood every
-// list of every answer and event it sends grows to N entries, and with --flood-text every text a
-// person would write grows to M characters, as far as the client's answer limit allows.
+// --no-speech (with --scripted-lines a live socket then hears a sample call at once); a completed
+// recording takes about --step-ms per processing step. With --flood every list of every answer
+// and event it sends grows to N entries, and with --flood-text every text a person would write
+// grows to M characters, as far as the client's answer limit allows.
 
 #include "CalendarDemo.h"
 #include "LongMeetingDemo.h"
@@ -73,6 +74,9 @@ int main(int argc, char **argv)
                                          QStringLiteral("Do not log requests."));
     const QCommandLineOption noSpeechOption(QStringLiteral("no-speech"),
                                             QStringLiteral("Do not recognise speech."));
+    const QCommandLineOption scriptedOption(
+        QStringLiteral("scripted-lines"),
+        QStringLiteral("Without recognition, a live socket hears a sample call at once."));
     const QCommandLineOption modelOption(
         QStringLiteral("speech-model"),
         QStringLiteral("Folder of the speech model (en-us/, en-us.lm.bin, cmudict-en-us.dict)."),
@@ -95,7 +99,8 @@ int main(int argc, char **argv)
         QStringLiteral("flood-repeat-ids"),
         QStringLiteral("With --flood, the copies keep their entry's ids (ids repeat)."));
     parser.addOptions({portOption, seedOption, stateOption, quietOption, noSpeechOption,
-                       modelOption, stepOption, floodOption, floodTextOption, floodRepeatOption});
+                       scriptedOption, modelOption, stepOption, floodOption, floodTextOption,
+                       floodRepeatOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -115,6 +120,7 @@ int main(int argc, char **argv)
     LocalService::addLongMeetingDemo(server);
     LocalService::Pipeline::Options pipeline;
     pipeline.recognition = !parser.isSet(noSpeechOption);
+    pipeline.scriptedLines = parser.isSet(scriptedOption);
     pipeline.modelDir = parser.value(modelOption);
     pipeline.stepMs = std::max(0, parser.value(stepOption).toInt());
     server.pipeline().setOptions(pipeline);

@@ -8,10 +8,18 @@
 // told), and this process's resident memory then.
 //   bench_flood [--entries N] [--text M] [--repeat-ids] [--rest SECONDS] [--only WORD]
 // FLOOD_BENCH_DETAIL=1 writes every stretch over 50 ms and every request to standard error.
+// The last screens are a recording's: its live screen and the call overlay's tabs, recording from
+// a private sound server whose inputs are silent; the service hears a sample call on the live
+// socket at once (as it has no speech to recognise) and floods its lines, notes and the
+// assistant's answers like any other. A recording's feeds never rest, so those screens have
+// loaded once what they show arrived and nothing is being decoded.
+// The heap is the program's: one arena for every thread, handed back once the window is still.
 
 #include "API/APIClient.h"
 #include "App/App.h"
 #include "Auth/AuthManager.h"
+#include "Automation/CallAssistantHost.h"
+#include "Automation/OverlaySource.h"
 #include "BenchCentre.h"
 #include "BenchMeasures.h"
 #include "BuildPaths.h"
@@ -22,9 +30,15 @@
 #include "Contracts/WindowChrome.h"
 #include "Features/Ask/AskDockModel.h"
 #include "Features/Calendar/CalendarPageModel.h"
+#include "Features/LiveMeeting/LiveMeetingModel.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
+#include "Features/Overlay/MeetingOverlayController.h"
+#include "Features/Overlay/MeetingOverlayState.h"
+#include "Features/Overlay/OverlayContentModel.h"
 #include "LocalServiceProgram.h"
+#include "PulseServer.h"
 #include "Recorder/RecordingController.h"
+#include "UI/Shell/IdleMemoryRelease.h"
 #include "Uploads/PendingUploadManager.h"
 #include "WaitFor.h"
 
@@ -43,6 +57,10 @@
 #include <functional>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -57,6 +75,9 @@ struct Screen {
     std::function<void()> open;
     // Extra condition of a loaded screen beside the service and the client being quiet.
     std::function<bool()> ready = [] { return true; };
+    // A recording's screen: its feeds keep asking, so the service is never quiet; loaded once
+    // `ready` holds and nothing is being decoded.
+    bool recording = false;
 };
 
 // A timer due every 2 ms: the longest wait between its turns is the window thread's longest
@@ -136,6 +157,10 @@ template <typename T> T *findModel(QQuickWindow &window)
 
 int main(int argc, char **argv)
 {
+#ifdef __GLIBC__
+    // As the program's main: one heap for every thread.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption entriesOption(u"entries"_s, u"Entries of every list."_s, u"N"_s,
@@ -152,8 +177,13 @@ int main(int argc, char **argv)
     const int restMs = std::max(1, parser.value(restOption).toInt()) * 1000;
     const bool detail = qEnvironmentVariableIsSet("FLOOD_BENCH_DETAIL");
 
+    // The recording's sound server (set for this process before anything opens the sound).
+    DesktopKit::PulseServer pulse;
+    QString noSound;
+    const bool sound = pulse.start(&noSound);
     QProcess service;
-    QStringList floodArguments{u"--no-speech"_s, u"--flood"_s, parser.value(entriesOption),
+    QStringList floodArguments{u"--no-speech"_s,  u"--scripted-lines"_s,
+                               u"--flood"_s,      parser.value(entriesOption),
                                u"--flood-text"_s, parser.value(textOption)};
     if (parser.isSet(repeatOption))
         floodArguments << u"--flood-repeat-ids"_s;
@@ -182,6 +212,10 @@ int main(int argc, char **argv)
         new PendingUploadManager(centre.api(), centre.auth(), centre.recorder(), &centre));
     centre.setAskDock(new AskDockModel(centre.api(), centre.auth(), centre.navigator(),
                                        centre.linkOpener(), bench.defaults, &centre));
+    auto *callAssistant =
+        new CallAssistantHost(centre.api(), centre.auth(), &bench.defaults, &centre);
+    callAssistant->setRecorder(centre.recorder());
+    centre.setCallAssistant(callAssistant);
     if (!bench.signIn()) {
         QTextStream(stderr) << "sign-in failed" << Qt::endl;
         return 1;
@@ -200,7 +234,12 @@ int main(int argc, char **argv)
         return 1;
     }
     QQuickWindow &window = *shown;
+    new Shell::IdleMemoryRelease(&window); // the window owns it
     window.resize(1400, 900);
+    // The call overlay in the window's engine, as the program makes it; shown over the recording.
+    MeetingOverlayController overlay(centre.api(), centre.auth(), &engine, &bench.defaults);
+    overlay.content()->setNotesKeeper(centre.notesKeeper());
+    overlay.setCallAssistant(callAssistant);
     centre.chrome()->setWindowWidth(1400);
     Navigator *navigator = centre.navigator();
     WindowChrome *chrome = centre.chrome();
@@ -213,6 +252,33 @@ int main(int argc, char **argv)
         spin(50);
         if (auto *model = findModel<CalendarPageModel>(window))
             model->setMode(mode);
+    };
+    const auto recording = [&] {
+        if (!centre.recorder()->isBusy())
+            centre.startRecordingAndOpen();
+    };
+    // The live screen is a repeater's delegate, reached by the items' tree.
+    const auto liveScreen = [&]() -> LiveMeetingModel * {
+        QList<QQuickItem *> items{window.contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeLast();
+            if (auto *model =
+                    item->findChild<LiveMeetingModel *>(QString(), Qt::FindDirectChildrenOnly))
+                return model;
+            items.append(item->childItems());
+        }
+        return nullptr;
+    };
+    const auto overlayTab = [&](MeetingOverlayState::Tab tab) {
+        recording();
+        if (!overlay.isShown())
+            overlay.show(OverlaySource::local(centre.recorder()));
+        overlay.state()->setTab(tab);
+        overlay.state()->setExpanded(true);
+    };
+    const auto overlayShown = [&] {
+        return centre.recorder()->phase() == Recorder::Phase::Recording && overlay.isShown() &&
+               overlay.contentWindow() && overlay.contentWindow()->isExposed();
     };
     std::vector<Screen> screens{
         {u"Today"_s, [&] { navigator->select(Section::Today); }},
@@ -277,6 +343,21 @@ int main(int argc, char **argv)
          [&] { navigator->openTeamSettings(TeamSettingsTab::Topics); }},
         {u"status"_s, [&] { navigator->select(Section::Status); }},
         {u"uploads"_s, [&] { navigator->select(Section::Uploading); }},
+        {u"live page during a recording"_s, recording,
+         [&] {
+             LiveMeetingModel *live = liveScreen();
+             return live && live->running() && live->hasMeeting() &&
+                    live->transcript()->rowCount() > 0;
+         },
+         true},
+        {u"overlay live notes"_s, [&] { overlayTab(MeetingOverlayState::Tab::LiveNotes); },
+         overlayShown, true},
+        {u"overlay transcript"_s, [&] { overlayTab(MeetingOverlayState::Tab::Transcript); },
+         overlayShown, true},
+        {u"overlay meeting notes"_s, [&] { overlayTab(MeetingOverlayState::Tab::MeetingNotes); },
+         overlayShown, true},
+        {u"overlay assistant"_s, [&] { overlayTab(MeetingOverlayState::Tab::Assistant); },
+         overlayShown, true},
     };
 
     TestSupport::waitFor([&] { return window.isExposed(); }, 5000);
@@ -294,6 +375,11 @@ int main(int argc, char **argv)
         if (parser.isSet(onlyOption) &&
             !screen.name.contains(parser.value(onlyOption), Qt::CaseInsensitive))
             continue;
+        if (screen.recording && !sound) {
+            out << "FloodBench " << screen.name << ": not measured (no sound server: " << noSound
+                << ")" << Qt::endl;
+            continue;
+        }
         if (detail)
             QTextStream(stderr) << screen.name << Qt::endl;
         heartbeat.start();
@@ -304,7 +390,11 @@ int main(int argc, char **argv)
         // and the screen's own condition; at most a minute.
         const bool loaded = waitUntil(
             [&] {
-                return clock.elapsed() - openedAt > 1500 && clock.elapsed() - lastAnswerAt > 1000 &&
+                if (clock.elapsed() - openedAt <= 1500)
+                    return false;
+                if (screen.recording)
+                    return screen.ready() && TestSupport::poolsIdle();
+                return clock.elapsed() - lastAnswerAt > 1000 &&
                        TestSupport::clientIdle(centre.api()->session()) && screen.ready();
             },
             60000);
@@ -332,6 +422,11 @@ int main(int argc, char **argv)
             << " % (the whole process " << QString::number(processShare, 'f', 2) << " %); "
             << QString::number(memoryMb, 'f', 0) << " MB" << (within ? "" : " -- MISSES")
             << Qt::endl;
+    }
+    if (centre.recorder()->isBusy()) {
+        overlay.hide();
+        centre.recorder()->discard();
+        waitUntil([&] { return !centre.recorder()->isBusy(); }, 10000);
     }
     const TestSupport::BenchNoise noise = TestSupport::measureBenchNoise();
     out << "FloodBench: " << missed << " screens miss a target; this machine stretches "

@@ -127,10 +127,12 @@ void LiveSpeakerStatsModel::start(APIClient *api, const QString &teamId, const Q
     pollLoop(m_generation, api, teamId, reviewUriId, std::max(pollIntervalMs, 250));
 }
 
-QVariantList LiveSpeakerStatsModel::cards() const
+QVariantList LiveSpeakerStatsModel::cards(qsizetype most) const
 {
     QVariantList out;
     for (const SpeakerStat &stat : m_speakers) {
+        if (out.size() >= most)
+            break;
         QVariantMap card{{QStringLiteral("code"), stat.code}};
         const auto text = [&card](const char *key, const std::optional<QString> &value) {
             if (value)

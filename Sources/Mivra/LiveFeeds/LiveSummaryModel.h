@@ -19,6 +19,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <limits>
 #include <optional>
 
 class LiveSummaryModel : public QObject {
@@ -92,7 +93,8 @@ public:
     int count() const { return int(m_speakers.size()); }
     // The statistics as the speaker cards read them: {code, name, color, pictureUrl, wpm,
     // talkTimePercent, totalWords, totalDuration}, absent values left out.
-    QVariantList cards() const;
+    // At most `most` of them, in the statistics' order.
+    QVariantList cards(qsizetype most = std::numeric_limits<qsizetype>::max()) const;
     bool isPolling() const { return m_polling; }
 
     void start(APIClient *api, const QString &teamId, const QString &reviewUriId,

@@ -132,7 +132,7 @@ Rectangle {
                 title: "Speakers"
                 iconName: "users"
                 open: root.model.folds.speakersOpen
-                count: root.model.hasSpeakerAnalytics ? root.model.speakerCards.length
+                count: root.model.hasSpeakerAnalytics ? root.model.speakerCount
                                                       : root.model.heardSpeakers.count
                 onToggled: root.model.folds.toggleSection(LiveInsightFolds.Speakers)
 
@@ -162,6 +162,12 @@ Rectangle {
                                 root.speakerExpanded = open;
                             }
                         }
+                    }
+                    UnlistedNote {
+                        width: speakersList.width
+                        count: root.model.hasSpeakerAnalytics ? root.model.unlistedSpeakers : 0
+                        singular: "speaker"
+                        plural: "speakers"
                     }
                     Repeater {
                         model: root.model.hasSpeakerAnalytics ? null : root.model.heardSpeakers

@@ -392,7 +392,8 @@ void LiveMeetingModel::refreshSpeakers()
     if (RecordingController *r = m_recorder) {
         const LiveSpeakerStatsModel *stats = r->liveFeeds()->speakerStats();
         next.analytics = LiveMeetingRules::hasSpeakerAnalytics(stats->speakers());
-        next.cards = stats->cards();
+        next.cards = stats->cards(LiveMeetingRules::speakerCardsListed);
+        next.count = stats->count();
         const LiveTranscriptModel *transcript = r->liveFeeds()->transcription();
         const QStringList names = LiveMeetingRules::heardSpeakers(
             transcript->segments(),
@@ -404,8 +405,8 @@ void LiveMeetingModel::refreshSpeakers()
         }
         next.lines = transcript->segmentCount() + transcript->interimCount();
     }
-    const bool cards =
-        next.analytics != m_shownSpeakers.analytics || next.cards != m_shownSpeakers.cards;
+    const bool cards = next.analytics != m_shownSpeakers.analytics ||
+                       next.count != m_shownSpeakers.count || next.cards != m_shownSpeakers.cards;
     const bool heard = next.heard != m_shownSpeakers.heard;
     const bool lines = next.lines != m_shownSpeakers.lines;
     m_shownSpeakers = std::move(next);

@@ -85,8 +85,11 @@ class LiveMeetingModel : public QObject {
     Q_PROPERTY(TypedListModel *questions READ questions CONSTANT)
     Q_PROPERTY(TypedListModel *topics READ topics CONSTANT)
     Q_PROPERTY(bool hasSpeakerAnalytics READ hasSpeakerAnalytics NOTIFY speakersChanged)
-    // The statistics cards (LiveSpeakerStatsModel's) and the names heard.
+    // The statistics cards (LiveSpeakerStatsModel's, the first `speakerCardsListed`), how many
+    // speakers the statistics have and how many of them have no card; the names heard.
     Q_PROPERTY(QVariantList speakerCards READ speakerCards NOTIFY speakersChanged)
+    Q_PROPERTY(int speakerCount READ speakerCount NOTIFY speakersChanged)
+    Q_PROPERTY(int unlistedSpeakers READ unlistedSpeakers NOTIFY speakersChanged)
     Q_PROPERTY(TypedListModel *heardSpeakers READ heardSpeakers CONSTANT)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY lineCountChanged)
 
@@ -146,6 +149,11 @@ public:
     RowList<LiveTopicRow> *topics() const { return m_topics; }
     bool hasSpeakerAnalytics() const { return m_shownSpeakers.analytics; }
     QVariantList speakerCards() const { return m_shownSpeakers.cards; }
+    int speakerCount() const { return m_shownSpeakers.count; }
+    int unlistedSpeakers() const
+    {
+        return m_shownSpeakers.count - int(m_shownSpeakers.cards.size());
+    }
     RowList<HeardSpeakerRow> *heardSpeakers() const { return m_heard; }
     int lineCount() const { return m_shownSpeakers.lines; }
 
@@ -227,6 +235,7 @@ private:
     struct ShownSpeakers {
         bool analytics = false;
         QVariantList cards;
+        int count = 0;
         QList<HeardSpeakerRow> heard;
         int lines = 0;
     };

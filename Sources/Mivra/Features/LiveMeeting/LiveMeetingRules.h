@@ -41,6 +41,9 @@ double mainPaneWidth(double areaWidth, double fraction);
 // between 0.3 and the largest share the width rule allows (never above 0.7).
 double dragFraction(double areaX, double areaWidth, double pointerX);
 
+// The speaker cards listed at most; a note counts the rest.
+inline constexpr int speakerCardsListed = 20;
+
 // Whether a screen `screenWidth` wide has room for the open insights sidebar (and its rule)
 // beside a split that keeps the main column's 280 and the transcript at least 320 (the default
 // window with the app's sidebar open has). Narrower, the sidebar holds its place as its rail

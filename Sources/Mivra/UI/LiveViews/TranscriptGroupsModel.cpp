@@ -5,6 +5,7 @@
 #include "Look/Colors.h"
 
 #include <QColor>
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace {
@@ -85,8 +86,11 @@ bool TranscriptGroupsModel::hasFinalizedLines() const
 LiveSpeakerDisplay TranscriptGroupsModel::displayOf(const TranscriptSegment &line)
 {
     const QString code = line.speaker.value_or(QString()).trimmed();
-    if (!code.isEmpty())
-        return m_forName ? m_forName(code) : fallbackDisplay(code);
+    if (!code.isEmpty()) {
+        if (const auto known = m_displays.constFind(code); known != m_displays.cend())
+            return *known;
+        return *m_displays.insert(code, m_forName ? m_forName(code) : fallbackDisplay(code));
+    }
     return m_forTime ? m_forTime(line.startSeconds) : fallbackDisplay(QStringLiteral("Speaker"));
 }
 
@@ -100,6 +104,9 @@ QList<TranscriptGroupsModel::Group> TranscriptGroupsModel::groups()
     QList<Group> out;
     if (!m_source)
         return out;
+    // Names and colours may have changed since the last grouping.
+    m_displays.clear();
+    const auto forget = qScopeGuard([this] { m_displays.clear(); });
     const QList<QList<TranscriptSegment>> runs = m_cache.groups(
         m_source->segments(), m_source->interims(),
         [](const TranscriptSegment &line) { return line.id; },

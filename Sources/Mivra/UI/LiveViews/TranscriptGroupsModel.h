@@ -12,6 +12,7 @@
 #include "ViewLogic/IncrementalGroupingCache.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -87,6 +88,9 @@ private:
     DisplayForName m_forName;
     QString m_searchQuery;
     IncrementalGroupingCache<TranscriptSegment, QString, QString> m_cache;
+    // How each speaker code is drawn, while one grouping runs: a long transcript has thousands of
+    // lines of a few speakers, and working a display out (its initials and colour) is not cheap.
+    QHash<QString, LiveSpeakerDisplay> m_displays;
     QList<Group> m_rows;
     bool m_hadLines = false;
     bool m_hadFinalizedLines = false;
