@@ -173,6 +173,8 @@ private Q_SLOTS:
     void meetingCommandTypedKeyByKey();
     void banners_data();
     void banners();
+    void offerBannerReadsOneLine_data();
+    void offerBannerReadsOneLine();
     void reassignAndShare();
     void actionItemStatus();
     void statusAnswerReachesOnlyItsTurn();

@@ -198,6 +198,39 @@ void AskDockTests::banners()
     QVERIFY2(shown.qml.warnings().isEmpty(), qPrintable(shown.qml.warnings().join(u'\n')));
 }
 
+// The offer reads "You’re looking at ", the page's title and "." whatever the title ends with,
+// on one line: a title's line break or its length never makes the line taller.
+void AskDockTests::offerBannerReadsOneLine_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("plain") << u"Q3 planning"_s << false;
+    QTest::newRow("its own punctuation") << u"Ready to ship?"_s << false;
+    QTest::newRow("line break") << u"Roadmap\nreview"_s << true;
+    QTest::newRow("long") << u"Quarterly business review "_s.repeated(8) << true;
+}
+
+void AskDockTests::offerBannerReadsOneLine()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, cut);
+    WindowFixture fixture;
+    DockView view(fixture);
+    QVERIFY(view.view);
+    view.dock.setPageMeeting(AskPageMeeting{u"eng-standup-0303"_s, title, u"ready"_s, {}});
+    QTRY_VERIFY(isShown(view.view, u"askOfferBanner"_s));
+    QVERIFY(QmlHarness::laidOut(view.view->window()));
+    const auto text = [&view](const QString &name) {
+        return QmlHarness::find(view.view, name)->property("text").toString();
+    };
+    QCOMPARE(text(u"askOfferLead"_s) + text(u"askOfferTitle"_s) + text(u"askOfferEnd"_s),
+             u"You\u2019re looking at "_s + title + u"."_s);
+    QQuickItem *shownTitle = QmlHarness::find(view.view, u"askOfferTitle"_s);
+    QCOMPARE(shownTitle->property("truncated").toBool(), cut);
+    QCOMPARE(shownTitle->height(), QmlHarness::find(view.view, u"askOfferLead"_s)->height());
+    QVERIFY2(view.qml.warnings().isEmpty(), qPrintable(view.qml.warnings().join(u'\n')));
+}
+
 void AskDockTests::reassignAndShare()
 {
     WindowFixture fixture;

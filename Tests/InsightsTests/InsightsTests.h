@@ -63,4 +63,5 @@ private slots:
     void aLongSummaryBuildsItsCardsAsTheSidebarScrolls();
     void stripsAndBanner();
     void trackPhraseCard();
+    void longNamesShowWhole();
 };

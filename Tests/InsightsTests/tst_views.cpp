@@ -482,3 +482,73 @@ void InsightsViewTests::trackPhraseCard()
     QCOMPARE(f.count(u"POST /team/tm_lumen/reviews/harbor-discovery-call/topic-trackers"_s), 1);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
+
+// Nothing a person's name says is lost to a narrow sidebar: a question's "Asked by" line wraps
+// beside its time link, and a speaker's card, one line by design, shows a name cut short whole
+// in its tip (a name shown whole has none).
+void InsightsViewTests::longNamesShowWhole()
+{
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *root = qml.loadItemFromData(R"(
+        import QtQuick
+        import Mivra.Kit
+        import Mivra.Insights
+        Column {
+            width: 220
+            spacing: 8
+            QuestionCard {
+                width: 220
+                question: "Who signs off?"
+                askedBy: "Asked by Maximiliana Featherstonehaugh of Procurement"
+                answeredBy: ""
+                timeShown: true
+                timeLabel: "00:18"
+                timeText: "0:18"
+            }
+            SpeakerStatCard {
+                objectName: "longName"
+                width: 220
+                speaker: ({code: "s1", name: "Maximiliana Featherstonehaugh", talkTimePercent: 40})
+            }
+            SpeakerStatCard {
+                objectName: "shortName"
+                width: 220
+                speaker: ({code: "s2", name: "Eli", talkTimePercent: 20})
+            }
+        }
+    )",
+                                            QSize(260, 400));
+    QVERIFY(root);
+    QVERIFY(QmlHarness::laidOut(root->window()));
+    QQuickItem *asked = QmlHarness::find(root, u"askedBy"_s);
+    QQuickItem *time = QmlHarness::find(root, u"questionTime"_s);
+    QVERIFY(!asked->property("truncated").toBool());
+    QVERIFY(asked->property("lineCount").toInt() > 1);
+    QVERIFY(asked->mapToItem(root, QPointF(asked->width(), 0)).x() <=
+            time->mapToItem(root, QPointF(0, 0)).x());
+
+    QQuickItem *longName =
+        QmlHarness::find(QmlHarness::find(root, u"longName"_s), u"speakerName"_s);
+    QQuickItem *shortName =
+        QmlHarness::find(QmlHarness::find(root, u"shortName"_s), u"speakerName"_s);
+    QVERIFY(longName->property("truncated").toBool());
+    QVERIFY(!shortName->property("truncated").toBool());
+    const auto tips = [root] {
+        QStringList texts;
+        const std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
+            if (item->objectName() == u"toolTipText"_s && item->isVisible())
+                texts << item->property("text").toString();
+            for (QQuickItem *child : item->childItems())
+                look(child);
+        };
+        look(root->window()->contentItem());
+        return texts;
+    };
+    QmlHarness::hover(longName);
+    QTRY_COMPARE(tips(), QStringList{u"Maximiliana Featherstonehaugh"_s});
+    QVERIFY(QmlHarness::grab(root->window(), output(u"insights-long-names.png"_s)));
+    QmlHarness::hover(shortName);
+    QTRY_VERIFY(tips().isEmpty());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}

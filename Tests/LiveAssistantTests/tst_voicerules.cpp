@@ -306,8 +306,12 @@ private Q_SLOTS:
         auto fanout = std::make_shared<MicSampleFanout>();
         assistant.ask()->attachVoice(fanout);
         assistant.ask()->startVoiceListener(u"de-DE"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(assistant.ask()->voiceListener(), 20000);
+        // Both recognisers load their models in the background, the status telling when they
+        // are done: on a busy machine that takes tens of seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(assistant.ask()->voiceStatus() != u"Voice: starting\u2026"_s,
+                                 120000);
         QCOMPARE(assistant.ask()->voiceStatus(), u"Voice: on-device (en-US + de-de)"_s);
+        QVERIFY(assistant.ask()->voiceListener());
 
         QString heard; // the longest question the ask panel showed
         connect(assistant.ask(), &AssistantAskModel::changed, this, [&] {
@@ -324,7 +328,8 @@ private Q_SLOTS:
             fanout->publish(std::vector<float>(samples.begin() + qsizetype(at),
                                                samples.begin() +
                                                    qsizetype(std::min(samples.size(), at + 1600))));
-        QTRY_VERIFY2_WITH_TIMEOUT(heard.contains(u"haushalt"_s), qPrintable(heard), 30000);
+        // (Decoded as fast as the processor allows: slow on a busy machine.)
+        QTRY_VERIFY2_WITH_TIMEOUT(heard.contains(u"haushalt"_s), qPrintable(heard), 120000);
         QVERIFY2(!heard.contains(u"budget"_s), qPrintable(heard));
     }
 

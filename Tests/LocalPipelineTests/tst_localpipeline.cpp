@@ -45,6 +45,11 @@ const QStringList expectedWords = {u"talk"_s,  u"about"_s,     u"budget"_s,  u"p
                                    u"need"_s,  u"decide"_s,    u"release"_s, u"date"_s,
                                    u"today"_s, u"marketing"_s, u"prepare"_s, u"launch"_s};
 
+// How long a wait for the recogniser to be done with the speech may take: it decodes as fast as
+// a processor allows, on a busy machine several times the speech's length, and the waits end as
+// soon as it is done.
+constexpr int kDecodedMs = 180000;
+
 int heardWords(const QString &text)
 {
     int count = 0;
@@ -186,8 +191,8 @@ class LocalPipelineTest : public QObject {
         QCOMPARE(meeting, review.uriId);
     }
 
-    // The statuses the meeting shows, asked for again and again, until it is ready (or 60 s
-    // passed).
+    // The statuses the meeting shows, asked for again and again, until it is ready (or the
+    // recogniser had all the time it may take to decode an upload).
     QStringList statusesUntilReady(const QString &uriId)
     {
         QStringList seen;
@@ -199,7 +204,7 @@ class LocalPipelineTest : public QObject {
                     seen.append(status);
                 return status == u"ready"_s;
             },
-            60000);
+            kDecodedMs);
         Q_UNUSED(ready); // the caller checks the last status seen
         return seen;
     }
@@ -244,7 +249,7 @@ private Q_SLOTS:
         appendAll(streamer, *samples);
         // Lines arrive while the socket is still open, and the notes are being written.
         QTRY_VERIFY_WITH_TIMEOUT(heardWords(joined(liveTranscript(review.uriId).segments)) >= 3,
-                                 120000);
+                                 kDecodedMs);
         const LiveTranscriptData live = liveTranscript(review.uriId);
         QCOMPARE(live.status, u"in_call"_s);
         QVERIFY(live.speakers);
@@ -270,7 +275,8 @@ private Q_SLOTS:
 
         await(streamer.finish());
         QTRY_VERIFY_WITH_TIMEOUT(
-            !m_server->pipeline().liveEntry(review.uriId).value(u"streaming"_s).toBool(), 60000);
+            !m_server->pipeline().liveEntry(review.uriId).value(u"streaming"_s).toBool(),
+            kDecodedMs);
         QCOMPARE(await(m_api->live().liveSummary(team, review.uriId)).status, u"ready"_s);
         QVERIFY(!liveTranscript(review.uriId).interim);
     }
@@ -304,7 +310,7 @@ private Q_SLOTS:
             stream(review.uriId, *samples);
             QTRY_VERIFY_WITH_TIMEOUT(
                 !m_server->pipeline().liveEntry(review.uriId).value(u"streaming"_s).toBool(),
-                60000);
+                kDecodedMs);
             heardLive = joined(liveTranscript(review.uriId).segments);
         }
         if (!recognition) {

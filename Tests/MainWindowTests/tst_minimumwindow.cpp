@@ -19,6 +19,8 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -143,7 +145,10 @@ class MinimumWindowTests : public QObject {
         return item ? item->property(property).value<QObject *>() : nullptr;
     }
     // Waits until the service has had no request for a moment (the page's loads are in), then
-    // for the layout; a page that keeps polling is taken as it is after a few seconds.
+    // for the layout; a page that keeps polling is taken as it is after a few seconds. A list
+    // builds the rows just past its edges in the background: a row being built is not drawn and
+    // lies wherever it was made (over the first row) until the list places it, so the layout is
+    // taken when no row is being built and no item waits for its layout pass.
     void settle()
     {
         const QStringList &log = m_fixture->service->requestLog();
@@ -159,7 +164,17 @@ class MinimumWindowTests : public QObject {
             }
             QTest::qWait(50);
         }
-        QVERIFY(QmlHarness::laidOut(m_window));
+        const QQmlIncubationController *building = m_qml->engine().incubationController();
+        const QDeadlineTimer built(15000);
+        for (;;) {
+            QVERIFY(QTest::qWaitFor(
+                [&] { return !building || building->incubatingObjectCount() == 0; }, 15000));
+            QVERIFY(QmlHarness::laidOut(m_window));
+            // A row placed may bring the next into the list's reach.
+            if (!building || building->incubatingObjectCount() == 0)
+                break;
+            QVERIFY(!built.hasExpired());
+        }
     }
     // The window as it is now, pictured and checked; what it breaks is kept for the row's end.
     void check(const QString &picture)
@@ -193,12 +208,16 @@ class MinimumWindowTests : public QObject {
         m_dock->setOpen(open);
         QQuickItem *dock = find(QStringLiteral("askDock"));
         QVERIFY(dock);
+        // The dock slides in and out a frame at a time: on a busy machine, with frames of this
+        // window slow to draw, that takes seconds.
+        constexpr int slid = 30000;
         if (open) {
-            QTRY_VERIFY(dock->property("item").value<QQuickItem *>());
-            QTRY_VERIFY(dock->parentItem()->width() > 0 &&
-                        dock->parentItem()->width() == dock->width());
+            QTRY_VERIFY_WITH_TIMEOUT(dock->property("item").value<QQuickItem *>(), slid);
+            QTRY_VERIFY_WITH_TIMEOUT(dock->parentItem()->width() > 0 &&
+                                         dock->parentItem()->width() == dock->width(),
+                                     slid);
         } else {
-            QTRY_COMPARE(dock->parentItem()->width(), 0.0);
+            QTRY_COMPARE_WITH_TIMEOUT(dock->parentItem()->width(), 0.0, slid);
         }
     }
     // The page's own narrowest arrangements: its dividers at their limits, its side columns open.
@@ -209,9 +228,12 @@ class MinimumWindowTests : public QObject {
             QVERIFY(model);
             // The transcript pane at its least (the insights folded): its highlights, and the
             // transcript being edited.
+            // Found afresh while waiting: the button may be made after the wait begins (the
+            // transcript pane shows once the meeting's transcript is in: slow on a busy machine).
             const auto press = [this](const QString &name) {
-                QQuickItem *button = find(name);
-                QTRY_VERIFY(button && button->isVisible() && button->isEnabled());
+                QQuickItem *button = nullptr;
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    (button = find(name)) && button->isVisible() && button->isEnabled(), 15000);
                 QmlHarness::click(button);
             };
             press(QStringLiteral("highlightsTab"));
@@ -343,6 +365,8 @@ private Q_SLOTS:
         m_window->resize(m_window->minimumSize());
         QTRY_VERIFY(find(QStringLiteral("sidebar")));
         QTRY_COMPARE(m_window->contentItem()->width(), 980.0);
+        // The window builds what its views make in the background.
+        QVERIFY(m_qml->engine().incubationController());
     }
     void cleanupTestCase()
     {

@@ -43,6 +43,8 @@ class SummaryViewTests : public QObject {
 private Q_SLOTS:
     void everyFileLoadsCleanly();
     void readyMeetingWideAndNarrow();
+    void hintLinkSitsPastTheHintsWords_data();
+    void hintLinkSitsPastTheHintsWords();
     void rowCheckBoxTogglesThroughTheService();
     void dismissedRowIsDimmedAndInert();
     void bulletBoxesRestWhileAToggleRuns();

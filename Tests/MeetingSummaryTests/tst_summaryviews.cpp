@@ -16,6 +16,7 @@
 #include "UI/NotesEditor/MeetingTab.h"
 #include "WindowFixture.h"
 
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -268,6 +269,46 @@ void SummaryViewTests::readyMeetingWideAndNarrow()
     f.resize(QSize(980, 700), 560);
     QTRY_COMPARE(card->width(), 560.0);
     QVERIFY(f.grab(u"summary-tab-narrow.png"_s));
+    QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
+}
+
+// The card's hint and its link stay side by side at every width, centred on each other: the
+// link 4 past the hint's widest line (a wrapped hint is narrower than the room it was given),
+// both inside the card; short of room the link takes half the row and both wrap.
+void SummaryViewTests::hintLinkSitsPastTheHintsWords_data()
+{
+    QTest::addColumn<qreal>("pane");
+    QTest::addColumn<bool>("hintWraps");
+    QTest::addColumn<bool>("linkWraps");
+    QTest::newRow("wide") << 560.0 << false << false;
+    QTest::newRow("hint wraps") << 260.0 << true << false;
+    QTest::newRow("narrower than 120") << 110.0 << true << true;
+}
+
+void SummaryViewTests::hintLinkSitsPastTheHintsWords()
+{
+    QFETCH(qreal, pane);
+    QFETCH(bool, hintWraps);
+    QFETCH(bool, linkWraps);
+    ViewFixture f;
+    putSummaryWithActions(*f.window.service);
+    f.detail.setReview(f.reviewOf(weeklySync));
+    TestSupport::await(f.detail.loader()->load());
+    QVERIFY2(f.load(QSize(980, 900), pane), qPrintable(f.qml.warnings().join(u'\n')));
+    QQuickItem *card = f.find(u"actionItemsCard"_s);
+    QTRY_VERIFY(card && card->isVisible());
+    QVERIFY(QmlHarness::laidOut(f.scene->window()));
+    QQuickItem *hint = f.find(u"actionItemsHint"_s);
+    QQuickItem *text = f.find(u"actionItemsHintText"_s);
+    QQuickItem *link = f.find(u"actionItemsPageLink"_s);
+    const qreal line = QFontMetricsF(text->property("font").value<QFont>()).height();
+    QCOMPARE(text->height() > 1.5 * line, hintWraps);
+    QCOMPARE(link->height() > 1.5 * line, linkWraps);
+    QCOMPARE(link->x(), text->property("contentWidth").toReal() + 4);
+    QVERIFY(link->x() + link->width() <= hint->width());
+    QCOMPARE(hint->width(), card->width() - 32);
+    QCOMPARE(link->y() + link->height() / 2, text->y() + text->height() / 2);
+    QVERIFY(f.grab(u"summary-hint-%1.png"_s.arg(int(pane))));
     QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
 }
 

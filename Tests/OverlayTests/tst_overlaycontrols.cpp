@@ -21,11 +21,13 @@
 #include "RunSuites.h"
 #include "WindowFixture.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,12 +170,17 @@ private slots:
             << QRectF(500, 300, 300, 44) << QSizeF(560, 420) << small << QRectF(370, 352, 560, 404);
         QTest::newRow("room on neither side: above, where there is more, as tall as that")
             << QRectF(500, 400, 300, 44) << QSizeF(560, 420) << small << QRectF(370, 12, 560, 380);
-        QTest::newRow("less room than its least height: that height, kept inside")
+        // Less room than its least height on either side: the side with more, shorter than that
+        // height rather than over the toolbar's controls.
+        QTest::newRow("less room than its least height: below, as tall as that")
             << QRectF(500, 200, 300, 44) << QSizeF(560, 420) << OptRect(QRectF(0, 0, 1024, 500))
-            << QRectF(370, 208, 560, 280);
-        QTest::newRow("a free area lower than its least height: its top on the area's")
+            << QRectF(370, 252, 560, 236);
+        QTest::newRow("less room than its least height: above, as tall as that")
+            << QRectF(500, 280, 300, 44) << QSizeF(560, 420) << OptRect(QRectF(0, 0, 1024, 500))
+            << QRectF(370, 12, 560, 260);
+        QTest::newRow("a free area lower than its least height: below the toolbar at its top")
             << QRectF(500, 10, 300, 44) << QSizeF(560, 420) << OptRect(QRectF(0, 0, 1024, 300))
-            << QRectF(370, 12, 560, 280);
+            << QRectF(370, 62, 560, 226);
         QTest::newRow("no screen: centred, unclamped")
             << QRectF(-100, 780, 300, 44) << QSizeF(560, 420) << OptRect()
             << QRectF(-230, 832, 560, 420);
@@ -184,9 +191,9 @@ private slots:
         QFETCH(QSizeF, size);
         QFETCH(OptRect, area);
         QFETCH(QRectF, frame);
-        QCOMPARE(
-            OverlayLayoutRules::contentFrame(toolbar, size, area, MeetingOverlayState::minHeight),
-            frame);
+        QCOMPARE(OverlayLayoutRules::contentFrame(toolbar, size, area), frame);
+        // Never over the toolbar, whose controls stay in reach.
+        QVERIFY(!frame.intersects(toolbar));
     }
 };
 
@@ -574,6 +581,54 @@ private slots:
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // The pill opens on the screen the user works on, the one whose window has the keyboard (the
+    // second of two here), not on the primary one; also when it was left on another screen.
+    void opensOnTheScreenWithTheKeyboard_data()
+    {
+        QTest::addColumn<OptPoint>("saved");
+        QTest::newRow("first show") << OptPoint();
+        QTest::newRow("left on the primary screen") << OptPoint(QPointF(700, 100));
+    }
+    void opensOnTheScreenWithTheKeyboard()
+    {
+        QFETCH(OptPoint, saved);
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        QCOMPARE(screens.size(), 2);
+        QScreen *second = screens.at(1);
+        QVERIFY(second != QGuiApplication::primaryScreen());
+        QTemporaryDir dir;
+        UserDefaults store(dir.filePath(QStringLiteral("defaults.json")));
+        if (saved)
+            store.setValues({{QStringLiteral("overlay.topRightX"), saved->x()},
+                             {QStringLiteral("overlay.topRightY"), saved->y()}});
+        // The call's window, with the keyboard, on the second screen.
+        auto meeting = std::make_unique<QWindow>();
+        meeting->setGeometry(
+            QRect(second->geometry().topLeft() + QPoint(100, 100), QSize(400, 300)));
+        meeting->show();
+        meeting->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(meeting.get()));
+
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        MeetingOverlayController overlay(fx->app->api(), fx->auth(), &qml.engine(), &store);
+        overlay.show(OverlaySource::detected(call(QStringLiteral("Zoom Meeting"))));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(toolbar);
+        const QRect area = second->availableGeometry();
+        const QRect pill = toolbar->geometry();
+        if (saved)
+            QCOMPARE(pill.topLeft(), QPoint(area.left(), 100));
+        else
+            QCOMPARE(QPoint(pill.x() + pill.width(), pill.y()),
+                     QPoint(area.x() + area.width() - 20, area.y() + 12));
+        QCOMPARE(toolbar->screen(), second);
+        overlay.hide();
+        meeting.reset();
+        QTRY_VERIFY(!QGuiApplication::focusWindow());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     // This machine's recording shows the program's assistant once its meeting exists; hiding
     // the overlay only stops showing it, and the recording's end stops it.
     void theAssistantComesWithTheMeetingAndGoesWithTheRecording()
@@ -819,6 +874,22 @@ private slots:
         QVERIFY(box.left() > 0);
         picture(panel, QStringLiteral("content-opacity"));
 
+        // Taller than the screen has room for, the panel shows shorter; the grip sizes what shows,
+        // so the first movement moves the panel's edge with the pointer.
+        const QRect free = panel->screen()->availableGeometry();
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        overlay.moveToolbar(
+            QPointF(toolbar->x(), free.top() + (free.height() - toolbar->height()) / 3));
+        overlay.state()->setContentSize(QSizeF(560, MeetingOverlayState::maxHeight));
+        const int room = free.bottom() + 1 - 12 - (toolbar->geometry().bottom() + 1 + 8);
+        QVERIFY(room - 30 > MeetingOverlayState::minHeight &&
+                room < MeetingOverlayState::maxHeight);
+        QTRY_COMPARE(panel->height(), room);
+        overlay.content()->dragResize(0, -30);
+        overlay.content()->endResize();
+        QCOMPARE(overlay.state()->contentSize(), QSizeF(560, room - 30));
+        QTRY_COMPARE(panel->height(), room - 30);
+
         overlay.state()->setContentSize(MeetingOverlayState::defaultSize);
         overlay.hide();
         QVERIFY2(assisted.qml.warnings().isEmpty(),
@@ -1027,6 +1098,20 @@ namespace {
 
 int overlayControlsMain(int argc, char **argv)
 {
+    // The offscreen platform's one screen, and a second one to its right.
+    QTemporaryDir dir;
+    const QString screens = dir.filePath(QStringLiteral("screens.json"));
+    QFile file(screens);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
+            "screens": [
+              {"name": "", "x": 0, "y": 0, "width": 800, "height": 800,
+               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+              {"name": "Second", "x": 800, "y": 0, "width": 1024, "height": 768,
+               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.toLocal8Bit());
+    }
     QGuiApplication app(argc, argv);
     return TestSupport::runSuites<OverlayLayoutTests, OverlayToolbarTests, OverlayControllerTests>(
         argc, argv);

@@ -569,6 +569,54 @@ private slots:
         QTRY_VERIFY(!display->inputGrabbed());
     }
 
+    // A window another program maps or raises over an open pop-up of the pill goes under it
+    // again, as under the pill: the note the user types into stays in sight.
+    void thePillsPopupsStayOverOtherWindows_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("note") << QStringLiteral("Mark moment");
+        QTest::newRow("menu") << QStringLiteral("Mark moment menu");
+    }
+
+    void thePillsPopupsStayOverOtherWindows()
+    {
+        QFETCH(QString, title);
+        auto store = defaults(QStringLiteral("popups.json"));
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        TestRecorder recorder;
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setElapsedSeconds(40);
+        overlay.show(OverlaySource::local(&recorder));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+        QQuickItem *mark = find(toolbar->contentItem(), QStringLiteral("markButton"));
+        QVERIFY(mark);
+        const QPoint centre = centreOf(mark);
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+             QStringLiteral("click"), title == u"Mark moment" ? u"1"_s : u"3"_s});
+        QTRY_VERIFY2_WITH_TIMEOUT(holdsInput(title), qPrintable(keyboardReport()), 20000);
+        QWindow *popup = windowTitled(title);
+        QVERIFY(popup);
+        QTRY_VERIFY(shown(popup));
+
+        const quint32 other =
+            display->openUnmanagedWindow(popup->geometry().adjusted(-10, -10, 10, 10));
+        QVERIFY(other);
+        QTRY_VERIFY(shown(popup));
+        display->raiseWindow(other);
+        QTRY_VERIFY(shown(popup));
+        QVERIFY(holdsInput(title));
+
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY(!popup->isVisible());
+        QTRY_VERIFY(!display->inputGrabbed());
+        display->destroyWindow(other);
+        overlay.hide();
+    }
+
     // "Stop" from the pill: its tip goes with the recording and does not come back while the
     // pill is laid out again and then taken down.
     void theStopTipGoesWithTheRecording()

@@ -79,6 +79,16 @@ QStringList textsOf(QQuickItem *item, const QString &name)
     return out;
 }
 
+QList<QQuickItem *> itemsNamed(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> out;
+    if (item->objectName() == name)
+        out << item;
+    for (QQuickItem *child : item->childItems())
+        out += itemsNamed(child, name);
+    return out;
+}
+
 int countVisible(QQuickItem *item, const QString &name)
 {
     int n = item->objectName() == name && item->isVisible() ? 1 : 0;
@@ -129,8 +139,23 @@ void PlaybackViewTests::barLoadsAndDraws()
              u"00:00"_s);
     QVERIFY(TestSupport::QmlHarness::grab(bar->window(), outputPath(u"bar-idle"_s)));
 
+    // The two groups share the row down to the flexible space's least width, 8, never closer.
+    QQuickItem *transport = TestSupport::QmlHarness::find(bar, u"transportGroup"_s);
+    QQuickItem *right = TestSupport::QmlHarness::find(bar, u"rightGroup"_s);
+    qreal closest = bar->width();
+    for (int width = 640; width >= 300; --width) {
+        bar->setWidth(width);
+        if (!playbackBar->property("oneRow").toBool())
+            continue;
+        const qreal gap = right->x() - (transport->x() + transport->width());
+        QVERIFY2(gap >= 8 - 1e-6, qPrintable(u"%1 apart at %2"_s.arg(gap).arg(width)));
+        closest = std::min(closest, gap);
+    }
+    QVERIFY2(closest < 9, qPrintable(QString::number(closest)));
+
     // Beside the Ask dock the bar is narrow: the speakers button keeps to its icon, and the
     // speed (at its widest) stays clear of it.
+    bar->setWidth(640);
     QVERIFY(TestSupport::QmlHarness::find(bar, u"speakersWord"_s)->isVisible());
     bar->setWidth(360);
     QVERIFY(TestSupport::QmlHarness::laidOut(bar->window()));
@@ -139,7 +164,7 @@ void PlaybackViewTests::barLoadsAndDraws()
     QVERIFY(!TestSupport::QmlHarness::find(bar, u"speakersWord"_s)->isVisible());
     QVERIFY(speakers->mapToItem(bar, QPointF(0, 0)).x() -
                 rate->mapToItem(bar, QPointF(rate->width(), 0)).x() >=
-            12);
+            8);
     QVERIFY(TestSupport::QmlHarness::grab(bar->window(), outputPath(u"bar-narrow"_s)));
     bar->setWidth(640);
 
@@ -193,6 +218,33 @@ void PlaybackViewTests::timelineListsLanes()
     QCOMPARE(bar->property("barState").value<QObject *>()->property("hoveredLaneBar").toString(),
              u"s0-0"_s);
     QVERIFY(TestSupport::QmlHarness::grab(root->window(), outputPath(u"timeline-all-hover"_s)));
+
+    // A narrow bar still names every lane in its column; a name cut short shows whole in its
+    // tip, a whole one has none.
+    QVariantList named = lanes(2);
+    const QString longName = u"Maximiliana Featherstonehaugh"_s;
+    for (int i = 0; i < 2; ++i) {
+        QVariantMap lane = named[i].toMap();
+        lane[u"name"_s] = i == 0 ? longName : u"Eli"_s;
+        named[i] = lane;
+    }
+    bar->setProperty("speakerLanes", named);
+    root->setWidth(300);
+    QVERIFY(TestSupport::QmlHarness::laidOut(root->window()));
+    QVERIFY(bar->property("timelineShown").toBool());
+    const QList<QQuickItem *> names = itemsNamed(root, u"laneName"_s);
+    QCOMPARE(names.size(), 2);
+    for (QQuickItem *name : names) {
+        QVERIFY(name->isVisible());
+        QCOMPARE(name->width(), 104.0 - 28);
+    }
+    QVERIFY(names[0]->property("truncated").toBool());
+    QVERIFY(!names[1]->property("truncated").toBool());
+    QVERIFY(TestSupport::QmlHarness::grab(root->window(), outputPath(u"timeline-narrow"_s)));
+    TestSupport::QmlHarness::hover(names[0]);
+    QTRY_COMPARE(textsOf(root->window()->contentItem(), u"toolTipText"_s), QStringList{longName});
+    TestSupport::QmlHarness::hover(names[1]);
+    QTRY_VERIFY(itemsNamed(root->window()->contentItem(), u"toolTipText"_s).isEmpty());
     QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     PlaybackPreferences().setSpeakerTimelineOpen(false);
 }

@@ -47,6 +47,7 @@ Column {
                     objectName: "askLiveText"
                     width: parent.width - liveWord.width
                     elide: Text.ElideRight
+                    maximumLineCount: 1
                     text: " \u00B7 " + root.dock.scopeTitle + " is being recorded"
                     font.pointSize: 12.5 * 0.75
                     color: "#7F1D1D"
@@ -66,8 +67,8 @@ Column {
         width: root.width
         height: visible ? Math.max(action.implicitHeight, offerLead.implicitHeight) + 16 : 0
         color: Qt.rgba(0.937, 0.965, 1, 0.7)
-        // "You’re looking at ", the title in medium weight (cut short when long), ".", then a
-        // flexible space 8 from each before the button.
+        // "You’re looking at ", the title in medium weight (cut short when long, its first line
+        // only), ".", then a flexible space 8 from each before the button.
         MvFlexibleSpace { id: offerSpace; spacing: 8 }
         Row {
             x: 16
@@ -75,6 +76,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             MvText {
                 id: offerLead
+                objectName: "askOfferLead"
                 text: "You\u2019re looking at "
                 font.pixelSize: 13
                 color: MvPalette.blue900
@@ -85,12 +87,14 @@ Column {
                                 parent.width - offerLead.implicitWidth - offerEnd.implicitWidth)
                 elide: Text.ElideRight
                 text: root.dock.offerTitle
+                maximumLineCount: 1
                 font.pixelSize: 13
                 font.weight: Font.Medium
                 color: MvPalette.blue900
             }
             MvText {
                 id: offerEnd
+                objectName: "askOfferEnd"
                 text: "."
                 font.pixelSize: 13
                 color: MvPalette.blue900

@@ -41,6 +41,7 @@ Rectangle {
             height: Math.max(people.implicitHeight, link.visible ? link.implicitHeight : 0)
             visible: root.askedBy !== "" || root.answeredBy !== "" || root.timeShown
 
+            // Who asked and who answered, each wrapping beside the time link.
             Column {
                 id: people
                 width: parent.width - (link.visible ? link.width + 8 : 0)
@@ -52,7 +53,7 @@ Rectangle {
                     text: root.askedBy
                     color: MvPalette.gray400
                     font.pointSize: 11.5 * 0.75
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
                 MvText {
                     objectName: "answeredBy"
@@ -61,7 +62,7 @@ Rectangle {
                     text: root.answeredBy
                     color: MvPalette.gray400
                     font.pointSize: 11.5 * 0.75
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
             }
 

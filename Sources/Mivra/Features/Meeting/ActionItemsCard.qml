@@ -35,23 +35,32 @@ Rectangle {
                 font.letterSpacing: 0.7
             }
 
-            // The hint and the link side by side, centred on each other, the hint wrapping
-            // beside the link where the card is narrow; in a card too narrow for a hint of 120
-            // beside it, the link goes under the hint.
+            // The hint and the link side by side, 4 apart and centred on each other. Short of
+            // room the shorter of the two is offered half the row first and the other takes what
+            // is left, each wrapping inside its share; the link sits 4 past the hint's widest
+            // line.
             Item {
                 id: hint
                 objectName: "actionItemsHint"
-                readonly property bool linkBeside: content.width - link.implicitWidth - 4 >= 120
+                readonly property real room: Math.max(content.width - 4, 0)
+                readonly property bool linkFirst: link.implicitWidth <= hintText.implicitWidth
+                readonly property real linkWidth: hint.linkFirst ? hint.share(link.implicitWidth, hintText.implicitWidth)
+                                                                 : Math.min(link.implicitWidth, hint.room - hint.hintWidth)
+                readonly property real hintWidth: hint.linkFirst ? Math.min(hintText.implicitWidth, hint.room - hint.linkWidth)
+                                                                 : hint.share(hintText.implicitWidth, link.implicitWidth)
+                // The share of the one offered first: its own width, up to half the row or all
+                // the other leaves.
+                function share(ideal: real, other: real): real {
+                    return Math.min(ideal, Math.max(hint.room / 2, hint.room - other))
+                }
                 width: content.width
-                height: hint.linkBeside ? Math.max(hintText.height, link.height)
-                                        : hintText.height + 2 + link.height
+                height: Math.max(hintText.height, link.height)
 
                 MvText {
                     id: hintText
                     objectName: "actionItemsHintText"
-                    y: hint.linkBeside ? (hint.height - height) / 2 : 0
-                    width: hint.linkBeside ? Math.min(implicitWidth, content.width - link.implicitWidth - 4)
-                                           : Math.min(implicitWidth, content.width)
+                    y: (hint.height - height) / 2
+                    width: hint.hintWidth
                     text: "Check items off here \u2014 edit details on the"
                     wrapMode: Text.Wrap
                     color: Qt.rgba(MvPalette.blue900.r, MvPalette.blue900.g, MvPalette.blue900.b, 0.7)
@@ -61,10 +70,9 @@ Rectangle {
                 PointerButtonStyle {
                     id: link
                     objectName: "actionItemsPageLink"
-                    x: hint.linkBeside ? hintText.width + 4 : 0
-                    y: hint.linkBeside ? (hint.height - height) / 2 : hintText.height + 2
-                    // Under the hint, a card narrower than the link wraps it too.
-                    width: Math.min(implicitWidth, content.width)
+                    x: hintText.contentWidth + 4
+                    y: (hint.height - height) / 2
+                    width: hint.linkWidth
                     onClicked: root.model.openActionItemsPage()
 
                     Accessible.role: Accessible.Link

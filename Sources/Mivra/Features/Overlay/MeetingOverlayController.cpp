@@ -58,10 +58,13 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
         [self](QWindow *popup, bool hold) {
             if (!self)
                 return;
-            if (hold)
+            // A pop-up of the pill stays over other programs' windows with it while open.
+            if (hold) {
+                PlatformX11::keepOverOtherWindows(popup);
                 self->m_keyboard->hold(popup);
-            else
+            } else {
                 self->m_keyboard->letGo(popup);
+            }
         },
         [self] {
             // The Ask opened from the pill: its panel takes the keyboard for the question, and
@@ -150,7 +153,7 @@ void MeetingOverlayController::show(const OverlaySource &source)
         return;
     }
     m_visible = true;
-    const QRectF area = primaryFreeArea().value_or(QRectF());
+    const QRectF area = mainFreeArea().value_or(QRectF());
     const QSizeF size = m_toolbarWindow->size();
     const QPointF origin = OverlayLayoutRules::initialToolbarOrigin(area, savedTopRight(), size);
     m_toolbarWindow->setPosition(origin.toPoint());
@@ -235,9 +238,10 @@ std::optional<QRectF> MeetingOverlayController::freeArea(std::optional<QPointF> 
     return area ? std::optional<QRectF>(*area) : std::nullopt;
 }
 
-std::optional<QRectF> MeetingOverlayController::primaryFreeArea()
+std::optional<QRectF> MeetingOverlayController::mainFreeArea()
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
+    // The screen the user works on (where the call is), wherever the pill was left.
+    QScreen *screen = Kit::ScreenKeeper::mainScreen();
     if (!screen)
         return std::nullopt;
     return QRectF(screen->availableGeometry());
@@ -304,9 +308,10 @@ void MeetingOverlayController::layoutContent()
     if (!m_visible)
         return;
     const QRectF frame = OverlayLayoutRules::contentFrame(QRectF(m_toolbarWindow->geometry()),
-                                                          m_state->contentSize(), freeArea(),
-                                                          MeetingOverlayState::minHeight);
+                                                          m_state->contentSize(), freeArea());
     m_contentWindow->setGeometry(frame.toRect());
+    // Shorter than its size where the screen has no room for it: the grip sizes what shows.
+    m_content->setShownSize(frame.size());
 }
 
 void MeetingOverlayController::setCallAssistant(CallAssistant *assistant)

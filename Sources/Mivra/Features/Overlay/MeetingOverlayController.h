@@ -77,9 +77,10 @@ private:
     QQuickWindow *makeWindow(QQmlComponent *&component, const QString &file,
                              const QVariantMap &properties);
     // The free area of the toolbar's screen (the primary screen's before it has one), or of the
-    // screen it goes to at `origin`; and of the primary screen, where each show places it first.
+    // screen it goes to at `origin`; and of the main screen (the one with the keyboard), where
+    // each show places it first.
     std::optional<QRectF> freeArea(std::optional<QPointF> origin = std::nullopt) const;
-    static std::optional<QRectF> primaryFreeArea();
+    static std::optional<QRectF> mainFreeArea();
     std::optional<QPointF> savedTopRight() const;
     void followAssistant();
     void followAsk();

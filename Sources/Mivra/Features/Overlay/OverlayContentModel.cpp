@@ -329,7 +329,8 @@ void OverlayContentModel::dragResize(double dx, double dy)
 {
     if (!m_state)
         return;
+    // From what the user sees: a panel the screen cuts short follows the pointer at once.
     if (!m_dragStart)
-        m_dragStart = m_state->contentSize();
+        m_dragStart = m_shownSize.value_or(m_state->contentSize());
     m_state->setContentSize(OverlayTabRules::resizedSize(*m_dragStart, QPointF(dx, dy)));
 }

@@ -107,10 +107,13 @@ public:
     Q_INVOKABLE void navigateToTranscript(double seconds);
     // The opacity slider, within 0.35 … 1.0.
     Q_INVOKABLE void setPanelOpacity(double opacity);
-    // The resize grip: the pointer's movement on the screen since the drag began; the size at
-    // the first movement is the start of the whole drag.
+    // The resize grip: the pointer's movement on the screen since the drag began; the size shown
+    // at the first movement is the start of the whole drag.
     Q_INVOKABLE void dragResize(double dx, double dy);
     Q_INVOKABLE void endResize() { m_dragStart.reset(); }
+    // The size the panel's window shows at: shorter than the state's where the screen has no room
+    // for it. None (the state's size) until its window is laid out.
+    void setShownSize(QSizeF size) { m_shownSize = size; }
 
 Q_SIGNALS:
     void displayedChanged();
@@ -152,5 +155,6 @@ private:
     QString m_openedFor; // the meeting whose documents are open or opening
     quint64 m_generation = 0;
     std::optional<QSizeF> m_dragStart;
+    std::optional<QSizeF> m_shownSize;
     bool m_displayed = false;
 };

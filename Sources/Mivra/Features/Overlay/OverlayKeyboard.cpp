@@ -1,6 +1,6 @@
 #include "OverlayKeyboard.h"
 
-#include "Platform/X11/InputFocus.h"
+#include <algorithm>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -76,6 +76,30 @@ bool OverlayKeyboard::isOverlays(const QWindow *window) const
 bool OverlayKeyboard::answersUser() const
 {
     return m_latest.action != 0 && isOverlays(m_latest.window);
+}
+
+bool OverlayKeyboard::userStaysForGrab() const
+{
+    // The user's latest action in the program is still the one that opened the pop-up.
+    if (m_grab.action != m_latest.action)
+        return false;
+    if (!m_grabPlace)
+        return true;
+    const std::optional<PlatformX11::InputPlace> now = PlatformX11::inputPlace();
+    if (!now)
+        return true;
+    const auto program = [](quint32 id) {
+        const auto windows = QGuiApplication::allWindows();
+        return id != 0 && std::any_of(windows.begin(), windows.end(), [id](const QWindow *w) {
+                   return w->handle() && quint32(w->winId()) == id;
+               });
+    };
+    // No other program's window took the keyboard, and the pointer stayed where it was or is
+    // over a window of ours: actions the program does not see (a click into an already focused
+    // window, typing there) went elsewhere otherwise.
+    const bool keyboard = now->focus == m_grabPlace->focus || program(now->focus);
+    const bool pointer = now->pointer == m_grabPlace->pointer || program(now->pointer);
+    return keyboard && pointer;
 }
 
 void OverlayKeyboard::noteAction(QWindow *window, quint32 time, bool starts)
@@ -167,6 +191,7 @@ void OverlayKeyboard::hold(QWindow *popup)
     m_grab = {popup, m_latest.action, m_latest.time};
     m_grabbed = false;
     m_grabTries = 0;
+    m_grabPlace = PlatformX11::inputPlace();
     disconnect(m_grabGone);
     m_grabGone = connect(popup, &QObject::destroyed, this, [this] {
         if (m_grab.window)
@@ -186,8 +211,9 @@ void OverlayKeyboard::grabNow()
     if (!popup || m_grabbed)
         return;
     PlatformX11::GrabRequest result = PlatformX11::GrabRequest::Refused;
-    // The user did something else since the pop-up opened: it asks for nothing more.
-    if (m_grab.action == m_latest.action)
+    // Asked again only while the user is still with the overlay: one who went to another program
+    // meanwhile gets no pop-up holding their keys.
+    if (m_grabTries == 0 ? m_grab.action == m_latest.action : userStaysForGrab())
         result = PlatformX11::grabInput(popup, m_grab.time);
     qCDebug(lcOverlayKeys) << "grab for" << popup->title() << "at" << m_grab.time << "->"
                            << int(result) << "try" << m_grabTries;

@@ -13,9 +13,13 @@
 //   pop-ups do on X11: a window manager handing the keyboard to another window changes nothing
 //   for them; a press outside closes them (and reaches nothing else), and so do their own keys
 //   (Escape). Refused because another program holds a grab or the pop-up is not on screen yet,
-//   the grab is asked again for a moment while the opening action is still the user's latest; a
-//   pop-up that cannot have it closes. Off X11 a pop-up asks the toolkit for the keyboard.
+//   the grab is asked again for a moment while the user is still with the overlay: the opening
+//   action is still their latest in the program, no other program's window took the keyboard
+//   and the pointer has not gone over another program's window since. A pop-up that cannot have
+//   it closes, quietly. Off X11 a pop-up asks the toolkit for the keyboard.
 // Main thread only.
+
+#include "Platform/X11/InputFocus.h"
 
 #include <QList>
 #include <QObject>
@@ -63,6 +67,7 @@ private:
     };
     bool isOverlays(const QWindow *window) const;
     bool answersUser() const;
+    bool userStaysForGrab() const;
     void noteAction(QWindow *window, quint32 time, bool starts);
     void giveNow();
     void grabNow();
@@ -77,6 +82,7 @@ private:
     Request m_grab; // the pop-up asking for, or holding, the keyboard and the pointer
     bool m_grabbed = false;
     int m_grabTries = 0;
+    std::optional<PlatformX11::InputPlace> m_grabPlace; // where the user was when it opened
     QTimer m_grabRetry;
     QMetaObject::Connection m_grabGone;
     QList<QPointer<QWindow>> m_typing; // windows that may take the keyboard now

@@ -28,8 +28,7 @@ QPointF initialToolbarOrigin(const QRectF &available, const std::optional<QPoint
     return clampToolbarOrigin(available, QPointF(topRight.x() - size.width(), topRight.y()), size);
 }
 
-QRectF contentFrame(const QRectF &toolbar, QSizeF size, const std::optional<QRectF> &available,
-                    double leastHeight)
+QRectF contentFrame(const QRectF &toolbar, QSizeF size, const std::optional<QRectF> &available)
 {
     const double w = size.width();
     double h = size.height();
@@ -45,13 +44,13 @@ QRectF contentFrame(const QRectF &toolbar, QSizeF size, const std::optional<QRec
         const double roomAbove = toolbar.top() - contentGap - top;
         if (h > roomBelow) {
             // No room below: above the toolbar; room on neither side: on the side with more,
-            // only as tall as it (but not under the least height), and inside the free area.
+            // only as tall as that room (under its least height if it must be), never over the
+            // toolbar and its controls.
             const bool above = h <= roomAbove || roomAbove > roomBelow;
             if (h > roomAbove)
-                h = std::max(std::max(roomBelow, roomAbove), std::min(h, leastHeight));
+                h = std::max(std::max(roomBelow, roomAbove), 0.0);
             if (above)
                 y = toolbar.top() - contentGap - h;
-            y = clampLowFirst(y, top, bottom - h);
         }
     }
     return {x, y, w, h};

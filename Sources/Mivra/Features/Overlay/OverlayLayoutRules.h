@@ -4,9 +4,9 @@
 // toolbar keeps its top-right corner where the user left it, clamped into the screen's free
 // area; the content panel hangs centred 8 px under the toolbar, 12 px inside the free area's
 // sides, and goes above the toolbar when it would pass the free area's bottom. It never passes
-// the free area's top or bottom: where it fits on neither side (a screen that became smaller) it
-// goes on the side with more room, as tall as that room (not under its least height), and is
-// kept inside the area.
+// the free area's top or bottom, and never lies over the toolbar: where it fits on neither side
+// (a screen that became smaller) it goes on the side with more room, as tall as that room, shorter
+// than its least height if it must be.
 
 #include <QPointF>
 #include <QRectF>
@@ -29,11 +29,9 @@ QPointF initialToolbarOrigin(const QRectF &available, const std::optional<QPoint
 // A toolbar dragged to `origin`, kept inside `available` by the same rule.
 QPointF clampToolbarOrigin(const QRectF &available, QPointF origin, QSizeF size);
 
-// The content panel's frame for `size` under the toolbar frame `toolbar`, never shorter than
-// `leastHeight` unless `size` is; without a screen (`available` none) it is centred under the
-// toolbar, unclamped.
-QRectF contentFrame(const QRectF &toolbar, QSizeF size, const std::optional<QRectF> &available,
-                    double leastHeight);
+// The content panel's frame for `size` by the toolbar frame `toolbar`; without a screen
+// (`available` none) it is centred under the toolbar, unclamped.
+QRectF contentFrame(const QRectF &toolbar, QSizeF size, const std::optional<QRectF> &available);
 
 // The corner stored for the next show: the toolbar frame's top-right.
 inline QPointF topRightOf(const QRectF &toolbar)

@@ -26,10 +26,12 @@ Item {
     signal downloadRequested
     signal markerSeekRequested(real seconds)
 
-    // The timeline needs a track beside its lanes' avatars, times and shares: a bar too narrow
-    // for one (beside a wide Ask dock) offers no timeline and keeps its seek line.
+    // The timeline needs a track of 48 beside its lanes' names and shares (its seek line is as
+    // wide): a bar too narrow for one (beside a wide Ask dock) offers no timeline and keeps its
+    // seek line across the whole card.
     readonly property bool lanesOffered: root.speakerLanes.length > 0
-                                         && root.width - 40 >= 52 + 36 + 2 * 12 + 48
+                                         && root.width - 40 >= root.barState.laneNameWidth + root.barState.lanePercentWidth
+                                                               + 2 * root.barState.laneGap + 48
     readonly property bool timelineShown: PlaybackPreferences.speakerTimelineOpen && root.lanesOffered
     // Drag, hover and lane state, shared with the seek line and the timeline.
     readonly property PlaybackBarState barState: PlaybackBarState {
@@ -41,7 +43,8 @@ Item {
     }
 
     implicitHeight: card.implicitHeight
-    // The transport row keeps its two groups at least 12 apart. A bar too narrow for that (beside
+    // The transport row keeps its two groups apart by its flexible space's least width. A bar too
+    // narrow for that (beside
     // the Ask dock) first shows the speakers button's icon only (its tip still names it); then
     // the right-hand group takes a line of its own under the transport group; then the transport
     // group's controls close up to 8 apart, the row's sides narrow to 12, and what still does not
@@ -51,9 +54,9 @@ Item {
     readonly property real transportWideWidth: root.transportControlsWidth + 3 * 20
     readonly property real sideInset: root.width - 40 >= root.transportControlsWidth + 3 * 8 ? 20 : 12
     readonly property real innerWidth: Math.max(root.width - 2 * root.sideInset, 0)
-    readonly property bool oneRow: 40 + root.transportWideWidth + 12 + root.rightGroupWidth(false) <= root.width
+    readonly property bool oneRow: 40 + root.transportWideWidth + groupSpace.gap + root.rightGroupWidth(false) <= root.width
     readonly property bool speakersCompact: root.oneRow
-                                            ? 40 + root.transportWideWidth + 12 + root.rightGroupWidth(true) > root.width
+                                            ? 40 + root.transportWideWidth + groupSpace.gap + root.rightGroupWidth(true) > root.width
                                             : root.rightGroupWidth(true) > root.innerWidth
     readonly property real transportSpacing: root.oneRow || root.transportWideWidth <= root.innerWidth ? 20 : 8
     // The right-hand group, 18 apart, with the speakers button worded or not.
@@ -153,6 +156,8 @@ Item {
             Item {
                 width: parent.width
                 height: (root.timelineShown ? 12 : 0) + transport.height + (root.oneRow ? 0 : 8 + rightGroup.height) + 14
+                // The space between the two groups, which lie at the row's two ends.
+                MvFlexibleSpace { id: groupSpace }
                 // Every control is 26 high (the speakers button's plate overhangs the row by its
                 // own margins), so a wrapped line lines up with the first.
                 Flow {

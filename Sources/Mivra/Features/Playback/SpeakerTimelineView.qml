@@ -18,11 +18,6 @@ Column {
     readonly property int hiddenCount: root.laneCount - root.listedLanes.length
     // Never below one second, so empty timelines still place their bars.
     readonly property real axis: root.bar.timelineDuration > 1 ? root.bar.timelineDuration : 1
-    // A timeline too narrow for a track of 120 beside the name column shows each lane's avatar
-    // alone (the bar's tip and its accessible name still name the speaker), in a column that
-    // still holds the current time.
-    readonly property bool namesShown: root.width - root.bar.laneNameWidth - root.bar.lanePercentWidth - 2 * root.bar.laneGap >= 120
-    readonly property real nameWidth: root.namesShown ? root.bar.laneNameWidth : 52
     // The summary goes under the title where the two do not fit on one line 8 apart.
     readonly property bool summaryBeside: title.implicitWidth + 8 + summary.implicitWidth <= root.width
 
@@ -56,7 +51,7 @@ Column {
         id: block
         width: root.width
         height: lanes.implicitHeight
-        readonly property real trackWidth: Math.max(block.width - root.nameWidth - root.bar.lanePercentWidth - 2 * root.bar.laneGap, 1)
+        readonly property real trackWidth: Math.max(block.width - root.bar.laneNameWidth - root.bar.lanePercentWidth - 2 * root.bar.laneGap, 1)
 
         Column {
             id: lanes
@@ -76,7 +71,7 @@ Column {
                     height: 20
 
                     Row {
-                        width: root.nameWidth
+                        width: root.bar.laneNameWidth
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 8
                         Rectangle {
@@ -104,15 +99,17 @@ Column {
                                 radius: 5
                             }
                         }
+                        // A name cut short shows whole in its tip.
                         MvText {
                             objectName: "laneName"
                             anchors.verticalCenter: parent.verticalCenter
-                            visible: root.namesShown
-                            width: root.nameWidth - 28
+                            width: root.bar.laneNameWidth - 28
                             text: lane.modelData.name ?? ""
                             font.pixelSize: 13
                             color: MvPalette.slate700
                             elide: Text.ElideRight
+                            maximumLineCount: 1
+                            WholeTextTip {}
                         }
                     }
 
@@ -237,7 +234,7 @@ Column {
                     MvText {
                         objectName: "timelineElapsed"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: root.nameWidth
+                        width: root.bar.laneNameWidth
                         text: PlaybackFormat.clock(root.bar.playback.clock.currentTime)
                         font.pixelSize: 12
                         font.weight: Font.Medium
@@ -265,7 +262,7 @@ Column {
             objectName: "playhead"
             readonly property real fraction: root.bar.dragging ? root.bar.dragFraction
                                              : (root.bar.timelineDuration > 0 ? root.bar.playback.clock.currentTime / root.bar.timelineDuration : 0)
-            x: root.nameWidth + root.bar.laneGap + block.trackWidth * Math.min(Math.max(fraction, 0), 1) - 1
+            x: root.bar.laneNameWidth + root.bar.laneGap + block.trackWidth * Math.min(Math.max(fraction, 0), 1) - 1
             y: -4
             width: 2
             height: block.height + 8

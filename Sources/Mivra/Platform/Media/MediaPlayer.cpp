@@ -675,6 +675,10 @@ void MediaPlayer::onMessage(void *pipeline, void *raw, quint64 seekGeneration)
         Q_EMIT durationChanged();
         break;
     case GST_MESSAGE_EOS:
+        // An end reached before the newest seek was issued is stale: that seek moved the stream
+        // away from it (a seek to the end and a play from the start soon after, say).
+        if (seekGeneration != m_seekGeneration)
+            break;
         Gst::loaded().gst_element_set_state(m_stream->pipeline, GST_STATE_PAUSED);
         m_playing = false;
         Q_EMIT endOfStream();

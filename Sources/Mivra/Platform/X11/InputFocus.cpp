@@ -112,6 +112,28 @@ std::optional<QPoint> inputFocusCentre()
     return centre;
 }
 
+std::optional<InputPlace> inputPlace()
+{
+    xcb_connection_t *connection = toolkitConnection();
+    if (!connection)
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    // One round trip for both.
+    const xcb_get_input_focus_cookie_t focus = xcb_get_input_focus(connection);
+    const xcb_query_pointer_cookie_t pointer = xcb_query_pointer(connection, root);
+    InputPlace place;
+    if (xcb_get_input_focus_reply_t *reply =
+            xcb_get_input_focus_reply(connection, focus, nullptr)) {
+        place.focus = reply->focus;
+        std::free(reply);
+    }
+    if (xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(connection, pointer, nullptr)) {
+        place.pointer = reply->child;
+        std::free(reply);
+    }
+    return place;
+}
+
 FocusRequest giveInputFocus(const QWindow *window, quint32 time)
 {
     xcb_connection_t *connection = toolkitConnection();

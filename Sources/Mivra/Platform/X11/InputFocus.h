@@ -24,6 +24,15 @@ bool holdsInputFocus(const QWindow *window);
 // X11 or when no window has it.
 std::optional<QPoint> inputFocusCentre();
 
+// Where the user is on the display: the window with the X server's input focus, and the
+// top-level window under the pointer (for another program's window, the window manager's frame
+// around it; 0: none). None off X11.
+struct InputPlace {
+    quint32 focus = 0;
+    quint32 pointer = 0;
+};
+std::optional<InputPlace> inputPlace();
+
 enum class FocusRequest {
     Sent,        // the server took the request: it moved the focus unless someone changed it since
     NotViewable, // the window is not on screen (yet): ask again once it is

@@ -3,7 +3,6 @@
 #include "Look/Colors.h"
 #include "Look/Tokens.h"
 #include "MivraModelText/ModelText.h"
-#include "Platform/X11/InputFocus.h"
 #include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/CardPlacement.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
@@ -217,11 +216,8 @@ QPoint KitLogic::popupOrigin(QWindow *window, QPointF below, QPointF above) cons
 
 QPoint KitLogic::floatingCardOrigin(QWindow *window) const
 {
-    // The screen the user works on: the one of the window that has the keyboard.
-    const std::optional<QPoint> focus = PlatformX11::inputFocusCentre();
-    QScreen *screen = focus ? QGuiApplication::screenAt(*focus) : nullptr;
-    if (!screen)
-        screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // The screen the user works on.
+    QScreen *screen = Kit::ScreenKeeper::mainScreen(window);
     if (!window || !screen)
         return {};
     return Kit::floatingCardOrigin(QRectF(screen->availableGeometry()), QSizeF(window->size()))

@@ -1,5 +1,6 @@
 #include "ScreenKeeper.h"
 
+#include "Platform/X11/InputFocus.h"
 #include "UI/Kit/Logic/ScreenFit.h"
 
 #include <QGuiApplication>
@@ -71,6 +72,20 @@ std::optional<QRect> ScreenKeeper::freeAreaFor(const QRect &frame, const QWindow
     if (screen < 0)
         return std::nullopt;
     return areas.at(screen).available;
+}
+
+QScreen *ScreenKeeper::mainScreen(const QWindow *fallback)
+{
+    // On X11 any program's window may have the keyboard; elsewhere only the toolkit knows.
+    std::optional<QPoint> focus = PlatformX11::inputFocusCentre();
+    if (!focus) {
+        if (const QWindow *window = QGuiApplication::focusWindow())
+            focus = window->geometry().center();
+    }
+    QScreen *screen = focus ? QGuiApplication::screenAt(*focus) : nullptr;
+    if (!screen && fallback)
+        screen = fallback->screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
 }
 
 QPoint ScreenKeeper::popupOrigin(const QWindow *window, QPoint below, QPoint above)

@@ -34,6 +34,9 @@ public:
     // The free area of the screen a window with the frame `frame` belongs to (`window`'s own
     // screen wins a tie); none without screens.
     static std::optional<QRect> freeAreaFor(const QRect &frame, const QWindow *window = nullptr);
+    // The screen the user works on: the one of the window that has the keyboard (another
+    // program's too); else `fallback`'s screen, else the primary screen. Null without screens.
+    static QScreen *mainScreen(const QWindow *fallback = nullptr);
     // Where the popup `window` goes beside its control (Kit::popupOrigin) in the free area of the
     // screen under its control.
     static QPoint popupOrigin(const QWindow *window, QPoint below, QPoint above);

@@ -126,6 +126,7 @@ Rectangle {
                         font.pointSize: 13.5 * 0.75
                         elide: Text.ElideRight
                         maximumLineCount: 1
+                        WholeTextTip {}
                     }
 
                     MvFlexibleSpace { id: nameSpace }
