@@ -74,7 +74,7 @@ FeedListModel::~FeedListModel()
     // Nothing else reads these once the model goes: what is shared with other holders (the
     // reviews' texts) is counted atomically, so the last holder may free it on any thread.
     constexpr qsizetype freedApart = 200;
-    if (m_items.size() < freedApart)
+    if (m_items.size() < freedApart || !QThreadPool::globalInstance())
         return;
     QThreadPool::globalInstance()->start(
         [items = std::exchange(m_items, {}), index = std::exchange(m_itemIndex, {}),

@@ -219,7 +219,7 @@ void MeetingsViewModel::setReviews(const QList<Review> &reviews,
 MeetingsViewModel::~MeetingsViewModel()
 {
     constexpr qsizetype freedApart = 200;
-    if (m_reviews.size() + m_upcomingReviews.size() < freedApart)
+    if (m_reviews.size() + m_upcomingReviews.size() < freedApart || !QThreadPool::globalInstance())
         return;
     QThreadPool::globalInstance()->start(
         [reviews = std::exchange(m_reviews, {}),
