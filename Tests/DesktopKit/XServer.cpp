@@ -347,6 +347,58 @@ void XServer::raiseWindow(quint32 window)
     xcb_flush(m_connection);
 }
 
+bool XServer::grabInput(quint32 window, bool pointer)
+{
+    if (!connection())
+        return false;
+    xcb_grab_keyboard_reply_t *keyboard =
+        xcb_grab_keyboard_reply(m_connection,
+                                xcb_grab_keyboard(m_connection, false, window, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr);
+    bool held = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
+    free(keyboard);
+    if (held && pointer) {
+        xcb_grab_pointer_reply_t *presses = xcb_grab_pointer_reply(
+            m_connection,
+            xcb_grab_pointer(m_connection, false, window, XCB_EVENT_MASK_BUTTON_PRESS,
+                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                             XCB_CURRENT_TIME),
+            nullptr);
+        held = presses && presses->status == XCB_GRAB_STATUS_SUCCESS;
+        free(presses);
+    }
+    if (!held)
+        releaseInput();
+    return held;
+}
+
+void XServer::releaseInput()
+{
+    if (!connection())
+        return;
+    xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
+    xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+void XServer::focusWindow(quint32 window)
+{
+    if (!connection())
+        return;
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+void XServer::movePointer(QPoint at)
+{
+    if (!connection())
+        return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    xcb_warp_pointer(m_connection, XCB_NONE, root, 0, 0, 0, 0, int16_t(at.x()), int16_t(at.y()));
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
 namespace {
 xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 {

@@ -48,6 +48,16 @@ public:
     quint32 openUnmanagedWindow(QRect area);
     // Raises a window this object made over every other window, as its program would.
     void raiseWindow(quint32 window);
+    // Grabs the keyboard (and the pointer too with `pointer`) for a window this object made, as
+    // another program's pop-up would, and holds it until releaseInput(); whether the server gave
+    // it. Done once the server has it.
+    bool grabInput(quint32 window, bool pointer = false);
+    void releaseInput();
+    // Gives the keyboard to a window this object made, as its program would; done once the server
+    // has moved it.
+    void focusWindow(quint32 window);
+    // Moves the pointer to `at` on the screen; done once the server has moved it.
+    void movePointer(QPoint at);
     // Opens a panel of the desktop along the screen's right (or bottom) edge, `thickness` px
     // across (a dock window that reserves its strip, on every workspace: the window manager's
     // free area loses it), and waits until the window manager says so; 0 when it did not.

@@ -17,11 +17,15 @@
 #include "Platform/X11/WorkspacePin.h"
 #include "Preferences/Config.h"
 #include "QmlHarness.h"
+#include "UI/Kit/WindowShadowRoom.h"
 #include "XServer.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QJsonObject>
+#include <QPainter>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -71,6 +75,24 @@ Review notetakerMeeting()
                                         {QStringLiteral("status"), QStringLiteral("in_call")},
                                         {QStringLiteral("title"), QStringLiteral("Weekly sync")}});
 }
+
+void clickAt(QPoint global)
+{
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Counts the presses a window gets.
+struct PressCount : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++count;
+        return false;
+    }
+};
 
 // 24 px inside the top-right corner of the screen's free area.
 QPoint cardTopRight()
@@ -240,6 +262,133 @@ private slots:
         bootstrap.automation()->botPrompt()->dismiss();
         QTRY_VERIFY(!viewable(card));
         display->closeWindow(call);
+    }
+
+    // Where a compositor runs, the notetaker's card casts a shadow: its window grows around it
+    // while the card stays where it was, and presses on the shadow reach the window under it. A
+    // new card is placed by the card, and when the free area shrinks the card (not its shadow)
+    // comes back inside it. The compositor gone, neither shadow nor room, the card where it was.
+    void aCompositorShowsTheCardsShadow()
+    {
+        QQuickWindow below;
+        below.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint |
+                       Qt::WindowDoesNotAcceptFocus);
+        below.setColor(Qt::white);
+        below.setGeometry(QRect(QPoint(0, 0), kScreen));
+        below.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&below));
+        PressCount presses;
+        below.installEventFilter(&presses);
+
+        AppBootstrap bootstrap;
+        bootstrap.setOpenExternalUrl([](const QUrl &) { return true; });
+        QQmlApplicationEngine engine;
+        QQuickWindow *main = bootstrap.start(engine, {});
+        QVERIFY(main);
+        main->hide();
+        bootstrap.automation()->botPrompt()->show(notetakerMeeting(), {}, {});
+        QTRY_VERIFY(topLevel(QStringLiteral("botPromptWindow")));
+        QQuickWindow *card = topLevel(QStringLiteral("botPromptWindow"));
+        QTRY_VERIFY(viewable(card));
+        QQuickItem *view = QmlHarness::find(card, QStringLiteral("botPromptCard"));
+        QQuickItem *shadow = QmlHarness::find(card, QStringLiteral("floatingCardShadow"));
+        QVERIFY(view && shadow);
+        const auto onScreen = [](QQuickItem *item) {
+            return QRectF(item->mapToGlobal(QPointF(0, 0)), item->size()).toRect();
+        };
+        // Where the X server has the window: as the toolkit does.
+        const auto placed = [card] {
+            const QRect at = card->geometry();
+            const QString server =
+                run(QStringLiteral("xdotool"),
+                    {QStringLiteral("getwindowgeometry"), QString::number(card->winId())});
+            return server.contains(QStringLiteral("Position: %1,%2").arg(at.x()).arg(at.y())) &&
+                   server.contains(
+                       QStringLiteral("Geometry: %1x%2").arg(at.width()).arg(at.height()));
+        };
+
+        // No compositor: the window is the card.
+        QTRY_VERIFY(placed());
+        const QRect body = onScreen(view);
+        QCOMPARE(body.topRight(), cardTopRight());
+        QCOMPARE(card->geometry(), body);
+        QVERIFY(!shadow->isVisible());
+
+        const quint32 compositor = display->claimManagerSelection("_NET_WM_CM_S0");
+        QVERIFY(compositor);
+        const int margin = WindowShadowRoom::kMargin;
+        const QMargins room(margin, margin, margin, margin);
+        QTRY_COMPARE(card->geometry(), body.marginsAdded(room));
+        QTRY_VERIFY(placed());
+        QCOMPARE(onScreen(view), body);
+        QVERIFY(shadow->isVisible());
+
+        // The look: a shadow just outside the card (deeper under it), nothing at the window's
+        // edges. The picture is saved over white.
+        {
+            QImage shot;
+            const QRect shape(QPoint(margin, margin), card->size().shrunkBy(room));
+            const auto alpha = [&](QPoint at) { return qAlpha(shot.pixel(at)); };
+            QTRY_VERIFY((shot = card->grabWindow(), alpha(shape.center()) > 200));
+            QImage overWhite(shot.size(), QImage::Format_RGB32);
+            overWhite.fill(Qt::white);
+            QPainter(&overWhite).drawImage(0, 0, shot);
+            overWhite.save(TestSupport::outputPath(QStringLiteral("botprompt-shadow.png")));
+            const int under = alpha({shape.center().x(), shape.bottom() + 6});
+            const int over = alpha({shape.center().x(), shape.top() - 6});
+            const int beside = alpha({shape.left() - 6, shape.center().y()});
+            QVERIFY2(under > over && over > 0 && beside > 0,
+                     qPrintable(QStringLiteral("%1 %2 %3").arg(under).arg(over).arg(beside)));
+            const QRect edge = shot.rect();
+            for (int x = 0; x < edge.width(); ++x)
+                QVERIFY(alpha({x, 0}) == 0 && alpha({x, edge.bottom()}) == 0);
+            for (int y = 0; y < edge.height(); ++y)
+                QVERIFY(alpha({0, y}) == 0 && alpha({edge.right(), y}) == 0);
+        }
+
+        // Presses on the shadow reach the window under it.
+        const QList<QPoint> around{{body.left() - 10, body.center().y()},
+                                   {body.center().x(), body.bottom() + 10}};
+        for (int i = 0; i < around.size(); ++i) {
+            clickAt(around.at(i));
+            QTRY_COMPARE(presses.count, i + 1);
+        }
+
+        // The free area loses a strip along the right edge: the card comes back inside it, its
+        // shadow's room past the area's edge.
+        const quint32 panel = display->openPanel(200);
+        QVERIFY(panel);
+        QTRY_COMPARE(QGuiApplication::primaryScreen()->availableGeometry().right(),
+                     kScreen.width() - 201);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QTRY_COMPARE(onScreen(view).right(), area.right());
+        QCOMPARE(onScreen(view).top(), body.top());
+        QTRY_VERIFY(placed());
+        QCOMPARE(card->geometry(), onScreen(view).marginsAdded(room));
+
+        // A new card goes to the top right of the free area, by the card.
+        display->destroyWindow(panel);
+        QTRY_COMPARE(QGuiApplication::primaryScreen()->availableGeometry().right(),
+                     kScreen.width() - 1);
+        const Review next =
+            Review::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("rv_10")},
+                                         {QStringLiteral("uriId"), QStringLiteral("m_10")},
+                                         {QStringLiteral("status"), QStringLiteral("joining")},
+                                         {QStringLiteral("title"), QStringLiteral("Planning")}});
+        bootstrap.automation()->botPrompt()->show(next, {}, {});
+        QTRY_COMPARE(onScreen(view).topRight(), cardTopRight());
+        QTRY_VERIFY(placed());
+        QCOMPARE(card->geometry(), onScreen(view).marginsAdded(room));
+
+        // The compositor ends: no shadow and no room, the card where it was.
+        const QRect kept = onScreen(view);
+        display->destroyWindow(compositor);
+        QTRY_COMPARE(card->geometry(), kept);
+        QTRY_VERIFY(placed());
+        QCOMPARE(onScreen(view), kept);
+        QVERIFY(!shadow->isVisible());
+        bootstrap.automation()->botPrompt()->dismiss();
+        QTRY_VERIFY(!viewable(card));
     }
 };
 

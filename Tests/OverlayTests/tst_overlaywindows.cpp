@@ -15,6 +15,7 @@
 #include "Features/Overlay/Tabs/OverlayTranscriptModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Live/RemoteLiveSession.h"
+#include "Platform/X11/InputFocus.h"
 #include "Platform/X11/WorkspacePin.h"
 #include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
@@ -25,9 +26,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,6 +39,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -615,6 +619,115 @@ private slots:
         QTRY_VERIFY(!popup->isVisible());
         QTRY_VERIFY(!display->inputGrabbed());
         display->destroyWindow(other);
+        overlay.hide();
+    }
+
+    // Another program holds the keyboard when a pop-up of the pill opens, so its grab is refused
+    // and asked again for a moment. That program letting go while the user stays with the overlay
+    // gives the pop-up its grab; when the user went elsewhere first (another program's window took
+    // the keyboard, or the pointer went over one), the pop-up closes quietly instead, holding
+    // nothing and writing nothing.
+    void aRefusedGrabIsAskedAgainWhileTheUserStays_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("note: the other grab ends")
+            << u"Mark moment"_s << u"other grab ends"_s << true;
+        QTest::newRow("menu: the other grab ends")
+            << u"Mark moment menu"_s << u"other grab ends"_s << true;
+        QTest::newRow("note: another program's window takes the keyboard")
+            << u"Mark moment"_s << u"focus elsewhere"_s << false;
+        QTest::newRow("note: the pointer goes over another program's window")
+            << u"Mark moment"_s << u"pointer elsewhere"_s << false;
+    }
+
+    void aRefusedGrabIsAskedAgainWhileTheUserStays()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, stays);
+        auto store = defaults(QStringLiteral("refused.json"));
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        TestRecorder recorder;
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setElapsedSeconds(50);
+        overlay.show(OverlaySource::local(&recorder));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QTRY_VERIFY(pillSettled(toolbar));
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+
+        // The other program: a window of its own away from the overlay, holding the keyboard
+        // until it lets go (the pointer stays free, so the user's click reaches the pill).
+        const QRect away(20, kScreen.height() - 140, 160, 100);
+        const quint32 other = display->openUnmanagedWindow(away);
+        QVERIFY(other);
+        const auto cleanUp = qScopeGuard([&] {
+            display->releaseInput();
+            display->destroyWindow(other);
+            display->activate(m_call);
+        });
+        QVERIFY(display->grabInput(other));
+
+        // What the user does meanwhile happens as the pop-up's grab is first refused once it is
+        // on screen, so the next try meets it, however slow the machine.
+        static std::function<void(const QString &)> onLog;
+        static QtMessageHandler previous = nullptr;
+        bool acted = false;
+        onLog = [&](const QString &line) {
+            QWindow *popup = windowTitled(title);
+            if (acted || !popup || !popup->isExposed() ||
+                !line.startsWith(u"grab for \"%1\""_s.arg(title)) ||
+                !line.contains(u"-> %1 try"_s.arg(int(PlatformX11::GrabRequest::Busy))))
+                return;
+            acted = true;
+            if (meanwhile == u"focus elsewhere")
+                display->focusWindow(other);
+            else if (meanwhile == u"pointer elsewhere")
+                display->movePointer(away.center());
+            // The other program lets go in every case: the next try would get the grab.
+            display->releaseInput();
+        };
+        QLoggingCategory::setFilterRules(u"mivra.overlay.keyboard.debug=true"_s);
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &line) {
+                if (onLog && qstrcmp(context.category, "mivra.overlay.keyboard") == 0)
+                    onLog(line);
+                if (previous)
+                    previous(type, context, line);
+            });
+        const auto unhook = qScopeGuard([] {
+            qInstallMessageHandler(previous);
+            onLog = nullptr;
+            QLoggingCategory::setFilterRules(QString());
+        });
+
+        QQuickItem *mark = find(toolbar->contentItem(), QStringLiteral("markButton"));
+        QVERIFY(mark);
+        const QPoint centre = centreOf(mark);
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+             QStringLiteral("click"), title == u"Mark moment" ? u"1"_s : u"3"_s});
+        const auto open = [&] {
+            return title == u"Mark moment" ? overlay.toolbar()->markPopupOpen()
+                                           : overlay.toolbar()->markMenuOpen();
+        };
+        QTRY_VERIFY(open());
+        QTRY_VERIFY(acted);
+        if (stays) {
+            QTRY_VERIFY2_WITH_TIMEOUT(holdsInput(title), qPrintable(keyboardReport()), 20000);
+            QVERIFY(open());
+            run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+            QTRY_VERIFY(!open());
+        } else {
+            QTRY_VERIFY(!open());
+            QVERIFY(!windowTitled(title) || !windowTitled(title)->isVisible());
+        }
+        // Nothing of ours is held, and no note was written.
+        QTRY_VERIFY(!display->inputGrabbed());
+        QVERIFY(recorder.pendingNotes.isEmpty());
         overlay.hide();
     }
 

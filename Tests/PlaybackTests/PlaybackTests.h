@@ -48,6 +48,7 @@ private Q_SLOTS:
     void aGoneOrCancelledCallerEndsTheLoadQuietly();
     void destroyingTheModelStopsThePlayer();
     void rapidSeeksRightAfterLoad();
+    void playAndPauseWhileASeekWaitsForItsAnswer();
 };
 
 class InlineVideoTests : public QObject {

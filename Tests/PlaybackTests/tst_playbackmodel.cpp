@@ -4,6 +4,7 @@
 #include "Await.h"
 #include "ClientIdle.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
+#include "HeldRoute.h"
 #include "MediaRoutes.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "PlaybackFixture.h"
@@ -11,7 +12,11 @@
 #include "Tone.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <gst/gst.h>
+#include <mutex>
+#include <thread>
 
 #include <QHostInfo>
 #include <QMutex>
@@ -49,6 +54,67 @@ struct LogCapture {
         qInstallMessageHandler(previousHandler);
         loggedLines = nullptr;
     }
+};
+
+// Watches the window's thread from a thread of its own: it posts a call to it, again and again,
+// and notes a stall when one is not run within `bound` (a generous while: a busy machine turns the
+// loop in far less; a thread blocked on a lock until a socket gives up takes longer).
+class WindowThreadWatch {
+public:
+    explicit WindowThreadWatch(std::chrono::milliseconds bound)
+        : m_thread([this, bound] { watch(bound); })
+    {
+    }
+    ~WindowThreadWatch()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    WindowThreadWatch(const WindowThreadWatch &) = delete;
+    WindowThreadWatch &operator=(const WindowThreadWatch &) = delete;
+
+    bool stalled() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_stalled;
+    }
+
+private:
+    void watch(std::chrono::milliseconds bound)
+    {
+        std::unique_lock hold(m_lock);
+        while (!m_stop) {
+            const quint64 sent = ++m_posted;
+            QMetaObject::invokeMethod(
+                &m_context,
+                [this, sent] {
+                    {
+                        std::lock_guard guard(m_lock);
+                        m_answered = sent;
+                    }
+                    m_changed.notify_all();
+                },
+                Qt::QueuedConnection);
+            if (!m_changed.wait_for(hold, bound, [&] { return m_stop || m_answered == sent; }))
+                m_stalled = true;
+            m_changed.wait(hold, [&] { return m_stop || m_answered == sent; });
+            // The next call a little later: the loop is not kept busy with them.
+            m_changed.wait_for(hold, std::chrono::milliseconds(20), [&] { return m_stop; });
+        }
+    }
+
+    QObject m_context; // the window's thread's: posted calls still waiting go with it
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    quint64 m_posted = 0;
+    quint64 m_answered = 0;
+    bool m_stop = false;
+    bool m_stalled = false;
+    std::thread m_thread; // last: it starts once the rest is made
 };
 
 } // namespace
@@ -765,4 +831,51 @@ void PlaybackModelTests::rapidSeeksRightAfterLoad()
         QVERIFY2(took.elapsed() < 10000, qPrintable(u"%1 ms"_s.arg(took.elapsed())));
         QVERIFY(!model.player());
     }
+}
+
+// Play and pause while the service holds back the answer to a seek's ranged request: each is
+// taken at once, the window's thread turning on meanwhile (with the in-process service it is the
+// one that answers; state changes made on it used to wait for the pipeline's state lock, which a
+// running seek holds), the source does not give up and ask again, and once the answer comes the
+// recording plays on from the seek.
+void PlaybackModelTests::playAndPauseWhileASeekWaitsForItsAnswer()
+{
+    PlaybackFixture f;
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    f.load(model);
+    QCOMPARE(model.state(), State::Ready);
+    QSignalSpy failed(model.player(), &MediaPlayer::failed);
+    QSignalSpy settled(model.player(), &MediaPlayer::seekFinished);
+    const auto turns = [&model] {
+        const auto ran = std::make_shared<bool>(false);
+        QTimer::singleShot(0, &model, [ran] { *ran = true; });
+        return QTest::qWaitFor([ran] { return *ran; }, 30000);
+    };
+    {
+        TestSupport::HeldRoute held(*f.server, "GET", u"/download/:uploadId/file/:fileId"_s);
+        WindowThreadWatch watch(std::chrono::seconds(10));
+        model.seek(3);
+        // The seek's request for its range has come; its answer waits for the test.
+        QTRY_VERIFY2(held.waiting() > 0, qPrintable(f.requests.join(u'\n')));
+        const qsizetype asked = held.count();
+
+        for (const bool playing : {true, false, true}) {
+            model.togglePlay();
+            QCOMPARE(model.isPlaying(), playing);
+            QVERIFY(turns());
+        }
+        QVERIFY2(!watch.stalled(), "the window's thread stood still while the answer was held");
+        QCOMPARE(held.count(), asked);
+        QVERIFY(held.waiting() > 0);
+        QVERIFY(failed.isEmpty());
+        held.stopHolding();
+    }
+
+    // Answered, the seek settles and the recording plays on from there.
+    QTRY_VERIFY_WITH_TIMEOUT(!settled.isEmpty() || !failed.isEmpty(), 30000);
+    QVERIFY2(failed.isEmpty(), qPrintable(f.requests.join(u'\n')));
+    QTRY_VERIFY_WITH_TIMEOUT(model.clock()->currentTime() > 3.3, 30000);
+    QVERIFY(model.isPlaying());
+    QCOMPARE(model.state(), State::Ready);
 }

@@ -11,8 +11,9 @@ FloatingCardWindow {
     objectName: "botPromptWindow"
     shown: window.panel.shown
     card: window.panel.showId
-    width: view.width
-    height: view.implicitHeight
+    cardWidth: view.width
+    cardHeight: view.implicitHeight
+    castsShadow: true
 
     BotOverlayPromptView {
         id: view

@@ -12,6 +12,7 @@
 #include "Platform/X11/WorkspacePin.h"
 #include "Preferences/UserDefaults.h"
 #include "UI/Kit/ScreenKeeper.h"
+#include "UI/Kit/WindowShadowRoom.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -28,10 +29,6 @@ namespace {
 const QString kTopRightX = QStringLiteral("overlay.topRightX");
 const QString kTopRightY = QStringLiteral("overlay.topRightY");
 const QString kModule = QStringLiteral("qrc:/Mivra/Overlay/");
-// Where a compositor runs, the room each window keeps around the pill or the panel for its shadow
-// (OverlayShadow's: a blur of 20 reaches 31 px past the shape, 8 px lower).
-constexpr int kShadowMargin = 40;
-
 } // namespace
 
 MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *auth,
@@ -338,8 +335,8 @@ void MeetingOverlayController::placeToolbar(QPointF origin)
 
 void MeetingOverlayController::followCompositing()
 {
-    const PlatformX11::Compositing *compositing = PlatformX11::Compositing::shared();
-    const int margin = compositing && compositing->running() ? kShadowMargin : 0;
+    // Where a compositor runs, each window keeps room around the pill or the panel for its shadow.
+    const int margin = WindowShadowRoom::current();
     if (margin == m_shadowMargin)
         return;
     // The pill and the panel stay where they are on the screen: only their windows grow around

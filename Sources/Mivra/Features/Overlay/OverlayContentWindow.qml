@@ -21,7 +21,7 @@ Window {
     readonly property int margin: window.content.shadowMargin
 
     // As see-through as the panel's backdrop.
-    OverlayShadow {
+    WindowShadow {
         objectName: "overlayPanelShadow"
         visible: window.margin > 0
         anchors.fill: view

@@ -27,7 +27,7 @@ Window {
     width: bar.implicitWidth + 2 * window.margin
     height: bar.implicitHeight + 2 * window.margin
 
-    OverlayShadow {
+    WindowShadow {
         objectName: "overlayPillShadow"
         visible: window.margin > 0
         readonly property rect shape: window.inWindow(bar.pillRect)
@@ -37,7 +37,7 @@ Window {
         height: shape.height
         radius: shape.height / 2
     }
-    OverlayShadow {
+    WindowShadow {
         visible: window.margin > 0 && bar.bubbleShown
         readonly property rect shape: window.inWindow(bar.bubbleRect)
         x: shape.x

@@ -11,8 +11,8 @@ FloatingCardWindow {
     objectName: "meetingPromptWindow"
     shown: window.panel.shown
     card: window.panel.card
-    width: view.width
-    height: view.implicitHeight
+    cardWidth: view.width
+    cardHeight: view.implicitHeight
 
     MeetingPromptView {
         id: view

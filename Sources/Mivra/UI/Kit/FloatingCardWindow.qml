@@ -10,6 +10,14 @@ import Mivra.Kit
 // the screens change it comes back inside the free area of its screen (KitLogic.keepOnScreen).
 // Made as a window of its own (never declared inside another window), so it shows whether the
 // main window is shown, hidden or never made.
+//
+// A card that casts a shadow (`castsShadow`) has it where a compositor runs: the window then
+// keeps room around the card for it (presses there go to the window under it), the card staying
+// where it is on the screen as compositors come and go; it is placed, and kept on screen, by the
+// card. Where none runs there is neither shadow nor room.
+//
+// What the card shows is declared inside the window, laid out at the card's place; it sets the
+// card's size (`cardWidth`, `cardHeight`).
 Window {
     id: window
 
@@ -19,9 +27,21 @@ Window {
     // The card's corner radius: the window is cut to it (WindowCut), so its square corners
     // neither show nor take presses where no compositor draws its transparent parts.
     property real cornerRadius: 15
+    property bool castsShadow: false
+    property real cardWidth
+    property real cardHeight
+    // The room around the card for its shadow: none where no compositor runs.
+    readonly property int margin: window.castsShadow ? room.margin : 0
+    // The card, in the window's coordinates.
+    readonly property rect cardRect: Qt.rect(window.margin, window.margin, window.cardWidth,
+                                             window.cardHeight)
+    default property alias content: body.data
+
+    // The room the window's place was set for.
+    property int placedMargin: 0
 
     function place() {
-        const origin = KitLogic.floatingCardOrigin(window)
+        const origin = KitLogic.floatingCardOrigin(window, window.margin)
         window.x = origin.x
         window.y = origin.y
     }
@@ -30,16 +50,52 @@ Window {
            | Qt.WindowDoesNotAcceptFocus | Qt.BypassWindowManagerHint
     color: "transparent"
     visible: window.shown
+    width: window.cardWidth + 2 * window.margin
+    height: window.cardHeight + 2 * window.margin
 
     Component.onCompleted: {
+        window.placedMargin = window.margin
         window.place()
-        KitLogic.keepOnScreen(window)
+        KitLogic.keepOnScreen(window, window.margin)
     }
     onCardChanged: window.place()
+    // A compositor came or went: the card stays where it is, only its window grows around it for
+    // the shadow, or shrinks back to it.
+    onMarginChanged: {
+        const grown = window.margin - window.placedMargin
+        window.placedMargin = window.margin
+        window.x -= grown
+        window.y -= grown
+        KitLogic.keepOnScreen(window, window.margin)
+    }
 
+    WindowShadowRoom {
+        id: room
+    }
+
+    WindowShadow {
+        objectName: "floatingCardShadow"
+        visible: window.margin > 0
+        x: window.cardRect.x
+        y: window.cardRect.y
+        width: window.cardRect.width
+        height: window.cardRect.height
+        radius: window.cornerRadius
+    }
+
+    Item {
+        id: body
+        x: window.cardRect.x
+        y: window.cardRect.y
+        width: window.cardRect.width
+        height: window.cardRect.height
+    }
+
+    // Cut to the card: where no compositor runs its square corners would show black; where one
+    // runs, presses around the card (on its shadow) reach the window under it.
     WindowCut {
         window: window
-        rects: [Qt.rect(0, 0, window.width, window.height)]
+        rects: [window.cardRect]
         radius: window.cornerRadius
     }
 

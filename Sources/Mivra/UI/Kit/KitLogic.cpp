@@ -203,10 +203,10 @@ QString KitLogic::downloadNotice(const QString &kind) const
     return k ? Kit::DownloadDialog::noFileNotice(*k) : QString();
 }
 
-void KitLogic::keepOnScreen(QWindow *window) const
+void KitLogic::keepOnScreen(QWindow *window, int margin) const
 {
     if (Kit::ScreenKeeper *keeper = Kit::ScreenKeeper::shared())
-        keeper->keep(window);
+        keeper->keep(window, false, margin);
 }
 
 QPoint KitLogic::popupOrigin(QWindow *window, QPointF below, QPointF above) const
@@ -214,12 +214,14 @@ QPoint KitLogic::popupOrigin(QWindow *window, QPointF below, QPointF above) cons
     return Kit::ScreenKeeper::popupOrigin(window, below.toPoint(), above.toPoint());
 }
 
-QPoint KitLogic::floatingCardOrigin(QWindow *window) const
+QPoint KitLogic::floatingCardOrigin(QWindow *window, int margin) const
 {
     // The screen the user works on.
     QScreen *screen = Kit::ScreenKeeper::mainScreen(window);
     if (!window || !screen)
         return {};
-    return Kit::floatingCardOrigin(QRectF(screen->availableGeometry()), QSizeF(window->size()))
-        .toPoint();
+    const QMargins room(margin, margin, margin, margin);
+    const QPointF card = Kit::floatingCardOrigin(QRectF(screen->availableGeometry()),
+                                                 QSizeF(window->size().shrunkBy(room)));
+    return card.toPoint() - QPoint(margin, margin);
 }

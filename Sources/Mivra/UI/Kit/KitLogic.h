@@ -65,11 +65,13 @@ public:
     Q_INVOKABLE bool openExternal(const QString &url) const;
 
     // Where a floating card's `window` goes: the top right of the free area of the screen that
-    // holds the window with the keyboard (else of the card's own screen).
-    Q_INVOKABLE QPoint floatingCardOrigin(QWindow *window) const;
+    // holds the window with the keyboard (else of the card's own screen). A window with `margin`
+    // of room around its card (for a shadow) is placed by the card.
+    Q_INVOKABLE QPoint floatingCardOrigin(QWindow *window, int margin = 0) const;
     // Keeps `window` inside the free area of its screen whenever the screens change
-    // (Kit::ScreenKeeper), for a window the program places itself.
-    Q_INVOKABLE void keepOnScreen(QWindow *window) const;
+    // (Kit::ScreenKeeper), for a window the program places itself; with `margin`, the window less
+    // that room on every side is kept inside. Called again with another margin, it keeps that one.
+    Q_INVOKABLE void keepOnScreen(QWindow *window, int margin = 0) const;
     // Where the popup `window` goes beside its control: its origin `below` the control when it
     // fits there, else `above` it, inside the free area of the screen (Kit::popupOrigin).
     Q_INVOKABLE QPoint popupOrigin(QWindow *window, QPointF below, QPointF above) const;

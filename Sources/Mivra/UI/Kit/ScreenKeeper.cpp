@@ -56,12 +56,12 @@ void ScreenKeeper::watch(QScreen *screen)
     connect(screen, &QScreen::availableGeometryChanged, &m_refit, qOverload<>(&QTimer::start));
 }
 
-void ScreenKeeper::keep(QWindow *window, bool mayShrink)
+void ScreenKeeper::keep(QWindow *window, bool mayShrink, int margin)
 {
     if (!window)
         return;
     m_kept.removeIf([window](const Kept &kept) { return !kept.window || kept.window == window; });
-    m_kept.append({window, mayShrink});
+    m_kept.append({window, mayShrink, margin});
 }
 
 std::optional<QRect> ScreenKeeper::freeAreaFor(const QRect &frame, const QWindow *window)
@@ -105,18 +105,20 @@ void ScreenKeeper::refit()
             (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
             continue;
         // The frame the window manager draws around a window counts: its title bar stays in
-        // reach.
-        const QRect frame = window->frameGeometry();
+        // reach. The see-through room around what a window shows does not.
+        const QMargins room(kept.margin, kept.margin, kept.margin, kept.margin);
+        const QRect frame = window->frameGeometry().marginsRemoved(room);
         const QMargins margins = window->frameMargins();
-        const QSize least = kept.mayShrink
-                                ? window->minimumSize().grownBy(margins).expandedTo(QSize(1, 1))
-                                : frame.size();
+        const QSize least =
+            kept.mayShrink
+                ? window->minimumSize().grownBy(margins).shrunkBy(room).expandedTo(QSize(1, 1))
+                : frame.size();
         qsizetype own = -1;
         const QRect fitted = keptOnScreen(frame, screenAreas(window, &own), least, own);
         if (fitted.size() != frame.size())
-            window->resize(fitted.size().shrunkBy(margins));
+            window->resize(fitted.size().shrunkBy(margins).grownBy(room));
         if (fitted.topLeft() != frame.topLeft())
-            window->setFramePosition(fitted.topLeft());
+            window->setFramePosition(fitted.topLeft() - QPoint(kept.margin, kept.margin));
     }
     Q_EMIT screensChanged();
 }

@@ -28,8 +28,10 @@ public:
 
     // `window` kept on screen from now on (until it is destroyed). With `mayShrink`, a window
     // larger than the free area is made smaller, down to its minimum size; else it keeps its size
-    // and its left and top edges on the area's.
-    void keep(QWindow *window, bool mayShrink = false);
+    // and its left and top edges on the area's. A window with `margin` of see-through room on
+    // every side (a floating window's shadow) is kept by what it shows inside that room: the room
+    // may reach past the area. Kept again, the newer call's terms hold.
+    void keep(QWindow *window, bool mayShrink = false, int margin = 0);
 
     // The free area of the screen a window with the frame `frame` belongs to (`window`'s own
     // screen wins a tie); none without screens.
@@ -53,6 +55,7 @@ private:
     struct Kept {
         QPointer<QWindow> window;
         bool mayShrink = false;
+        int margin = 0;
     };
     QList<Kept> m_kept;
     QTimer m_refit;
