@@ -168,6 +168,20 @@ private slots:
         QTest::newRow("packed, much from little")
             << ok + "Content-Encoding: deflate\r\n" + length(packedMuch) + packedMuch << false
             << 200 << much << none;
+        // A body longer than what is taken in one turn of the event loop, however it ends.
+        const QByteArray longBody = QByteArray("0123456789abcdef").repeated(256 * 1024);
+        QTest::newRow("long, length")
+            << ok + length(longBody) + longBody << false << 200 << longBody << none;
+        QTest::newRow("long, chunks")
+            << ok + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(longBody.size(), 16) +
+                   "\r\n" + longBody + "\r\n0\r\n\r\n"
+            << true << 200 << longBody << none;
+        QTest::newRow("long, ended by closing")
+            << ok + "\r\n" + longBody << true << 200 << longBody << none;
+        QTest::newRow("long, cut short by closing")
+            << ok + "Content-Length: " + QByteArray::number(longBody.size() + 1) + "\r\n\r\n" +
+                   longBody
+            << true << 200 << longBody << QNetworkReply::RemoteHostClosedError;
         QTest::newRow("packed, ended by closing")
             << ok + "Content-Encoding: deflate\r\n\r\n" + packed << true << 200 << words << none;
         QTest::newRow("packed, cut short")

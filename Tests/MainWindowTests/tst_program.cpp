@@ -213,6 +213,8 @@ private slots:
             QUrl(QStringLiteral("mivra://meeting/harbor-discovery-call")));
         QTRY_COMPARE(app->navigator()->page(), AppPage::Meeting);
         QTRY_VERIFY(find(QStringLiteral("meetingPage")));
+        // The page builds its panes over the next turns.
+        QTRY_VERIFY(find(QStringLiteral("breadcrumbTitle")));
         QTRY_COMPARE(find(QStringLiteral("breadcrumbTitle"))->property("text").toString(),
                      app->navigator()->pageTitle());
         QmlHarness::click(find(QStringLiteral("backButton")));

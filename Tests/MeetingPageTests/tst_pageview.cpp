@@ -85,8 +85,12 @@ QQuickItem *openPage(WindowFixture &fixture, QmlHarness &qml, const QString &uri
         fixture.services({"api", "auth", "navigator", "chrome", "snapshots", "notesKeeper",
                           "transcriptKeeper", "saveKeeper", "linkOpener", "askDock", "overlay"}),
         QSize(1400, 900));
-    if (page)
+    if (page) {
         QmlHarness::fillWindow(page);
+        // The page is built a part a turn.
+        if (!QTest::qWaitFor([&] { return page->property("built").toBool(); }, 10000))
+            return nullptr;
+    }
     return page;
 }
 
@@ -177,13 +181,14 @@ void PageViewTests::pageWideAndNarrow()
 
     // A phrase picked in the transcript opens the one track-phrase card over the pane; the pane
     // closes it again, and hears when it closed.
-    const auto run = [page](const char *script) {
-        QQmlExpression expression(qmlContext(page), page, QString::fromLatin1(script));
+    // Run where the pane is made, beside its editing layer and the card.
+    QQuickItem *pane = QmlHarness::find(page, u"transcriptPane"_s);
+    const auto run = [pane](const char *script) {
+        QQmlExpression expression(qmlContext(pane), pane, QString::fromLatin1(script));
         expression.evaluate();
         return !expression.hasError();
     };
-    QObject *paneModel =
-        QmlHarness::find(page, u"transcriptPane"_s)->property("paneModel").value<QObject *>();
+    QObject *paneModel = pane->property("paneModel").value<QObject *>();
     QVERIFY(run("transcriptPane.paneModel.trackPopoverOpen = true;"
                 "transcriptPane.trackPhraseRequested('renewal', transcriptPane)"));
     QTRY_VERIFY(shown(page, u"trackPhrasePopover"_s));
@@ -532,7 +537,9 @@ Item {
                              5000))
             return nullptr;
         MeetingPageModel *model = pageModel(page);
-        if (!QTest::qWaitFor([&] { return model->model()->hasDetail(); }, 20000))
+        if (!QTest::qWaitFor(
+                [&] { return model->model()->hasDetail() && page->property("built").toBool(); },
+                20000))
             return nullptr;
         return page;
     };

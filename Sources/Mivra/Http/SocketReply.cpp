@@ -243,6 +243,11 @@ void SocketReply::pump()
 void SocketReply::pumpOnce()
 {
     QPointer<SocketReply> alive(this);
+    // An answer that arrives as fast as it is taken (tens of megabytes from a service on this
+    // machine) is taken a slice a turn of the event loop, the rest at the next turn: the
+    // window's own work goes on between the slices.
+    constexpr qint64 sliceBytes = 1024 * 1024;
+    const qint64 receivedAtStart = m_received;
     while (m_socket && !isFinished()) {
         const qint64 receivedBefore = m_received;
         const qsizetype pendingBefore = m_in.size() - m_inAt;
@@ -284,6 +289,10 @@ void SocketReply::pumpOnce()
                            m_socket->bytesAvailable() != waitingBefore;
         if (!moved)
             break;
+        if (m_received - receivedAtStart >= sliceBytes) {
+            schedulePump();
+            return;
+        }
     }
     if (!m_socket || isFinished() || !m_peerClosed || m_socket->bytesAvailable() > 0 ||
         m_stage == Stage::Done)

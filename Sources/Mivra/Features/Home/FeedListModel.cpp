@@ -3,6 +3,9 @@
 #include "UI/Kit/Logic/TextHelpers.h"
 
 #include <QSet>
+#include <QThreadPool>
+
+#include <utility>
 
 using namespace HomeRules;
 
@@ -64,6 +67,24 @@ bool FeedFilter::passes(const FeedItem &item, const QDateTime &now,
 }
 
 FeedListModel::FeedListModel(QObject *parent) : QAbstractListModel(parent) {}
+
+FeedListModel::~FeedListModel()
+{
+    // Ten thousand meetings with their texts take the window a good part of a second to free.
+    // Nothing else reads these once the model goes: what is shared with other holders (the
+    // reviews' texts) is counted atomically, so the last holder may free it on any thread.
+    constexpr qsizetype freedApart = 200;
+    if (m_items.size() < freedApart || !QThreadPool::globalInstance())
+        return;
+    QThreadPool::globalInstance()->start(
+        [items = std::exchange(m_items, {}), index = std::exchange(m_itemIndex, {}),
+         order = std::exchange(m_order, {}), rows = std::exchange(m_rows, {})]() mutable {
+            items.clear();
+            index.clear();
+            order.clear();
+            rows.clear();
+        });
+}
 
 int FeedListModel::rowCount(const QModelIndex &parent) const
 {

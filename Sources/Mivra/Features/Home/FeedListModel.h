@@ -101,6 +101,8 @@ public:
     };
 
     explicit FeedListModel(QObject *parent = nullptr);
+    // A long feed's meetings are freed on a worker thread: the window goes on to the next page.
+    ~FeedListModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

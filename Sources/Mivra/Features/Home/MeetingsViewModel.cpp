@@ -13,7 +13,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSet>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 using namespace HomeRules;
 
@@ -211,6 +214,19 @@ void MeetingsViewModel::setReviews(const QList<Review> &reviews,
     m_feedDay = now.toLocalTime().date();
     m_feed->setPrepared(prepared, now);
     keepExpanded();
+}
+
+MeetingsViewModel::~MeetingsViewModel()
+{
+    constexpr qsizetype freedApart = 200;
+    if (m_reviews.size() + m_upcomingReviews.size() < freedApart || !QThreadPool::globalInstance())
+        return;
+    QThreadPool::globalInstance()->start(
+        [reviews = std::exchange(m_reviews, {}),
+         upcoming = std::exchange(m_upcomingReviews, {})]() mutable {
+            reviews.clear();
+            upcoming.clear();
+        });
 }
 
 QCoro::Task<FeedListModel::Prepared> MeetingsViewModel::prepareFeed(QList<Review> reviews)

@@ -62,6 +62,8 @@ public:
     Q_ENUM(EmptyKind)
 
     explicit MeetingsViewModel(QObject *parent = nullptr);
+    // A long list of meetings is freed on a worker thread, as the feed's rows are.
+    ~MeetingsViewModel() override;
 
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString &query);

@@ -67,7 +67,27 @@ Item {
     Binding {
         target: root.chrome
         property: "askLauncherLift"
-        value: !root.paneLayout.transcriptShown && !root.paneLayout.railShown ? mainPane.barHeight : 0
+        value: !root.paneLayout.transcriptShown && !root.paneLayout.railShown && root.mainPane
+               ? root.mainPane.barHeight : 0
+    }
+
+    // The page is built in stages, each on a later turn of the event loop, so the window keeps
+    // answering while it is made: the page's frame (with its model, which starts the meeting's
+    // load), then the main pane, the transcript pane and the insights sidebar, one a turn.
+    property int builtStages: 0
+    // Every stage is built.
+    readonly property bool built: root.builtStages >= 3
+    // The main pane once built.
+    property MeetingMainPane mainPane: null
+    Timer {
+        id: nextStage
+        interval: 0
+        running: true
+        onTriggered: {
+            ++root.builtStages
+            if (!root.built)
+                nextStage.restart()
+        }
     }
 
     Rectangle {
@@ -99,17 +119,23 @@ Item {
             width: root.width - insightsPlace.width - (insightsPlace.visible ? 1 : 0)
             height: parent.height
 
-            MeetingMainPane {
-                id: mainPane
-                objectName: "mainPane"
-                width: root.paneLayout.mainWidth
-                height: parent.height
-                page: root.pageModel
-                overlayParent: root
-                fullscreen: root.fullscreen
-                onFullscreenToggled: root.fullscreen = !root.fullscreen
-                onDownloadDialogRequested: root.showDownloadDialog = true
-                onDeleteRequested: root.confirmDelete = true
+            // Each stage is a repeater of none or one.
+            Repeater {
+                model: root.builtStages >= 1 ? 1 : 0
+                onItemAdded: (index, item) => root.mainPane = item as MeetingMainPane
+                onItemRemoved: root.mainPane = null
+
+                delegate: MeetingMainPane {
+                    objectName: "mainPane"
+                    width: root.paneLayout.mainWidth
+                    height: area.height
+                    page: root.pageModel
+                    overlayParent: root
+                    fullscreen: root.fullscreen
+                    onFullscreenToggled: root.fullscreen = !root.fullscreen
+                    onDownloadDialogRequested: root.showDownloadDialog = true
+                    onDeleteRequested: root.confirmDelete = true
+                }
             }
 
             // The divider: a drag sets the split.
@@ -117,7 +143,7 @@ Item {
                 id: divider
                 objectName: "splitDivider"
                 visible: root.paneLayout.transcriptShown
-                x: mainPane.width
+                x: root.paneLayout.mainWidth
                 width: 5
                 height: parent.height
                 reference: area
@@ -127,65 +153,82 @@ Item {
             // The transcript pane and, over its body, the one track-phrase card. The segment
             // editor, the speaker suggestions banner and the speaker picker are the naming
             // module's.
-            TranscriptPane {
-                id: transcriptPane
-                objectName: "transcriptPane"
-                visible: root.paneLayout.transcriptShown
-                x: divider.x + divider.width
-                width: Math.max(0, area.width - x)
-                height: parent.height
-                detail: root.pageModel.model
-                playback: root.pageModel.playback
-                tab: root.pageModel.transcriptTab
-                onTabRequested: tab => root.pageModel.transcriptTab = tab
-                onSeekRequested: seconds => {
-                    if (seconds !== undefined)
-                        root.pageModel.jumpToTranscript(seconds)
-                }
-                onTrackPhraseRequested: (phrase, anchor) => trackPopover.openFor(phrase, anchor)
-                onTrackPopoverDismissRequested: trackPopover.close()
-                editorList: editingLayer.list
-            }
+            Repeater {
+                model: root.builtStages >= 2 ? 1 : 0
 
-            // The naming module's editing surface over the pane's body, built only while editing.
-            TranscriptEditingLayer {
-                id: editingLayer
-                parent: transcriptPane.editingArea
-                anchors.fill: parent
-                active: transcriptPane.editorShown
-                detail: root.pageModel.model
-                results: transcriptPane.paneModel.results
-                flashedGroup: transcriptPane.paneModel.flashedGroup
-                onSeekRequested: seconds => transcriptPane.paneModel.seekFromBlock(seconds)
-            }
-            // Over the pane's scroll area only: the header stays usable, the card keeps its
-            // margins from the area's edges, and a change of the area's size closes it.
-            TrackPhrasePopover {
-                id: trackPopover
-                parent: transcriptPane.editingArea
-                anchors.fill: parent
-                z: 20
-                visible: transcriptPane.visible && trackPopover.track.shown
-                detail: root.pageModel.model
-                onVisibleChanged: {
-                    if (visible)
-                        return
-                    trackPopover.close()
-                    transcriptPane.trackPopoverClosed()
-                }
-            }
-            // A jump (a time link, a marker, a search hit) scrolls the transcript to its block.
-            Connections {
-                target: root.pageModel
-                function onScrollTargetChanged() {
-                    if (root.pageModel.scrollTarget !== "")
-                        transcriptPane.jumpToGroup(root.pageModel.scrollTarget)
+                delegate: Item {
+                    id: transcriptPlace
+                    x: divider.x + divider.width
+                    width: Math.max(0, area.width - x)
+                    height: area.height
+
+                    TranscriptPane {
+                        id: transcriptPane
+                        objectName: "transcriptPane"
+                        visible: root.paneLayout.transcriptShown
+                        width: transcriptPlace.width
+                        height: transcriptPlace.height
+                        detail: root.pageModel.model
+                        playback: root.pageModel.playback
+                        tab: root.pageModel.transcriptTab
+                        onTabRequested: tab => root.pageModel.transcriptTab = tab
+                        onSeekRequested: seconds => {
+                            if (seconds !== undefined)
+                                root.pageModel.jumpToTranscript(seconds)
+                        }
+                        onTrackPhraseRequested: (phrase, anchor) => trackPopover.openFor(phrase, anchor)
+                        onTrackPopoverDismissRequested: trackPopover.close()
+                        editorList: editingLayer.list
+                    }
+
+                    // The naming module's editing surface over the pane's body, built only while
+                    // editing.
+                    TranscriptEditingLayer {
+                        id: editingLayer
+                        parent: transcriptPane.editingArea
+                        anchors.fill: parent
+                        active: transcriptPane.editorShown
+                        detail: root.pageModel.model
+                        results: transcriptPane.paneModel.results
+                        flashedGroup: transcriptPane.paneModel.flashedGroup
+                        onSeekRequested: seconds => transcriptPane.paneModel.seekFromBlock(seconds)
+                    }
+                    // Over the pane's scroll area only: the header stays usable, the card keeps
+                    // its margins from the area's edges, and a change of the area's size closes
+                    // it.
+                    TrackPhrasePopover {
+                        id: trackPopover
+                        parent: transcriptPane.editingArea
+                        anchors.fill: parent
+                        z: 20
+                        visible: transcriptPane.visible && trackPopover.track.shown
+                        detail: root.pageModel.model
+                        onVisibleChanged: {
+                            if (visible)
+                                return
+                            trackPopover.close()
+                            transcriptPane.trackPopoverClosed()
+                        }
+                    }
+                    // A jump (a time link, a marker, a search hit) scrolls the transcript to its
+                    // block; one asked for before the pane was built is made once it is.
+                    Connections {
+                        target: root.pageModel
+                        function onScrollTargetChanged() {
+                            if (root.pageModel.scrollTarget !== "")
+                                transcriptPane.jumpToGroup(root.pageModel.scrollTarget)
+                        }
+                    }
+                    Component.onCompleted: {
+                        if (root.pageModel.scrollTarget !== "")
+                            transcriptPane.jumpToGroup(root.pageModel.scrollTarget)
+                    }
                 }
             }
 
             Rectangle {
                 visible: root.paneLayout.railShown
-                x: mainPane.width
+                x: root.paneLayout.mainWidth
                 width: 1
                 height: parent.height
                 color: MvPalette.gray200
@@ -195,7 +238,7 @@ Item {
                 model: root.paneLayout.railShown ? 1 : 0
                 delegate: MeetingTranscriptRail {
                     objectName: "transcriptRail"
-                    x: mainPane.width + 1
+                    x: root.paneLayout.mainWidth + 1
                     width: 48
                     height: area.height
                     page: root.pageModel
@@ -215,27 +258,33 @@ Item {
         visible: root.pageModel.insightsOver
         onClicked: root.pageModel.toggleInsights()
     }
-    SoftShadow {
-        width: insights.width
-        height: insights.height
-        visible: root.pageModel.insightsOver
-        blur: 16
-        offsetX: 6
-        strength: 0.16
-    }
-    InsightsSidebar {
-        id: insights
-        objectName: "insightsSidebar"
-        // Lies over the panes while open there.
-        readonly property string overlaps: root.pageModel.insightsOver ? "the main pane" : ""
-        visible: insightsPlace.visible
-        width: visible ? (root.pageModel.insightsOpen ? 288 : 48) : 0
-        height: root.height
-        detail: root.pageModel.model
-        playback: root.pageModel.playback
-        collapsed: !root.pageModel.insightsOpen
-        onCollapseToggled: root.pageModel.toggleInsights()
-        onSeekRequested: seconds => root.pageModel.jumpToTranscript(seconds)
+    Repeater {
+        model: root.builtStages >= 3 ? 1 : 0
+
+        delegate: Item {
+            SoftShadow {
+                width: insights.width
+                height: insights.height
+                visible: root.pageModel.insightsOver
+                blur: 16
+                offsetX: 6
+                strength: 0.16
+            }
+            InsightsSidebar {
+                id: insights
+                objectName: "insightsSidebar"
+                // Lies over the panes while open there.
+                readonly property string overlaps: root.pageModel.insightsOver ? "the main pane" : ""
+                visible: insightsPlace.visible
+                width: visible ? (root.pageModel.insightsOpen ? 288 : 48) : 0
+                height: root.height
+                detail: root.pageModel.model
+                playback: root.pageModel.playback
+                collapsed: !root.pageModel.insightsOpen
+                onCollapseToggled: root.pageModel.toggleInsights()
+                onSeekRequested: seconds => root.pageModel.jumpToTranscript(seconds)
+            }
+        }
     }
 
     // The dialogs are built only while they are open.

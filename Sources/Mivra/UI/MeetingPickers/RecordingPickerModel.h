@@ -20,14 +20,19 @@ public:
     explicit RecordingPickerModel(QObject *parent = nullptr);
 
     bool available() const;
-    // The rows as the meeting's model has them now; `rows` follows them.
+    // The rows as the meeting's model has them now; `rows` follows them. A meeting of many
+    // recordings changes several times while it loads: the rows are worked out again only while
+    // the dropdown is open, and once when it opens or is read after a change.
     QList<PickerListRow> rowList() const;
-    RowList<PickerListRow> *rows() const { return m_rows; }
+    RowList<PickerListRow> *rows() const;
     bool switching() const;
 
     // A row that may be chosen: closes and starts the switch; any other id does nothing.
     Q_INVOKABLE void choose(const QString &recordingId);
 
 private:
+    void refreshRows() const;
+
     RowList<PickerListRow> *m_rows;
+    mutable bool m_rowsStale = true;
 };
