@@ -104,6 +104,7 @@ void AssistantChecks::reset()
     m_pauser = AssistantPauser();
     m_paused = false;
     m_transcriptCursor = 0;
+    m_namesCursor = 0;
     m_serverCursor.reset();
     m_lastPrepWakeAt = QDateTime();
     m_lastPrepWakeKey.clear();
@@ -159,28 +160,48 @@ QCoro::Task<> AssistantChecks::step()
                 m_transcriptCursor));
         m_transcriptCursor = 0;
     }
+    if (count < m_namesCursor)
+        m_namesCursor = 0;
     if (m_transcriptCursor >= count)
         co_return;
 
+    // The new speech is read from the cursor on until the window holds `freshReadChars`
+    // characters, each line's text cut likewise. The brain is given the window's first 2,500 of
+    // them; a few seconds of speech are far below the bound, but after calls that failed (or a
+    // service still catching up) the unread part can be the whole call, and reading all of it
+    // every two seconds would hold the window thread. The cursor still moves past all of it.
+    constexpr qsizetype freshReadChars = 20000;
     QList<AssistantSpeakerLine> pairs;
     QList<AssistantSourceSegment> sources;
     QStringList windowLines;
-    for (int i = m_transcriptCursor; i < count; ++i) {
+    qsizetype windowSize = 0;
+    for (int i = m_transcriptCursor; i < count && windowSize < freshReadChars; ++i) {
         const TranscriptSegment &s = segments[i];
         const std::optional<QString> speaker = m_call.speakerOf(s);
-        pairs.append({speaker, s.text});
-        sources.append({speaker, s.text, s.startSeconds});
-        windowLines << speaker.value_or(u"Speaker"_s) + u" - "_s + s.text;
+        const QString text = s.text.size() > freshReadChars
+                                 ? AssistantText::capped(s.text, int(freshReadChars))
+                                 : s.text;
+        pairs.append({speaker, text});
+        sources.append({speaker, text, s.startSeconds});
+        windowLines << speaker.value_or(u"Speaker"_s) + u" - "_s + text;
+        windowSize += windowLines.last().size() + 1;
     }
     const QString window = windowLines.join(u'\n');
 
     // The names heard so far join the expected attendees (generic labels are no names).
     static const QRegularExpression generic(u"^Speaker \\d+$"_s);
     const qsizetype known = m_call.observedNames.size();
-    for (const AssistantSpeakerLine &pair : std::as_const(pairs)) {
-        if (!pair.speaker)
+    // The speakers of the lines read, and of the unread lines past them not looked at before.
+    QList<std::optional<QString>> speakers;
+    for (const AssistantSpeakerLine &pair : std::as_const(pairs))
+        speakers.append(pair.speaker);
+    for (int i = std::max(m_namesCursor, m_transcriptCursor + int(pairs.size())); i < count; ++i)
+        speakers.append(m_call.speakerOf(segments[i]));
+    m_namesCursor = count;
+    for (const std::optional<QString> &speaker : std::as_const(speakers)) {
+        if (!speaker)
             continue;
-        const QString name = ModelText::trimSpacesAndTabs(*pair.speaker);
+        const QString name = ModelText::trimSpacesAndTabs(*speaker);
         if (!name.isEmpty() && !generic.match(name).hasMatch())
             m_call.observedNames.insert(name);
     }

@@ -93,6 +93,8 @@ private:
     AssistantTrigger m_trigger = AssistantTrigger::snappy();
     int m_ticksSinceBriefRefresh = 0;
     int m_transcriptCursor = 0;
+    // The first live-transcript segment whose speaker has not been looked at yet.
+    int m_namesCursor = 0;
     std::optional<QString> m_serverCursor;
     bool m_inFlight = false;
     bool m_paused = false;
