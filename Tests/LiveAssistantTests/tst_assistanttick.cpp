@@ -2,7 +2,7 @@
 // its speakers, the earlier speech, the live notes and the open cards as the own model reads
 // them; the background, topics and team tasks the seat takes; the
 // trigger counted in characters; a prep line that wakes the brain; the cursor while the service
-// catches up; and the background rebuilt every 60th step.
+// catches up; a long unread stretch; and the background rebuilt every 60th step.
 
 #include "AssistantSessionFixture.h"
 #include "MivraAssistant/AssistantStatusReport.h"
@@ -170,6 +170,34 @@ private Q_SLOTS:
         for (int i = 1; i <= 7; ++i)
             open << u"- [missed topic, 3m] Unanswered: who owns topic %1?"_s.arg(i);
         QCOMPARE(section(prompt, u"OPEN ITEMS"_s), open.join(u'\n'));
+    }
+
+    // Speech left unread for long (here sixty long lines) gives the brain the same opening as
+    // a short window would, the cursor still moves past all of it, and every speaker in it is
+    // heard, the last one included.
+    void aLongUnreadStretchKeepsItsOpeningAndItsSpeakers()
+    {
+        preferTheOwnModel();
+        const QString line = QString(u"Regional budget line. "_s).repeated(90).trimmed();
+        QList<Said> said;
+        for (int i = 0; i < 60; ++i)
+            said.append({u"Priya Raman"_s, u"Part %1. "_s.arg(i) + line});
+        said.append({u"Omar Haddad"_s, u"Then we meet again on Thursday."_s});
+        fx->say(said);
+        LiveTranscriptModel transcript;
+        QVERIFY(fx->listen(transcript, 61));
+        MeetingAssistantModel assistant;
+        QCOMPARE(fx->begin(assistant, &transcript), std::optional<bool>(true));
+        QVERIFY(!assistant.call().observedNames.contains(u"Omar Haddad"_s));
+        fx->now = fx->now.addSecs(30);
+        await(assistant.checks()->step());
+        QCOMPARE(assistant.checks()->checksRun(), 1);
+        QCOMPARE(assistant.checks()->transcriptCursor(), 61);
+        QCOMPARE(section(prompts().last(), u"NEW TRANSCRIPT WINDOW"_s),
+                 (u"Priya Raman - Part 0. "_s + line + u"\nPriya Raman - Part 1. "_s + line)
+                     .left(2500)
+                     .trimmed());
+        QVERIFY(assistant.call().observedNames.contains(u"Omar Haddad"_s));
     }
 
     // A step the call ended while the own model was answering applies nothing of the answer:
