@@ -17,6 +17,7 @@
 #include "Platform/X11/WorkspacePin.h"
 #include "Preferences/Config.h"
 #include "QmlHarness.h"
+#include "ShadowPicture.h"
 #include "UI/Kit/WindowShadowRoom.h"
 #include "XServer.h"
 
@@ -342,29 +343,12 @@ private slots:
         QVERIFY(shadow->isVisible());
 
         // The look: a shadow just outside the card (deeper under it), nothing at the window's
-        // edges. The picture is saved over white.
-        {
-            QImage shot;
-            const QRect shape(QPoint(margin, margin), card->size().shrunkBy(room));
-            const auto alpha = [&](QPoint at) { return qAlpha(shot.pixel(at)); };
-            QTRY_VERIFY((shot = card->grabWindow(), alpha(shape.center()) > 200));
-            QImage overWhite(shot.size(), QImage::Format_RGB32);
-            overWhite.fill(Qt::white);
-            QPainter(&overWhite).drawImage(0, 0, shot);
-            overWhite.save(TestSupport::outputPath(notetaker
-                                                       ? QStringLiteral("botprompt-shadow.png")
-                                                       : QStringLiteral("callprompt-shadow.png")));
-            const int under = alpha({shape.center().x(), shape.bottom() + 6});
-            const int over = alpha({shape.center().x(), shape.top() - 6});
-            const int beside = alpha({shape.left() - 6, shape.center().y()});
-            QVERIFY2(under > over && over > 0 && beside > 0,
-                     qPrintable(QStringLiteral("%1 %2 %3").arg(under).arg(over).arg(beside)));
-            const QRect edge = shot.rect();
-            for (int x = 0; x < edge.width(); ++x)
-                QVERIFY(alpha({x, 0}) == 0 && alpha({x, edge.bottom()}) == 0);
-            for (int y = 0; y < edge.height(); ++y)
-                QVERIFY(alpha({0, y}) == 0 && alpha({edge.right(), y}) == 0);
-        }
+        // edges.
+        const QString look =
+            TestSupport::shadowPictureProblem(card, margin,
+                                              notetaker ? QStringLiteral("botprompt-shadow.png")
+                                                        : QStringLiteral("callprompt-shadow.png"));
+        QVERIFY2(look.isEmpty(), qPrintable(look));
 
         // Presses on the shadow reach the window under it.
         const QList<QPoint> around{{body.left() - 10, body.center().y()},

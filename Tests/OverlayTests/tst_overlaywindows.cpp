@@ -19,6 +19,7 @@
 #include "Platform/X11/WorkspacePin.h"
 #include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
+#include "ShadowPicture.h"
 #include "UnnamedButtons.h"
 #include "WindowFixture.h"
 #include "XServer.h"
@@ -1272,28 +1273,12 @@ private slots:
         QVERIFY(pillShadow->isVisible() && panelShadow->isVisible());
 
         // The look: a shadow just outside the pill and the panel (deeper under them), nothing
-        // at their windows' edges (it fades out inside the room). The pictures are saved over
-        // white.
+        // at their windows' edges (it fades out inside the room).
         for (QQuickWindow *window : {toolbar, panel}) {
-            QImage shot;
-            const QRect shape(QPoint(margin, margin), window->size().shrunkBy(room));
-            const auto alpha = [&](QPoint at) { return qAlpha(shot.pixel(at)); };
-            QTRY_VERIFY((shot = window->grabWindow(), alpha(shape.center()) > 200));
-            QImage overWhite(shot.size(), QImage::Format_RGB32);
-            overWhite.fill(Qt::white);
-            QPainter(&overWhite).drawImage(0, 0, shot);
-            overWhite.save(TestSupport::outputPath(
-                window == toolbar ? u"overlay-shadow-pill.png"_s : u"overlay-shadow-panel.png"_s));
-            const int under = alpha({shape.center().x(), shape.bottom() + 6});
-            const int over = alpha({shape.center().x(), shape.top() - 6});
-            const int beside = alpha({shape.left() - 6, shape.center().y()});
-            QVERIFY2(under > over && over > 0 && beside > 0,
-                     qPrintable(QStringLiteral("%1 %2 %3").arg(under).arg(over).arg(beside)));
-            const QRect edge = shot.rect();
-            for (int x = 0; x < edge.width(); ++x)
-                QVERIFY(alpha({x, 0}) == 0 && alpha({x, edge.bottom()}) == 0);
-            for (int y = 0; y < edge.height(); ++y)
-                QVERIFY(alpha({0, y}) == 0 && alpha({edge.right(), y}) == 0);
+            const QString look = TestSupport::shadowPictureProblem(
+                window, margin,
+                window == toolbar ? u"overlay-shadow-pill.png"_s : u"overlay-shadow-panel.png"_s);
+            QVERIFY2(look.isEmpty(), qPrintable(look));
         }
 
         // Presses on the shadow reach the window under it; the pill's controls still take theirs.

@@ -185,6 +185,7 @@ private Q_SLOTS:
         card->window()->resize(380, int(card->implicitHeight()));
         QCOMPARE(card->width(), 380.0);
         picture(card, QStringLiteral("prompt"));
+        const qreal bare = card->implicitHeight();
         // The Teams title shows whole on its one line.
         QQuickItem *title = QmlHarness::find(card, QStringLiteral("promptTitle"));
         QCOMPARE(title->property("text").toString(),
@@ -201,6 +202,8 @@ private Q_SLOTS:
         QVERIFY(panel.isInviting());
         QTRY_VERIFY_WITH_TIMEOUT(!panel.isInviting(), 5000);
         QVERIFY(shown(QmlHarness::find(card, QStringLiteral("promptError"))));
+        // The card grows to hold the error line.
+        QTRY_VERIFY(card->implicitHeight() > bare);
         card->setHeight(card->implicitHeight());
         card->window()->resize(380, int(card->implicitHeight()));
         picture(card, QStringLiteral("prompt-error"));

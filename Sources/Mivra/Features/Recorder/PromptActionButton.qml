@@ -36,7 +36,7 @@ PointerButtonStyle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !root.loading
                 name: root.iconName
-                size: 12
+                size: 11
                 color: Qt.rgba(1, 1, 1, root.labelOpacity)
             }
             MvText {
