@@ -27,12 +27,22 @@ Rectangle {
         spacing: 6
 
         Loader {
+            id: indicatorLoader
             anchors.verticalCenter: parent.verticalCenter
             // A new status starts its indicator afresh.
             sourceComponent: root.indicator === BadgeIndicator.Check ? check
                            : root.indicator === BadgeIndicator.Spinner ? spinner
                            : root.indicator === BadgeIndicator.Pulse ? pulse
                            : root.indicator === BadgeIndicator.Calendar ? calendar : cross
+            // The moving indicators hold still while the badge is out of view.
+            onLoaded: {
+                const turning = indicatorLoader.item as BadgeSpinner;
+                if (turning)
+                    turning.inView = Qt.binding(() => root.inView);
+                const breathing = indicatorLoader.item as PulsingDot;
+                if (breathing)
+                    breathing.inView = Qt.binding(() => root.inView);
+            }
         }
         MvText {
             objectName: "badgeLabel"
@@ -108,16 +118,11 @@ Rectangle {
     }
     Component {
         id: spinner
-        // The moving indicators hold still while the badge is out of view.
-        BadgeSpinner {
-            inView: root.inView
-        }
+        BadgeSpinner {}
     }
     Component {
         id: pulse
-        PulsingDot {
-            inView: root.inView
-        }
+        PulsingDot {}
     }
     Component {
         id: calendar
