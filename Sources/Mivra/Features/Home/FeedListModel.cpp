@@ -1,11 +1,9 @@
 #include "FeedListModel.h"
 
+#include "FreedApart.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
 #include <QSet>
-#include <QThreadPool>
-
-#include <utility>
 
 using namespace HomeRules;
 
@@ -70,20 +68,8 @@ FeedListModel::FeedListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 FeedListModel::~FeedListModel()
 {
-    // Ten thousand meetings with their texts take the window a good part of a second to free.
-    // Nothing else reads these once the model goes: what is shared with other holders (the
-    // reviews' texts) is counted atomically, so the last holder may free it on any thread.
-    constexpr qsizetype freedApart = 200;
-    if (m_items.size() < freedApart || !QThreadPool::globalInstance())
-        return;
-    QThreadPool::globalInstance()->start(
-        [items = std::exchange(m_items, {}), index = std::exchange(m_itemIndex, {}),
-         order = std::exchange(m_order, {}), rows = std::exchange(m_rows, {})]() mutable {
-            items.clear();
-            index.clear();
-            order.clear();
-            rows.clear();
-        });
+    if (m_items.size() >= FeedLists::workedApart)
+        FeedLists::freeApart(m_items, m_itemIndex, m_order, m_rows);
 }
 
 int FeedListModel::rowCount(const QModelIndex &parent) const

@@ -5,6 +5,7 @@
 #include "API/Models/MeetingRecords.h"
 #include "API/RequestGroup.h"
 #include "Auth/AuthManager.h"
+#include "FreedApart.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
 
@@ -218,21 +219,14 @@ void MeetingsViewModel::setReviews(const QList<Review> &reviews,
 
 MeetingsViewModel::~MeetingsViewModel()
 {
-    constexpr qsizetype freedApart = 200;
-    if (m_reviews.size() + m_upcomingReviews.size() < freedApart || !QThreadPool::globalInstance())
-        return;
-    QThreadPool::globalInstance()->start(
-        [reviews = std::exchange(m_reviews, {}),
-         upcoming = std::exchange(m_upcomingReviews, {})]() mutable {
-            reviews.clear();
-            upcoming.clear();
-        });
+    if (m_reviews.size() + m_upcomingReviews.size() >= FeedLists::workedApart)
+        FeedLists::freeApart(m_reviews, m_upcomingReviews);
 }
 
 QCoro::Task<FeedListModel::Prepared> MeetingsViewModel::prepareFeed(QList<Review> reviews)
 {
     // About 20 ms of work on a slow machine.
-    constexpr qsizetype preparedApart = 200;
+    constexpr qsizetype preparedApart = FeedLists::workedApart;
     if (reviews.size() < preparedApart)
         co_return FeedListModel::prepare(reviews);
     co_return co_await QtConcurrent::run(
