@@ -42,14 +42,23 @@ Column {
         height: 14
         focusRadius: 3
         restOpacity: iconButton.enabled ? 1 : 0.5
+        toolTipText: iconButton.tip
         contentItem: Lucide {
             name: iconButton.iconName
             size: 14
             color: iconButton.tint
         }
-        MvToolTip {
-            text: iconButton.tip
-            visible: iconButton.hovering
+        // The tip is made only while the pointer is on the button: three popups a row would be
+        // made with every row of the list.
+        Repeater {
+            model: iconButton.hovering ? 1 : 0
+            delegate: Item {
+                MvToolTip {
+                    parent: iconButton
+                    text: iconButton.tip
+                    visible: true
+                }
+            }
         }
     }
 
@@ -77,28 +86,33 @@ Column {
                 size: 32
             }
 
-            TextField {
-                id: renameField
-                objectName: "renameField"
-                visible: row.editing
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(220, row.nameWidth - 42)
-                leftPadding: 8
-                rightPadding: 8
-                topPadding: 5
-                bottomPadding: 5
-                placeholderText: "Contact name"
-                font.pointSize: 13.5 * 0.75
-                text: row.contactsModel ? row.contactsModel.editedName : ""
-                // While the name is saved it stays as sent: a change typed now would be lost.
-                readOnly: row.contactsModel !== null && row.contactsModel.actionBusy
-                onTextEdited: row.contactsModel.editedName = renameField.text
-                onAccepted: row.contactsModel.commitRename()
-                Keys.onEscapePressed: row.contactsModel.cancelRename()
-                background: Rectangle {
-                    radius: 6
-                    color: "white"
-                    border.color: renameField.activeFocus ? MvPalette.blue500 : MvPalette.gray300
+            // The rename field, made only while the row is renamed: a field a row would be made
+            // with every row of the list.
+            Repeater {
+                model: row.editing ? 1 : 0
+
+                delegate: TextField {
+                    id: renameField
+                    objectName: "renameField"
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                    width: Math.min(220, row.nameWidth - 42)
+                    leftPadding: 8
+                    rightPadding: 8
+                    topPadding: 5
+                    bottomPadding: 5
+                    placeholderText: "Contact name"
+                    font.pointSize: 13.5 * 0.75
+                    text: row.contactsModel ? row.contactsModel.editedName : ""
+                    // While the name is saved it stays as sent: a change typed now would be lost.
+                    readOnly: row.contactsModel !== null && row.contactsModel.actionBusy
+                    onTextEdited: row.contactsModel.editedName = renameField.text
+                    onAccepted: row.contactsModel.commitRename()
+                    Keys.onEscapePressed: row.contactsModel.cancelRename()
+                    background: Rectangle {
+                        radius: 6
+                        color: "white"
+                        border.color: renameField.activeFocus ? MvPalette.blue500 : MvPalette.gray300
+                    }
                 }
             }
 
@@ -178,22 +192,31 @@ Column {
                 onClicked: row.contactsModel.startRename(row.contactId)
             }
 
-            ContactIconButton {
-                objectName: "cancelRename"
-                visible: row.editing
-                iconName: "x"
-                tip: "Cancel"
-                onClicked: row.contactsModel.cancelRename()
-            }
+            // Cancel and save, made only while the row is renamed.
+            Repeater {
+                model: row.editing ? 1 : 0
 
-            ContactIconButton {
-                objectName: "saveRename"
-                visible: row.editing
-                enabled: row.contactsModel !== null && row.contactsModel.canSaveRename
-                iconName: row.contactsModel !== null && row.contactsModel.actionBusy ? "loader-circle" : "check"
-                tint: MvPalette.blue600
-                tip: "Save name"
-                onClicked: row.contactsModel.commitRename()
+                delegate: Row {
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                    layoutDirection: Qt.RightToLeft
+                    spacing: 8
+
+                    ContactIconButton {
+                        objectName: "cancelRename"
+                        iconName: "x"
+                        tip: "Cancel"
+                        onClicked: row.contactsModel.cancelRename()
+                    }
+
+                    ContactIconButton {
+                        objectName: "saveRename"
+                        enabled: row.contactsModel !== null && row.contactsModel.canSaveRename
+                        iconName: row.contactsModel !== null && row.contactsModel.actionBusy ? "loader-circle" : "check"
+                        tint: MvPalette.blue600
+                        tip: "Save name"
+                        onClicked: row.contactsModel.commitRename()
+                    }
+                }
             }
         }
     }

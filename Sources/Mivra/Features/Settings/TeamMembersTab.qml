@@ -56,24 +56,29 @@ Column {
         }
 
         // The label floats just above the logo, at full strength whatever the logo's fading; it
-        // takes no pointer, so moving onto it leaves the logo.
-        Rectangle {
-            objectName: "integrationTip"
-            visible: markHover.hovered
-            x: (mark.width - width) / 2
-            y: mark.height - 22 - height
-            width: tipText.implicitWidth + 16
-            height: tipText.implicitHeight + 8
-            radius: height / 2
-            color: Qt.rgba(MvPalette.slate900.r, MvPalette.slate900.g, MvPalette.slate900.b, 0.94)
+        // takes no pointer, so moving onto it leaves the logo. Made only while the pointer is on
+        // the logo: a table of members would otherwise make two labels a row.
+        Repeater {
+            model: markHover.hovered ? 1 : 0
 
-            MvText {
-                id: tipText
-                anchors.centerIn: parent
-                text: mark.label
-                color: "white"
-                font.pixelSize: 11
-                font.weight: Font.Medium
+            delegate: Rectangle {
+                objectName: "integrationTip"
+                x: (mark.width - width) / 2
+                y: mark.height - 22 - height
+                width: tipText.implicitWidth + 16
+                height: tipText.implicitHeight + 8
+                radius: height / 2
+                color: Qt.rgba(MvPalette.slate900.r, MvPalette.slate900.g, MvPalette.slate900.b,
+                               0.94)
+
+                MvText {
+                    id: tipText
+                    anchors.centerIn: parent
+                    text: mark.label
+                    color: "white"
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                }
             }
         }
     }
@@ -369,6 +374,7 @@ Column {
                             // shows the loader.
                             enabled: !members.actionBusy
                             restOpacity: enabled || members.busyId === inviteRow.inviteId ? 1 : 0.4
+                            toolTipText: "Revoke invitation"
                             onClicked: members.revokeInvitation(inviteRow.inviteId)
                             contentItem: Lucide {
                                 name: members.busyId === inviteRow.inviteId ? "loader-circle" : "trash-2"
@@ -376,9 +382,17 @@ Column {
                                 color: MvPalette.gray400
                             }
 
-                            MvToolTip {
-                                text: "Revoke invitation"
-                                visible: revokeInvite.hovering
+                            // The tip is made only while the pointer is on the button: a popup
+                            // a row would be made with every row of the list.
+                            Repeater {
+                                model: revokeInvite.hovering ? 1 : 0
+                                delegate: Item {
+                                    MvToolTip {
+                                        parent: revokeInvite
+                                        text: revokeInvite.toolTipText
+                                        visible: true
+                                    }
+                                }
                             }
                         }
                     }
@@ -630,6 +644,7 @@ Column {
                                         visible: memberRow.canRemove
                                         enabled: memberRow.canRemove && !members.actionBusy
                                         restOpacity: enabled || members.busyId === memberRow.userId ? 1 : 0.4
+                                        toolTipText: "Remove member"
                                         onClicked: members.remove(memberRow.userId)
                                         contentItem: Lucide {
                                             name: members.busyId === memberRow.userId ? "loader-circle" : "trash-2"
@@ -637,9 +652,16 @@ Column {
                                             color: MvPalette.gray400
                                         }
 
-                                        MvToolTip {
-                                            text: "Remove member"
-                                            visible: removeButton.hovering
+                                        // Made only while the pointer is on the button.
+                                        Repeater {
+                                            model: removeButton.hovering ? 1 : 0
+                                            delegate: Item {
+                                                MvToolTip {
+                                                    parent: removeButton
+                                                    text: removeButton.toolTipText
+                                                    visible: true
+                                                }
+                                            }
                                         }
                                     }
                                 }

@@ -20,6 +20,14 @@ Item {
     function check() {
         if (!root.more || !root.target.visible || !root.flickable.visible)
             return
+        // Rows made this turn are placed only when the window next lays out: the positioners
+        // between the target and the flickable place them now, so rows made but not yet placed
+        // never read as room left (which would ask for a stretch nobody scrolled to).
+        for (let item = root.target; item && item !== root.flickable.contentItem;
+             item = item.parent) {
+            if (typeof item.forceLayout === "function")
+                item.forceLayout()
+        }
         const bottom = root.target.mapToItem(root.flickable.contentItem, 0, root.target.height).y
         if (bottom < root.flickable.contentY + 2 * root.flickable.height)
             root.reached()
