@@ -257,6 +257,7 @@ void TeamListsTests::floodedListsAreCut()
     TopicTrackersModel topics;
     attach(topics, fixture);
     QTRY_VERIFY_WITH_TIMEOUT(topics.listRead(), 60000);
+    int cutPhrases = 0;
     for (const QString &tab : {u"personal"_s, u"team"_s}) {
         topics.setTab(tab);
         // The cards are made a stretch at a time; the list holds every topic it shows.
@@ -273,16 +274,38 @@ void TeamListsTests::floodedListsAreCut()
         QCOMPARE(trackerIds.size(), std::min(ofTab, TopicTrackersModel::mostRows));
         QCOMPARE(topics.unlistedTopics(), int(ofTab - trackerIds.size()));
         QCOMPARE(topics.unlistedTopics() > 0, !repeatIds);
-        // A topic's card lists its first phrases and counts the rest.
-        QHash<QString, qsizetype> phrasesOf;
+        // A topic's card lists its first phrases and counts the rest; its texts are cut as a
+        // row shows them (a chip's phrase to a few words), each cut marked, so a card never lays
+        // out thousands of characters.
+        QHash<QString, TopicTracker> held;
         for (const TopicTracker &tracker : topics.trackers())
-            phrasesOf.insert(tracker.id, tracker.phrases.size());
+            held.insert(tracker.id, tracker);
         for (const TrackerRow &row : topics.shown()->allRows()) {
+            const TopicTracker tracker = held.value(row.trackerId);
             QCOMPARE(row.phrases.size(),
-                     std::min(phrasesOf.value(row.trackerId), TopicTrackersModel::mostPhrases));
-            QCOMPARE(row.unlistedPhrases, int(phrasesOf.value(row.trackerId) - row.phrases.size()));
+                     std::min(tracker.phrases.size(), TopicTrackersModel::mostPhrases));
+            QCOMPARE(row.unlistedPhrases, int(tracker.phrases.size() - row.phrases.size()));
+            // At most the limit and the "…" that marks the cut.
+            QVERIFY(row.name.size() <= Kit::rowTextLimit + 1);
+            QVERIFY(row.name == tracker.name ||
+                    (row.name.endsWith(u'…') && tracker.name.startsWith(row.name.chopped(1))));
+            for (qsizetype i = 0; i < row.phrases.size(); ++i) {
+                const QString shown = row.phrases.at(i).phrase;
+                const QString whole = tracker.phrases.at(i).phrase;
+                QVERIFY(shown.size() <= TopicTrackersModel::chipTextLimit + 1);
+                if (whole.size() > TopicTrackersModel::chipTextLimit) {
+                    ++cutPhrases;
+                    QVERIFY(shown.endsWith(u'…'));
+                    QVERIFY(whole.startsWith(shown.chopped(1)));
+                } else {
+                    QCOMPARE(shown, whole);
+                }
+            }
         }
+        for (const TrackerPickRow &pick : topics.suggestions()->allRows())
+            QVERIFY(pick.name.size() <= Kit::rowTextLimit + 1);
     }
+    QVERIFY(cutPhrases > 0);
 }
 
 // Who may remove whom follows the session as it is read again, not the list as it was loaded.

@@ -2,6 +2,7 @@
 
 #include "API/APIError.h"
 #include "API/AccountApi.h"
+#include "FreedApart.h"
 #include "MivraModelText/ModelText.h"
 #include "SettingsRules.h"
 #include "UI/Kit/Logic/TextHelpers.h"
@@ -12,6 +13,11 @@ TeamContactsModel::TeamContactsModel(QObject *parent)
     : ScreenModel(parent), m_visible(new RowList<ContactRowData>(this))
 {
     m_visible->setStretch(shownStretch);
+}
+
+TeamContactsModel::~TeamContactsModel()
+{
+    SettingsLists::freeApart(m_contacts);
 }
 
 void TeamContactsModel::setQuery(const QString &query)
@@ -52,7 +58,7 @@ bool TeamContactsModel::canSaveRename() const
 void TeamContactsModel::clearData()
 {
     ++m_generation;
-    m_contacts.clear();
+    SettingsLists::freeApart(m_contacts);
     m_loading = true;
     m_listRead = false;
     m_error.clear();
@@ -116,8 +122,11 @@ QCoro::Task<void> TeamContactsModel::fetch(QString teamId)
     emit stateChanged();
     try {
         QList<TeamContact> contacts = co_await client->account().listContacts(teamId);
-        if (!self || generation != m_generation || teamId != activeTeamId())
+        if (!self || generation != m_generation || teamId != activeTeamId()) {
+            SettingsLists::freeApart(contacts);
             co_return;
+        }
+        SettingsLists::freeApart(m_contacts);
         m_contacts = std::move(contacts);
         m_listRead = true;
         rebuild();

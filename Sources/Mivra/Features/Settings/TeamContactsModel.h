@@ -40,6 +40,7 @@ public:
     // or workspace starts again with the first stretch.
     static constexpr int shownStretch = 20;
     explicit TeamContactsModel(QObject *parent = nullptr);
+    ~TeamContactsModel() override;
 
     RowList<ContactRowData> *visible() const { return m_visible; }
     int totalCount() const { return int(m_contacts.size()); }

@@ -2,6 +2,7 @@
 
 #include "API/APIError.h"
 #include "API/AccountApi.h"
+#include "FreedApart.h"
 #include "Look/Colors.h"
 #include "SettingsRules.h"
 #include "UI/Kit/Logic/LocaleDates.h"
@@ -166,11 +167,15 @@ QCoro::Task<void> TeamMembersModel::fetch(QString teamId)
     QPointer<APIClient> client = api();
     const quint64 generation = ++m_generation;
     try {
-        const TeamDetail detail = co_await client->account().getTeamDetail(teamId);
+        TeamDetail detail = co_await client->account().getTeamDetail(teamId);
         // Only the newest answer for the workspace still shown applies.
-        if (!self || generation != m_generation || teamId != activeTeamId())
+        if (!self || generation != m_generation || teamId != activeTeamId()) {
+            SettingsLists::freeApart(detail);
             co_return;
+        }
         show(detail);
+        // The rows hold what they show; the thousands of records read are let go apart.
+        SettingsLists::freeApart(detail);
     } catch (...) {
         if (!self || generation != m_generation || teamId != activeTeamId())
             co_return;

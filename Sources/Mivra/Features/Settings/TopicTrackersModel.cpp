@@ -2,9 +2,11 @@
 
 #include "API/APIError.h"
 #include "API/TopicsApi.h"
+#include "FreedApart.h"
 #include "MivraMeetingSettings/TopicPhraseInput.h"
 #include "MivraModelText/ModelText.h"
 #include "SettingsRules.h"
+#include "UI/Kit/Logic/TextHelpers.h"
 
 #include <algorithm>
 
@@ -22,6 +24,11 @@ TopicTrackersModel::TopicTrackersModel(QObject *parent)
         rebuild();
         emit formChanged();
     });
+}
+
+TopicTrackersModel::~TopicTrackersModel()
+{
+    SettingsLists::freeApart(m_trackers);
 }
 
 bool TopicTrackersModel::isAdmin() const
@@ -80,16 +87,18 @@ void TopicTrackersModel::rebuild()
         QList<TrackerPhrase> phrases;
         for (const TopicTrackerPhrase &phrase :
              tracker.phrases.first(std::min(tracker.phrases.size(), mostPhrases)))
-            phrases.append({phrase.id, phrase.phrase, m_removing.contains(phrase.id)});
-        rows.append({tracker.id, tracker.name, SettingsRules::trackerEditable(tracker, admin),
-                     phrases, m_removing.contains(tracker.id), m_addingPhrase.contains(tracker.id),
+            phrases.append({phrase.id, Kit::rowText(phrase.phrase, chipTextLimit),
+                            m_removing.contains(phrase.id)});
+        rows.append({tracker.id, Kit::rowText(tracker.name),
+                     SettingsRules::trackerEditable(tracker, admin), phrases,
+                     m_removing.contains(tracker.id), m_addingPhrase.contains(tracker.id),
                      int(tracker.phrases.size() - phrases.size())});
     }
     m_shown->setRows(std::move(rows));
     QList<TrackerPickRow> picks;
     for (const TopicTracker &tracker :
          SettingsRules::pickableTrackers(m_trackers, m_forWorkspace, m_name).mid(0, 8))
-        picks.append({tracker.id, tracker.name});
+        picks.append({tracker.id, Kit::rowText(tracker.name)});
     m_suggestions->setRows(std::move(picks));
     emit listChanged();
 }
@@ -97,7 +106,7 @@ void TopicTrackersModel::rebuild()
 void TopicTrackersModel::clearData()
 {
     ++m_generation;
-    m_trackers.clear();
+    SettingsLists::freeApart(m_trackers);
     m_listRead = false;
     setError({});
     rebuild();
@@ -164,8 +173,11 @@ QCoro::Task<void> TopicTrackersModel::fetch(QString teamId)
     const quint64 generation = ++m_generation;
     try {
         QList<TopicTracker> trackers = co_await client->topics().topicTrackers(teamId);
-        if (!self || generation != m_generation || teamId != activeTeamId())
+        if (!self || generation != m_generation || teamId != activeTeamId()) {
+            SettingsLists::freeApart(trackers);
             co_return;
+        }
+        SettingsLists::freeApart(m_trackers);
         m_trackers = std::move(trackers);
         // A topic listed twice shows one card, so its trash deletes the one topic it shows.
         dropRepeatedKeys(m_trackers, [](const TopicTracker &tracker) { return tracker.id; });

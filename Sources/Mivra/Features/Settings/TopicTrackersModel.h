@@ -51,7 +51,11 @@ public:
     static constexpr int shownStretch = 5;
     // The phrases a topic's card lists; it counts the rest.
     static constexpr qsizetype mostPhrases = 30;
+    // The most UTF-16 units a phrase's chip shows (cut with "…"): a card lays out every chip it
+    // lists on one line, and a phrase is a few words. A topic's name shows as any row's text.
+    static constexpr qsizetype chipTextLimit = 80;
     explicit TopicTrackersModel(QObject *parent = nullptr);
+    ~TopicTrackersModel() override;
 
     RowList<TrackerRow> *shown() const { return m_shown; }
     RowList<TrackerPickRow> *suggestions() const { return m_suggestions; }
