@@ -848,10 +848,12 @@ void SettingsViewTests::longListsAreMadeAsScrolledTo()
     QVERIFY(members->unlistedMembers() > 0);
     const auto memberRows = [page] { return builtNamed(page, QStringLiteral("member-")); };
     const auto inviteRows = [page] { return builtNamed(page, QStringLiteral("invite-")); };
-    // Made: what fills the view and the next view's worth, a stretch at a time.
+    // Made: what fills the view and the next view's worth, a stretch at a time. The members'
+    // table starts below that, past the invitations: it keeps its first stretch, however its
+    // rows and the invitations' came in the same turn.
     QVERIFY2(memberRows() + inviteRows() < held / 2,
              qPrintable(QStringLiteral("%1 + %2").arg(memberRows()).arg(inviteRows())));
-    QCOMPARE(memberRows() % TeamMembersModel::shownStretch, 0);
+    QCOMPARE(memberRows(), TeamMembersModel::shownStretch);
     QCOMPARE(QmlHarness::find(page, QStringLiteral("membersCount"))->property("text").toString(),
              QStringLiteral("Team Members (%1)").arg(held + members->unlistedMembers()));
     QCOMPARE(QmlHarness::find(page, QStringLiteral("invitesCount"))->property("text").toString(),

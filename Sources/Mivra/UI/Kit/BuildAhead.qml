@@ -20,23 +20,33 @@ Item {
     function check() {
         if (!root.more || !root.target.visible || !root.flickable.visible)
             return
-        // Rows made this turn are placed only when the window next lays out: the positioners
-        // between the target and the flickable place them now, so rows made but not yet placed
-        // never read as room left (which would ask for a stretch nobody scrolled to).
-        for (let item = root.target; item && item !== root.flickable.contentItem;
-             item = item.parent) {
-            if (typeof item.forceLayout === "function")
-                item.forceLayout()
-        }
         const bottom = root.target.mapToItem(root.flickable.contentItem, 0, root.target.height).y
         if (bottom < root.flickable.contentY + 2 * root.flickable.height)
             root.reached()
     }
 
-    // Looked at once the change that asks is over (a stretch shown changes what asked), once
-    // for all the changes of one turn of the event loop.
+    // Looked at once the change that asks is over and the window has laid out what it made
+    // (rows made this turn are placed only at the window's next frame: read before, they would
+    // leave room that asks for a stretch nobody scrolled to), once for all the changes of a frame.
+    property bool awaitingFrame: false
     function checkSoon() {
-        soon.restart()
+        const window = root.Window.window
+        if (!window) {
+            soon.restart()
+            return
+        }
+        if (!root.awaitingFrame) {
+            root.awaitingFrame = true
+            window.update()
+        }
+    }
+    Connections {
+        target: root.awaitingFrame ? root.Window.window : null
+        // Emitted before the frame lays out: the check comes at the next turn, after it.
+        function onAfterAnimating() {
+            root.awaitingFrame = false
+            soon.restart()
+        }
     }
     Timer {
         id: soon
