@@ -98,13 +98,15 @@ StatusLogModel::Prepared StatusLogModel::prepare(const QList<StatusRules::WeekGr
         }
     }
     // Rows that stay the same (same meeting, week and status) in front: only the tail changes.
+    // Read through const references: a shared list read for writing would be copied.
     const QList<Row> &rows = prepared.rows;
+    const QList<Row> &before = listed;
     qsizetype kept = 0;
-    while (kept < listed.size() && kept < rows.size() &&
-           listed[kept].review.id == rows[kept].review.id &&
-           listed[kept].weekLabel == rows[kept].weekLabel &&
-           listed[kept].status == rows[kept].status &&
-           listed[kept].review.displayTitle() == rows[kept].review.displayTitle())
+    while (kept < before.size() && kept < rows.size() &&
+           before[kept].review.id == rows[kept].review.id &&
+           before[kept].weekLabel == rows[kept].weekLabel &&
+           before[kept].status == rows[kept].status &&
+           before[kept].review.displayTitle() == rows[kept].review.displayTitle())
         ++kept;
     prepared.kept = kept;
     prepared.listed = std::move(listed);
