@@ -28,6 +28,7 @@ class StatusModelTests : public QObject {
 private slots:
     void demoLogWithExactQueries();
     void pagesThroughPagesWithNothingListed();
+    void longLogPagesInPlace();
     void pageNamedAgainEndsTheLog_data();
     void pageNamedAgainEndsTheLog();
     void noWorkspaceAsksNothing();

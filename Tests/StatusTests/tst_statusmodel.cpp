@@ -178,6 +178,53 @@ void StatusModelTests::pagesThroughPagesWithNothingListed()
     QCOMPARE(pages.size(), 4);
 }
 
+void StatusModelTests::longLogPagesInPlace()
+{
+    // Pages long enough to be worked out on a worker thread: the second repeats fifty meetings of
+    // the first and adds older ones.
+    WindowFixture fixture;
+    const QDateTime now = lateToday();
+    const auto id = [](int n) { return QStringLiteral("m%1").arg(n, 3, 10, QLatin1Char('0')); };
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"), [&](const Request &request, Reply &reply) {
+            const bool first = request.query.queryItemValue(QStringLiteral("page")).isEmpty();
+            QJsonArray reviews;
+            for (int n = first ? 0 : 250; n < (first ? 300 : 600); ++n)
+                reviews << meeting(id(n), QStringLiteral("ready"), now.addSecs(-3600 * (n + 1)));
+            QJsonObject data{{QStringLiteral("reviews"), reviews}};
+            if (first)
+                data.insert(QStringLiteral("nextPage"), 2);
+            reply.envelope(data);
+        });
+    StatusPageModel model;
+    StatusLogModel *log = model.log();
+    auto checker = TestSupport::checkListModel(log);
+    attach(model, fixture, now);
+    QTRY_VERIFY(!model.initialLoad() && !model.busy());
+    QCOMPARE(log->rowCount(), 300);
+    QCOMPARE(listedIds(log).first(), id(0));
+    QCOMPARE(listedIds(log).last(), id(299));
+    QVERIFY(model.hasMore());
+    int resets = 0;
+    QList<std::pair<int, int>> inserted;
+    connect(log, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+    connect(log, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex &, int first, int last) {
+                inserted.push_back({first, last});
+            });
+    model.loadMore();
+    QTRY_VERIFY(!model.hasMore() && !model.busy());
+    // Listed once each, newest first; the rows listed before kept their place.
+    QStringList expected;
+    for (int n = 0; n < 600; ++n)
+        expected << id(n);
+    QCOMPARE(listedIds(log), expected);
+    QCOMPARE(resets, 0);
+    QCOMPARE(inserted, (QList<std::pair<int, int>>{{300, 599}}));
+    QCOMPARE(model.loadedCount(), 600);
+    QCOMPARE(model.footerState(), StatusPageModel::Footer::CaughtUp);
+}
+
 void StatusModelTests::pageNamedAgainEndsTheLog_data()
 {
     // The next page each page names ("1" is the first, asked without a number).

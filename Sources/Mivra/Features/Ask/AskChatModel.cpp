@@ -3,13 +3,16 @@
 #include "API/APIError.h"
 #include "API/AssistantApi.h"
 #include "Auth/AuthManager.h"
+#include "Features/Ask/AskApart.h"
 #include "MivraAskText/AskLabels.h"
 #include "MivraModelText/ModelText.h"
 #include "Models/RowList.h"
 #include "UI/AskViews/AskViewTypes.h"
 
+#include <QCoro/QCoroFuture>
 #include <QSet>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <utility>
 
@@ -196,6 +199,18 @@ AskScope scopeOf(const AssistantChatScope &scope)
                     lineCut(scope.title, 200),
                     scope.callAt ? std::optional(scope.callAt->date()) : std::nullopt,
                     {}};
+}
+
+// The earlier chats the list keeps, once each and cut to their lines; the rest is let go of
+// here, on whichever thread this runs.
+QList<AssistantChatSummary> keptChats(QList<AssistantChatSummary> chats)
+{
+    dropRepeatedKeys(chats, [](const AssistantChatSummary &chat) { return chat.id; });
+    if (chats.size() > AskSessionsModel::kChats)
+        chats.resize(AskSessionsModel::kChats);
+    for (AssistantChatSummary &chat : chats)
+        chat = bounded(chat);
+    return chats;
 }
 
 } // namespace
@@ -482,14 +497,17 @@ QCoro::Task<void> AskChatModel::runSessions(QString teamId)
     QPointer<AskChatModel> self(this);
     try {
         QList<AssistantChatSummary> chats = co_await m_api->assistant().assistantChats(teamId);
+        if (!self || teamId != self->teamId()) {
+            AskApart::letGo(std::move(chats));
+            co_return;
+        }
+        // Only the chats the list keeps are cut to their lines; a long list on a worker thread.
+        if (chats.size() >= AskApart::entries)
+            chats = co_await QtConcurrent::run(keptChats, std::move(chats));
+        else
+            chats = keptChats(std::move(chats));
         if (!self || teamId != self->teamId())
             co_return;
-        dropRepeatedKeys(chats, [](const AssistantChatSummary &chat) { return chat.id; });
-        // Only the chats the list keeps are cut to their lines.
-        if (chats.size() > AskSessionsModel::kChats)
-            chats.resize(AskSessionsModel::kChats);
-        for (AssistantChatSummary &chat : chats)
-            chat = bounded(chat);
         m_sessions->setChats(chats);
         m_sessionsError.clear();
     } catch (...) {

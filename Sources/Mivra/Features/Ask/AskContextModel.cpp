@@ -2,6 +2,7 @@
 
 #include "API/AssistantApi.h"
 #include "Auth/AuthManager.h"
+#include "Features/Ask/AskApart.h"
 #include "MivraAskText/AskLabels.h"
 
 #include <algorithm>
@@ -146,12 +147,17 @@ QCoro::Task<void> AskContextModel::runChips(QString teamId, std::optional<QStrin
 {
     QPointer<AskContextModel> self(this);
     try {
-        const AssistantAskContext context =
+        AssistantAskContext context =
             co_await m_api->assistant().assistantContext(teamId, meetingId);
+        // Four chips show; a long list is let go of on a worker thread.
+        QList<AssistantContextChip> chips =
+            std::exchange(context.chips, std::nullopt).value_or(QList<AssistantContextChip>());
+        const QList<AssistantContextChip> shown = std::as_const(chips).mid(0, 4);
+        if (chips.size() >= AskApart::entries)
+            AskApart::letGo(std::move(chips));
         if (!self || self->m_chipsGeneration != generation)
             co_return;
-        setChips(context.chips.value_or(QList<AssistantContextChip>()).mid(0, 4),
-                 context.live.value_or(false));
+        setChips(shown, context.live.value_or(false));
         // Something live: the chips follow it every minute.
         if (m_live || m_pageLive)
             m_chipsTimer.start();
@@ -170,7 +176,10 @@ QCoro::Task<void> AskContextModel::runReadyWatch(QString teamId, quint64 generat
 {
     QPointer<AskContextModel> self(this);
     try {
-        const AssistantAskContext context = co_await m_api->assistant().assistantContext(teamId);
+        AssistantAskContext context = co_await m_api->assistant().assistantContext(teamId);
+        // Only what became ready is read here; a long list of chips is let go of apart.
+        if (context.chips && context.chips->size() >= AskApart::entries)
+            AskApart::letGo(*std::exchange(context.chips, std::nullopt));
         if (!self || self->m_readyGeneration != generation || m_open)
             co_return;
         // Ready times are instants: "…:00Z" and "…:00.000+00:00" are the same moment.

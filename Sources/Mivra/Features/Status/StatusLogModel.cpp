@@ -83,42 +83,59 @@ QHash<int, QByteArray> StatusLogModel::roleNames() const
             {IsLastRole, "isLast"}};
 }
 
-void StatusLogModel::setGroups(const QList<StatusRules::WeekGroup> &groups, const QDateTime &now)
+StatusLogModel::Prepared StatusLogModel::prepare(const QList<StatusRules::WeekGroup> &groups,
+                                                 const QDateTime &now, QList<Row> listed)
 {
-    QList<Row> rows;
+    Prepared prepared;
     for (const StatusRules::WeekGroup &group : groups) {
+        const QString weekLabel = group.label.toUpper();
         for (const Review &review : group.entries) {
             const std::optional<QDateTime> date = review.date();
             const StatusRules::LogStatus status = StatusRules::logStatus(review);
-            rows.push_back({review, group.label.toUpper(),
-                            StatusRules::rowTime(date && date->isValid() ? *date : now), status,
-                            StatusRules::badge(status, review.exitReason)});
+            prepared.rows.push_back({review, weekLabel,
+                                     StatusRules::rowTime(date && date->isValid() ? *date : now),
+                                     status, StatusRules::badge(status, review.exitReason)});
         }
     }
     // Rows that stay the same (same meeting, week and status) in front: only the tail changes.
+    // Read through const references: a shared list read for writing would be copied.
+    const QList<Row> &rows = prepared.rows;
+    const QList<Row> &before = listed;
     qsizetype kept = 0;
-    while (kept < m_rows.size() && kept < rows.size() &&
-           m_rows[kept].review.id == rows[kept].review.id &&
-           m_rows[kept].weekLabel == rows[kept].weekLabel &&
-           m_rows[kept].status == rows[kept].status &&
-           m_rows[kept].review.displayTitle() == rows[kept].review.displayTitle())
+    while (kept < before.size() && kept < rows.size() &&
+           before[kept].review.id == rows[kept].review.id &&
+           before[kept].weekLabel == rows[kept].weekLabel &&
+           before[kept].status == rows[kept].status &&
+           before[kept].review.displayTitle() == rows[kept].review.displayTitle())
         ++kept;
+    prepared.kept = kept;
+    prepared.listed = std::move(listed);
+    return prepared;
+}
+
+QList<StatusLogModel::Row> StatusLogModel::setPrepared(Prepared prepared)
+{
+    QList<Row> &rows = prepared.rows;
+    // Made from other rows than those listed now: nothing in front is known to stay.
+    const bool sameListed = prepared.listed.constData() == m_rows.constData() &&
+                            prepared.listed.size() == m_rows.size();
+    const qsizetype kept = sameListed ? prepared.kept : 0;
+    prepared.listed = {};
     if (kept == m_rows.size() && kept < rows.size()) {
         const int oldLast = int(m_rows.size()) - 1;
         beginInsertRows({}, int(kept), int(rows.size()) - 1);
-        m_rows = rows;
+        m_rows.swap(rows);
         endInsertRows();
         if (oldLast >= 0)
             emit dataChanged(index(oldLast), index(oldLast), {IsLastRole});
-        return;
+    } else if (kept == m_rows.size() && kept == rows.size()) {
+        m_rows.swap(rows); // the same rows; time texts of undated ones may move on
+    } else {
+        beginResetModel();
+        m_rows.swap(rows);
+        endResetModel();
     }
-    if (kept == m_rows.size() && kept == rows.size()) {
-        m_rows = rows; // the same rows; time texts of undated ones may move on
-        return;
-    }
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
+    return std::move(rows); // those listed before
 }
 
 std::optional<Review> StatusLogModel::review(const QString &reviewId) const

@@ -4,6 +4,58 @@
 #include "API/Models/JsonDecode.h"
 #include "API/Models/MeetingRecords.h"
 
+#include <QCoro/QCoroFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
+
+namespace {
+
+// Logs of this many meetings or more are worked out, and let go of, on a worker thread: ten
+// thousand of them took the window most of a second.
+constexpr qsizetype workedApart = 200;
+
+// The meetings known after a page (a further one adds those not known yet) and the log's rows.
+struct Built {
+    QList<Review> reviews;
+    StatusLogModel::Prepared log;
+};
+
+Built build(QList<Review> known, QList<Review> page, bool further,
+            std::optional<StatusRules::DateFilter> date,
+            std::optional<StatusRules::StatusFilter> status, const QDateTime &now,
+            QList<StatusLogModel::Row> listed)
+{
+    Built built;
+    if (further) {
+        QSet<QString> ids;
+        ids.reserve(known.size());
+        for (const Review &review : std::as_const(known))
+            ids.insert(review.id);
+        built.reviews = std::move(known);
+        for (Review &review : page)
+            if (!ids.contains(review.id))
+                built.reviews.push_back(std::move(review));
+    } else {
+        built.reviews = std::move(page);
+    }
+    built.log = StatusLogModel::prepare(
+        StatusRules::weekGroups(StatusRules::filteredLog(built.reviews, date, status, now), now),
+        now, std::move(listed));
+    return built;
+}
+
+// Lets go of what it is given on a worker thread. What the values share with other holders is
+// counted atomically, so the last holder may free it on any thread.
+template <typename... Held> void letGoApart(Held... held)
+{
+    QThreadPool::globalInstance()->start(
+        [... taken = std::move(held)]() mutable { ((taken = {}), ...); });
+}
+
+} // namespace
+
 StatusPageModel::StatusPageModel(QObject *parent)
     : ScreenModel(parent), m_log(new StatusLogModel(this))
 {
@@ -90,9 +142,9 @@ void StatusPageModel::clearData()
 void StatusPageModel::rebuild()
 {
     const QDateTime now = this->now();
-    m_log->setGroups(
+    m_log->setPrepared(StatusLogModel::prepare(
         StatusRules::weekGroups(StatusRules::filteredLog(m_reviews, m_date, m_status, now), now),
-        now);
+        now, m_log->rows()));
     emit viewStateChanged();
 }
 
@@ -137,21 +189,33 @@ QCoro::Task<void> StatusPageModel::fetch(std::optional<double> page)
     const StatusRules::LogQuery query = StatusRules::logQuery(page, m_date, m_status, now());
     APIClient *client = api();
     try {
-        const ReviewsPage answer = co_await client->meetings().listReviews(
+        ReviewsPage answer = co_await client->meetings().listReviews(
             team, query.page, query.status, query.exitReason, query.callAtAfter,
             query.callAtBefore);
         if (!self || !applies(token) || team != activeTeamId() || team != teamId())
             co_return;
-        if (!page) {
-            m_reviews = answer.reviews;
-        } else {
-            QSet<QString> known;
-            for (const Review &review : std::as_const(m_reviews))
-                known.insert(review.id);
-            for (const Review &review : answer.reviews)
-                if (!known.contains(review.id))
-                    m_reviews.push_back(review);
+        // The merge and the log's rows are worked out apart from the window for a long log; the
+        // load stays under way until they are listed.
+        const bool further = page.has_value();
+        const bool apart = m_reviews.size() + answer.reviews.size() >= workedApart;
+        const QDateTime now = this->now();
+        QList<Review> arrived = std::exchange(answer.reviews, {});
+        Built built;
+        if (apart)
+            built = co_await QtConcurrent::run(build, m_reviews, std::move(arrived), further,
+                                               m_date, m_status, now, m_log->rows());
+        else
+            built =
+                build(m_reviews, std::move(arrived), further, m_date, m_status, now, m_log->rows());
+        if (!self || !applies(token) || team != activeTeamId() || team != teamId()) {
+            if (apart)
+                letGoApart(std::move(built));
+            co_return;
         }
+        QList<Review> before = std::exchange(m_reviews, std::move(built.reviews));
+        QList<StatusLogModel::Row> listed = m_log->setPrepared(std::move(built.log));
+        if (apart)
+            letGoApart(std::move(before), std::move(listed));
         m_nextPage = answer.nextPage;
         // A page named again would be asked back to back with no end: the log ends here.
         if (const std::optional<QString> next = answer.nextPageQueryValue();
@@ -159,7 +223,7 @@ QCoro::Task<void> StatusPageModel::fetch(std::optional<double> page)
             m_nextPage.reset();
         m_hasMore = m_nextPage.has_value();
         m_initialLoad = false;
-        rebuild();
+        emit viewStateChanged();
         finishLoad(token, m_reviews.isEmpty());
     } catch (...) {
         if (!self)
