@@ -323,8 +323,20 @@ void SummaryRulesTests::aLongListIsCutAndCounted()
     rows.replace(items, {});
     QCOMPARE(rows.count(), 200);
     QCOMPARE(rows.unlisted(), 4800);
+    // Twenty rows are made at first, twenty more each time the view asks.
+    QCOMPARE(rows.rowCount(), 20);
+    QVERIFY(rows.more());
+    QSignalSpy inserts(&rows, &QAbstractItemModel::rowsInserted);
+    rows.showMore();
+    QCOMPARE(rows.rowCount(), 40);
+    QCOMPARE(inserts.size(), 1);
+    while (rows.more())
+        rows.showMore();
+    QCOMPARE(rows.rowCount(), 200);
     QCOMPARE(rows.data(rows.index(199), MeetingActionRows::ItemIdRole).toString(), u"i199"_s);
     QVERIFY(!rows.item(u"i200"_s));
+    rows.showMore();
+    QCOMPARE(rows.rowCount(), 200);
 
     QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
     QSignalSpy counts(&rows, &MeetingActionRows::countChanged);
@@ -333,8 +345,18 @@ void SummaryRulesTests::aLongListIsCutAndCounted()
     QCOMPARE(resets.size(), 0);
     QCOMPARE(counts.size(), 1);
     QCOMPARE(rows.unlisted(), 4801);
+    QCOMPARE(rows.rowCount(), 200); // the rows made stay
+
+    // Another list starts again from its first twenty.
+    items.prepend(item(u"first"_s, u"open"_s));
+    rows.replace(items, {});
+    QCOMPARE(rows.rowCount(), 20);
+    rows.showAll();
+    QCOMPARE(rows.rowCount(), 200);
 
     rows.replace(items.first(3), {});
     QCOMPARE(rows.count(), 3);
+    QCOMPARE(rows.rowCount(), 3);
+    QVERIFY(!rows.more());
     QCOMPARE(rows.unlisted(), 0);
 }

@@ -147,9 +147,11 @@ bool waitUntil(const std::function<bool()> &done, int ms)
     return held;
 }
 
+// The window's own QML children (its root view and the pages under it) are the window's
+// objects, not its content item's: they are looked for from the window.
 template <typename T> T *findModel(QQuickWindow &window)
 {
-    const QList<T *> found = window.contentItem()->findChildren<T *>();
+    const QList<T *> found = window.findChildren<T *>();
     return found.isEmpty() ? nullptr : found.last();
 }
 

@@ -9,6 +9,9 @@ Rectangle {
     id: root
 
     required property MeetingSummaryModel model
+    // The view the card scrolls in: its rows are made as it is scrolled toward them. Without
+    // one, every row is made.
+    property Flickable viewport: null
 
     implicitHeight: content.implicitHeight + 32
     radius: 8
@@ -90,6 +93,7 @@ Rectangle {
         }
 
         Column {
+            id: actionRows
             width: content.width
             spacing: 2
 
@@ -102,6 +106,27 @@ Rectangle {
                     onToggleRequested: root.model.toggleItem(row.itemId)
                 }
             }
+        }
+
+        Repeater {
+            model: root.viewport ? 1 : 0
+            delegate: BuildAhead {
+                flickable: root.viewport
+                target: actionRows
+                more: root.model.actionRows.more
+                onReached: root.model.actionRows.showMore()
+            }
+        }
+        Connections {
+            target: root.model.actionRows
+            enabled: !root.viewport
+            function onMoreChanged() {
+                root.model.actionRows.showAll()
+            }
+        }
+        Component.onCompleted: {
+            if (!root.viewport)
+                root.model.actionRows.showAll()
         }
 
         // A meeting with more items than the card lists: the Action Items page has them all.

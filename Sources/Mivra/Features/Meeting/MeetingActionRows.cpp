@@ -34,7 +34,7 @@ QStringList idsOf(const QList<ActionItem> &items)
 
 int MeetingActionRows::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_items.size());
+    return parent.isValid() ? 0 : int(m_built);
 }
 
 QVariant MeetingActionRows::data(const QModelIndex &index, int role) const
@@ -85,18 +85,45 @@ void MeetingActionRows::replace(const QList<ActionItem> &items,
         // The same rows: change them in place, so the views keep their delegates.
         m_items = shown;
         m_edited = edited;
-        if (!m_items.isEmpty())
-            Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1));
+        if (m_built > 0)
+            Q_EMIT dataChanged(index(0), index(int(m_built) - 1));
         if (std::exchange(m_unlisted, unlisted) != unlisted)
             Q_EMIT countChanged();
         return;
     }
+    const bool hadMore = more();
     beginResetModel();
     m_items = shown;
     m_edited = edited;
     m_unlisted = unlisted;
+    m_built = std::min<qsizetype>(m_items.size(), builtAtFirst);
     endResetModel();
     Q_EMIT countChanged();
+    // Said after every new list with rows still to make, so a view that makes them all does.
+    if (more() || hadMore)
+        Q_EMIT moreChanged();
+}
+
+void MeetingActionRows::showMore()
+{
+    buildUpTo(m_built + builtAtFirst);
+}
+
+void MeetingActionRows::showAll()
+{
+    buildUpTo(m_items.size());
+}
+
+void MeetingActionRows::buildUpTo(qsizetype rows)
+{
+    rows = std::min(rows, m_items.size());
+    if (rows <= m_built)
+        return;
+    beginInsertRows({}, int(m_built), int(rows) - 1);
+    m_built = rows;
+    endInsertRows();
+    if (!more())
+        Q_EMIT moreChanged();
 }
 
 const ActionItem *MeetingActionRows::item(const QString &id) const
@@ -113,7 +140,7 @@ void MeetingActionRows::setBusy(const QString &id, bool busy)
         m_busy.insert(id);
     else
         m_busy.remove(id);
-    if (const int row = indexOf(id); row >= 0)
+    if (const int row = indexOf(id); row >= 0 && row < m_built)
         Q_EMIT dataChanged(index(row), index(row), {BusyRole});
 }
 

@@ -5,7 +5,8 @@
 // toggle is running. Rows are keyed by item id: a new list with the same ids changes rows in
 // place, and a running toggle's mark stays with its id across new lists. A meeting's list is
 // shown up to `shownAtMost` rows; the card says how many more there are (the Action Items page
-// lists them all).
+// lists them all). Of those, the first `builtAtFirst` are rows at once; the others become rows a
+// stretch at a time as the view asks for them (`showMore`), so a long list is never made whole.
 
 #include "API/Models/ActionItem.h"
 
@@ -20,8 +21,10 @@ class MeetingActionRows : public QAbstractListModel {
     QML_UNCREATABLE("The action item rows belong to the meeting summary model.")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(int unlisted READ unlisted NOTIFY countChanged)
+    Q_PROPERTY(bool more READ more NOTIFY moreChanged)
 public:
     static constexpr int shownAtMost = 200;
+    static constexpr int builtAtFirst = 20;
 
     enum Role {
         ItemIdRole = Qt::UserRole + 1,
@@ -47,6 +50,11 @@ public:
     int count() const { return int(m_items.size()); }
     // The meeting's items past the shown ones.
     int unlisted() const { return m_unlisted; }
+    // Items shown that are not rows yet.
+    bool more() const { return m_built < m_items.size(); }
+    // The next stretch of items becomes rows; `showAll`: every item shown.
+    Q_INVOKABLE void showMore();
+    Q_INVOKABLE void showAll();
 
     // `edited`: the original texts of items changed by hand, by item id.
     void replace(const QList<ActionItem> &items, const QHash<QString, QString> &edited);
@@ -58,12 +66,16 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    void moreChanged();
 
 private:
     int indexOf(const QString &id) const;
+    void buildUpTo(qsizetype rows);
 
     QList<ActionItem> m_items;
     QHash<QString, QString> m_edited;
     QSet<QString> m_busy;
     int m_unlisted = 0;
+    // How many of the items are rows.
+    qsizetype m_built = 0;
 };

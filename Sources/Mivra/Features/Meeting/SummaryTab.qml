@@ -91,6 +91,7 @@ Column {
         width: root.width
         visible: root.summary.showActionItems
         model: root.summary
+        viewport: root.viewport
     }
 
     // The sections are built as they come near the viewport's visible area (a screen above or
