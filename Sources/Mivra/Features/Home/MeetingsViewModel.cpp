@@ -28,6 +28,8 @@ const QString kHiddenStatuses =
     QStringLiteral("recorded,transcribing,transcribed,analyzing,failed");
 const QString kUpcomingStatuses = QStringLiteral("scheduled,joining,waiting_room,in_call");
 constexpr int kPollMsecs = 5000;
+// The upcoming entries kept between polls, the soonest first: the rail shows six.
+constexpr qsizetype kKeptUpcoming = 200;
 
 QList<Review> withoutDeleted(const QList<Review> &reviews)
 {
@@ -254,9 +256,18 @@ MeetingsViewModel::prepareUpcoming(QList<Review> reviews, QList<CalendarEvent> e
 {
     const auto work = [](const QList<Review> &reviews, const QList<CalendarEvent> &events,
                          const QDateTime &now, const QDateTime &weekAhead) {
-        Upcoming upcoming{withoutDeleted(reviews), visibleEvents(events, now, weekAhead), {}};
-        upcoming.shown =
-            upcomingEntries(upcoming.events, upcoming.reviews, now).mid(0, kShownUpcoming);
+        const QList<UpcomingEntry> entries =
+            upcomingEntries(visibleEvents(events, now, weekAhead), withoutDeleted(reviews), now);
+        // Only the soonest are kept for the rail to follow the clock until the next poll (a
+        // few of them pass meanwhile), not the ten thousand a service may list.
+        Upcoming upcoming;
+        for (const UpcomingEntry &entry : entries.mid(0, kKeptUpcoming)) {
+            if (entry.isEvent())
+                upcoming.events.push_back(entry.event());
+            else
+                upcoming.reviews.push_back(entry.review());
+        }
+        upcoming.shown = entries.mid(0, kShownUpcoming);
         return upcoming;
     };
     if (reviews.size() + events.size() < FeedLists::workedApart)
