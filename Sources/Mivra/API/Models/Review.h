@@ -87,7 +87,6 @@ inline constexpr int overviewLines = 20;
 inline constexpr int summaryItems = 20;
 inline constexpr int attendees = 500;
 inline constexpr int speakers = 500;
-inline constexpr int captures = 50;
 } // namespace ReviewLimits
 
 struct Review {
