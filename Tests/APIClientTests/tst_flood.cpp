@@ -40,8 +40,9 @@ private slots:
         for (const Review &review : page.reviews) {
             ids.insert(review.id);
             uriIds.insert(review.uriId);
+            // A title past what a list keeps is cut to it.
             if (characters > 0 && review.title)
-                QCOMPARE(review.title->size(), characters);
+                QCOMPARE(review.title->size(), std::min(characters, ReviewLimits::titleCharacters));
         }
         const qsizetype unique = repeatIds ? plain : page.reviews.size();
         QCOMPARE(ids.size(), unique);

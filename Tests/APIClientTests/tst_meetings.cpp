@@ -282,6 +282,43 @@ private slots:
                  u"decode_error"_s);
     }
 
+    // A page is read a meeting at a time, and reads as a whole document reads: the page's other
+    // members are checked and a meeting that does not decode fails it.
+    void pageOfMeetings_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("ids"); // or the error's code
+        QTest::newRow("page and next page")
+            << u"{\"nextPage\":2,\"reviews\":[{\"id\":\"a\",\"uriId\":\"a\"},{\"id\":\"b\",\"uriId\":\"b\"}]}"_s
+            << u"a b next 2"_s;
+        QTest::newRow("no next page") << u"{\"reviews\":[],\"other\":[1,{\"x\":\"]\"}]}"_s << u""_s;
+        QTest::newRow("meeting without its uri id")
+            << u"{\"reviews\":[{\"id\":\"a\",\"uriId\":\"a\"},{\"id\":\"b\"}]}"_s
+            << u"decode_error"_s;
+        QTest::newRow("next page as text")
+            << u"{\"reviews\":[],\"nextPage\":\"2\"}"_s << u"decode_error"_s;
+        QTest::newRow("no meetings") << u"{\"nextPage\":2}"_s << u"decode_error"_s;
+    }
+    void pageOfMeetings()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, ids);
+        ClientFixture f;
+        f.answerJson("GET", u"/team/:t/reviews"_s,
+                     (u"{\"success\":true,\"data\":"_s + data + u'}').toUtf8());
+        if (ids == u"decode_error"_s) {
+            QCOMPARE(f.error(f.client.meetings().listReviews(team))->code, ids);
+            return;
+        }
+        const ReviewsPage page = f.run(f.client.meetings().listReviews(team));
+        QStringList read;
+        for (const Review &review : page.reviews)
+            read << review.id;
+        if (page.nextPage)
+            read << u"next"_s << QString::number(*page.nextPage);
+        QCOMPARE(read.join(u' '), ids);
+    }
+
     void plainSuccessAnswers()
     {
         ClientFixture f;

@@ -219,6 +219,37 @@ private slots:
         QVERIFY(!MeetingSearchMatch::fromJson(js("{'id':'h','review_call_at':'x','ts_start':3}"))
                      .tsStart);
     }
+
+    // A hit keeps what its row shows: a text past its limit its first characters and "…", the
+    // meeting's first speakers; at the limits nothing is cut.
+    void oversizedSearchHitIsCutWhenRead()
+    {
+        using namespace SearchLimits;
+        const auto hit = [](int over) {
+            QJsonArray people;
+            for (int i = 0; i < speakers + over; ++i)
+                people.append(QJsonObject{{"name"_L1, QString(nameCharacters + over, u'n')}});
+            return MeetingSearchMatch::fromJson(
+                QJsonObject{{"id"_L1, u"h"_s},
+                            {"snippet"_L1, QString(snippetCharacters + over, u's')},
+                            {"review_title"_L1, QString(titleCharacters + over, u't')},
+                            {"speaker_name"_L1, QString(nameCharacters + over, u'p')},
+                            {"review_speakers"_L1, people}});
+        };
+        const auto cut = [](int limit, char16_t c) { return QString(limit - 1, c) + u'…'; };
+        const MeetingSearchMatch past = hit(1);
+        QCOMPARE(past.snippet, cut(snippetCharacters, u's'));
+        QCOMPARE(*past.reviewTitle, cut(titleCharacters, u't'));
+        QCOMPARE(*past.speakerName, cut(nameCharacters, u'p'));
+        QCOMPARE(past.reviewSpeakers.size(), qsizetype(speakers));
+        QCOMPARE(past.reviewSpeakers.last().name, cut(nameCharacters, u'n'));
+        const MeetingSearchMatch at = hit(0);
+        QCOMPARE(at.snippet.size(), qsizetype(snippetCharacters));
+        QCOMPARE(at.reviewTitle->size(), qsizetype(titleCharacters));
+        QCOMPARE(at.speakerName->size(), qsizetype(nameCharacters));
+        QCOMPARE(at.reviewSpeakers.size(), qsizetype(speakers));
+        QCOMPARE(at.reviewSpeakers.last().name.size(), qsizetype(nameCharacters));
+    }
 };
 
 #include "MivraModelText/ModelText.h"

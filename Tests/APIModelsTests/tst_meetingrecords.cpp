@@ -389,6 +389,80 @@ private slots:
         QVERIFY(Review::fromDetail(ReviewDetail::fromJson(js("{'id':'1','uriId':'u'}")))
                     .transcriptSpeakers.isEmpty());
     }
+
+    // A listed meeting keeps what its row can show: past its limit a text keeps its first
+    // characters and ends in "…", a list its first entries; at the limits nothing is cut.
+    void oversizedListRecordIsCutWhenRead_data()
+    {
+        QTest::addColumn<int>("over");
+        QTest::newRow("at the limits") << 0;
+        QTest::newRow("past them") << 1;
+    }
+    void oversizedListRecordIsCutWhenRead()
+    {
+        using namespace ReviewLimits;
+        QFETCH(int, over);
+        const auto text = [&](int limit) { return QString(limit + over, u'x'); };
+        // What a text of `limit` + over characters is read as.
+        const auto kept = [&](int limit) {
+            return over ? QString(limit - 1, u'x') + u'…' : QString(limit, u'x');
+        };
+        const auto texts = [&](int count, int limit) {
+            QJsonArray list;
+            for (int i = 0; i < count + over; ++i)
+                list.append(text(limit));
+            return list;
+        };
+        const auto records = [&](int count, const QJsonObject &record) {
+            QJsonArray list;
+            for (int i = 0; i < count + over; ++i)
+                list.append(record);
+            return list;
+        };
+        const QJsonObject person{{"firstName"_L1, text(lineCharacters)},
+                                 {"lastName"_L1, text(lineCharacters)},
+                                 {"email"_L1, text(lineCharacters)}};
+        const QJsonObject item{{"emoji"_L1, text(lineCharacters)},
+                               {"title"_L1, text(lineCharacters)},
+                               {"sentence"_L1, text(lineCharacters)}};
+        const QJsonObject listed{
+            {"id"_L1, u"1"_s},
+            {"uriId"_L1, u"u"_s},
+            {"title"_L1, text(titleCharacters)},
+            {"description"_L1, text(descriptionCharacters)},
+            {"exitReason"_L1, text(lineCharacters)},
+            {"summary"_L1, records(summaryItems, item)},
+            {"overview"_L1, texts(overviewLines, lineCharacters)},
+            {"attendees"_L1, texts(attendees, lineCharacters)},
+            {"transcriptSpeakers"_L1, records(speakers, {{"name"_L1, text(lineCharacters)},
+                                                         {"email"_L1, text(lineCharacters)}})},
+            {"captures"_L1, QJsonArray{QJsonObject{{"id"_L1, u"c"_s}, {"user"_L1, person}}}},
+            {"owner"_L1, person}};
+        const Review r = Review::fromJson(listed);
+        QCOMPARE(*r.title, kept(titleCharacters));
+        QCOMPARE(*r.description, kept(descriptionCharacters));
+        QCOMPARE(*r.exitReason, kept(lineCharacters));
+        QCOMPARE(r.summary->items()->size(), summaryItems);
+        const SummaryItem &lastItem = r.summary->items()->last();
+        QCOMPARE(*lastItem.emoji, kept(lineCharacters));
+        QCOMPARE(*lastItem.title, kept(lineCharacters));
+        QCOMPARE(*lastItem.sentence, kept(lineCharacters));
+        QCOMPARE(r.overview->size(), overviewLines);
+        QCOMPARE(r.overview->last(), kept(lineCharacters));
+        QCOMPARE(r.attendees->size(), attendees);
+        QCOMPARE(r.attendees->last(), kept(lineCharacters));
+        QCOMPARE(r.transcriptSpeakers.size(), speakers);
+        QCOMPARE(*r.transcriptSpeakers.last().name, kept(lineCharacters));
+        QCOMPARE(*r.transcriptSpeakers.last().email, kept(lineCharacters));
+        for (const Person &p : {*r.captures.last().user, *r.owner}) {
+            QCOMPARE(*p.firstName, kept(lineCharacters));
+            QCOMPARE(*p.lastName, kept(lineCharacters));
+            QCOMPARE(*p.email, kept(lineCharacters));
+        }
+        QJsonObject plain = listed;
+        plain.insert("summary"_L1, text(descriptionCharacters));
+        QCOMPARE(*Review::fromJson(plain).summary->text(), kept(descriptionCharacters));
+    }
 };
 
 #include "SuiteRegistry.h"

@@ -25,6 +25,7 @@
 #include <QNetworkAccessManager>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 #include <cstdlib>
 #include <cxxabi.h>
 
@@ -351,12 +352,19 @@ QCoro::Task<void> APIClient::onDecodingThread(std::function<void()> work)
         pool->setMaxThreadCount(2);
         return pool;
     }();
+    // Decodings waiting or running.
+    static std::atomic<int> decodings = 0;
+    ++decodings;
     QFuture<void> done = QtConcurrent::run(decoding, [work = std::move(work)]() mutable {
         work();
         // The answer and whatever else the work held go here, not on the awaiting thread; the
-        // heap pages they freed are handed back at once, or the pool's heap keeps them resident
-        // for as long as the program runs.
+        // heap pages they freed are handed back, or the heap keeps them resident for as long as
+        // the program runs. The trim walks the whole heap holding the allocator's lock, and every
+        // thread that allocates meanwhile waits: the last of the decodings under way (a screen
+        // asks for several lists at once) trims once for all of them.
         work = nullptr;
+        if (--decodings > 0)
+            return;
 #ifdef __GLIBC__
         malloc_trim(0);
 #endif

@@ -4,6 +4,7 @@
 #include "MeetingsApi.h"
 
 #include "API/Models/JsonDecode.h"
+#include "API/Models/JsonSpans.h"
 #include "API/Models/JsonWriter.h"
 #include "MivraMeetingSettings/MeetingMerge.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
@@ -14,6 +15,61 @@ using namespace Qt::StringLiterals;
 
 // Requests are built in statements of their own: g++ 12 cannot compile string literals inside a
 // co_await expression.
+
+namespace {
+
+// The enveloped page with each meeting parsed on its own, so no document of the whole answer (a
+// page of ten thousand meetings is tens of megabytes) is ever held, and the little one meeting's
+// parse leaves is taken again by the next; empty when the answer cannot be followed piece by
+// piece or does not decode, and it is then read as a whole, which reports it as every other
+// answer does.
+std::optional<ReviewsPage> pageInPieces(const APIClient::Answer &answer)
+{
+    if (!answer.isHttp || answer.status < 200 || answer.status > 299)
+        return std::nullopt;
+    const std::optional<QByteArrayView> record = Json::envelopedRecord(answer.body);
+    if (!record)
+        return std::nullopt;
+    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(*record);
+    if (!members)
+        return std::nullopt;
+    std::optional<Json::Span> reviews;
+    QJsonObject rest; // every member but the meetings
+    for (const Json::MemberSpan &member : *members) {
+        if (member.key == "reviews"_L1 ? reviews.has_value() : rest.contains(member.key))
+            return std::nullopt; // a key given twice
+        if (member.key == "reviews"_L1) {
+            reviews = member.value;
+            continue;
+        }
+        const std::optional<QJsonValue> value = Json::parseValue(member.value.in(*record));
+        if (!value)
+            return std::nullopt;
+        rest.insert(member.key, *value);
+    }
+    if (!reviews)
+        return std::nullopt;
+    const std::optional<QList<Json::Span>> elements = Json::arrayElements(reviews->in(*record));
+    if (!elements)
+        return std::nullopt;
+    const QByteArrayView list = reviews->in(*record);
+    ReviewsPage page;
+    try {
+        page.nextPage = Json::optionalNumber(rest, "nextPage"_L1);
+        page.reviews.reserve(elements->size());
+        for (const Json::Span &element : *elements) {
+            const std::optional<QJsonValue> value = Json::parseValue(element.in(list));
+            if (!value)
+                return std::nullopt;
+            page.reviews.append(Review::fromJson(*value));
+        }
+    } catch (const DecodeError &) {
+        return std::nullopt;
+    }
+    return page;
+}
+
+} // namespace
 
 QCoro::Task<ReviewsPage>
 MeetingsApi::listReviews(QString teamId, std::optional<double> page, std::optional<QString> status,
@@ -32,8 +88,16 @@ MeetingsApi::listReviews(QString teamId, std::optional<double> page, std::option
     if (callAtBefore)
         query.push_back({u"callAtBefore"_s, QString::number(*callAtBefore)});
     const Path path = APIClient::teamPath(teamId, {u"reviews"_s});
-    co_return co_await m_client.data<ReviewsPage>(path, "GET", query, std::nullopt,
-                                                  std::move(cancellation));
+    Request request = m_client.makeRequest(path, "GET", query);
+    request.cancellation = cancellation;
+    APIClient::Answer answer = co_await m_client.send(std::move(request));
+    std::function<ReviewsPage(const APIClient::Answer &)> decode =
+        [at = path.text](const APIClient::Answer &answer) {
+            std::optional<ReviewsPage> page = pageInPieces(answer);
+            return page ? *std::move(page) : APIClient::decodeEnvelope<ReviewsPage>(answer, at);
+        };
+    co_return co_await APIClient::decodeAnswer(std::move(answer), std::move(decode),
+                                               std::move(cancellation));
 }
 
 QCoro::Task<ReviewDetail> MeetingsApi::getReview(QString teamId, QString reviewUriId)

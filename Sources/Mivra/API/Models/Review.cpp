@@ -4,6 +4,7 @@
 #include "API/Models/ReviewDetail.h"
 
 #include "API/Models/ModelHash.h"
+#include "MivraModelText/ModelText.h"
 
 #include <QSet>
 
@@ -72,6 +73,80 @@ ReviewTranscriptSpeaker ReviewTranscriptSpeaker::fromJson(const QJsonValue &valu
                                    Json::lenientString(o, "pictureUrl"_L1)};
 }
 
+namespace {
+
+// A text past `limit` characters keeps its first ones and ends with "…".
+void shorten(QString &text, int limit)
+{
+    if (text.size() > limit) // fewer code units than the limit: fewer characters too
+        text = ModelText::truncated(text, limit);
+}
+
+void shorten(std::optional<QString> &text, int limit)
+{
+    if (text)
+        shorten(*text, limit);
+}
+
+// A list past `limit` entries keeps its first ones, and only their room.
+template <typename T> void shortenList(QList<T> &list, qsizetype limit)
+{
+    if (list.size() <= limit)
+        return;
+    list.resize(limit);
+    list.squeeze();
+}
+
+void shorten(Person &person)
+{
+    using namespace ReviewLimits;
+    shorten(person.firstName, lineCharacters);
+    shorten(person.lastName, lineCharacters);
+    shorten(person.email, lineCharacters);
+}
+
+// Cuts what a listed meeting keeps to `ReviewLimits`.
+void shorten(Review &r)
+{
+    using namespace ReviewLimits;
+    shorten(r.title, titleCharacters);
+    shorten(r.description, descriptionCharacters);
+    shorten(r.exitReason, lineCharacters);
+    if (r.summary) {
+        if (auto *text = std::get_if<QString>(&r.summary->value))
+            shorten(*text, descriptionCharacters);
+        if (auto *items = std::get_if<QList<SummaryItem>>(&r.summary->value)) {
+            shortenList(*items, summaryItems);
+            for (SummaryItem &item : *items) {
+                shorten(item.emoji, lineCharacters);
+                shorten(item.title, lineCharacters);
+                shorten(item.sentence, lineCharacters);
+            }
+        }
+    }
+    for (auto [list, limit] : {std::pair{&r.overview, overviewLines}, {&r.attendees, attendees}}) {
+        if (!*list)
+            continue;
+        shortenList(**list, limit);
+        for (QString &line : **list)
+            shorten(line, lineCharacters);
+    }
+    shortenList(r.transcriptSpeakers, speakers);
+    for (ReviewSpeakerIdentity &speaker : r.transcriptSpeakers) {
+        shorten(speaker.name, lineCharacters);
+        shorten(speaker.email, lineCharacters);
+    }
+    // Every recording is kept: the recordings card counts those it does not list.
+    for (ReviewCapture &capture : r.captures) {
+        if (capture.user)
+            shorten(*capture.user);
+    }
+    if (r.owner)
+        shorten(*r.owner);
+}
+
+} // namespace
+
 Review Review::fromJson(const QJsonValue &value)
 {
     const QJsonObject o = Json::object(value, "Review");
@@ -98,6 +173,7 @@ Review Review::fromJson(const QJsonValue &value)
                      .value_or(QList<ReviewCapture>());
     r.owner = Json::lenientRecord(o, "owner"_L1, &Person::fromJson);
     r.createdAt = Json::lenientDate(o, "createdAt"_L1);
+    shorten(r);
     return r;
 }
 

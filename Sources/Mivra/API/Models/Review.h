@@ -69,6 +69,26 @@ struct ReviewTranscriptSpeaker {
 
 struct ReviewDetail;
 
+// How much of a meeting a list keeps when it is read. A listed meeting is a row (a title on a
+// line, a preview, a few summary lines once expanded, a stack of speakers) and what opening it
+// shows before its page loads; real meetings stay far inside these. One past them (a broken or
+// hostile service's page of ten thousand meetings with titles of pages and thousands of overview
+// lines) is cut here, so a page holds what its rows can show: a cut text keeps its first
+// characters and ends with "…", a cut list its first entries.
+namespace ReviewLimits {
+// The title: several times what a row or a page's header shows.
+inline constexpr int titleCharacters = 300;
+// The description, read for the preview and the summary lines when there is no summary.
+inline constexpr int descriptionCharacters = 1000;
+// Every other text: an overview line, a summary item's title or sentence, an attendee, a
+// speaker's, an owner's or a recorder's fields.
+inline constexpr int lineCharacters = 500;
+inline constexpr int overviewLines = 20;
+inline constexpr int summaryItems = 20;
+inline constexpr int attendees = 500;
+inline constexpr int speakers = 500;
+} // namespace ReviewLimits
+
 struct Review {
     // What list rows and headers read from QML.
     Q_GADGET

@@ -11,6 +11,18 @@
 #include <QString>
 #include <optional>
 
+// How much of a hit is kept when it is read: a row shows the meeting's title on a line, a
+// passage of a few lines and the meeting's speakers. A hit past these (a broken or hostile
+// service's passages of pages, thousands of speakers) keeps the first characters of a text,
+// ending with "…", and the first speakers.
+namespace SearchLimits {
+inline constexpr int titleCharacters = 300;
+inline constexpr int snippetCharacters = 1000;
+// A speaker's name, the name of the one who spoke the passage.
+inline constexpr int nameCharacters = 200;
+inline constexpr int speakers = 200;
+} // namespace SearchLimits
+
 struct MeetingSearchSpeaker {
     QString name;
     std::optional<QString> color;

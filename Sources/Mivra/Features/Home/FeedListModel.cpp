@@ -15,19 +15,16 @@ FeedItem FeedItem::from(const Review &review)
     item.ready = review.status == ReviewStatus::ready;
     item.title = meetingTitle(review.title);
     item.timeText = feedTime(item.date);
-    item.preview = review.previewLine().value_or(QString());
+    const QString preview = review.previewLine().value_or(QString());
+    item.preview = Kit::rowText(preview);
     item.searchTitle = review.displayTitle().toCaseFolded();
-    item.searchPreview = item.preview.toCaseFolded();
+    item.searchPreview = preview.toCaseFolded();
     if (review.owner)
         item.searchOwner = review.owner->displayName().toCaseFolded();
     item.recordedBy =
         recordedByLabel(review.captures, review.recordedVia, review.owner).value_or(QString());
     item.statusWire = item.ready ? QString() : ReviewStatuses::rawValue(review.status);
     item.extension = review.recordedVia == QStringLiteral("extension");
-    for (const FeedSummaryLine &line : HomeRules::summaryLines(review)) {
-        item.summaryLines.push_back({line.emoji.isEmpty() ? QStringLiteral("\u2022") : line.emoji,
-                                     HomeRules::summaryLineHtml(line)});
-    }
     const Kit::AvatarStack stack =
         Kit::avatarStack(speakerPeople(review), Kit::meetingsSpeakerStyle());
     item.speakers = stack.shown;
@@ -36,12 +33,33 @@ FeedItem FeedItem::from(const Review &review)
     return item;
 }
 
+QList<FeedSummaryLineView> FeedItem::summaryLines() const
+{
+    QList<FeedSummaryLineView> lines;
+    for (const FeedSummaryLine &line : HomeRules::summaryLines(review)) {
+        lines.push_back({line.emoji.isEmpty() ? QStringLiteral("\u2022") : line.emoji,
+                         HomeRules::summaryLineHtml(line)});
+    }
+    return lines;
+}
+
+namespace {
+
+bool sameSummary(const std::optional<ReviewSummary> &a, const std::optional<ReviewSummary> &b)
+{
+    return a.has_value() == b.has_value() && (!a || a->value == b->value);
+}
+
+} // namespace
+
 bool FeedItem::sameLook(const FeedItem &o) const
 {
+    // The summary lines are worked out of the summary, else the description.
     return review.uriId == o.review.uriId && review.accessLevel == o.review.accessLevel &&
            date == o.date && ready == o.ready && title == o.title && preview == o.preview &&
            recordedBy == o.recordedBy && statusWire == o.statusWire && extension == o.extension &&
-           summaryLines == o.summaryLines && speakers == o.speakers &&
+           sameSummary(review.summary, o.review.summary) &&
+           review.description == o.review.description && speakers == o.speakers &&
            hiddenSpeakers == o.hiddenSpeakers && speakerNames == o.speakerNames;
 }
 
@@ -124,11 +142,11 @@ QVariant FeedListModel::data(const QModelIndex &index, int role) const
     case StatusRole:
         return item.statusWire;
     case PreviewRole:
-        return Kit::rowText(item.preview);
+        return item.preview;
     case ExpandedRole:
         return !m_expandedId.isEmpty() && item.review.id == m_expandedId;
     case SummaryLinesRole:
-        return QVariant::fromValue(item.summaryLines);
+        return QVariant::fromValue(item.summaryLines());
     case SpeakersRole:
         return QVariant::fromValue(item.speakers);
     case HiddenSpeakersRole:

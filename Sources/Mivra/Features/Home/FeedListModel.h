@@ -41,11 +41,10 @@ struct FeedItem {
     bool ready = false;
     QString title;
     QString timeText;
-    QString preview;
+    QString preview; // as long as a row shows it
     QString recordedBy;
     QString statusWire; // empty for a ready meeting: no badge
     bool extension = false;
-    QList<FeedSummaryLineView> summaryLines;
     QList<Kit::StackAvatar> speakers; // the shown ones
     int hiddenSpeakers = 0;
     QString speakerNames;
@@ -57,6 +56,9 @@ struct FeedItem {
     QString searchOwner;
 
     static FeedItem from(const Review &review);
+    // The summary lines an expanded row shows, worked out when a row asks: ten thousand kept
+    // meetings would hold them all for the one row that is open.
+    QList<FeedSummaryLineView> summaryLines() const;
     // Whether the row would look the same.
     bool sameLook(const FeedItem &other) const;
 };

@@ -28,6 +28,8 @@ const QString kHiddenStatuses =
     QStringLiteral("recorded,transcribing,transcribed,analyzing,failed");
 const QString kUpcomingStatuses = QStringLiteral("scheduled,joining,waiting_room,in_call");
 constexpr int kPollMsecs = 5000;
+// The upcoming entries kept between polls, the soonest first: the rail shows six.
+constexpr qsizetype kKeptUpcoming = 200;
 
 QList<Review> withoutDeleted(const QList<Review> &reviews)
 {
@@ -193,7 +195,7 @@ void MeetingsViewModel::clearData()
     m_nextPage.reset();
     m_upcomingLoaded = false;
     setReviews({});
-    setUpcoming({}, {});
+    setUpcoming({});
     emit listsChanged();
 }
 
@@ -248,18 +250,67 @@ void MeetingsViewModel::refreshTick()
     refreshUpcoming();
 }
 
-void MeetingsViewModel::setUpcoming(const QList<Review> &reviews,
-                                    const QList<CalendarEvent> &events)
+QCoro::Task<MeetingsViewModel::Upcoming>
+MeetingsViewModel::prepareUpcoming(QList<Review> reviews, QList<CalendarEvent> events,
+                                   QDateTime now, QDateTime weekAhead)
 {
-    m_upcomingReviews = reviews;
-    m_upcomingEvents = events;
+    const auto work = [](const QList<Review> &reviews, const QList<CalendarEvent> &events,
+                         const QDateTime &now, const QDateTime &weekAhead) {
+        const QList<UpcomingEntry> entries =
+            upcomingEntries(visibleEvents(events, now, weekAhead), withoutDeleted(reviews), now);
+        // Only the soonest are kept for the rail to follow the clock until the next poll (a
+        // few of them pass meanwhile), not the ten thousand a service may list.
+        Upcoming upcoming;
+        for (const UpcomingEntry &entry : entries.mid(0, kKeptUpcoming)) {
+            if (entry.isEvent())
+                upcoming.events.push_back(entry.event());
+            else
+                upcoming.reviews.push_back(entry.review());
+        }
+        upcoming.shown = entries.mid(0, kShownUpcoming);
+        return upcoming;
+    };
+    if (reviews.size() + events.size() < FeedLists::workedApart)
+        co_return work(reviews, events, now, weekAhead);
+    // The loaded lists are let go there too.
+    co_return co_await QtConcurrent::run(work, std::move(reviews), std::move(events), now,
+                                         weekAhead);
+}
+
+void MeetingsViewModel::setUpcoming(Upcoming upcoming)
+{
+    if (m_upcomingReviews.size() + m_upcomingEvents.size() >= FeedLists::workedApart)
+        FeedLists::freeApart(m_upcomingReviews, m_upcomingEvents);
+    m_upcomingReviews = std::move(upcoming.reviews);
+    m_upcomingEvents = std::move(upcoming.events);
     const std::optional<Team> team = activeTeam();
     const int before = m_upcoming->rowCount();
-    m_upcoming->setEntries(upcomingEntries(events, reviews, now()), team ? team->recordVideo : true,
+    m_upcoming->setEntries(upcoming.shown, team ? team->recordVideo : true,
                            team ? team->language.value_or(QStringLiteral("en"))
                                 : QStringLiteral("en"));
     if (before != m_upcoming->rowCount())
         emit listsChanged();
+}
+
+QCoro::Task<void> MeetingsViewModel::followUpcomingClock()
+{
+    const quint64 generation = m_upcomingGeneration;
+    const QDateTime now = this->now();
+    const auto work = [](const QList<Review> &reviews, const QList<CalendarEvent> &events,
+                         const QDateTime &now) {
+        return upcomingEntries(events, reviews, now).mid(0, kShownUpcoming);
+    };
+    Upcoming upcoming{m_upcomingReviews, m_upcomingEvents, {}};
+    if (upcoming.reviews.size() + upcoming.events.size() < FeedLists::workedApart) {
+        upcoming.shown = work(upcoming.reviews, upcoming.events, now);
+    } else {
+        QPointer<MeetingsViewModel> self(this);
+        upcoming.shown = co_await QtConcurrent::run(work, upcoming.reviews, upcoming.events, now);
+        // A load landed meanwhile: it has measured its own lists.
+        if (!self || generation != m_upcomingGeneration)
+            co_return;
+    }
+    setUpcoming(std::move(upcoming));
 }
 
 void MeetingsViewModel::keepExpanded()
@@ -389,8 +440,8 @@ QCoro::Task<void> MeetingsViewModel::refresh()
         group.run(meetings.listReviews(team, {}, kSummaryStatuses, {}, {}, {}, cancellation));
     const std::optional<ReviewsPage> finishedPage = co_await std::move(finished);
     const std::optional<ReviewsPage> hiddenPage = co_await std::move(hidden);
-    const std::optional<ReviewsPage> upcomingPage = co_await std::move(upcoming);
-    const QList<CalendarEvent> eventList = co_await std::move(events);
+    std::optional<ReviewsPage> upcomingPage = co_await std::move(upcoming);
+    QList<CalendarEvent> eventList = co_await std::move(events);
     if (!self || !applies(token) || team != teamId())
         co_return;
     if (const std::exception_ptr failure = group.failure()) {
@@ -402,9 +453,13 @@ QCoro::Task<void> MeetingsViewModel::refresh()
     const FeedListModel::Prepared prepared = co_await prepareFeed(reviews);
     if (!self || !applies(token) || team != teamId())
         co_return;
+    Upcoming rail = co_await prepareUpcoming(std::move(upcomingPage->reviews), std::move(eventList),
+                                             now, weekAhead);
+    if (!self || !applies(token) || team != teamId())
+        co_return;
     m_nextPage = finishedPage->nextPage;
     setReviews(reviews, prepared);
-    setUpcoming(withoutDeleted(upcomingPage->reviews), visibleEvents(eventList, now, weekAhead));
+    setUpcoming(std::move(rail));
     m_upcomingLoaded = true;
     emit listsChanged();
     finishLoad(token, m_reviews.isEmpty());
@@ -416,7 +471,7 @@ QCoro::Task<void> MeetingsViewModel::refreshUpcoming()
     const QString team = activeTeamId();
     if (team.isEmpty() || !api() || m_refreshingUpcoming || busy() || team != teamId()) {
         // No poll now, but the 4-hour look-back moves on with the clock.
-        setUpcoming(m_upcomingReviews, m_upcomingEvents);
+        followUpcomingClock();
         scheduleRefresh();
         co_return;
     }
@@ -436,19 +491,24 @@ QCoro::Task<void> MeetingsViewModel::refreshUpcoming()
     } catch (...) {
         // Silent: the rail keeps what it shows (a refused session is reported by the client).
     }
-    const QList<CalendarEvent> eventList = co_await events;
+    QList<CalendarEvent> eventList = co_await events;
     if (!self || generation != m_upcomingGeneration)
         co_return;
-    m_refreshingUpcoming = false;
     if (page && team == teamId()) {
-        setUpcoming(withoutDeleted(page->reviews), visibleEvents(eventList, now, weekAhead));
+        Upcoming rail = co_await prepareUpcoming(std::move(page->reviews), std::move(eventList),
+                                                 now, weekAhead);
+        if (!self || generation != m_upcomingGeneration)
+            co_return;
+        m_refreshingUpcoming = false;
+        setUpcoming(std::move(rail));
         if (!m_upcomingLoaded) {
             m_upcomingLoaded = true;
             emit listsChanged();
         }
     } else {
+        m_refreshingUpcoming = false;
         // The rail keeps what it shows, measured against the clock again.
-        setUpcoming(m_upcomingReviews, m_upcomingEvents);
+        followUpcomingClock();
     }
     scheduleRefresh();
 }

@@ -156,7 +156,20 @@ private:
     void setReviews(const QList<Review> &reviews, const FeedListModel::Prepared &prepared);
     // The rows of a long list are worked out on a worker thread, a short one's at once.
     static QCoro::Task<FeedListModel::Prepared> prepareFeed(QList<Review> reviews);
-    void setUpcoming(const QList<Review> &reviews, const QList<CalendarEvent> &events);
+    // The rail's lists as loaded (the deleted meetings and the events it never lists left out)
+    // and the entries it shows of them.
+    struct Upcoming {
+        QList<Review> reviews;
+        QList<CalendarEvent> events;
+        QList<HomeRules::UpcomingEntry> shown;
+    };
+    // What a load brought, worked out on a worker thread when it is long: the poll brings the
+    // same ten thousand meetings again every few seconds.
+    static QCoro::Task<Upcoming> prepareUpcoming(QList<Review> reviews, QList<CalendarEvent> events,
+                                                 QDateTime now, QDateTime weekAhead);
+    void setUpcoming(Upcoming upcoming);
+    // The kept lists measured against the clock again (the four-hour look-back moves on).
+    QCoro::Task<void> followUpcomingClock();
     void keepExpanded();
     void setExpanded(const QString &id);
     QCoro::Task<QList<CalendarEvent>> calendarEventsOrNone(Cancellation cancellation = {});

@@ -1,6 +1,7 @@
 #include "UI/Shell/IdleMemoryRelease.h"
 
 #include <QQuickWindow>
+#include <QThreadPool>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -21,7 +22,15 @@ IdleMemoryRelease::IdleMemoryRelease(QQuickWindow *window, std::chrono::millisec
 void IdleMemoryRelease::release()
 {
 #ifdef __GLIBC__
-    malloc_trim(0);
+    // The trim walks the whole heap holding the allocator's lock: on this thread a heap of
+    // hundreds of megabytes would hold the window up for as long. On a worker thread the window
+    // waits only for an allocation it makes meanwhile. One trim at a time.
+    if (!m_trimming->exchange(true)) {
+        QThreadPool::globalInstance()->start([trimming = m_trimming] {
+            malloc_trim(0);
+            trimming->store(false);
+        });
+    }
 #endif
     ++m_releases;
 }
