@@ -249,7 +249,8 @@ int main(int argc, char **argv)
     const auto meetingPage = [&] { return findModel<MeetingPageModel>(window); };
     const auto calendar = [&](CalendarPageModel::Mode mode) {
         navigator->select(Section::Calendar);
-        spin(50);
+        // The page is made on its first show, which may take longer than a turn or two.
+        waitUntil([&] { return findModel<CalendarPageModel>(window) != nullptr; }, 10000);
         if (auto *model = findModel<CalendarPageModel>(window))
             model->setMode(mode);
     };
