@@ -249,10 +249,11 @@ int main(int argc, char **argv)
     const auto meetingPage = [&] { return findModel<MeetingPageModel>(window); };
     const auto calendar = [&](CalendarPageModel::Mode mode) {
         navigator->select(Section::Calendar);
-        // The page is made on its first show, which may take longer than a turn or two.
-        waitUntil([&] { return findModel<CalendarPageModel>(window) != nullptr; }, 10000);
-        if (auto *model = findModel<CalendarPageModel>(window))
-            model->setMode(mode);
+        spin(50);
+        // The page's model is a child of the window, not of its items.
+        const QList<CalendarPageModel *> models = window.findChildren<CalendarPageModel *>();
+        if (!models.isEmpty())
+            models.last()->setMode(mode);
     };
     const auto recording = [&] {
         if (!centre.recorder()->isBusy())
