@@ -82,6 +82,7 @@ private slots:
     void aStatusChangeMovesItsRow();
     void aRepeatedItemIdShowsOnce_data();
     void aRepeatedItemIdShowsOnce();
+    void aFloodedBoardIsArrangedAsAnyOther();
     void repeatedRowsStayInStepWithTheView_data();
     void repeatedRowsStayInStepWithTheView();
     void contactSearchKeepsOnlyTheNewestQuery();

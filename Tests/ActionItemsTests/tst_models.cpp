@@ -1485,6 +1485,66 @@ void ActionItemsModelTests::aRepeatedItemIdShowsOnce()
     QCOMPARE(viewRows.seen(), looks(rows));
 }
 
+// A board of hundreds of items (arranged away from the window) shows them as a small one does:
+// one per id as first listed, open before completed before dismissed and each by its order, the
+// meetings' titles and speakers on their cards; a reload keeps that.
+void ActionItemsModelTests::aFloodedBoardIsArrangedAsAnyOther()
+{
+    WindowFixture f;
+    const QStringList statuses{QStringLiteral("dismissed"), QStringLiteral("completed"),
+                               QStringLiteral("open")};
+    QJsonArray listed;
+    for (int i = 0; i < 600; ++i) {
+        QJsonObject item{{"id", QStringLiteral("ai_f%1").arg(i)},
+                         {"text", QStringLiteral("Task %1").arg(i)},
+                         {"status", statuses.at(i % 3)},
+                         {"sortOrder", 1000 - i}};
+        if (i % 2 == 0)
+            item.insert(QStringLiteral("review"),
+                        QJsonObject{{"id", "rv_08"}, {"title", "Support triage"}});
+        listed.append(item);
+    }
+    listed.append(QJsonObject{{"id", "ai_f5"}, {"text", "Listed again"}, {"status", "open"}});
+    f.service->override("GET", QStringLiteral("/team/:teamId/action-items"),
+                        [listed](const Request &, Reply &reply) { reply.envelope(listed); });
+    ActionItemsPageModel board;
+    auto checker = TestSupport::checkListModel(board.rows());
+    attach(board, f);
+    QTRY_VERIFY(!board.loading() && !board.items().isEmpty());
+    const auto inOrder = [&board] {
+        const QList<ActionItem> &items = board.items();
+        for (qsizetype i = 1; i < items.size(); ++i) {
+            const int before = ActionItemsRules::statusRank(items.at(i - 1).status);
+            const int after = ActionItemsRules::statusRank(items.at(i).status);
+            if (before > after ||
+                (before == after && *items.at(i - 1).sortOrder > *items.at(i).sortOrder))
+                return false;
+        }
+        return true;
+    };
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(board.items().size(), 600);
+        QVERIFY(inOrder());
+        QCOMPARE(board.items().first().id, QStringLiteral("ai_f599")); // open, least order
+        const auto repeated =
+            std::find_if(board.items().cbegin(), board.items().cend(),
+                         [](const ActionItem &item) { return item.id == QLatin1String("ai_f5"); });
+        QVERIFY(repeated != board.items().cend());
+        QCOMPARE(repeated->text, QStringLiteral("Task 5"));
+        board.setMeetingFilter(QStringLiteral("rv_08"));
+        QCOMPARE(board.meetingFilterLabel(), QStringLiteral("Support triage"));
+        QCOMPARE(entries(board.rows()).first(), QStringLiteral("G:rv_08"));
+        QVERIFY(!board.rows()
+                     ->data(board.rows()->index(0), ActionItemBoardRows::SpeakersRole)
+                     .value<QList<Kit::StackAvatar>>()
+                     .isEmpty());
+        board.setMeetingFilter(QString());
+        // Loaded again: the same board.
+        board.retry();
+        QTRY_VERIFY(!board.busy());
+    }
+}
+
 void ActionItemsModelTests::repeatedRowsStayInStepWithTheView_data()
 {
     // Items as "id:text", in the order shown, before and after.

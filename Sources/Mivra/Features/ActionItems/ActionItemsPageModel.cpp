@@ -8,6 +8,10 @@
 #include "Contracts/Navigator.h"
 #include "Models/RowList.h"
 
+#include <QCoro/QCoroFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
 using namespace Qt::StringLiterals;
 namespace Rules = ActionItemsRules;
 
@@ -21,6 +25,27 @@ template <typename T> QCoro::Task<std::optional<T>> quietly(QCoro::Task<T> task)
     } catch (...) {
     }
     co_return std::nullopt;
+}
+
+// A load of this many items and meetings or more is arranged, and what it replaces freed, on a
+// worker thread.
+constexpr qsizetype workedApart = 200;
+
+// Frees what a board let go of on a worker thread when it is much: ten thousand items or meetings
+// take the window a good part of a second.
+void letGo(QHash<QString, Review> reviews, ActionItemBoardRows::Meetings meetings,
+           QList<ActionItem> items)
+{
+    if (reviews.size() + items.size() < workedApart)
+        return;
+    if (QThreadPool *pool = QThreadPool::globalInstance()) {
+        pool->start([reviews = std::move(reviews), meetings = std::move(meetings),
+                     items = std::move(items)]() mutable {
+            items = {};
+            meetings = {};
+            reviews = {};
+        });
+    }
 }
 
 std::optional<QString> filterValue(const QString &text)
@@ -139,11 +164,17 @@ void ActionItemsPageModel::setBoardView(BoardView view)
     emit filtersChanged();
 }
 
+ActionItemsPageModel::OptionLists
+ActionItemsPageModel::OptionLists::of(const QList<ActionItem> &items)
+{
+    return {Rules::meetingOptions(items), Rules::assigneeOptions(items),
+            Rules::ownerOptions(items)};
+}
+
 const ActionItemsPageModel::OptionLists &ActionItemsPageModel::options() const
 {
     if (!m_options)
-        m_options = OptionLists{Rules::meetingOptions(m_items), Rules::assigneeOptions(m_items),
-                                Rules::ownerOptions(m_items)};
+        m_options = OptionLists::of(m_items);
     return *m_options;
 }
 
@@ -281,11 +312,35 @@ void ActionItemsPageModel::setItems(QList<ActionItem> items, bool statusOnly)
     // One item per id, as first listed: every lookup by id (a status change, a refresh, a link)
     // acts on the first, so a later copy could only show what those never change.
     dropRepeatedKeys(items, [](const ActionItem &item) { return item.id; });
-    m_items = Rules::sorted(std::move(items));
+    showItems(Rules::sorted(std::move(items)), statusOnly, std::nullopt);
+}
+
+ActionItemsPageModel::Loaded ActionItemsPageModel::arranged(QList<ActionItem> items,
+                                                            QList<Review> reviews)
+{
+    Loaded loaded;
+    dropRepeatedKeys(items, [](const ActionItem &item) { return item.id; });
+    loaded.items = Rules::sorted(std::move(items));
+    loaded.options = OptionLists::of(loaded.items);
+    loaded.reviews.reserve(reviews.size());
+    for (Review &review : reviews) {
+        const QString id = review.id;
+        loaded.reviews.emplace(id, std::move(review)); // a later copy replaces an earlier one
+    }
+    return loaded;
+}
+
+void ActionItemsPageModel::showItems(QList<ActionItem> items, bool statusOnly,
+                                     std::optional<OptionLists> options)
+{
+    m_items = std::move(items);
     rearrange();
     // The labels read the option lists of the items.
     if (!statusOnly) {
-        followOptions(true);
+        m_options = std::move(options);
+        if (m_openFilter != OpenFilter::NoFilter)
+            rebuildOptions();
+        emit optionsChanged();
         return;
     }
     // A status change reorders the items, and a meeting's or an assignee's first item names its
@@ -410,18 +465,24 @@ QCoro::Task<void> ActionItemsPageModel::load()
     }
     if (team != activeTeamId())
         co_return;
-    QHash<QString, Review> byId;
-    if (reviews) {
-        QList<Review> listed = std::move(reviews->reviews);
-        byId.reserve(listed.size());
-        for (Review &review : listed) {
-            const QString id = review.id;
-            byId.emplace(id, std::move(review)); // a later copy replaces an earlier one
-        }
+    QList<Review> listed = reviews ? std::move(reviews->reviews) : QList<Review>();
+    Loaded loaded;
+    // A board of thousands of items takes the window a good part of a second to arrange.
+    if (items->size() + listed.size() < workedApart) {
+        loaded = arranged(std::move(*items), std::move(listed));
+    } else {
+        loaded = co_await QtConcurrent::run(&ActionItemsPageModel::arranged, std::move(*items),
+                                            std::move(listed));
+        if (!self || !applies(token) || team != activeTeamId())
+            co_return;
     }
-    m_reviews = std::move(byId);
-    m_meetings = std::make_shared<const QHash<QString, Review>>(m_reviews);
-    setItems(std::move(*items));
+    QHash<QString, Review> reviewsBefore = std::exchange(m_reviews, std::move(loaded.reviews));
+    ActionItemBoardRows::Meetings meetingsBefore =
+        std::exchange(m_meetings, std::make_shared<const QHash<QString, Review>>(m_reviews));
+    QList<ActionItem> itemsBefore = m_items;
+    showItems(std::move(loaded.items), false, std::move(loaded.options));
+    // The rows no longer hold what they showed before: it goes apart.
+    letGo(std::move(reviewsBefore), std::move(meetingsBefore), std::move(itemsBefore));
     joinRunning();
     setLoading(false);
     finishLoad(token, m_items.isEmpty());

@@ -183,6 +183,15 @@ private:
     // labels stand.
     // `statusOnly`: an item's status changed (here, or back after a refusal).
     void setItems(QList<ActionItem> items, bool statusOnly = false);
+    // The filters' option lists (below).
+    struct OptionLists;
+    // Items already one per id and in board order, with their option lists when worked out.
+    void showItems(QList<ActionItem> items, bool statusOnly, std::optional<OptionLists> options);
+    // What a load brings, ready to show: the items one per id in board order with their option
+    // lists, and the meetings by id. It reads nothing of the model: a load of thousands is
+    // worked out on a worker thread.
+    struct Loaded;
+    static Loaded arranged(QList<ActionItem> items, QList<Review> reviews);
     void setError(const QString &error);
     void setLoading(bool loading);
     void setFilter(std::optional<QString> ActionItemsRules::Filters::*field, const QString &value);
@@ -246,6 +255,12 @@ private:
         QList<ActionItemsRules::MeetingOption> meetings;
         QList<ActionItemsRules::AssigneeOption> assignees;
         QStringList owners;
+        static OptionLists of(const QList<ActionItem> &items);
+    };
+    struct Loaded {
+        QList<ActionItem> items;
+        OptionLists options;
+        QHash<QString, Review> reviews;
     };
     const OptionLists &options() const;
     mutable std::optional<OptionLists> m_options;

@@ -7,7 +7,12 @@
 #include "Contracts/MeetingPanelTarget.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 using namespace TodayRules;
 
@@ -97,7 +102,27 @@ TodayPageModel::TodayPageModel(QObject *parent)
     });
     m_actions->setRefresh([self = QPointer<TodayPageModel>(this)] { return refreshOf(self); });
     // The rows show which event's request runs and which failed.
-    connect(m_actions, &CalendarEventActions::stateChanged, this, &TodayPageModel::derive);
+    connect(m_actions, &CalendarEventActions::stateChanged, this, &TodayPageModel::show);
+}
+
+TodayPageModel::~TodayPageModel()
+{
+    letGo(std::move(m_records), std::move(m_summaryReviews), std::move(m_processingReviews));
+}
+
+void TodayPageModel::letGo(Records records, QList<Review> finished, QList<Review> processing)
+{
+    // Ten thousand meetings take the window a good part of a second to free.
+    if (records.size() + finished.size() + processing.size() < workedApart)
+        return;
+    if (QThreadPool *pool = QThreadPool::globalInstance()) {
+        pool->start([records = std::move(records), finished = std::move(finished),
+                     processing = std::move(processing)]() mutable {
+            records = {};
+            finished = {};
+            processing = {};
+        });
+    }
 }
 
 void TodayPageModel::setNavigator(Navigator *navigator)
@@ -157,14 +182,10 @@ QString TodayPageModel::dateLine() const
 
 void TodayPageModel::clearData()
 {
-    m_reviews.clear();
-    m_summaryReviews.clear();
-    m_processingReviews.clear();
-    m_liveBotReviews.clear();
-    m_actionItems.clear();
-    m_events.clear();
+    letGo(std::exchange(m_records, {}), std::exchange(m_summaryReviews, {}),
+          std::exchange(m_processingReviews, {}));
     m_loaded = false;
-    m_actions->setEvents(m_events);
+    m_actions->setEvents(m_records.events);
     derive();
 }
 
@@ -216,32 +237,40 @@ QCoro::Task<void> TodayPageModel::refresh()
     // A refresh takes what arrived; what failed keeps what it showed. An id listed twice (or by
     // two lists) counts once, as first listed, so every section's cap and count is of distinct
     // meetings, events and items.
-    const auto idOf = [](const auto &record) { return record.id; };
-    if (summaryPage)
-        m_summaryReviews = summaryPage->reviews;
-    if (processingPage)
-        m_processingReviews = processingPage->reviews;
-    m_reviews.clear();
-    m_reviews.reserve(m_summaryReviews.size() + m_processingReviews.size());
-    m_reviews.append(m_summaryReviews);
-    m_reviews.append(m_processingReviews);
-    dropRepeatedKeys(m_reviews, idOf);
-    if (livePage) {
-        m_liveBotReviews = livePage->reviews;
-        dropRepeatedKeys(m_liveBotReviews, idOf);
+    const QList<Review> readyReviews = summaryPage ? summaryPage->reviews : m_summaryReviews;
+    const QList<Review> processingReviews =
+        processingPage ? processingPage->reviews : m_processingReviews;
+    const QList<Review> liveReviews = livePage ? livePage->reviews : m_records.liveBots;
+    const QList<ActionItem> actionItems = itemList ? *itemList : m_records.items;
+    const QList<CalendarEvent> calendarEvents = eventList ? *eventList : m_records.events;
+    const auto work = [at = clock(), email = userEmail()](
+                          const QList<Review> &ready, const QList<Review> &processing,
+                          const QList<Review> &live, const QList<ActionItem> &items,
+                          const QList<CalendarEvent> &events) {
+        Records records = merged(ready, processing, live, items, events);
+        Lists lists = listsOf(records, at, email);
+        return std::pair(std::move(records), std::move(lists));
+    };
+    std::pair<Records, Lists> worked;
+    if (readyReviews.size() + processingReviews.size() + liveReviews.size() + actionItems.size() +
+            calendarEvents.size() <
+        workedApart) {
+        worked = work(readyReviews, processingReviews, liveReviews, actionItems, calendarEvents);
+    } else {
+        worked = co_await QtConcurrent::run(work, readyReviews, processingReviews, liveReviews,
+                                            actionItems, calendarEvents);
+        if (!self || !applies(token) || team != teamId())
+            co_return;
     }
-    if (itemList) {
-        m_actionItems = *itemList;
-        dropRepeatedKeys(m_actionItems, idOf);
-    }
-    if (eventList) {
-        m_events = *eventList;
-        dropRepeatedKeys(m_events, idOf);
-    }
+    letGo(std::exchange(m_records, std::move(worked.first)),
+          std::exchange(m_summaryReviews, readyReviews),
+          std::exchange(m_processingReviews, processingReviews));
+    m_lists = std::move(worked.second);
+    ++m_listsSerial;
     m_loaded = true;
     // A pending scope question closes when its event is gone.
-    m_actions->setEvents(m_events);
-    derive();
+    m_actions->setEvents(m_records.events);
+    show();
     finishLoad(token, false);
     if (failure) {
         // The dashboard is in place; the failed part is told as a failed refresh.
@@ -253,16 +282,63 @@ QCoro::Task<void> TodayPageModel::refresh()
 
 void TodayPageModel::rederive()
 {
-    derive();
+    if (m_records.size() < workedApart)
+        derive();
+    else
+        deriveApart();
+}
+
+QString TodayPageModel::userEmail() const
+{
+    return auth() && auth()->user() ? auth()->user()->email : QString();
 }
 
 void TodayPageModel::derive()
 {
-    const TodayClock now = clock();
+    m_lists = listsOf(m_records, clock(), userEmail());
+    ++m_listsSerial;
+    show();
+}
 
-    QList<AgendaEventRow> agendaRows;
-    const TodayRules::Agenda agenda = TodayRules::agenda(m_events, now);
-    m_agendaMore = agenda.moreToday;
+QCoro::Task<void> TodayPageModel::deriveApart()
+{
+    QPointer<TodayPageModel> self(this);
+    const quint64 serial = ++m_listsSerial;
+    Lists lists =
+        co_await QtConcurrent::run(&TodayPageModel::listsOf, m_records, clock(), userEmail());
+    // A load or a newer working out since has the newer lists.
+    if (!self || serial != m_listsSerial)
+        co_return;
+    m_lists = std::move(lists);
+    show();
+}
+
+TodayPageModel::Records TodayPageModel::merged(const QList<Review> &finished,
+                                               const QList<Review> &processing,
+                                               QList<Review> liveBots, QList<ActionItem> items,
+                                               QList<CalendarEvent> events)
+{
+    const auto idOf = [](const auto &record) { return record.id; };
+    Records records;
+    records.reviews.reserve(finished.size() + processing.size());
+    records.reviews.append(finished);
+    records.reviews.append(processing);
+    dropRepeatedKeys(records.reviews, idOf);
+    dropRepeatedKeys(liveBots, idOf);
+    dropRepeatedKeys(items, idOf);
+    dropRepeatedKeys(events, idOf);
+    records.liveBots = std::move(liveBots);
+    records.items = std::move(items);
+    records.events = std::move(events);
+    return records;
+}
+
+TodayPageModel::Lists TodayPageModel::listsOf(const Records &records, const TodayClock &now,
+                                              const QString &userEmail)
+{
+    Lists lists;
+    const TodayRules::Agenda agenda = TodayRules::agenda(records.events, now);
+    lists.agendaMore = agenda.moreToday;
     for (const AgendaEntry &entry : agenda.entries) {
         const CalendarEvent &event = entry.event;
         const std::optional<QDateTime> start = startOf(event);
@@ -280,17 +356,11 @@ void TodayPageModel::derive()
         row.statusText = Kit::rowText(agendaStatusText(event, now));
         row.notetaker = notetakerPossible(event, now.now);
         row.hasMeeting = event.reviewUriId.has_value();
-        row.confirming = m_actions->confirmingEventId() == event.id;
-        row.recordHeld = m_actions->isConfirming();
-        agendaRows.push_back(std::move(row));
+        lists.agenda.push_back(std::move(row));
     }
-    m_agenda->setRows(std::move(agendaRows));
 
-    QString email;
-    if (auth() && auth()->user())
-        email = auth()->user()->email;
-    QList<NeedRowData> needRows;
-    for (const Need &need : TodayRules::needs(m_events, m_reviews, m_actionItems, email, now)) {
+    for (const Need &need :
+         TodayRules::needs(records.events, records.reviews, records.items, userEmail, now)) {
         NeedRowData row;
         row.needId = need.id;
         row.tone = toneOf(need.tone);
@@ -300,19 +370,12 @@ void TodayPageModel::derive()
         row.html = QStringLiteral("<span style=\"font-weight:600\">") + row.lead.toHtmlEscaped() +
                    QStringLiteral("</span>") + row.rest.toHtmlEscaped();
         row.actionTitle = Kit::rowText(need.actionTitle);
-        if (need.action == TodayRules::NeedAction::Record) {
-            row.busy = m_actions->isConfirming();
-            if (m_actions->confirmingEventId() == need.targetId)
-                row.actionTitle = QStringLiteral("Scheduling...");
-        }
         row.action = need.action;
         row.targetId = need.targetId;
-        needRows.push_back(std::move(row));
+        lists.needs.push_back(std::move(row));
     }
-    m_needs->setRows(std::move(needRows));
 
-    QList<WeekDayRow> dayRows;
-    for (const WeekDay &day : TodayRules::weekDays(m_events, now)) {
+    for (const WeekDay &day : TodayRules::weekDays(records.events, now)) {
         WeekDayRow row;
         row.date = day.date.toString(Qt::ISODate);
         row.weekday = now.locale.toString(day.date, QStringLiteral("ddd")).toUpper();
@@ -321,12 +384,10 @@ void TodayPageModel::derive()
         row.isPast = day.isPast;
         for (Dot dot : day.dots)
             row.dots << dotOf(dot);
-        dayRows.push_back(std::move(row));
+        lists.weekDays.push_back(std::move(row));
     }
-    m_weekDays->setRows(std::move(dayRows));
 
-    QList<LiveBotRow> botRows;
-    for (const Review &review : TodayRules::liveBots(m_liveBotReviews)) {
+    for (const Review &review : TodayRules::liveBots(records.liveBots)) {
         LiveBotRow row;
         row.reviewId = review.id;
         row.title = Kit::rowText(review.displayTitle());
@@ -336,20 +397,16 @@ void TodayPageModel::derive()
                           : QString();
         row.inCall = review.status == ReviewStatus::inCall;
         row.statusWire = ReviewStatuses::rawValue(review.status);
-        botRows.push_back(std::move(row));
+        lists.liveBots.push_back(std::move(row));
     }
-    m_liveBots->setRows(std::move(botRows));
 
-    const TodayRules::FirstOf processingList = TodayRules::processing(m_reviews, 4);
-    QList<ProcessingRowData> processingRows;
+    const TodayRules::FirstOf processingList = TodayRules::processing(records.reviews, 4);
     for (const Review &review : processingList.shown) {
-        processingRows.push_back({review.id, Kit::rowText(review.displayTitle()),
-                                  review.isPrivate(), ReviewStatuses::label(review.status)});
+        lists.processing.push_back({review.id, Kit::rowText(review.displayTitle()),
+                                    review.isPrivate(), ReviewStatuses::label(review.status)});
     }
-    m_processing->setRows(std::move(processingRows));
 
-    const TodayRules::FirstOf recentList = TodayRules::recent(m_reviews, 6);
-    QList<RecentMeetingRow> recentRows;
+    const TodayRules::FirstOf recentList = TodayRules::recent(records.reviews, 6);
     for (const Review &review : recentList.shown) {
         const Kit::AvatarStack stack = speakerStack(review);
         RecentMeetingRow row;
@@ -364,15 +421,38 @@ void TodayPageModel::derive()
         row.hiddenCount = stack.hiddenCount;
         row.hiddenNames = Kit::rowText(stack.hiddenNames.join(QStringLiteral(", ")));
         row.names = Kit::rowText(stack.names.join(QStringLiteral(", ")));
-        recentRows.push_back(std::move(row));
+        lists.recent.push_back(std::move(row));
     }
-    m_recent->setRows(std::move(recentRows));
 
-    m_headerRecap = TodayRules::headerRecap(nextMeeting(m_events, now), int(processingList.total),
-                                            int(recentList.total), now);
-    const WeekSummary summary = weekSummary(m_events, now);
-    m_weekLeft = TodayRules::weekLeftText(summary.left);
-    m_weekRecorded = TodayRules::weekRecordedText(summary.recorded);
+    lists.headerRecap = TodayRules::headerRecap(
+        nextMeeting(records.events, now), int(processingList.total), int(recentList.total), now);
+    const WeekSummary summary = weekSummary(records.events, now);
+    lists.weekLeft = TodayRules::weekLeftText(summary.left);
+    lists.weekRecorded = TodayRules::weekRecordedText(summary.recorded);
+    return lists;
+}
+
+void TodayPageModel::show()
+{
+    QList<AgendaEventRow> agenda = m_lists.agenda;
+    for (AgendaEventRow &row : agenda) {
+        row.confirming = m_actions->confirmingEventId() == row.eventId;
+        row.recordHeld = m_actions->isConfirming();
+    }
+    m_agenda->setRows(std::move(agenda));
+    QList<NeedRowData> needs = m_lists.needs;
+    for (NeedRowData &row : needs) {
+        if (row.action != TodayRules::NeedAction::Record)
+            continue;
+        row.busy = m_actions->isConfirming();
+        if (m_actions->confirmingEventId() == row.targetId)
+            row.actionTitle = QStringLiteral("Scheduling...");
+    }
+    m_needs->setRows(std::move(needs));
+    m_weekDays->setRows(m_lists.weekDays);
+    m_liveBots->setRows(m_lists.liveBots);
+    m_processing->setRows(m_lists.processing);
+    m_recent->setRows(m_lists.recent);
     emit listsChanged();
 }
 
@@ -400,7 +480,7 @@ void TodayPageModel::actOnNeed(const QString &needId)
 
 MeetingRecord TodayPageModel::meeting(const QString &reviewId) const
 {
-    for (const QList<Review> *list : {&m_reviews, &m_liveBotReviews}) {
+    for (const QList<Review> *list : {&m_records.reviews, &m_records.liveBots}) {
         for (const Review &review : *list) {
             if (review.id == reviewId)
                 return MeetingRecords::of(review);

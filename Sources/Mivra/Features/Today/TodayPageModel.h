@@ -12,6 +12,10 @@
 // rather than an empty dashboard; a refresh applies each of its five answers that arrived, and
 // what failed keeps what it showed (and the page says so).
 //
+// The lists are worked out from the records and the clock apart from the model: a load or a
+// minute's turn over thousands of records works them out on a worker thread, and the newest one
+// shows (the event actions' state, which request runs, is set on the rows as they are shown).
+//
 // The event actions: sending the notetaker to an event (one request at a time; a recurring event
 // asks first for this meeting or the series) and recording an event on this computer; the last
 // failure shows in the page's banner. The recording card's marked moments go to the
@@ -71,6 +75,42 @@ public:
     Q_ENUM(MarkState)
 
     explicit TodayPageModel(QObject *parent = nullptr);
+    // A flood of records is freed on a worker thread.
+    ~TodayPageModel() override;
+
+    // The loaded records, each id once (as first listed).
+    struct Records {
+        QList<Review> reviews; // the finished meetings, then those processing
+        QList<Review> liveBots;
+        QList<ActionItem> items;
+        QList<CalendarEvent> events;
+        qsizetype size() const
+        {
+            return reviews.size() + liveBots.size() + items.size() + events.size();
+        }
+    };
+    // What the page shows of the records at one moment, before the event actions' state.
+    struct Lists {
+        QList<AgendaEventRow> agenda;
+        int agendaMore = 0;
+        QList<NeedRowData> needs;
+        QList<WeekDayRow> weekDays;
+        QList<LiveBotRow> liveBots;
+        QList<ProcessingRowData> processing;
+        QList<RecentMeetingRow> recent;
+        QString headerRecap;
+        QString weekLeft;
+        QString weekRecorded;
+    };
+    // Neither reads the model, so a worker thread runs them: the records of the answers (the
+    // finished and processing meetings one list), and the lists of the records.
+    static Records merged(const QList<Review> &finished, const QList<Review> &processing,
+                          QList<Review> liveBots, QList<ActionItem> items,
+                          QList<CalendarEvent> events);
+    static Lists listsOf(const Records &records, const TodayRules::TodayClock &now,
+                         const QString &userEmail);
+    // From this many records on, the work is done on a worker thread.
+    static constexpr qsizetype workedApart = 200;
 
     Recorder *recorder() const { return m_recorder; }
     void setRecorder(Recorder *recorder);
@@ -79,10 +119,10 @@ public:
     CalendarEventActions *actions() const { return m_actions; }
     bool loading() const { return !m_loaded && status() != Status::Error; }
     RowList<AgendaEventRow> *agenda() const { return m_agenda; }
-    int agendaMore() const { return m_agendaMore; }
+    int agendaMore() const { return m_lists.agendaMore; }
     QString agendaMoreText() const
     {
-        return m_agendaMore > 0 ? TodayRules::agendaMoreText(m_agendaMore) : QString();
+        return m_lists.agendaMore > 0 ? TodayRules::agendaMoreText(m_lists.agendaMore) : QString();
     }
     RowList<NeedRowData> *needs() const { return m_needs; }
     RowList<WeekDayRow> *weekDays() const { return m_weekDays; }
@@ -90,9 +130,9 @@ public:
     RowList<ProcessingRowData> *processing() const { return m_processing; }
     RowList<RecentMeetingRow> *recent() const { return m_recent; }
     QString dateLine() const;
-    QString headerRecap() const { return m_headerRecap; }
-    QString weekLeftMarkup() const { return m_weekLeft.toHtmlEscaped(); }
-    QString weekRecordedMarkup() const { return m_weekRecorded.toHtmlEscaped(); }
+    QString headerRecap() const { return m_lists.headerRecap; }
+    QString weekLeftMarkup() const { return m_lists.weekLeft.toHtmlEscaped(); }
+    QString weekRecordedMarkup() const { return m_lists.weekRecorded.toHtmlEscaped(); }
     QString recordingTitle() const;
     QString pendingMark() const { return m_pendingMark; }
     QString noteText() const { return m_noteText; }
@@ -103,12 +143,13 @@ public:
     // Pins the clock (tests); an invalid `now` follows the real one.
     void setClock(const QDateTime &now, const QTimeZone &zone, const QLocale &locale);
     TodayRules::TodayClock clock() const;
-    const QList<CalendarEvent> &events() const { return m_events; }
-    const QList<Review> &reviews() const { return m_reviews; }
+    const QList<CalendarEvent> &events() const { return m_records.events; }
+    const QList<Review> &reviews() const { return m_records.reviews; }
 
     // Loads everything for the active workspace; the newest call wins.
     QCoro::Task<void> refresh();
-    // Derives the lists again (the clock moved).
+    // Works the lists out again (the clock moved); over a flood of records they show once worked
+    // out on a worker thread.
     Q_INVOKABLE void rederive();
 
     // The meeting's record for the navigator; an empty one when the meeting is not listed.
@@ -135,7 +176,14 @@ protected:
     void clearData() override;
 
 private:
+    // Works the lists out now and shows them.
     void derive();
+    QCoro::Task<void> deriveApart();
+    // Shows the lists worked out last, with the event actions' state.
+    void show();
+    QString userEmail() const;
+    // The records and answers this model let go of, freed on a worker thread when many.
+    void letGo(Records records, QList<Review> finished, QList<Review> processing);
     void noteSent(const QString &noteId);
 
     QPointer<Recorder> m_recorder;
@@ -147,17 +195,13 @@ private:
     RowList<LiveBotRow> *m_liveBots;
     RowList<ProcessingRowData> *m_processing;
     RowList<RecentMeetingRow> *m_recent;
-    QList<Review> m_reviews; // the finished meetings, then those processing
+    Records m_records;
     QList<Review> m_summaryReviews;
     QList<Review> m_processingReviews;
-    QList<Review> m_liveBotReviews;
-    QList<ActionItem> m_actionItems;
-    QList<CalendarEvent> m_events;
     bool m_loaded = false;
-    int m_agendaMore = 0;
-    QString m_headerRecap;
-    QString m_weekLeft;
-    QString m_weekRecorded;
+    Lists m_lists;
+    // Bumped by every working out of the lists: one done apart shows only while it is the newest.
+    quint64 m_listsSerial = 0;
 
     QString m_pendingMark;
     QString m_noteText;
