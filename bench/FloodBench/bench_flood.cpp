@@ -252,10 +252,8 @@ int main(int argc, char **argv)
     const auto calendar = [&](CalendarPageModel::Mode mode) {
         navigator->select(Section::Calendar);
         spin(50);
-        // The page's model is a child of the window, not of its items.
-        const QList<CalendarPageModel *> models = window.findChildren<CalendarPageModel *>();
-        if (!models.isEmpty())
-            models.last()->setMode(mode);
+        if (auto *model = findModel<CalendarPageModel>(window))
+            model->setMode(mode);
     };
     const auto recording = [&] {
         if (!centre.recorder()->isBusy())
