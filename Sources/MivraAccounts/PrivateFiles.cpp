@@ -29,6 +29,32 @@ bool checkFolder(const QByteArray &path, bool tighten)
     return ok;
 }
 
+// Whether `path` is already a file of ours (not a link, one name only), owner read/write only,
+// that holds `bytes`.
+bool alreadyHolds(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+                info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0600 &&
+                info.st_size == bytes.size();
+    if (same) {
+        QByteArray held(bytes.size(), Qt::Uninitialized);
+        qsizetype at = 0;
+        while (at < held.size()) {
+            const ssize_t got = ::read(fd, held.data() + at, size_t(held.size() - at));
+            if (got <= 0)
+                break;
+            at += got;
+        }
+        same = at == held.size() && held == bytes;
+    }
+    ::close(fd);
+    return same;
+}
+
 } // namespace
 
 bool ensurePrivateDirectory(const QString &directory)
@@ -61,6 +87,9 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes)
     // QSaveFile writes to a link's target: a link at `path` goes first, and the temporary
     // (created exclusively) is renamed into its place.
     const QByteArray local = QFile::encodeName(path);
+    // The same bytes again (a session restored at each start) are not written and synced again.
+    if (alreadyHolds(local, bytes))
+        return true;
     struct stat info {};
     if (::lstat(local.constData(), &info) == 0 && S_ISLNK(info.st_mode) &&
         ::unlink(local.constData()) != 0)

@@ -16,7 +16,8 @@ bool ensurePrivateDirectory(const QString &directory);
 // The same checks without creating or changing anything: a real folder of ours with mode 0700.
 bool isPrivateDirectory(const QString &directory);
 // Writes `bytes` beside `path` and renames it into place, owner read/write only from the first
-// byte on; a symbolic link at `path` is removed, never followed.
+// byte on; a symbolic link at `path` is removed, never followed. A private file of ours that
+// holds `bytes` already is left as it is.
 bool writePrivateFile(const QString &path, const QByteArray &bytes);
 // Reads a regular file without following a symbolic link at `path`; false when it cannot.
 bool readFileNoFollow(const QString &path, QByteArray *bytes);

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace MivraAccounts;
@@ -73,6 +74,40 @@ private slots:
         QFile raw(path(QStringLiteral("session-u1.token")));
         QVERIFY(raw.open(QIODevice::ReadOnly));
         QCOMPARE(raw.readAll(), QByteArray("tok-1"));
+    }
+
+    // A session restored at each start writes what the files hold: they are left as they are
+    // (same file, nothing synced), unless they are not private or what they hold changed.
+    void theSameBytesAreNotWrittenAgain()
+    {
+        AccountStore store(m_dir);
+        const StoredAccount ana = account(QStringLiteral("u1"), QStringLiteral("a@x.io"));
+        store.upsert(ana, QStringLiteral("tok-1"));
+        const QString list = path(QStringLiteral("accounts.json"));
+        const QString token = path(QStringLiteral("session-u1.token"));
+        const auto inode = [](const QString &file) {
+            struct stat info {};
+            return ::lstat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_ino : 0;
+        };
+        const auto listInode = inode(list);
+        const auto tokenInode = inode(token);
+        QVERIFY(listInode && tokenInode);
+
+        store.upsert(ana, QStringLiteral("tok-1"));
+        QCOMPARE(inode(list), listInode);
+        QCOMPARE(inode(token), tokenInode);
+
+        // Readable by others: written again, owner-only.
+        QVERIFY(QFile::setPermissions(token, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadOther));
+        store.upsert(ana, QStringLiteral("tok-1"));
+        QVERIFY(inode(token) != tokenInode);
+        QCOMPARE(QFileInfo(token).permissions() & 0x0777,
+                 QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+        store.upsert(ana, QStringLiteral("tok-2"));
+        QCOMPARE(store.token(QStringLiteral("u1")),
+                 std::optional<QString>(QStringLiteral("tok-2")));
     }
 
     void writtenFormIsCompactSortedAndLeavesOutAbsentKeys()

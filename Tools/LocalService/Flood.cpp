@@ -123,22 +123,41 @@ QString padded(const QString &text, int length)
     static const QString filler = QStringLiteral(
         " and then the quarterly review went over every figure of the plan once more, line by"
         " line, while the team asked what had changed since the last time they met;");
-    QString out = text;
+    QString out;
     out.reserve(length);
+    out += text;
     while (out.size() < length)
-        out += filler.left(length - out.size());
+        out += QStringView(filler).left(length - out.size());
     return out;
 }
 
+// A copy of a list's entry with fresh ids.
 QJsonValue withFreshIds(const QJsonValue &entry, int copy)
 {
     if (!entry.isObject())
         return entry;
     QJsonObject object = entry.toObject();
+    const QString suffix = QStringLiteral("-flood%1").arg(copy);
     for (auto it = object.begin(); it != object.end(); ++it)
-        if (isIdentity(it.key()) && it.value().isString())
-            it.value() = it.value().toString() + QStringLiteral("-flood%1").arg(copy);
+        if (isIdentity(it.key()) && it.value().isString()) {
+            // Read whole before it is written: a value read from the object shares its storage,
+            // and the object would be copied to write while it lives.
+            const QString id = it.value().toString() + suffix;
+            it.value() = id;
+        }
     return object;
+}
+
+// An answer is grown in place: a container is changed only where nothing else holds it, so it is
+// never copied to be written. A value read out of a container shares that container's storage (a
+// text too), so a text is read whole before its place is written, and a list or object inside is
+// taken out of its place while it is worked on and put back after.
+template <typename Work> void inPlace(QJsonValueRef place, Work &&work)
+{
+    QJsonValue taken = place;
+    place = QJsonValue();
+    work(taken);
+    place = std::move(taken);
 }
 
 bool isGrowable(const QJsonArray &array, int entries)
@@ -166,26 +185,27 @@ public:
                     break;
                 if (m_growable > 0) {
                     m_share = m_left / m_growable;
-                    value = grow(value, 0, depth);
+                    grow(value, 0, depth);
                 }
             }
             if (depth == 0)
-                value = padTexts(value);
+                padTexts(value);
         }
-        return padTexts(value);
+        padTexts(value);
+        return value;
     }
 
 private:
-    QJsonValue padTexts(const QJsonValue &value)
+    void padTexts(QJsonValue &value)
     {
         if (m_options.textCharacters <= 0 || m_left <= 0)
-            return value;
+            return;
         m_texts = 0;
         countTexts(value, {});
         if (m_texts == 0)
-            return value;
+            return;
         m_share = m_left / m_texts;
-        return pad(value, {});
+        pad(value);
     }
 
     void count(const QJsonValue &value, int depth, int at)
@@ -206,39 +226,51 @@ private:
         }
     }
 
-    QJsonValue grow(const QJsonValue &value, int depth, int at)
+    void grow(QJsonValue &value, int depth, int at)
     {
         if (value.isObject()) {
             QJsonObject object = value.toObject();
+            value = QJsonValue();
             for (auto it = object.begin(); it != object.end(); ++it)
                 if (it.value().isArray() || it.value().isObject())
-                    it.value() = grow(it.value(), depth, at);
-            return object;
+                    inPlace(it.value(), [&](QJsonValue &inner) { grow(inner, depth, at); });
+            value = std::move(object);
+            return;
         }
         if (!value.isArray())
-            return value;
+            return;
         QJsonArray array = value.toArray();
+        value = QJsonValue();
         if (depth < at) {
             for (qsizetype i = 0; i < array.size(); ++i)
                 if (array[i].isArray() || array[i].isObject())
-                    array[i] = grow(array[i], depth + 1, at);
-            return array;
+                    inPlace(array[i], [&](QJsonValue &inner) { grow(inner, depth + 1, at); });
+        } else if (isGrowable(array, m_options.entries)) {
+            growList(array);
         }
-        if (!isGrowable(array, m_options.entries))
-            return array;
+        value = std::move(array);
+    }
+
+    void growList(QJsonArray &array)
+    {
         const qsizetype original = array.size();
         qint64 each = 0;
-        for (const QJsonValue &element : array)
+        // The entries copied, apart from the list: a text read from it shares its storage.
+        QList<QJsonValue> entries;
+        entries.reserve(original);
+        for (qsizetype i = 0; i < original; ++i) {
+            const QJsonValue element = std::as_const(array).at(i);
             each += sizeOf(element) + 1;
+            entries.append(element.isString() ? QJsonValue(element.toString()) : element);
+        }
         each = each / original + (m_options.repeatIds ? 0 : 12);
         const qint64 copies =
             std::min<qint64>(m_options.entries - original, m_share / std::max<qint64>(each, 1));
         for (qint64 copy = 0; copy < copies; ++copy) {
-            const QJsonValue &entry = array.at(copy % original);
+            const QJsonValue &entry = entries.at(copy % original);
             array.append(m_options.repeatIds ? entry : withFreshIds(entry, int(copy + 1)));
         }
         m_left -= copies * each;
-        return array;
     }
 
     void countTexts(const QJsonValue &value, const QString &key)
@@ -256,29 +288,36 @@ private:
         }
     }
 
-    QJsonValue pad(const QJsonValue &value, const QString &key)
+    // Grows the texts inside `value`, a list or an object.
+    void pad(QJsonValue &value)
     {
-        if (value.isString()) {
-            const QString text = value.toString();
-            if (text.size() >= m_options.textCharacters || !isProse(key, text))
-                return value;
-            const qint64 length = std::min<qint64>(m_options.textCharacters, text.size() + m_share);
-            m_left -= length - text.size();
-            return padded(text, int(length));
-        }
         if (value.isArray()) {
             QJsonArray array = value.toArray();
+            value = QJsonValue();
             for (qsizetype i = 0; i < array.size(); ++i)
-                array[i] = pad(array[i], {});
-            return array;
-        }
-        if (value.isObject()) {
+                padAt(array[i], {});
+            value = std::move(array);
+        } else if (value.isObject()) {
             QJsonObject object = value.toObject();
+            value = QJsonValue();
             for (auto it = object.begin(); it != object.end(); ++it)
-                it.value() = pad(it.value(), it.key());
-            return object;
+                padAt(it.value(), it.key());
+            value = std::move(object);
         }
-        return value;
+    }
+
+    void padAt(QJsonValueRef place, const QString &key)
+    {
+        if (place.isString()) {
+            const QString text = place.toString();
+            if (text.size() >= m_options.textCharacters || !isProse(key, text))
+                return;
+            const qint64 length = std::min<qint64>(m_options.textCharacters, text.size() + m_share);
+            m_left -= length - text.size();
+            place = padded(text, int(length));
+        } else if (place.isArray() || place.isObject()) {
+            inPlace(place, [&](QJsonValue &inner) { pad(inner); });
+        }
     }
 
     FloodOptions m_options;

@@ -88,10 +88,6 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
     if (Kit::ScreenKeeper *keeper = Kit::ScreenKeeper::shared())
         connect(keeper, &Kit::ScreenKeeper::screensChanged, this,
                 &MeetingOverlayController::followScreens);
-    if (PlatformX11::Compositing *compositing = PlatformX11::Compositing::shared())
-        connect(compositing, &PlatformX11::Compositing::runningChanged, this,
-                &MeetingOverlayController::followCompositing);
-    followCompositing();
 }
 
 MeetingOverlayController::~MeetingOverlayController()
@@ -214,6 +210,15 @@ void MeetingOverlayController::takeDown(bool keepPlace)
 
 void MeetingOverlayController::prepare()
 {
+    // Whether a compositor runs is followed from the first show on: the watch is a connection of
+    // its own to the X server, not one more made while the program starts.
+    if (!m_followsCompositing) {
+        m_followsCompositing = true;
+        if (PlatformX11::Compositing *compositing = PlatformX11::Compositing::shared())
+            connect(compositing, &PlatformX11::Compositing::runningChanged, this,
+                    &MeetingOverlayController::followCompositing);
+        followCompositing();
+    }
     // Made once and kept: a later show costs only the models' new call.
     if (!m_toolbarWindow)
         m_toolbarWindow = makeWindow(m_toolbarComponent, QStringLiteral("OverlayToolbarWindow.qml"),

@@ -61,7 +61,7 @@ public:
     QString sourceKey() const { return m_sourceKey; }
     // The two windows (made on the first show, hidden, not destroyed, when the overlay hides).
     // Where a compositor runs each reaches `shadowMargin()` past its pill or panel on every side
-    // for the shadow; presses there go to the window under it.
+    // for the shadow (followed from the first show); presses there go to the window under it.
     QQuickWindow *toolbarWindow() const { return m_toolbarWindow; }
     QQuickWindow *contentWindow() const { return m_contentWindow; }
     int shadowMargin() const { return m_shadowMargin; }
@@ -123,5 +123,6 @@ private:
     QMetaObject::Connection m_askLink;
     double m_toolbarRight = 0; // the toolbar's right edge, kept while it grows or shrinks
     int m_shadowMargin = 0;
-    bool m_reframing = false; // the margin changes: the windows are placed once it has
+    bool m_reframing = false;          // the margin changes: the windows are placed once it has
+    bool m_followsCompositing = false; // from the first show on
 };
