@@ -27,12 +27,13 @@ LiveMeetingModel::LiveMeetingModel(QObject *parent)
     : QObject(parent), m_prep(new PrepNotesModel(this)), m_scope(new NotesScopeModel(this)),
       m_style(new LiveStylePicker(this)), m_transcript(new TranscriptGroupsModel(this)),
       m_header(new LiveHeaderModel(this)), m_folds(new LiveInsightFolds(this)),
-      m_listDevices(soundServerInputs), m_questions(new RowList<LiveQuestionRow>(this)),
-      m_topics(new RowList<LiveTopicRow>(this)), m_heard(new RowList<HeardSpeakerRow>(this)),
-      m_deviceRows(new RowList<InputDeviceRow>(this)), m_mainTab(MeetingTab::Summary),
-      m_leftFraction(LiveMeetingRules::defaultFraction)
+      m_listDevices(soundServerInputs), m_sections(new RowList<LiveSummarySectionRow>(this)),
+      m_questions(new RowList<LiveQuestionRow>(this)), m_topics(new RowList<LiveTopicRow>(this)),
+      m_heard(new RowList<HeardSpeakerRow>(this)), m_deviceRows(new RowList<InputDeviceRow>(this)),
+      m_mainTab(MeetingTab::Summary), m_leftFraction(LiveMeetingRules::defaultFraction)
 {
-    // A long summary's cards are made as the insights column scrolls toward them.
+    // A long summary's sections and cards are made as their column scrolls toward them.
+    m_sections->setStretch(LiveMeetingRules::summarySectionsStretch);
     m_questions->setStretch(20);
     m_topics->setStretch(20);
     m_scope->setPrep(m_prep);
@@ -120,7 +121,7 @@ void LiveMeetingModel::attach()
     RecordingController *r = m_recorder;
     RecorderLiveFeeds *feeds = r->liveFeeds();
     QPointer<RecordingController> recorder = r;
-    m_transcript->setSource(feeds->transcription());
+    // Named before the lines come, so a long transcript is grouped once.
     m_transcript->setSpeakerDisplays(
         [recorder](std::optional<double> at) {
             return recorder ? recorder->speakers()->speakerDisplay(
@@ -132,6 +133,7 @@ void LiveMeetingModel::attach()
                                   recorder->speakers()->liveSpeakerName(code))
                             : LiveSpeakerDisplay{};
         });
+    m_transcript->setSource(feeds->transcription());
 
     auto state = [this] {
         emit recorderStateChanged();
@@ -376,6 +378,11 @@ void LiveMeetingModel::refreshSummary()
     const bool questions = next.questions != m_shownSummary.questions;
     const bool topics = next.topics != m_shownSummary.topics;
     m_shownSummary = std::move(next);
+    QList<LiveSummarySectionRow> sections;
+    for (const QVariant &section :
+         m_shownSummary.content.value(QStringLiteral("sections")).toList())
+        sections.append({int(sections.size()), section.toMap()});
+    m_sections->setRows(std::move(sections));
     m_questions->setRows(m_shownSummary.questions);
     m_topics->setRows(m_shownSummary.topics);
     if (body)

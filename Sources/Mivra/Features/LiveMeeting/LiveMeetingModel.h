@@ -82,6 +82,8 @@ class LiveMeetingModel : public QObject {
     // The summary as the kit's summary views read it ({overview, sections}).
     Q_PROPERTY(QVariantMap summaryContent READ summaryContent NOTIFY summaryChanged)
     // The questions and the topics (`LiveMeetingRows.h`).
+    // The summary's sections, a stretch at a time as the view comes near them.
+    Q_PROPERTY(TypedListModel *summarySections READ summarySections CONSTANT)
     Q_PROPERTY(TypedListModel *questions READ questions CONSTANT)
     Q_PROPERTY(TypedListModel *topics READ topics CONSTANT)
     Q_PROPERTY(bool hasSpeakerAnalytics READ hasSpeakerAnalytics NOTIFY speakersChanged)
@@ -145,6 +147,7 @@ public:
 
     bool hasSummaryContent() const { return m_shownSummary.hasContent; }
     QVariantMap summaryContent() const { return m_shownSummary.content; }
+    RowList<LiveSummarySectionRow> *summarySections() const { return m_sections; }
     RowList<LiveQuestionRow> *questions() const { return m_questions; }
     RowList<LiveTopicRow> *topics() const { return m_topics; }
     bool hasSpeakerAnalytics() const { return m_shownSpeakers.analytics; }
@@ -240,6 +243,7 @@ private:
         int lines = 0;
     };
     void showDevices();
+    RowList<LiveSummarySectionRow> *m_sections;
     RowList<LiveQuestionRow> *m_questions;
     RowList<LiveTopicRow> *m_topics;
     RowList<HeardSpeakerRow> *m_heard;

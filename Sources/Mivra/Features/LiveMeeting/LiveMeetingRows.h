@@ -8,6 +8,18 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+
+// A section of the summary as the kit's section view reads it ({heading, timeRange, bullets}).
+struct LiveSummarySectionRow {
+    Q_GADGET
+    Q_PROPERTY(QVariantMap section MEMBER section)
+public:
+    int position = 0;
+    QVariantMap section;
+    int key() const { return position; }
+    bool operator==(const LiveSummarySectionRow &) const = default;
+};
 
 // A question of the summary and who asked it (empty: unknown).
 struct LiveQuestionRow {

@@ -10,6 +10,10 @@ Column {
     id: root
 
     required property LiveMeetingModel model
+    // What scrolls the pane: the summary's next sections are made as it comes near them.
+    required property Flickable flickable
+    // The action items the box lists at most; a note counts the rest.
+    readonly property int actionsListed: 20
 
     Rectangle {
         objectName: "autoUpdatingBanner"
@@ -125,12 +129,68 @@ Column {
         }
     }
 
-    // Its times show without links: nothing plays while recording.
-    SummaryContentView {
+    // The kit's summary parts, as the meeting page shows them; its times show without links:
+    // nothing plays while recording. A long summary's sections are made as the screen scrolls
+    // toward them, and its box lists the first action items with a count of the rest.
+    Column {
+        id: body
         objectName: "liveSummaryBody"
         visible: root.model.hasSummaryContent
         width: root.width
-        content: root.model.summaryContent
-        showActionItems: true
+        spacing: 24
+
+        readonly property var content: root.model.summaryContent
+        readonly property list<string> overview: body.content && body.content.overview ? body.content.overview : []
+        readonly property var actionBullets: KitLogic.actionBullets(body.content)
+
+        SummaryOverview {
+            width: body.width
+            visible: body.overview.length > 0
+            lines: body.overview
+        }
+
+        Column {
+            id: sectionList
+            objectName: "liveSummarySections"
+            width: body.width
+            spacing: body.spacing
+            visible: root.model.summarySections.count > 0
+
+            Repeater {
+                model: root.model.summarySections
+
+                delegate: SummarySectionView {
+                    required property var section
+
+                    width: sectionList.width
+                }
+            }
+        }
+
+        Column {
+            width: body.width
+            spacing: 8
+            visible: body.actionBullets.length > 0
+
+            ActionItemsBox {
+                objectName: "summaryActionItems"
+                width: body.width
+                actions: body.actionBullets.slice(0, root.actionsListed)
+            }
+            UnlistedNote {
+                objectName: "unlistedActionItems"
+                width: body.width
+                count: body.actionBullets.length - root.actionsListed
+                singular: "action item"
+                plural: "action items"
+            }
+        }
+    }
+
+    BuildAhead {
+        flickable: root.flickable
+        target: sectionList
+        more: root.model.summarySections.count < root.model.summarySections.total
+        onReached: root.model.summarySections.showMore()
     }
 }
