@@ -378,10 +378,16 @@ void LiveMeetingModel::refreshSummary()
     const bool questions = next.questions != m_shownSummary.questions;
     const bool topics = next.topics != m_shownSummary.topics;
     m_shownSummary = std::move(next);
+    // A section keeps its revision while it stays as it was; a changed one gets a new one.
+    const QVariantList maps = m_shownSummary.content.value(QStringLiteral("sections")).toList();
     QList<LiveSummarySectionRow> sections;
-    for (const QVariant &section :
-         m_shownSummary.content.value(QStringLiteral("sections")).toList())
-        sections.append({int(sections.size()), section.toMap()});
+    m_sectionRevisions.resize(maps.size());
+    for (qsizetype i = 0; i < maps.size(); ++i) {
+        if (i >= m_sectionMaps.size() || m_sectionMaps.at(i) != maps.at(i))
+            m_sectionRevisions[i] = ++m_sectionRevision;
+        sections.append({int(i), m_sectionRevisions.at(i)});
+    }
+    m_sectionMaps = maps;
     m_sections->setRows(std::move(sections));
     m_questions->setRows(m_shownSummary.questions);
     m_topics->setRows(m_shownSummary.topics);
@@ -391,6 +397,23 @@ void LiveMeetingModel::refreshSummary()
         emit questionsChanged();
     if (topics)
         emit topicsChanged();
+}
+
+QVariantList LiveMeetingModel::listedActions(const QVariantMap &content)
+{
+    return Kit::Summary::actionBullets(content).mid(0, LiveMeetingRules::summaryActionsListed);
+}
+
+int LiveMeetingModel::unlistedActions(const QVariantMap &content)
+{
+    return std::max<int>(0, int(Kit::Summary::actionBullets(content).size()) -
+                                LiveMeetingRules::summaryActionsListed);
+}
+
+QVariantMap LiveMeetingModel::summarySection(int position, int) const
+{
+    return position >= 0 && position < m_sectionMaps.size() ? m_sectionMaps.at(position).toMap()
+                                                            : QVariantMap();
 }
 
 void LiveMeetingModel::refreshSpeakers()

@@ -8,15 +8,16 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
-// A section of the summary as the kit's section view reads it ({heading, timeRange, bullets}).
+// A section of the summary by its place; `revision` moves whenever the section at that place
+// changed, so a view reads it again (LiveMeetingModel::summarySection).
 struct LiveSummarySectionRow {
     Q_GADGET
-    Q_PROPERTY(QVariantMap section MEMBER section)
+    Q_PROPERTY(int position MEMBER position)
+    Q_PROPERTY(int revision MEMBER revision)
 public:
     int position = 0;
-    QVariantMap section;
+    int revision = 0;
     int key() const { return position; }
     bool operator==(const LiveSummarySectionRow &) const = default;
 };

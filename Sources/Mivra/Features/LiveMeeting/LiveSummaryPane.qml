@@ -12,8 +12,6 @@ Column {
     required property LiveMeetingModel model
     // What scrolls the pane: the summary's next sections are made as it comes near them.
     required property Flickable flickable
-    // The action items the box lists at most; a note counts the rest.
-    readonly property int actionsListed: 20
 
     Rectangle {
         objectName: "autoUpdatingBanner"
@@ -139,14 +137,10 @@ Column {
         width: root.width
         spacing: 24
 
-        readonly property var content: root.model.summaryContent
-        readonly property list<string> overview: body.content && body.content.overview ? body.content.overview : []
-        readonly property var actionBullets: KitLogic.actionBullets(body.content)
-
         SummaryOverview {
             width: body.width
-            visible: body.overview.length > 0
-            lines: body.overview
+            visible: root.model.summaryOverview.length > 0
+            lines: root.model.summaryOverview
         }
 
         Column {
@@ -160,9 +154,11 @@ Column {
                 model: root.model.summarySections
 
                 delegate: SummarySectionView {
-                    required property var section
+                    required property int position
+                    required property int revision
 
                     width: sectionList.width
+                    section: root.model.summarySection(position, revision)
                 }
             }
         }
@@ -170,17 +166,18 @@ Column {
         Column {
             width: body.width
             spacing: 8
-            visible: body.actionBullets.length > 0
+            visible: actionsBox.actions.length > 0
 
             ActionItemsBox {
+                id: actionsBox
                 objectName: "summaryActionItems"
                 width: body.width
-                actions: body.actionBullets.slice(0, root.actionsListed)
+                actions: root.model.listedActions(root.model.summaryContent)
             }
             UnlistedNote {
                 objectName: "unlistedActionItems"
                 width: body.width
-                count: body.actionBullets.length - root.actionsListed
+                count: root.model.unlistedActions(root.model.summaryContent)
                 singular: "action item"
                 plural: "action items"
             }
