@@ -276,6 +276,84 @@ private Q_SLOTS:
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // A long summary's sections are made a few at a time as the screen scrolls toward them, and
+    // its box lists the first twenty action items with a count of the rest.
+    void aLongSummaryIsMadeAsTheScreenComesNearIt()
+    {
+        if (!m_sound)
+            QSKIP("no private sound server");
+        RecorderFixture fx;
+        QVERIFY(fx.setUp());
+        fx.recorder->liveFeeds()->setPeriods({0.25, 300, 300});
+        QJsonArray sections;
+        for (int i = 0; i < 12; ++i) {
+            QJsonArray bullets;
+            for (int j = 0; j < 3; ++j)
+                bullets.append(QJsonObject{
+                    {QStringLiteral("text"), QStringLiteral("Follow-up %1.%2").arg(i).arg(j)},
+                    {QStringLiteral("metadata"),
+                     QJsonObject{{QStringLiteral("kind"), QStringLiteral("action")}}}});
+            sections.append(
+                QJsonObject{{QStringLiteral("heading"), QStringLiteral("Part %1").arg(i)},
+                            {QStringLiteral("bullets"), bullets}});
+        }
+        fx.service->override(
+            "GET", QStringLiteral("/team/:teamId/reviews/:uriId/live-summary"),
+            [&sections](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.envelope(QJsonObject{
+                    {QStringLiteral("status"), QStringLiteral("ready")},
+                    {QStringLiteral("summary"),
+                     QJsonObject{{QStringLiteral("overview"), QJsonArray{QStringLiteral("Long.")}},
+                                 {QStringLiteral("sections"), sections}}}});
+            });
+        fx.recorder->start();
+        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Recording, 15000);
+        CallAssistantHost host(fx.api.get(), fx.auth.get(), fx.defaults.get());
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *view = loadLiveView(qml, fx, host);
+        QVERIFY2(view, qPrintable(qml.warnings().join(u'\n')));
+        auto *model = view->property("model").value<LiveMeetingModel *>();
+        QVERIFY(model);
+        QTRY_VERIFY_WITH_TIMEOUT(model->hasSummaryContent(), 10000);
+        QQuickItem *list = QmlHarness::find(view, QStringLiteral("liveSummarySections"));
+        QVERIFY(list);
+        const auto made = [list] {
+            const QList<QQuickItem *> children = list->childItems();
+            return std::count_if(children.cbegin(), children.cend(), [](const QQuickItem *item) {
+                return item->property("section").isValid();
+            });
+        };
+        QCOMPARE(model->summarySections()->total(), 12);
+        // The view is short: what it shows and one more view's height below are made.
+        view->setHeight(300);
+        auto *scroller = QmlHarness::find(view, QStringLiteral("liveSummary"))
+                             ->property("flickable")
+                             .value<QQuickItem *>();
+        QVERIFY(scroller);
+        QTRY_VERIFY(made() > 0);
+        QVERIFY(made() < 12);
+        QTRY_COMPARE(made(), model->summarySections()->count());
+        // Scrolled to the end, again and again: every section is made.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                scroller->setProperty("contentY",
+                                      std::max(0.0, scroller->property("contentHeight").toReal() -
+                                                        scroller->height()));
+                return made() == 12;
+            }(),
+            10000);
+        QQuickItem *unlisted = QmlHarness::find(view, QStringLiteral("unlistedActionItems"));
+        QVERIFY(unlisted && unlisted->isVisible());
+        QCOMPARE(unlisted->property("text").toString(),
+                 QStringLiteral("16 more action items are not listed here."));
+        fx.recorder->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(fx.recorder->phase() == Phase::Completed ||
+                                     fx.recorder->phase() == Phase::Failed,
+                                 30000);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     // At every width of the main column, down to the 280 it is held at, the header's buttons stay
     // inside the column and every control of the bar inside its card; the bar has one 72-high
     // row where the column has room for it.

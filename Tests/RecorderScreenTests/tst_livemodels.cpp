@@ -348,6 +348,35 @@ private Q_SLOTS:
         QCOMPARE(refusals, 0);
     }
 
+    // The same notes answered again change nothing: what shows them is made again only when they
+    // change, while the time they were updated is said at every answer.
+    void liveNotesSayOnlyAChangeOfTheirContent()
+    {
+        S script;
+        int served = 0;
+        QString overview = QStringLiteral("Release moves a week");
+        script.service->override(
+            "GET", QStringLiteral("/team/:teamId/reviews/:uriId/live-summary"),
+            [&](const LocalService::Request &, LocalService::Reply &reply) {
+                ++served;
+                reply.envelope(QJsonObject{
+                    {QStringLiteral("status"), QStringLiteral("generating")},
+                    {QStringLiteral("updatedAt"), QStringLiteral("2026-03-01T10:00:00Z")},
+                    {QStringLiteral("summary"),
+                     QJsonObject{{QStringLiteral("overview"), QJsonArray{overview}}}}});
+            });
+        LiveSummaryModel notes;
+        notes.setPollIntervalMs(50);
+        QSignalSpy content(&notes, &LiveSummaryModel::contentChanged);
+        QSignalSpy updated(&notes, &LiveSummaryModel::updatedAtChanged);
+        notes.start(script.api.get(), S::team, S::meeting);
+        QTRY_VERIFY_WITH_TIMEOUT(served >= 4 && updated.count() >= 3, 5000);
+        QCOMPARE(content.count(), 1);
+        overview = QStringLiteral("Release moves two weeks");
+        QTRY_COMPARE_WITH_TIMEOUT(content.count(), 2, 5000);
+        QCOMPARE(notes.overview(), QStringList{overview});
+    }
+
     // The last look says "processing" and there are no notes yet: they are still being written.
     void finishWithoutNotesIsStillGenerating()
     {

@@ -11,7 +11,9 @@
 #include "MivraAssistant/AssistantSeatProfile.h"
 #include "MivraAssistant/AssistantText.h"
 
+#include <QCoro/QCoroFuture>
 #include <QLoggingCategory>
+#include <QtConcurrent/QtConcurrentRun>
 
 Q_DECLARE_LOGGING_CATEGORY(lcAssistant)
 
@@ -117,6 +119,49 @@ AssistantSummaryCandidate candidateOf(const Review &review)
     return c;
 }
 
+// The background derived from the two answers: a value of its own, weighed on a worker thread.
+struct Background {
+    QList<ActionItem> items;
+    QList<Review> reviews;
+    AssistantMeetingDescriptor meeting;
+    AssistantContextLevel level = AssistantContextLevel::ThisMeeting;
+    QDateTime started;
+    AssistantPrepContext prep;
+    std::optional<QString> userName;
+    std::optional<QString> email;
+
+    QString contextBrief;
+    QList<AssistantCarryover> carryovers;
+    QStringList responsibilityTopics;
+    QList<AssistantActionItemCandidate> openItems;
+
+    void derive()
+    {
+        QList<AssistantActionItemCandidate> candidates;
+        candidates.reserve(items.size());
+        for (const ActionItem &item : std::as_const(items))
+            candidates.append(candidateOf(item));
+        QList<AssistantSummaryCandidate> summaries;
+        summaries.reserve(reviews.size());
+        for (const Review &review : std::as_const(reviews))
+            summaries.append(candidateOf(review));
+        // The answers go with the thread that read them.
+        items = {};
+        reviews = {};
+        for (const AssistantActionItemCandidate &c : std::as_const(candidates))
+            if (AssistantContext::isOpen(c.status))
+                openItems.append(c);
+        const QList<AssistantSummaryCandidate> related =
+            AssistantContext::selectSummaries(summaries, meeting, level, started);
+        contextBrief = AssistantContext::buildBrief(
+            AssistantContext::selectActionItems(openItems, meeting, level, started), related);
+        carryovers =
+            AssistantCarryover::select(related, prep.personalText + u'\n' + prep.sharedText);
+        responsibilityTopics =
+            AssistantResponsibilities::topics(candidates, userName, email, started);
+    }
+};
+
 } // namespace
 
 QCoro::Task<> AssistantBriefingModel::rebuildContextBrief()
@@ -145,33 +190,35 @@ QCoro::Task<> AssistantBriefingModel::rebuildContextBrief()
     const qint64 since = started.addSecs(-2592000).toMSecsSinceEpoch();
     QCoro::Task<QList<ActionItem>> itemsAsked = workspaceActionItems(api, teamId);
     QCoro::Task<QList<Review>> reviewsAsked = recentReadyMeetings(api, teamId, since);
-    const QList<ActionItem> items = co_await std::move(itemsAsked);
-    const QList<Review> reviews = co_await std::move(reviewsAsked);
+    QList<ActionItem> items = co_await std::move(itemsAsked);
+    QList<Review> reviews = co_await std::move(reviewsAsked);
     if (!self || rebuild != m_generation || session != m_call.session)
         co_return;
 
-    QList<AssistantActionItemCandidate> candidates;
-    for (const ActionItem &item : std::as_const(items))
-        candidates.append(candidateOf(item));
-    QList<AssistantSummaryCandidate> summaries;
-    for (const Review &review : std::as_const(reviews))
-        summaries.append(candidateOf(review));
-    QList<AssistantActionItemCandidate> open;
-    for (const AssistantActionItemCandidate &c : std::as_const(candidates))
-        if (AssistantContext::isOpen(c.status))
-            open.append(c);
-    const QList<AssistantSummaryCandidate> related =
-        AssistantContext::selectSummaries(summaries, m_call.meeting, level, started);
-    m_contextBrief = AssistantContext::buildBrief(
-        AssistantContext::selectActionItems(open, m_call.meeting, level, started), related);
-    const AssistantPrepContext prep = m_notes.prepContext(priority());
-    m_carryovers = AssistantCarryover::select(related, prep.personalText + u'\n' + prep.sharedText);
-    std::optional<QString> email;
+    // Thousands of meetings and items take seconds to weigh: they are weighed on a worker
+    // thread, and what a newer rebuild (or session) overtook meanwhile is dropped.
+    Background in;
+    in.items = std::move(items);
+    in.reviews = std::move(reviews);
+    in.meeting = m_call.meeting;
+    in.level = level;
+    in.started = started;
+    in.prep = m_notes.prepContext(priority());
+    in.userName = m_call.userName;
     if (m_call.auth && m_call.auth->user())
-        email = m_call.auth->user()->email;
-    m_responsibilityTopics =
-        AssistantResponsibilities::topics(candidates, m_call.userName, email, started);
-    m_openItems = open;
+        in.email = m_call.auth->user()->email;
+    const Background out = co_await QtConcurrent::run(
+        [](Background background) {
+            background.derive();
+            return background;
+        },
+        std::move(in));
+    if (!self || rebuild != m_generation || session != m_call.session)
+        co_return;
+    m_contextBrief = out.contextBrief;
+    m_carryovers = out.carryovers;
+    m_responsibilityTopics = out.responsibilityTopics;
+    m_openItems = out.openItems;
     emit carryoversChanged();
     co_await refreshStartupBriefing(teamId);
 }

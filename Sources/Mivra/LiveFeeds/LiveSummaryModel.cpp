@@ -8,6 +8,17 @@
 #include <QCoro/QCoroTimer>
 #include <chrono>
 
+namespace {
+
+bool sameContent(const std::optional<LiveSummaryContent> &shown, const LiveSummaryContent &next)
+{
+    return shown && shown->title == next.title && shown->overview == next.overview &&
+           shown->sections == next.sections && shown->questions == next.questions &&
+           shown->topics == next.topics && shown->shortened == next.shortened;
+}
+
+} // namespace
+
 LiveSummaryModel::LiveSummaryModel(QObject *parent) : QObject(parent) {}
 
 bool LiveSummaryModel::hasContent(const std::optional<LiveSummaryContent> &content)
@@ -80,10 +91,13 @@ QCoro::Task<bool> LiveSummaryModel::poll(quint64 generation, QPointer<APIClient>
         const LiveSummaryData answer = co_await api->live().liveSummary(teamId, reviewUriId);
         if (!self || generation != self->m_generation)
             co_return true;
-        if (answer.summary) {
+        // A poll that brings what is shown already changes nothing: every view of the notes
+        // would otherwise be made again each period.
+        if (answer.summary && !sameContent(self->m_content, *answer.summary)) {
             self->m_content = answer.summary;
             Q_EMIT self->contentChanged();
         }
+        // Said at every answer: what reads the time relative to now reads it again.
         if (answer.updatedAt) {
             self->m_updatedAt = answer.updatedAt->date();
             Q_EMIT self->updatedAtChanged();

@@ -27,12 +27,13 @@ LiveMeetingModel::LiveMeetingModel(QObject *parent)
     : QObject(parent), m_prep(new PrepNotesModel(this)), m_scope(new NotesScopeModel(this)),
       m_style(new LiveStylePicker(this)), m_transcript(new TranscriptGroupsModel(this)),
       m_header(new LiveHeaderModel(this)), m_folds(new LiveInsightFolds(this)),
-      m_listDevices(soundServerInputs), m_questions(new RowList<LiveQuestionRow>(this)),
-      m_topics(new RowList<LiveTopicRow>(this)), m_heard(new RowList<HeardSpeakerRow>(this)),
-      m_deviceRows(new RowList<InputDeviceRow>(this)), m_mainTab(MeetingTab::Summary),
-      m_leftFraction(LiveMeetingRules::defaultFraction)
+      m_listDevices(soundServerInputs), m_sections(new RowList<LiveSummarySectionRow>(this)),
+      m_questions(new RowList<LiveQuestionRow>(this)), m_topics(new RowList<LiveTopicRow>(this)),
+      m_heard(new RowList<HeardSpeakerRow>(this)), m_deviceRows(new RowList<InputDeviceRow>(this)),
+      m_mainTab(MeetingTab::Summary), m_leftFraction(LiveMeetingRules::defaultFraction)
 {
-    // A long summary's cards are made as the insights column scrolls toward them.
+    // A long summary's sections and cards are made as their column scrolls toward them.
+    m_sections->setStretch(LiveMeetingRules::summarySectionsStretch);
     m_questions->setStretch(20);
     m_topics->setStretch(20);
     m_scope->setPrep(m_prep);
@@ -120,7 +121,7 @@ void LiveMeetingModel::attach()
     RecordingController *r = m_recorder;
     RecorderLiveFeeds *feeds = r->liveFeeds();
     QPointer<RecordingController> recorder = r;
-    m_transcript->setSource(feeds->transcription());
+    // Named before the lines come, so a long transcript is grouped once.
     m_transcript->setSpeakerDisplays(
         [recorder](std::optional<double> at) {
             return recorder ? recorder->speakers()->speakerDisplay(
@@ -132,6 +133,7 @@ void LiveMeetingModel::attach()
                                   recorder->speakers()->liveSpeakerName(code))
                             : LiveSpeakerDisplay{};
         });
+    m_transcript->setSource(feeds->transcription());
 
     auto state = [this] {
         emit recorderStateChanged();
@@ -376,6 +378,17 @@ void LiveMeetingModel::refreshSummary()
     const bool questions = next.questions != m_shownSummary.questions;
     const bool topics = next.topics != m_shownSummary.topics;
     m_shownSummary = std::move(next);
+    // A section keeps its revision while it stays as it was; a changed one gets a new one.
+    const QVariantList maps = m_shownSummary.content.value(QStringLiteral("sections")).toList();
+    QList<LiveSummarySectionRow> sections;
+    m_sectionRevisions.resize(maps.size());
+    for (qsizetype i = 0; i < maps.size(); ++i) {
+        if (i >= m_sectionMaps.size() || m_sectionMaps.at(i) != maps.at(i))
+            m_sectionRevisions[i] = ++m_sectionRevision;
+        sections.append({int(i), m_sectionRevisions.at(i)});
+    }
+    m_sectionMaps = maps;
+    m_sections->setRows(std::move(sections));
     m_questions->setRows(m_shownSummary.questions);
     m_topics->setRows(m_shownSummary.topics);
     if (body)
@@ -384,6 +397,23 @@ void LiveMeetingModel::refreshSummary()
         emit questionsChanged();
     if (topics)
         emit topicsChanged();
+}
+
+QVariantList LiveMeetingModel::listedActions(const QVariantMap &content)
+{
+    return Kit::Summary::actionBullets(content).mid(0, LiveMeetingRules::summaryActionsListed);
+}
+
+int LiveMeetingModel::unlistedActions(const QVariantMap &content)
+{
+    return std::max<int>(0, int(Kit::Summary::actionBullets(content).size()) -
+                                LiveMeetingRules::summaryActionsListed);
+}
+
+QVariantMap LiveMeetingModel::summarySection(int position, int) const
+{
+    return position >= 0 && position < m_sectionMaps.size() ? m_sectionMaps.at(position).toMap()
+                                                            : QVariantMap();
 }
 
 void LiveMeetingModel::refreshSpeakers()

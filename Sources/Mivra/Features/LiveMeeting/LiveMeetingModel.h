@@ -82,6 +82,10 @@ class LiveMeetingModel : public QObject {
     // The summary as the kit's summary views read it ({overview, sections}).
     Q_PROPERTY(QVariantMap summaryContent READ summaryContent NOTIFY summaryChanged)
     // The questions and the topics (`LiveMeetingRows.h`).
+    // The summary's overview lines.
+    Q_PROPERTY(QList<QString> summaryOverview READ summaryOverview NOTIFY summaryChanged)
+    // The summary's sections, a stretch at a time as the view comes near them.
+    Q_PROPERTY(TypedListModel *summarySections READ summarySections CONSTANT)
     Q_PROPERTY(TypedListModel *questions READ questions CONSTANT)
     Q_PROPERTY(TypedListModel *topics READ topics CONSTANT)
     Q_PROPERTY(bool hasSpeakerAnalytics READ hasSpeakerAnalytics NOTIFY speakersChanged)
@@ -145,6 +149,17 @@ public:
 
     bool hasSummaryContent() const { return m_shownSummary.hasContent; }
     QVariantMap summaryContent() const { return m_shownSummary.content; }
+    RowList<LiveSummarySectionRow> *summarySections() const { return m_sections; }
+    // The section at `position` as the kit's section view reads it ({heading, timeRange,
+    // bullets}); `revision` is the row's, for the view to read it again when it moves.
+    Q_INVOKABLE QVariantMap summarySection(int position, int revision) const;
+    QStringList summaryOverview() const
+    {
+        return m_shownSummary.content.value(QStringLiteral("overview")).toStringList();
+    }
+    // The action bullets of `content` (the summary) the box lists, and how many more it has.
+    Q_INVOKABLE static QVariantList listedActions(const QVariantMap &content);
+    Q_INVOKABLE static int unlistedActions(const QVariantMap &content);
     RowList<LiveQuestionRow> *questions() const { return m_questions; }
     RowList<LiveTopicRow> *topics() const { return m_topics; }
     bool hasSpeakerAnalytics() const { return m_shownSpeakers.analytics; }
@@ -240,6 +255,10 @@ private:
         int lines = 0;
     };
     void showDevices();
+    RowList<LiveSummarySectionRow> *m_sections;
+    QVariantList m_sectionMaps; // the summary's sections, by place
+    QList<int> m_sectionRevisions;
+    int m_sectionRevision = 0;
     RowList<LiveQuestionRow> *m_questions;
     RowList<LiveTopicRow> *m_topics;
     RowList<HeardSpeakerRow> *m_heard;

@@ -9,6 +9,19 @@
 #include <QString>
 #include <QStringList>
 
+// A section of the summary by its place; `revision` moves whenever the section at that place
+// changed, so a view reads it again (LiveMeetingModel::summarySection).
+struct LiveSummarySectionRow {
+    Q_GADGET
+    Q_PROPERTY(int position MEMBER position)
+    Q_PROPERTY(int revision MEMBER revision)
+public:
+    int position = 0;
+    int revision = 0;
+    int key() const { return position; }
+    bool operator==(const LiveSummarySectionRow &) const = default;
+};
+
 // A question of the summary and who asked it (empty: unknown).
 struct LiveQuestionRow {
     Q_GADGET

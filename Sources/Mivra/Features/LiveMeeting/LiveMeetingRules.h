@@ -43,6 +43,10 @@ double dragFraction(double areaX, double areaWidth, double pointerX);
 
 // The speaker cards listed at most; a note counts the rest.
 inline constexpr int speakerCardsListed = 20;
+// The summary's sections made at first, and again each time the view comes near the last.
+inline constexpr int summarySectionsStretch = 5;
+// The action items the summary's box lists at most; a note counts the rest.
+inline constexpr int summaryActionsListed = 20;
 
 // Whether a screen `screenWidth` wide has room for the open insights sidebar (and its rule)
 // beside a split that keeps the main column's 280 and the transcript at least 320 (the default

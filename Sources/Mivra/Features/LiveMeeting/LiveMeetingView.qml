@@ -133,6 +133,7 @@ Rectangle {
                     LiveSummaryPane {
                         objectName: "liveSummary"
                         width: column.width
+                        flickable: scroller
                         visible: screen.mainTab === MeetingTab.Summary
                         model: screen
                     }

@@ -10,6 +10,8 @@ Column {
     id: root
 
     required property LiveMeetingModel model
+    // What scrolls the pane: the summary's next sections are made as it comes near them.
+    required property Flickable flickable
 
     Rectangle {
         objectName: "autoUpdatingBanner"
@@ -125,12 +127,67 @@ Column {
         }
     }
 
-    // Its times show without links: nothing plays while recording.
-    SummaryContentView {
+    // The kit's summary parts, as the meeting page shows them; its times show without links:
+    // nothing plays while recording. A long summary's sections are made as the screen scrolls
+    // toward them, and its box lists the first action items with a count of the rest.
+    Column {
+        id: body
         objectName: "liveSummaryBody"
         visible: root.model.hasSummaryContent
         width: root.width
-        content: root.model.summaryContent
-        showActionItems: true
+        spacing: 24
+
+        SummaryOverview {
+            width: body.width
+            visible: root.model.summaryOverview.length > 0
+            lines: root.model.summaryOverview
+        }
+
+        Column {
+            id: sectionList
+            objectName: "liveSummarySections"
+            width: body.width
+            spacing: body.spacing
+            visible: root.model.summarySections.count > 0
+
+            Repeater {
+                model: root.model.summarySections
+
+                delegate: SummarySectionView {
+                    required property int position
+                    required property int revision
+
+                    width: sectionList.width
+                    section: root.model.summarySection(position, revision)
+                }
+            }
+        }
+
+        Column {
+            width: body.width
+            spacing: 8
+            visible: actionsBox.actions.length > 0
+
+            ActionItemsBox {
+                id: actionsBox
+                objectName: "summaryActionItems"
+                width: body.width
+                actions: root.model.listedActions(root.model.summaryContent)
+            }
+            UnlistedNote {
+                objectName: "unlistedActionItems"
+                width: body.width
+                count: root.model.unlistedActions(root.model.summaryContent)
+                singular: "action item"
+                plural: "action items"
+            }
+        }
+    }
+
+    BuildAhead {
+        flickable: root.flickable
+        target: sectionList
+        more: root.model.summarySections.count < root.model.summarySections.total
+        onReached: root.model.summarySections.showMore()
     }
 }

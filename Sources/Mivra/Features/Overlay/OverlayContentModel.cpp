@@ -113,8 +113,6 @@ void OverlayContentModel::setSource(const OverlaySource &source)
         // The tabs read the recording engine's own feeds; a stand-in recorder has none.
         attachLocal(qobject_cast<RecordingController *>(source.recorder()));
     } else if (RemoteLiveSession *session = source.session()) {
-        m_transcript->setSource(session->transcription());
-        m_notes->setSource(session->liveSummary());
         m_transcript->setBotStatus(session->status());
         QPointer<RemoteLiveSession> watched = session;
         // The notetaker's lines are drawn with the names and colours the service gave the call.
@@ -126,6 +124,8 @@ void OverlayContentModel::setSource(const OverlaySource &source)
         m_transcript->setSpeakerDisplays(
             [display](std::optional<double>) { return display(std::nullopt); },
             [display](const QString &code) { return display(code); });
+        m_transcript->setSource(session->transcription());
+        m_notes->setSource(session->liveSummary());
         m_sourceConnections.append(
             connect(session, &RemoteLiveSession::statusChanged, this, [this, watched] {
                 if (watched)
@@ -144,10 +144,9 @@ void OverlayContentModel::attachLocal(RecordingController *recorder)
     if (!recorder)
         return;
     RecorderLiveFeeds *feeds = recorder->liveFeeds();
-    m_transcript->setSource(feeds->transcription());
-    m_notes->setSource(feeds->summary());
     QPointer<RecordingController> named = recorder;
     // A line's trimmed speaker label names it; without one, whoever the recorder heard then.
+    // Named before the lines come, so a long transcript is grouped once.
     m_transcript->setSpeakerDisplays(
         [named](std::optional<double> at) {
             return named ? named->speakers()->speakerDisplay(named->speakers()->baseSpeakerName(at))
@@ -158,6 +157,8 @@ void OverlayContentModel::attachLocal(RecordingController *recorder)
                        ? named->speakers()->speakerDisplay(named->speakers()->liveSpeakerName(code))
                        : LiveSpeakerDisplay{};
         });
+    m_transcript->setSource(feeds->transcription());
+    m_notes->setSource(feeds->summary());
     m_sourceConnections.append(connect(recorder, &RecordingController::sessionChanged, this,
                                        &OverlayContentModel::meetingIdChanged));
     openDocuments();

@@ -18,8 +18,9 @@ void OverlayNotesModel::setSource(LiveSummaryModel *summary)
     m_summary = summary;
     if (summary) {
         connect(summary, &LiveSummaryModel::contentChanged, this, &OverlayNotesModel::refresh);
-        connect(summary, &LiveSummaryModel::statusChanged, this, &OverlayNotesModel::refresh);
-        connect(summary, &LiveSummaryModel::updatedAtChanged, this, &OverlayNotesModel::refresh);
+        // The status row is read again; the rows stay.
+        connect(summary, &LiveSummaryModel::statusChanged, this, &OverlayNotesModel::changed);
+        connect(summary, &LiveSummaryModel::updatedAtChanged, this, &OverlayNotesModel::changed);
     }
     refresh();
 }
@@ -71,6 +72,7 @@ OverlayNotesModel::rowsOf(const std::optional<LiveSummaryContent> &content)
 void OverlayNotesModel::refresh()
 {
     const QList<Row> rows = rowsOf(m_summary ? m_summary->content() : std::nullopt);
+    const QList<Row> old = m_rows;
     // Rows are kept by position: a grown list adds at its end, and the rest change in place.
     const qsizetype oldCount = m_rows.size();
     const qsizetype newCount = rows.size();
@@ -85,9 +87,19 @@ void OverlayNotesModel::refresh()
     } else {
         m_rows = rows;
     }
+    // Only the rows that changed are laid out again.
     const qsizetype shared = std::min(oldCount, newCount);
-    if (shared > 0)
-        emit dataChanged(index(0), index(int(shared - 1)));
+    for (qsizetype i = 0; i < shared;) {
+        if (old.at(i) == m_rows.at(i)) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < shared && !(old.at(end) == m_rows.at(end)))
+            ++end;
+        emit dataChanged(index(int(i)), index(int(end - 1)));
+        i = end;
+    }
     emit changed();
 }
 

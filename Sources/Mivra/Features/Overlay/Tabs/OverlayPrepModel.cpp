@@ -24,10 +24,34 @@ void OverlayPrepModel::setDocuments(PrepNotesModel *notes, PrepNotesModel *assis
                             &PrepNotesModel::loadedChanged, &PrepNotesModel::editableChanged,
                             &PrepNotesModel::scopeChanged, &PrepNotesModel::switchingScopeChanged,
                             &PrepNotesModel::blocksChanged})
-            connect(model, signal, this, &OverlayPrepModel::changed);
-        connect(model, &PageModel::errorTextChanged, this, &OverlayPrepModel::changed);
+            connect(model, signal, this, &OverlayPrepModel::update);
+        connect(model, &PageModel::errorTextChanged, this, &OverlayPrepModel::update);
     }
     emit documentsChanged();
+    update();
+}
+
+void OverlayPrepModel::update()
+{
+    // What is read out of a document's text (tens of megabytes in a long call's notes) is read
+    // once per text, not at every read of a property by the view.
+    const auto read = [](const PrepNotesModel *model, Read &kept, auto work) {
+        const bool loaded = model && model->loaded();
+        const QString text = loaded ? model->text() : QString();
+        const NotesScope scope = model ? model->scope() : NotesScope::shared;
+        if (kept.valid && kept.loaded == loaded && kept.scope == scope &&
+            (kept.text.isSharedWith(text) || kept.text == text))
+            return;
+        kept = {true, loaded, scope, text};
+        work();
+    };
+    read(m_notes, m_notesRead,
+         [this] { m_editorText = m_notes ? m_notes->editableText() : QString(); });
+    read(m_assistantNotes, m_assistantRead, [this] {
+        m_assistantShown = assistantLoaded()
+                               ? AssistantStatusReport::display(m_assistantNotes->text())
+                               : std::nullopt;
+    });
     emit changed();
 }
 
@@ -70,23 +94,17 @@ bool OverlayPrepModel::calendarSynced() const
 
 bool OverlayPrepModel::hasAssistantSection() const
 {
-    return assistantLoaded() && AssistantStatusReport::display(m_assistantNotes->text());
+    return m_assistantShown.has_value();
 }
 
 QString OverlayPrepModel::assistantTitle() const
 {
-    if (!assistantLoaded())
-        return {};
-    const auto shown = AssistantStatusReport::display(m_assistantNotes->text());
-    return shown ? shown->title : QString();
+    return m_assistantShown ? m_assistantShown->title : QString();
 }
 
 QStringList OverlayPrepModel::assistantRows() const
 {
-    if (!assistantLoaded())
-        return {};
-    const auto shown = AssistantStatusReport::display(m_assistantNotes->text());
-    return shown ? shown->rows : QStringList();
+    return m_assistantShown ? m_assistantShown->rows : QStringList();
 }
 
 UserDefaults &OverlayPrepModel::defaults() const

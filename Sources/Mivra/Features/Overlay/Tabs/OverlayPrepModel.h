@@ -9,6 +9,7 @@
 // Main thread only.
 
 #include "MeetingNotes/PrepNotesModel.h"
+#include "MivraAssistant/AssistantStatusReport.h"
 #include "Preferences/UserDefaults.h"
 
 #include <QObject>
@@ -59,7 +60,7 @@ public:
     bool editable() const { return m_notes && m_notes->editable(); }
     bool loadFailed() const { return m_notes && m_notes->loadFailed(); }
     QString loadFailureText() const;
-    QString editorText() const { return m_notes ? m_notes->editableText() : QString(); }
+    QString editorText() const { return m_editorText; }
     QString statusText() const;
     bool statusFailed() const;
     bool calendarSynced() const;
@@ -81,6 +82,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Reads the documents again where their text, scope or load changed, and says so.
+    void update();
     void chooseScope(const QString &stored);
     UserDefaults &defaults() const;
 
@@ -89,4 +92,15 @@ private:
     QPointer<UserDefaults> m_defaults;
     QString m_reviewUriId;
     bool m_showingAssistant = false;
+    // The text each document had when last read.
+    struct Read {
+        bool valid = false;
+        bool loaded = false;
+        NotesScope scope = NotesScope::shared;
+        QString text;
+    };
+    Read m_notesRead;
+    Read m_assistantRead;
+    QString m_editorText;
+    std::optional<AssistantStatusDisplay> m_assistantShown;
 };
