@@ -7,9 +7,9 @@
 #include "Auth/AuthManager.h"
 #include "Contracts/Navigator.h"
 #include "Models/RowList.h"
+#include "Models/WorkedApart.h"
 
 #include <QCoro/QCoroFuture>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
@@ -27,25 +27,13 @@ template <typename T> QCoro::Task<std::optional<T>> quietly(QCoro::Task<T> task)
     co_return std::nullopt;
 }
 
-// A load of this many items and meetings or more is arranged, and what it replaces freed, on a
-// worker thread.
-constexpr qsizetype workedApart = 200;
-
 // Frees what a board let go of on a worker thread when it is much: ten thousand items or meetings
 // take the window a good part of a second.
 void letGo(QHash<QString, Review> reviews, ActionItemBoardRows::Meetings meetings,
            QList<ActionItem> items)
 {
-    if (reviews.size() + items.size() < workedApart)
-        return;
-    if (QThreadPool *pool = QThreadPool::globalInstance()) {
-        pool->start([reviews = std::move(reviews), meetings = std::move(meetings),
-                     items = std::move(items)]() mutable {
-            items = {};
-            meetings = {};
-            reviews = {};
-        });
-    }
+    if (reviews.size() + items.size() >= WorkedApart::entries)
+        WorkedApart::letGo(std::move(items), std::move(meetings), std::move(reviews));
 }
 
 std::optional<QString> filterValue(const QString &text)
@@ -468,7 +456,7 @@ QCoro::Task<void> ActionItemsPageModel::load()
     QList<Review> listed = reviews ? std::move(reviews->reviews) : QList<Review>();
     Loaded loaded;
     // A board of thousands of items takes the window a good part of a second to arrange.
-    if (items->size() + listed.size() < workedApart) {
+    if (items->size() + listed.size() < WorkedApart::entries) {
         loaded = arranged(std::move(*items), std::move(listed));
     } else {
         loaded = co_await QtConcurrent::run(&ActionItemsPageModel::arranged, std::move(*items),

@@ -3,10 +3,10 @@
 #include "API/APIError.h"
 #include "API/AssistantApi.h"
 #include "Auth/AuthManager.h"
-#include "Features/Ask/AskApart.h"
 #include "MivraAskText/AskLabels.h"
 #include "MivraModelText/ModelText.h"
 #include "Models/RowList.h"
+#include "Models/WorkedApart.h"
 #include "UI/AskViews/AskViewTypes.h"
 
 #include <QCoro/QCoroFuture>
@@ -498,11 +498,11 @@ QCoro::Task<void> AskChatModel::runSessions(QString teamId)
     try {
         QList<AssistantChatSummary> chats = co_await m_api->assistant().assistantChats(teamId);
         if (!self || teamId != self->teamId()) {
-            AskApart::letGo(std::move(chats));
+            WorkedApart::letGo(std::move(chats));
             co_return;
         }
         // Only the chats the list keeps are cut to their lines; a long list on a worker thread.
-        if (chats.size() >= AskApart::entries)
+        if (chats.size() >= WorkedApart::entries)
             chats = co_await QtConcurrent::run(keptChats, std::move(chats));
         else
             chats = keptChats(std::move(chats));

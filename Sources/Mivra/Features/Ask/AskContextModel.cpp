@@ -2,8 +2,8 @@
 
 #include "API/AssistantApi.h"
 #include "Auth/AuthManager.h"
-#include "Features/Ask/AskApart.h"
 #include "MivraAskText/AskLabels.h"
+#include "Models/WorkedApart.h"
 
 #include <algorithm>
 
@@ -153,8 +153,8 @@ QCoro::Task<void> AskContextModel::runChips(QString teamId, std::optional<QStrin
         QList<AssistantContextChip> chips =
             std::exchange(context.chips, std::nullopt).value_or(QList<AssistantContextChip>());
         const QList<AssistantContextChip> shown = std::as_const(chips).mid(0, 4);
-        if (chips.size() >= AskApart::entries)
-            AskApart::letGo(std::move(chips));
+        if (chips.size() >= WorkedApart::entries)
+            WorkedApart::letGo(std::move(chips));
         if (!self || self->m_chipsGeneration != generation)
             co_return;
         setChips(shown, context.live.value_or(false));
@@ -178,8 +178,8 @@ QCoro::Task<void> AskContextModel::runReadyWatch(QString teamId, quint64 generat
     try {
         AssistantAskContext context = co_await m_api->assistant().assistantContext(teamId);
         // Only what became ready is read here; a long list of chips is let go of apart.
-        if (context.chips && context.chips->size() >= AskApart::entries)
-            AskApart::letGo(*std::exchange(context.chips, std::nullopt));
+        if (context.chips && context.chips->size() >= WorkedApart::entries)
+            WorkedApart::letGo(*std::exchange(context.chips, std::nullopt));
         if (!self || self->m_readyGeneration != generation || m_open)
             co_return;
         // Ready times are instants: "…:00Z" and "…:00.000+00:00" are the same moment.

@@ -1,6 +1,6 @@
 #include "FeedListModel.h"
 
-#include "FreedApart.h"
+#include "Models/WorkedApart.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
 #include <QSet>
@@ -86,8 +86,8 @@ FeedListModel::FeedListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 FeedListModel::~FeedListModel()
 {
-    if (m_items.size() >= FeedLists::workedApart)
-        FeedLists::freeApart(m_items, m_itemIndex, m_order, m_rows);
+    if (m_items.size() >= WorkedApart::entries)
+        WorkedApart::empty(m_items, m_itemIndex, m_order, m_rows);
 }
 
 int FeedListModel::rowCount(const QModelIndex &parent) const

@@ -5,8 +5,8 @@
 #include "API/Models/MeetingRecords.h"
 #include "API/RequestGroup.h"
 #include "Auth/AuthManager.h"
-#include "FreedApart.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
+#include "Models/WorkedApart.h"
 #include "Preferences/Config.h"
 
 #include <QClipboard>
@@ -221,14 +221,14 @@ void MeetingsViewModel::setReviews(const QList<Review> &reviews,
 
 MeetingsViewModel::~MeetingsViewModel()
 {
-    if (m_reviews.size() + m_upcomingReviews.size() >= FeedLists::workedApart)
-        FeedLists::freeApart(m_reviews, m_upcomingReviews);
+    if (m_reviews.size() + m_upcomingReviews.size() >= WorkedApart::entries)
+        WorkedApart::empty(m_reviews, m_upcomingReviews);
 }
 
 QCoro::Task<FeedListModel::Prepared> MeetingsViewModel::prepareFeed(QList<Review> reviews)
 {
     // About 20 ms of work on a slow machine.
-    constexpr qsizetype preparedApart = FeedLists::workedApart;
+    constexpr qsizetype preparedApart = WorkedApart::entries;
     if (reviews.size() < preparedApart)
         co_return FeedListModel::prepare(reviews);
     co_return co_await QtConcurrent::run(
@@ -270,7 +270,7 @@ MeetingsViewModel::prepareUpcoming(QList<Review> reviews, QList<CalendarEvent> e
         upcoming.shown = entries.mid(0, kShownUpcoming);
         return upcoming;
     };
-    if (reviews.size() + events.size() < FeedLists::workedApart)
+    if (reviews.size() + events.size() < WorkedApart::entries)
         co_return work(reviews, events, now, weekAhead);
     // The loaded lists are let go there too.
     co_return co_await QtConcurrent::run(work, std::move(reviews), std::move(events), now,
@@ -279,8 +279,8 @@ MeetingsViewModel::prepareUpcoming(QList<Review> reviews, QList<CalendarEvent> e
 
 void MeetingsViewModel::setUpcoming(Upcoming upcoming)
 {
-    if (m_upcomingReviews.size() + m_upcomingEvents.size() >= FeedLists::workedApart)
-        FeedLists::freeApart(m_upcomingReviews, m_upcomingEvents);
+    if (m_upcomingReviews.size() + m_upcomingEvents.size() >= WorkedApart::entries)
+        WorkedApart::empty(m_upcomingReviews, m_upcomingEvents);
     m_upcomingReviews = std::move(upcoming.reviews);
     m_upcomingEvents = std::move(upcoming.events);
     const std::optional<Team> team = activeTeam();
@@ -301,7 +301,7 @@ QCoro::Task<void> MeetingsViewModel::followUpcomingClock()
         return upcomingEntries(events, reviews, now).mid(0, kShownUpcoming);
     };
     Upcoming upcoming{m_upcomingReviews, m_upcomingEvents, {}};
-    if (upcoming.reviews.size() + upcoming.events.size() < FeedLists::workedApart) {
+    if (upcoming.reviews.size() + upcoming.events.size() < WorkedApart::entries) {
         upcoming.shown = work(upcoming.reviews, upcoming.events, now);
     } else {
         QPointer<MeetingsViewModel> self(this);

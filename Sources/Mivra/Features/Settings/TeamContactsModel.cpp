@@ -2,8 +2,8 @@
 
 #include "API/APIError.h"
 #include "API/AccountApi.h"
-#include "FreedApart.h"
 #include "MivraModelText/ModelText.h"
+#include "Models/WorkedApart.h"
 #include "SettingsRules.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
@@ -17,7 +17,7 @@ TeamContactsModel::TeamContactsModel(QObject *parent)
 
 TeamContactsModel::~TeamContactsModel()
 {
-    SettingsLists::freeApart(m_contacts);
+    WorkedApart::empty(m_contacts);
 }
 
 void TeamContactsModel::setQuery(const QString &query)
@@ -58,7 +58,7 @@ bool TeamContactsModel::canSaveRename() const
 void TeamContactsModel::clearData()
 {
     ++m_generation;
-    SettingsLists::freeApart(m_contacts);
+    WorkedApart::empty(m_contacts);
     m_loading = true;
     m_listRead = false;
     m_error.clear();
@@ -123,10 +123,10 @@ QCoro::Task<void> TeamContactsModel::fetch(QString teamId)
     try {
         QList<TeamContact> contacts = co_await client->account().listContacts(teamId);
         if (!self || generation != m_generation || teamId != activeTeamId()) {
-            SettingsLists::freeApart(contacts);
+            WorkedApart::empty(contacts);
             co_return;
         }
-        SettingsLists::freeApart(m_contacts);
+        WorkedApart::empty(m_contacts);
         m_contacts = std::move(contacts);
         m_listRead = true;
         rebuild();

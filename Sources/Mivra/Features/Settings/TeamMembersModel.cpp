@@ -2,8 +2,8 @@
 
 #include "API/APIError.h"
 #include "API/AccountApi.h"
-#include "FreedApart.h"
 #include "Look/Colors.h"
+#include "Models/WorkedApart.h"
 #include "SettingsRules.h"
 #include "UI/Kit/Logic/LocaleDates.h"
 #include "UI/Kit/Logic/TextHelpers.h"
@@ -170,12 +170,12 @@ QCoro::Task<void> TeamMembersModel::fetch(QString teamId)
         TeamDetail detail = co_await client->account().getTeamDetail(teamId);
         // Only the newest answer for the workspace still shown applies.
         if (!self || generation != m_generation || teamId != activeTeamId()) {
-            SettingsLists::freeApart(detail);
+            WorkedApart::empty(detail);
             co_return;
         }
         show(detail);
         // The rows hold what they show; the thousands of records read are let go apart.
-        SettingsLists::freeApart(detail);
+        WorkedApart::empty(detail);
     } catch (...) {
         if (!self || generation != m_generation || teamId != activeTeamId())
             co_return;

@@ -2,9 +2,9 @@
 
 #include "API/APIError.h"
 #include "API/TopicsApi.h"
-#include "FreedApart.h"
 #include "MivraMeetingSettings/TopicPhraseInput.h"
 #include "MivraModelText/ModelText.h"
+#include "Models/WorkedApart.h"
 #include "SettingsRules.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
@@ -28,7 +28,7 @@ TopicTrackersModel::TopicTrackersModel(QObject *parent)
 
 TopicTrackersModel::~TopicTrackersModel()
 {
-    SettingsLists::freeApart(m_trackers);
+    WorkedApart::empty(m_trackers);
 }
 
 bool TopicTrackersModel::isAdmin() const
@@ -106,7 +106,7 @@ void TopicTrackersModel::rebuild()
 void TopicTrackersModel::clearData()
 {
     ++m_generation;
-    SettingsLists::freeApart(m_trackers);
+    WorkedApart::empty(m_trackers);
     m_listRead = false;
     setError({});
     rebuild();
@@ -174,10 +174,10 @@ QCoro::Task<void> TopicTrackersModel::fetch(QString teamId)
     try {
         QList<TopicTracker> trackers = co_await client->topics().topicTrackers(teamId);
         if (!self || generation != m_generation || teamId != activeTeamId()) {
-            SettingsLists::freeApart(trackers);
+            WorkedApart::empty(trackers);
             co_return;
         }
-        SettingsLists::freeApart(m_trackers);
+        WorkedApart::empty(m_trackers);
         m_trackers = std::move(trackers);
         // A topic listed twice shows one card, so its trash deletes the one topic it shows.
         dropRepeatedKeys(m_trackers, [](const TopicTracker &tracker) { return tracker.id; });

@@ -3,18 +3,14 @@
 #include "API/MeetingsApi.h"
 #include "API/Models/JsonDecode.h"
 #include "API/Models/MeetingRecords.h"
+#include "Models/WorkedApart.h"
 
 #include <QCoro/QCoroFuture>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
 namespace {
-
-// Logs of this many meetings or more are worked out, and let go of, on a worker thread: ten
-// thousand of them took the window most of a second.
-constexpr qsizetype workedApart = 200;
 
 // The meetings known after a page (a further one adds those not known yet) and the log's rows.
 struct Built {
@@ -44,14 +40,6 @@ Built build(QList<Review> known, QList<Review> page, bool further,
         StatusRules::weekGroups(StatusRules::filteredLog(built.reviews, date, status, now), now),
         now, std::move(listed));
     return built;
-}
-
-// Lets go of what it is given on a worker thread. What the values share with other holders is
-// counted atomically, so the last holder may free it on any thread.
-template <typename... Held> void letGoApart(Held... held)
-{
-    QThreadPool::globalInstance()->start(
-        [... taken = std::move(held)]() mutable { ((taken = {}), ...); });
 }
 
 } // namespace
@@ -197,7 +185,7 @@ QCoro::Task<void> StatusPageModel::fetch(std::optional<double> page)
         // The merge and the log's rows are worked out apart from the window for a long log; the
         // load stays under way until they are listed.
         const bool further = page.has_value();
-        const bool apart = m_reviews.size() + answer.reviews.size() >= workedApart;
+        const bool apart = m_reviews.size() + answer.reviews.size() >= WorkedApart::entries;
         const QDateTime now = this->now();
         QList<Review> arrived = std::exchange(answer.reviews, {});
         Built built;
@@ -209,13 +197,13 @@ QCoro::Task<void> StatusPageModel::fetch(std::optional<double> page)
                 build(m_reviews, std::move(arrived), further, m_date, m_status, now, m_log->rows());
         if (!self || !applies(token) || team != activeTeamId() || team != teamId()) {
             if (apart)
-                letGoApart(std::move(built));
+                WorkedApart::letGo(std::move(built));
             co_return;
         }
         QList<Review> before = std::exchange(m_reviews, std::move(built.reviews));
         QList<StatusLogModel::Row> listed = m_log->setPrepared(std::move(built.log));
         if (apart)
-            letGoApart(std::move(before), std::move(listed));
+            WorkedApart::letGo(std::move(before), std::move(listed));
         m_nextPage = answer.nextPage;
         // A page named again would be asked back to back with no end: the log ends here.
         if (const std::optional<QString> next = answer.nextPageQueryValue();

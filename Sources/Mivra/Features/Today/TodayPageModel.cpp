@@ -5,11 +5,11 @@
 #include "API/MeetingsApi.h"
 #include "API/Models/MeetingRecords.h"
 #include "Contracts/MeetingPanelTarget.h"
+#include "Models/WorkedApart.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
@@ -113,16 +113,8 @@ TodayPageModel::~TodayPageModel()
 void TodayPageModel::letGo(Records records, QList<Review> finished, QList<Review> processing)
 {
     // Ten thousand meetings take the window a good part of a second to free.
-    if (records.size() + finished.size() + processing.size() < workedApart)
-        return;
-    if (QThreadPool *pool = QThreadPool::globalInstance()) {
-        pool->start([records = std::move(records), finished = std::move(finished),
-                     processing = std::move(processing)]() mutable {
-            records = {};
-            finished = {};
-            processing = {};
-        });
-    }
+    if (records.size() + finished.size() + processing.size() >= WorkedApart::entries)
+        WorkedApart::letGo(std::move(records), std::move(finished), std::move(processing));
 }
 
 void TodayPageModel::setNavigator(Navigator *navigator)
@@ -254,7 +246,7 @@ QCoro::Task<void> TodayPageModel::refresh()
     std::pair<Records, Lists> worked;
     if (readyReviews.size() + processingReviews.size() + liveReviews.size() + actionItems.size() +
             calendarEvents.size() <
-        workedApart) {
+        WorkedApart::entries) {
         worked = work(readyReviews, processingReviews, liveReviews, actionItems, calendarEvents);
     } else {
         worked = co_await QtConcurrent::run(work, readyReviews, processingReviews, liveReviews,
@@ -282,7 +274,7 @@ QCoro::Task<void> TodayPageModel::refresh()
 
 void TodayPageModel::rederive()
 {
-    if (m_records.size() < workedApart)
+    if (m_records.size() < WorkedApart::entries)
         derive();
     else
         deriveApart();

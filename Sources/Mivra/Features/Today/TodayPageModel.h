@@ -109,8 +109,6 @@ public:
                           QList<CalendarEvent> events);
     static Lists listsOf(const Records &records, const TodayRules::TodayClock &now,
                          const QString &userEmail);
-    // From this many records on, the work is done on a worker thread.
-    static constexpr qsizetype workedApart = 200;
 
     Recorder *recorder() const { return m_recorder; }
     void setRecorder(Recorder *recorder);
