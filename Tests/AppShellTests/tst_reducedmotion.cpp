@@ -3,6 +3,11 @@
 #include "Platform/Desktop/ReducedMotion.h"
 
 #include <QDBusVariant>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<bool>)
@@ -92,6 +97,46 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(std::optional<bool>, reduced);
         QCOMPARE(MotionRules::fromKdeglobals(text), reduced);
+    }
+
+    // Without a bus the wish comes from gsettings (here a stand-in on PATH that says animations
+    // are off). Its process starts only once helpers are allowed, and its answer then applies.
+    void gsettingsWaitsForHelpers_data()
+    {
+        QTest::addColumn<bool>("allowedFirst");
+        QTest::newRow("allowed after the start") << false;
+        QTest::newRow("allowed before the start") << true;
+    }
+    void gsettingsWaitsForHelpers()
+    {
+        QFETCH(bool, allowedFirst);
+        QTemporaryDir bin;
+        QFile program(bin.filePath(QStringLiteral("gsettings")));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\necho false\n");
+        program.close();
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            qputenv("XDG_CURRENT_DESKTOP", desktop);
+        });
+        qputenv("PATH", bin.path().toUtf8() + ':' + path);
+        qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+
+        Desktop::ReducedMotion motion(QDBusConnection(QStringLiteral("no bus")));
+        QSignalSpy changed(&motion, &Desktop::ReducedMotion::reducedChanged);
+        if (allowedFirst)
+            motion.allowHelpers();
+        motion.start();
+        QCOMPARE(motion.findChildren<QProcess *>().size(), allowedFirst ? 1 : 0);
+        if (!allowedFirst) {
+            motion.allowHelpers();
+            QCOMPARE(motion.findChildren<QProcess *>().size(), 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(motion.reduced(), 10000);
+        QCOMPARE(changed.count(), 1);
     }
 };
 

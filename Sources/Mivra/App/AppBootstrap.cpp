@@ -148,9 +148,11 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
             [] { AppNotifier::shared().requestAuthorization(); });
     }
     // The desktop's wish for reduced motion, asked in the background; views start with motion.
+    // gsettings, asked where no portal answers, waits for the first screen's frame.
     auto *motion = new Desktop::ReducedMotion(QDBusConnection::sessionBus(), this);
     connect(motion, &Desktop::ReducedMotion::reducedChanged, this, &Motion::setReduced);
     motion->start();
+    m_motion = motion;
 
     App::Services services;
     services.openExternalUrl = m_openExternalUrl;
@@ -318,8 +320,10 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     const bool background = m_background;
     afterFirstScreenFrame(background, [this, background] {
         // What the first screen does not need: the "mivra:" link registration (files written
-        // and synced) and the system's network backend (plugins, GIO, the system bus).
+        // and synced), gsettings' answer on motion (a process started) and the system's network
+        // backend (plugins, GIO, the system bus).
         Desktop::UrlSchemeHandler::ensureRegistered(QCoreApplication::applicationFilePath());
+        m_motion->allowHelpers();
         m_app->connectivity()->watchSystemNetwork();
         m_menuBar = new MenuBarController(m_app);
         // With a tray, closing the window keeps mivra running there, and a start at login stays

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <utility>
 
 namespace Desktop {
 
@@ -133,6 +134,15 @@ void ReducedMotion::start()
     readPortal();
 }
 
+void ReducedMotion::allowHelpers()
+{
+    if (m_helpersAllowed)
+        return;
+    m_helpersAllowed = true;
+    if (std::exchange(m_gsettingsHeld, false))
+        readGsettings();
+}
+
 void ReducedMotion::readPortal()
 {
     const auto ask = [this](const char *nameSpace, const char *key,
@@ -185,6 +195,10 @@ void ReducedMotion::onSettingChanged(const QString &nameSpace, const QString &ke
 
 void ReducedMotion::readGsettings()
 {
+    if (!m_helpersAllowed) {
+        m_gsettingsHeld = true;
+        return;
+    }
     const QString program = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
     if (program.isEmpty())
         return;

@@ -12,7 +12,8 @@ class QDBusVariant;
 // The desktop's wish for reduced motion (animations switched off). GNOME and GTK desktops answer
 // through the settings portal or gsettings, KDE through an animation speed of zero in kdeglobals.
 // Nothing here blocks: the reader starts "off" and asks in the background, each question with a
-// short timeout.
+// short timeout. gsettings, a program of its own, runs only once helpers are allowed: starting a
+// process costs the caller's thread a fork, which the start keeps out of its first frame.
 namespace Desktop {
 
 namespace MotionRules {
@@ -37,6 +38,8 @@ public:
     bool reduced() const { return m_reduced; }
     // Asks once, in the background; the portal's later changes are followed.
     void start();
+    // From now on a read may run a helper program (gsettings); one held back runs now.
+    void allowHelpers();
 
     // How long each question may take.
     static constexpr int kTimeoutMs = 1500;
@@ -57,6 +60,8 @@ private:
     QDBusConnection m_bus;
     bool m_reduced = false;
     int m_portalPending = 0;
+    bool m_helpersAllowed = false;
+    bool m_gsettingsHeld = false;
     std::optional<bool> m_appearance;
     std::optional<bool> m_animationsOff;
 };
