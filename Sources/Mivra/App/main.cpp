@@ -21,9 +21,11 @@
 //   show; tooltips while hovered, the recording chip and banner while a recording runs; Today's
 //   rows are read by address when their list first gets a row.
 // - After the first frame (at most 2 s; at once with --background): the tray item, the mivra:
-//   link registration and the system network watch. A moment after the first page shows, the
-//   meeting page's files are compiled ahead of its first opening, and the player's GStreamer
-//   plugins load on a pool thread before the first stream (MediaPlayer::prepare).
+//   link registration, gsettings' answer on reduced motion where no portal gives it (a process
+//   whose start holds this thread until the child runs) and the system network watch. A moment
+//   after the first page shows, the meeting page's files are compiled ahead of its first opening,
+//   and the player's GStreamer plugins load on a pool thread before the first stream
+//   (MediaPlayer::prepare).
 // - On X the window's picture shared with the server is populated in one call before a frame
 //   draws into a new one (Shell::WindowPictureMapping).
 
