@@ -20,6 +20,8 @@ private slots:
     void meetingFilterAndOrder_data();
     void meetingFilterAndOrder();
     void reviewLists();
+    void keptAnswersShowAsTheWholeOnes_data();
+    void keptAnswersShowAsTheWholeOnes();
     void weekDotsAndSummary();
     void needs_data();
     void needs();
