@@ -67,6 +67,7 @@ private slots:
     void pageWideAndNarrow();
     void failedFirstLoadShowsTheErrorWithRetry();
     void aLongAgendaBuildsOnlyTheRowsInView();
+    void nowRowsAreMadeAsTheyComeIntoView();
     void agendaRowClickOpensTheMeetingOrTheDetails();
     void sectionLinksOpenTheirPages();
     void speakerLabelDrawsOverTheCardBorder();
