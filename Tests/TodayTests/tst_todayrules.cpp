@@ -263,20 +263,20 @@ void TodayRulesTests::keptAnswersShowAsTheWholeOnes()
         live << meeting(QStringLiteral("l%1").arg(i % 27),
                         i % 7 == 3 ? QStringLiteral("recorded") : QStringLiteral("in_call"), i);
     QList<ActionItem> items;
-    const QStringList assignees{"ana@example.com", "", "ben@example.com", "ANA@example.com"};
+    const QStringList assignees{"ana@example.com", "ben@example.com", "", "ANA@example.com"};
     for (int i = 0; i < 40; ++i) {
         QJsonObject json{
             {QStringLiteral("id"), QStringLiteral("i%1").arg(i % 36)},
             {QStringLiteral("status"),
              i % 5 == 2 ? QStringLiteral("done") : QStringLiteral("open")},
             {QStringLiteral("text"), QStringLiteral("Item %1").arg(i)},
-            {QStringLiteral("createdAt"), isoValue(kNow.addSecs(-3600 * 6 * (i % 13)))}};
+            {QStringLiteral("createdAt"), isoValue(kNow.addSecs(-3600 * 6 * (i % 7)))}};
         const QString email = assignees.at(i % assignees.size());
         if (!email.isEmpty())
             json.insert(QStringLiteral("assigneeContact"),
                         QJsonObject{{QStringLiteral("email"), email},
                                     {QStringLiteral("displayName"), QStringLiteral("Someone")}});
-        else if (i % 8 == 1)
+        else if (i % 8 == 2)
             json.insert(QStringLiteral("assigneeLabel"), QStringLiteral("Ben"));
         items << ActionItem::fromJson(json);
     }
