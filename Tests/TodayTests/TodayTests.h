@@ -20,6 +20,8 @@ private slots:
     void meetingFilterAndOrder_data();
     void meetingFilterAndOrder();
     void reviewLists();
+    void keptAnswersShowAsTheWholeOnes_data();
+    void keptAnswersShowAsTheWholeOnes();
     void weekDotsAndSummary();
     void needs_data();
     void needs();
@@ -65,6 +67,7 @@ private slots:
     void pageWideAndNarrow();
     void failedFirstLoadShowsTheErrorWithRetry();
     void aLongAgendaBuildsOnlyTheRowsInView();
+    void nowRowsAreMadeAsTheyComeIntoView();
     void agendaRowClickOpensTheMeetingOrTheDetails();
     void sectionLinksOpenTheirPages();
     void speakerLabelDrawsOverTheCardBorder();

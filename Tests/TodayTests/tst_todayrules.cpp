@@ -3,6 +3,7 @@
 
 #include "TodayTests.h"
 
+#include "Features/Today/TodayPageModel.h"
 #include "Features/Today/TodayRules.h"
 
 #include <QJsonArray>
@@ -206,6 +207,104 @@ void TodayRulesTests::reviewLists()
                         {QStringLiteral("status"), QString::fromLatin1(status)},
                         {QStringLiteral("text"), QStringLiteral("x")}});
     QCOMPARE(openActionItems(items).size(), 1);
+}
+
+void TodayRulesTests::keptAnswersShowAsTheWholeOnes_data()
+{
+    QTest::addColumn<int>("days"); // the clock this many days after the load
+    QTest::newRow("at the load") << 0;
+    QTest::newRow("two days on") << 2;
+    QTest::newRow("the next week") << 8;
+}
+
+// What a load keeps of its answers shows what the whole answers would, also as the clock moves
+// on (ids listed twice, finished meetings in the processing list, unnamed speakers and fresh
+// summaries past the rows shown, items closed then open); and it keeps whole only the meetings
+// its rows show.
+void TodayRulesTests::keptAnswersShowAsTheWholeOnes()
+{
+    QFETCH(int, days);
+    const QJsonArray botRecording{
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("c")},
+                    {QStringLiteral("source"), QStringLiteral("bot")},
+                    {QStringLiteral("status"), QStringLiteral("recording")}}};
+    // Hours before now, in no order.
+    const auto hoursAgo = [](int i) { return kNow.addSecs(-3600 * ((i * 37) % 41)); };
+    const auto meeting = [&](const QString &id, const QString &status, int i) {
+        QJsonArray speakers;
+        for (int s = 0; s < 3; ++s) {
+            const QString name = i % 4 == 0 ? QStringLiteral("Speaker %1").arg(s)
+                                            : QStringLiteral("Person %1").arg(s);
+            speakers.append(QJsonObject{{QStringLiteral("code"), QStringLiteral("s%1").arg(s)},
+                                        {QStringLiteral("name"), name}});
+        }
+        return review(id, status, hoursAgo(i),
+                      {{QStringLiteral("description"), QStringLiteral("About ") + id},
+                       {QStringLiteral("overview"), QJsonArray{QStringLiteral("Line of ") + id}},
+                       {QStringLiteral("accessLevel"),
+                        i % 3 ? QStringLiteral("team") : QStringLiteral("private")},
+                       {QStringLiteral("transcriptSpeakers"), speakers},
+                       {QStringLiteral("captures"), botRecording}});
+    };
+    QList<Review> finished;
+    for (int i = 0; i < 40; ++i)
+        finished << meeting(QStringLiteral("f%1").arg(i),
+                            i % 13 == 5 ? QStringLiteral("analyzing") : QStringLiteral("ready"), i);
+    finished << meeting(QStringLiteral("f3"), QStringLiteral("ready"), 40);
+    const QStringList processingStatuses{"recorded", "transcribing", "transcribed", "analyzing",
+                                         "ready"};
+    QList<Review> processing;
+    for (int i = 0; i < 14; ++i)
+        processing << meeting(QStringLiteral("p%1").arg(i),
+                              processingStatuses.at(i % processingStatuses.size()), i + 3);
+    processing << meeting(QStringLiteral("f1"), QStringLiteral("transcribing"), 0);
+    QList<Review> live;
+    for (int i = 0; i < 30; ++i)
+        live << meeting(QStringLiteral("l%1").arg(i % 27),
+                        i % 7 == 3 ? QStringLiteral("recorded") : QStringLiteral("in_call"), i);
+    QList<ActionItem> items;
+    const QStringList assignees{"ana@example.com", "ben@example.com", "", "ANA@example.com"};
+    for (int i = 0; i < 40; ++i) {
+        QJsonObject json{
+            {QStringLiteral("id"), QStringLiteral("i%1").arg(i % 36)},
+            {QStringLiteral("status"),
+             i % 5 == 2 ? QStringLiteral("done") : QStringLiteral("open")},
+            {QStringLiteral("text"), QStringLiteral("Item %1").arg(i)},
+            {QStringLiteral("createdAt"), isoValue(kNow.addSecs(-3600 * 6 * (i % 7)))}};
+        const QString email = assignees.at(i % assignees.size());
+        if (!email.isEmpty())
+            json.insert(QStringLiteral("assigneeContact"),
+                        QJsonObject{{QStringLiteral("email"), email},
+                                    {QStringLiteral("displayName"), QStringLiteral("Someone")}});
+        else if (i % 8 == 2)
+            json.insert(QStringLiteral("assigneeLabel"), QStringLiteral("Ben"));
+        items << ActionItem::fromJson(json);
+    }
+    const QList<CalendarEvent> events{makeEvent("e1", kNow.addSecs(3600))};
+
+    const TodayClock later = clockAt(kNow.addDays(days));
+    const QString email = QStringLiteral("ana@example.com");
+    const TodayPageModel::Lists whole = TodayPageModel::listsOf(
+        TodayPageModel::merged(finished, processing, live, items, events), later, email);
+    const QList<Review> keptFinished = keptMeetings(finished);
+    const QList<Review> keptProcessing = keptMeetings(processing);
+    const TodayPageModel::Lists kept = TodayPageModel::listsOf(
+        TodayPageModel::merged(keptFinished, keptProcessing, keptLiveBots(live), keptItems(items),
+                               events),
+        later, email);
+    QVERIFY(!whole.recent.isEmpty() && !whole.processing.isEmpty() && !whole.liveBots.isEmpty());
+    QVERIFY(kept.recent == whole.recent);
+    QVERIFY(kept.processing == whole.processing);
+    QVERIFY(kept.liveBots == whole.liveBots);
+    QVERIFY(kept.needs == whole.needs);
+    QCOMPARE(kept.headerRecap, whole.headerRecap);
+
+    for (const QList<Review> *list : {&keptFinished, &keptProcessing}) {
+        const qsizetype kept = std::count_if(
+            list->begin(), list->end(), [](const Review &r) { return r.description.has_value(); });
+        QVERIFY2(kept <= mostRecent + mostProcessing, qPrintable(QString::number(kept)));
+    }
+    QCOMPARE(keptLiveBots(live).size(), mostLiveBots);
 }
 
 void TodayRulesTests::weekDotsAndSummary()

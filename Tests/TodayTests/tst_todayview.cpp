@@ -242,6 +242,83 @@ void TodayViewTests::aLongAgendaBuildsOnlyTheRowsInView()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// Below a long agenda the now section's rows are not made until they come into view (the first
+// of each kind at once: its height stands for the others), and made, they leave the section's
+// height as it was.
+void TodayViewTests::nowRowsAreMadeAsTheyComeIntoView()
+{
+    WindowFixture fixture;
+    QJsonArray events;
+    for (int i = 0; i < 30; ++i)
+        events.append(
+            anaEvent(QStringLiteral("e%1").arg(i), QStringLiteral("Meeting %1").arg(i), 60 + i));
+    fixture.service->state().insert(QStringLiteral("calendarEvents"), events);
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [](const LocalService::Request &request, LocalService::Reply &reply) {
+            const QString asked =
+                request.query.queryItemValue(QStringLiteral("status"), QUrl::FullyDecoded);
+            const bool live = asked.contains(QStringLiteral("in_call"));
+            QJsonArray reviews;
+            for (int i = 0; i < 8 && asked != QStringLiteral("ready"); ++i) {
+                const QString id = (live ? QStringLiteral("bot%1") : QStringLiteral("p%1")).arg(i);
+                reviews.append(
+                    QJsonObject{{QStringLiteral("id"), id},
+                                {QStringLiteral("uriId"), id},
+                                {QStringLiteral("title"), QStringLiteral("Meeting ") + id},
+                                {QStringLiteral("status"),
+                                 live ? QStringLiteral("in_call") : QStringLiteral("transcribing")},
+                                {QStringLiteral("accessLevel"),
+                                 i % 2 ? QStringLiteral("private") : QStringLiteral("team")},
+                                {QStringLiteral("callAt"),
+                                 isoTime(QDateTime::currentDateTimeUtc().addSecs(-60 * (i + 1)))},
+                                {QStringLiteral("captures"),
+                                 QJsonArray{QJsonObject{
+                                     {QStringLiteral("id"), QStringLiteral("c") + id},
+                                     {QStringLiteral("source"), QStringLiteral("bot")},
+                                     {QStringLiteral("status"), QStringLiteral("recording")}}}}});
+            }
+            reply.envelope(QJsonObject{{QStringLiteral("reviews"), reviews}});
+        });
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page = loadPage(fixture, qml, QSize(1360, 1000));
+    QVERIFY(page);
+    fixture.app->chrome()->setWindowWidth(1360);
+    auto *model = qobject_cast<TodayPageModel *>(page->property("todayModel").value<QObject *>());
+    QTRY_COMPARE(model->liveBots()->rowCount(), 8);
+    QTRY_COMPARE(model->processing()->rowCount(), 4);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    const auto made = [&](const QString &prefix) {
+        QStringList names;
+        const std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
+            if (item->objectName().startsWith(prefix))
+                names << item->objectName();
+            for (QQuickItem *child : item->childItems())
+                look(child);
+        };
+        look(page);
+        return names;
+    };
+    QCOMPARE(made(QStringLiteral("botRow-")), QStringList{QStringLiteral("botRow-bot0")});
+    QCOMPARE(made(QStringLiteral("processingRow-")),
+             QStringList{QStringLiteral("processingRow-p0")});
+
+    QQuickItem *scroll = QmlHarness::find(page, QStringLiteral("todayScroll"));
+    QQuickItem *now = QmlHarness::find(page, QStringLiteral("nowSection"));
+    const qreal nowHeight = now->height();
+    const qreal nowY =
+        now->mapToItem(scroll->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
+    scroll->setProperty("contentY", nowY);
+    QTRY_COMPARE(made(QStringLiteral("botRow-")).size(), 8);
+    QTRY_COMPARE(made(QStringLiteral("processingRow-")).size(), 4);
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QCOMPARE(now->height(), nowHeight);
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("botRow-bot7")));
+    QTRY_COMPARE(fixture.app->navigator()->openedMeeting().id(), QStringLiteral("bot7"));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 // The failure is built only when a first load fails; it replaces the dashboard, and Retry brings
 // the dashboard back.
 void TodayViewTests::failedFirstLoadShowsTheErrorWithRetry()

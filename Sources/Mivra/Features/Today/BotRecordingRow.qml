@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 import Mivra.Today
@@ -105,8 +106,16 @@ PointerButtonStyle {
             reviewStatus: root.statusWire
         }
     }
-    MvToolTip {
-        text: "Open meeting"
-        visible: root.hovering
+    toolTipText: "Open meeting"
+    // Made while hovered; a repeater makes items and the tooltip (a popup) rides on one.
+    Repeater {
+        model: root.hovering ? 1 : 0
+        delegate: Item {
+            MvToolTip {
+                parent: root
+                visible: true
+                text: root.toolTipText
+            }
+        }
     }
 }

@@ -334,6 +334,10 @@ Item {
                         // holds its motion still.
                         readonly property real pageY: page.y + sections.y + mainColumn.y + nowSection.y
                                                       + nowSurface.y + nowColumn.y
+                        // The rows of each kind are one line of title over one of status, all of
+                        // a height: the first row's (made at once) is that of the rows not made yet.
+                        property real botRowHeight: 0
+                        property real processingRowHeight: 0
                         TodaySectionLabel {
                             width: parent.width
                             title: "Now"
@@ -401,27 +405,62 @@ Item {
                                     model: today.liveBots
                                     delegate: Item {
                                         id: botEntry
+                                        required property int index
                                         required property string reviewId
                                         required property string title
                                         required property bool isPrivate
                                         required property string sinceText
                                         required property bool inCall
                                         required property string statusWire
+                                        readonly property bool inView: root.shows(nowSection.pageY + botEntry.y,
+                                                                                  botEntry.height)
+                                        // Made once it comes into view, the first row at once. Whether it shows is
+                                        // read as the page scrolls and after each frame, never while rows are
+                                        // placed: they come with lists that move the sections above them.
+                                        property bool made: false
+                                        onIndexChanged: if (botEntry.index === 0) botEntry.made = true
+                                        Component.onCompleted: botEntry.made = botEntry.index === 0
+                                        function look() {
+                                            if (botEntry.inView)
+                                                botEntry.made = true
+                                        }
+                                        Connections {
+                                            target: botEntry.made ? null : scroller
+                                            function onContentYChanged() { botEntry.look() }
+                                        }
+                                        Connections {
+                                            target: botEntry.made ? null : botEntry.Window.window
+                                            function onFrameSwapped() { botEntry.look() }
+                                        }
+                                        // The row once made (a repeater makes it, in this context).
+                                        property Item row: null
                                         width: mainColumn.width
-                                        height: botRow.implicitHeight + 16
-                                        BotRecordingRow {
+                                        height: (botEntry.row ? botEntry.row.implicitHeight : nowSection.botRowHeight) + 16
+                                        Binding {
+                                            when: botEntry.index === 0 && botEntry.row !== null
+                                            target: nowSection
+                                            property: "botRowHeight"
+                                            value: botEntry.row ? botEntry.row.implicitHeight : 0
+                                            restoreMode: Binding.RestoreNone
+                                        }
+                                        Repeater {
                                             id: botRow
-                                            x: 20
-                                            y: 8
-                                            width: parent.width - 40
-                                            reviewId: botEntry.reviewId
-                                            title: botEntry.title
-                                            isPrivate: botEntry.isPrivate
-                                            sinceText: botEntry.sinceText
-                                            inCall: botEntry.inCall
-                                            statusWire: botEntry.statusWire
-                                            inView: root.shows(nowSection.pageY + botEntry.y, botEntry.height)
-                                            onClicked: root.openMeeting(botEntry.reviewId)
+                                            model: botEntry.made ? 1 : 0
+                                            onItemAdded: (index, item) => botEntry.row = item
+                                            onItemRemoved: botEntry.row = null
+                                            delegate: BotRecordingRow {
+                                                x: 20
+                                                y: 8
+                                                width: botEntry.width - 40
+                                                reviewId: botEntry.reviewId
+                                                title: botEntry.title
+                                                isPrivate: botEntry.isPrivate
+                                                sinceText: botEntry.sinceText
+                                                inCall: botEntry.inCall
+                                                statusWire: botEntry.statusWire
+                                                inView: botEntry.inView
+                                                onClicked: root.openMeeting(botEntry.reviewId)
+                                            }
                                         }
                                     }
                                 }
@@ -434,26 +473,60 @@ Item {
                                         required property string title
                                         required property bool isPrivate
                                         required property string statusLabel
+                                        readonly property bool inView: root.shows(nowSection.pageY + processingEntry.y,
+                                                                                  processingEntry.height)
+                                        // Made once it comes into view, the first row at once. Whether it shows is
+                                        // read as the page scrolls and after each frame, never while rows are
+                                        // placed: they come with lists that move the sections above them.
+                                        property bool made: false
+                                        onIndexChanged: if (processingEntry.index === 0) processingEntry.made = true
+                                        Component.onCompleted: processingEntry.made = processingEntry.index === 0
+                                        function look() {
+                                            if (processingEntry.inView)
+                                                processingEntry.made = true
+                                        }
+                                        Connections {
+                                            target: processingEntry.made ? null : scroller
+                                            function onContentYChanged() { processingEntry.look() }
+                                        }
+                                        Connections {
+                                            target: processingEntry.made ? null : processingEntry.Window.window
+                                            function onFrameSwapped() { processingEntry.look() }
+                                        }
+                                        // The row once made (a repeater makes it, in this context).
+                                        property Item row: null
                                         width: mainColumn.width
                                         TodayDivider {
                                             objectName: "processingDivider"
                                             indent: 14
                                             visible: processingEntry.index > 0 || nowSection.recording || today.liveBots.count > 0
                                         }
+                                        Binding {
+                                            when: processingEntry.index === 0 && processingEntry.row !== null
+                                            target: nowSection
+                                            property: "processingRowHeight"
+                                            value: processingEntry.row ? processingEntry.row.implicitHeight : 0
+                                            restoreMode: Binding.RestoreNone
+                                        }
                                         Item {
                                             width: parent.width
-                                            height: processingRow.implicitHeight
-                                            ProcessingRow {
+                                            height: processingEntry.row ? processingEntry.row.implicitHeight
+                                                                        : nowSection.processingRowHeight
+                                            Repeater {
                                                 id: processingRow
-                                                x: 6
-                                                width: parent.width - 12
-                                                reviewId: processingEntry.reviewId
-                                                title: processingEntry.title
-                                                isPrivate: processingEntry.isPrivate
-                                                statusLabel: processingEntry.statusLabel
-                                                inView: root.shows(nowSection.pageY + processingEntry.y,
-                                                                   processingEntry.height)
-                                                onClicked: root.openMeeting(processingEntry.reviewId)
+                                                model: processingEntry.made ? 1 : 0
+                                                onItemAdded: (index, item) => processingEntry.row = item
+                                                onItemRemoved: processingEntry.row = null
+                                                delegate: ProcessingRow {
+                                                    x: 6
+                                                    width: processingEntry.width - 12
+                                                    reviewId: processingEntry.reviewId
+                                                    title: processingEntry.title
+                                                    isPrivate: processingEntry.isPrivate
+                                                    statusLabel: processingEntry.statusLabel
+                                                    inView: processingEntry.inView
+                                                    onClicked: root.openMeeting(processingEntry.reviewId)
+                                                }
                                             }
                                         }
                                     }

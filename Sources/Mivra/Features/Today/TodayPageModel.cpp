@@ -110,11 +110,14 @@ TodayPageModel::~TodayPageModel()
     letGo(std::move(m_records), std::move(m_summaryReviews), std::move(m_processingReviews));
 }
 
-void TodayPageModel::letGo(Records records, QList<Review> finished, QList<Review> processing)
+void TodayPageModel::letGo(Records records, QList<Review> finished, QList<Review> processing,
+                           QList<Review> live, QList<ActionItem> items)
 {
     // Ten thousand meetings take the window a good part of a second to free.
-    if (records.size() + finished.size() + processing.size() >= WorkedApart::entries)
-        WorkedApart::letGo(std::move(records), std::move(finished), std::move(processing));
+    if (records.size() + finished.size() + processing.size() + live.size() + items.size() >=
+        WorkedApart::entries)
+        WorkedApart::letGo(std::move(records), std::move(finished), std::move(processing),
+                           std::move(live), std::move(items));
 }
 
 void TodayPageModel::setNavigator(Navigator *navigator)
@@ -213,51 +216,65 @@ QCoro::Task<void> TodayPageModel::refresh()
     auto events =
         attempt(client->calendar().calendarEvents(anyTime, limit, QStringList(), span), failure);
     // Every request is awaited, so none outlives this load unobserved.
-    const std::optional<ReviewsPage> summaryPage = co_await std::move(summary);
-    const std::optional<ReviewsPage> processingPage = co_await std::move(processing);
-    const std::optional<ReviewsPage> livePage = co_await std::move(live);
-    const std::optional<QList<ActionItem>> itemList = co_await std::move(items);
-    const std::optional<QList<CalendarEvent>> eventList = co_await std::move(events);
-    if (!self || !applies(token) || team != teamId())
+    std::optional<ReviewsPage> summaryPage = co_await std::move(summary);
+    std::optional<ReviewsPage> processingPage = co_await std::move(processing);
+    std::optional<ReviewsPage> livePage = co_await std::move(live);
+    std::optional<QList<ActionItem>> itemList = co_await std::move(items);
+    std::optional<QList<CalendarEvent>> eventList = co_await std::move(events);
+    // What arrived is let go of apart from the window when it is not kept.
+    const auto dropAnswers = [&] {
+        letGo({}, summaryPage ? std::move(summaryPage->reviews) : QList<Review>(),
+              processingPage ? std::move(processingPage->reviews) : QList<Review>(),
+              livePage ? std::move(livePage->reviews) : QList<Review>(),
+              itemList ? std::move(*itemList) : QList<ActionItem>());
+    };
+    if (!self || !applies(token) || team != teamId()) {
+        if (self)
+            dropAnswers();
         co_return;
+    }
     if (failure && !m_loaded) {
         // A first load that failed in part turns into the error screen, not half a dashboard.
+        dropAnswers();
         self->failLoad(token, failure);
         self->scheduleRefresh();
         co_return;
     }
-    // A refresh takes what arrived; what failed keeps what it showed. An id listed twice (or by
+    // A refresh takes what arrived; what failed keeps what it kept of the last answer. Of each
+    // answer only what the sections read is kept (`keptMeetings` ...). An id listed twice (or by
     // two lists) counts once, as first listed, so every section's cap and count is of distinct
     // meetings, events and items.
-    const QList<Review> readyReviews = summaryPage ? summaryPage->reviews : m_summaryReviews;
-    const QList<Review> processingReviews =
-        processingPage ? processingPage->reviews : m_processingReviews;
-    const QList<Review> liveReviews = livePage ? livePage->reviews : m_records.liveBots;
-    const QList<ActionItem> actionItems = itemList ? *itemList : m_records.items;
-    const QList<CalendarEvent> calendarEvents = eventList ? *eventList : m_records.events;
-    const auto work = [at = clock(), email = userEmail()](
-                          const QList<Review> &ready, const QList<Review> &processing,
-                          const QList<Review> &live, const QList<ActionItem> &items,
-                          const QList<CalendarEvent> &events) {
-        Records records = merged(ready, processing, live, items, events);
-        Lists lists = listsOf(records, at, email);
-        return std::pair(std::move(records), std::move(lists));
+    Answers answers{summaryPage ? std::move(summaryPage->reviews) : m_summaryReviews,
+                    processingPage ? std::move(processingPage->reviews) : m_processingReviews,
+                    livePage ? std::move(livePage->reviews) : m_records.liveBots,
+                    itemList ? std::move(*itemList) : m_records.items,
+                    eventList ? std::move(*eventList) : m_records.events};
+    const auto work = [at = clock(), email = userEmail()](Answers answers) {
+        Worked worked;
+        worked.summary = keptMeetings(std::move(answers.summary));
+        worked.processing = keptMeetings(std::move(answers.processing));
+        worked.records =
+            merged(worked.summary, worked.processing, keptLiveBots(std::move(answers.live)),
+                   keptItems(answers.items), std::move(answers.events));
+        worked.lists = listsOf(worked.records, at, email);
+        return worked;
     };
-    std::pair<Records, Lists> worked;
-    if (readyReviews.size() + processingReviews.size() + liveReviews.size() + actionItems.size() +
-            calendarEvents.size() <
-        WorkedApart::entries) {
-        worked = work(readyReviews, processingReviews, liveReviews, actionItems, calendarEvents);
+    Worked worked;
+    if (answers.size() < WorkedApart::entries) {
+        worked = work(std::move(answers));
     } else {
-        worked = co_await QtConcurrent::run(work, readyReviews, processingReviews, liveReviews,
-                                            actionItems, calendarEvents);
-        if (!self || !applies(token) || team != teamId())
+        worked = co_await QtConcurrent::run(work, std::move(answers));
+        if (!self || !applies(token) || team != teamId()) {
+            if (self)
+                letGo(std::move(worked.records), std::move(worked.summary),
+                      std::move(worked.processing));
             co_return;
+        }
     }
-    letGo(std::exchange(m_records, std::move(worked.first)),
-          std::exchange(m_summaryReviews, readyReviews),
-          std::exchange(m_processingReviews, processingReviews));
-    m_lists = std::move(worked.second);
+    letGo(std::exchange(m_records, std::move(worked.records)),
+          std::exchange(m_summaryReviews, std::move(worked.summary)),
+          std::exchange(m_processingReviews, std::move(worked.processing)));
+    m_lists = std::move(worked.lists);
     ++m_listsSerial;
     m_loaded = true;
     // A pending scope question closes when its event is gone.
@@ -392,13 +409,14 @@ TodayPageModel::Lists TodayPageModel::listsOf(const Records &records, const Toda
         lists.liveBots.push_back(std::move(row));
     }
 
-    const TodayRules::FirstOf processingList = TodayRules::processing(records.reviews, 4);
+    const TodayRules::FirstOf processingList =
+        TodayRules::processing(records.reviews, mostProcessing);
     for (const Review &review : processingList.shown) {
         lists.processing.push_back({review.id, Kit::rowText(review.displayTitle()),
                                     review.isPrivate(), ReviewStatuses::label(review.status)});
     }
 
-    const TodayRules::FirstOf recentList = TodayRules::recent(records.reviews, 6);
+    const TodayRules::FirstOf recentList = TodayRules::recent(records.reviews, mostRecent);
     for (const Review &review : recentList.shown) {
         const Kit::AvatarStack stack = speakerStack(review);
         RecentMeetingRow row;

@@ -180,8 +180,28 @@ private:
     // Shows the lists worked out last, with the event actions' state.
     void show();
     QString userEmail() const;
+    // The answers of a load, each as it arrived or as kept of the last load's.
+    struct Answers {
+        QList<Review> summary;
+        QList<Review> processing;
+        QList<Review> live;
+        QList<ActionItem> items;
+        QList<CalendarEvent> events;
+        qsizetype size() const
+        {
+            return summary.size() + processing.size() + live.size() + items.size() + events.size();
+        }
+    };
+    // What a load keeps of its answers, and the lists of them.
+    struct Worked {
+        QList<Review> summary;
+        QList<Review> processing;
+        Records records;
+        Lists lists;
+    };
     // The records and answers this model let go of, freed on a worker thread when many.
-    void letGo(Records records, QList<Review> finished, QList<Review> processing);
+    void letGo(Records records, QList<Review> finished, QList<Review> processing,
+               QList<Review> live = {}, QList<ActionItem> items = {});
     void noteSent(const QString &noteId);
 
     QPointer<Recorder> m_recorder;
@@ -193,6 +213,7 @@ private:
     RowList<LiveBotRow> *m_liveBots;
     RowList<ProcessingRowData> *m_processing;
     RowList<RecentMeetingRow> *m_recent;
+    // What the sections read of the last answers (`TodayRules::keptMeetings` ...).
     Records m_records;
     QList<Review> m_summaryReviews;
     QList<Review> m_processingReviews;

@@ -130,6 +130,48 @@ ReviewRefs latestOf(const QList<Review> &reviews, bool (*kept)(const Review &))
     return latestFirst(refs, false);
 }
 
+// Each id once, as first listed.
+template <typename Record> QList<const Record *> firstListed(const QList<Record> &records)
+{
+    QList<const Record *> listed;
+    listed.reserve(records.size());
+    QSet<QString> seen;
+    seen.reserve(records.size());
+    for (const Record &record : records) {
+        const qsizetype before = seen.size();
+        seen.insert(record.id);
+        if (seen.size() != before)
+            listed.append(&record);
+    }
+    return listed;
+}
+
+bool isUnnamed(const ReviewSpeakerIdentity &identity)
+{
+    static const QRegularExpression generic(QStringLiteral("^Speaker \\d+$"));
+    return generic.match(identity.name.value_or(QString())).hasMatch();
+}
+
+// What the counts, a processing row and the speakers' need read of a meeting.
+Review cut(const Review &review)
+{
+    Review kept;
+    kept.id = review.id;
+    kept.uriId = review.uriId;
+    kept.title = review.title;
+    kept.accessLevel = review.accessLevel;
+    kept.callAt = review.callAt;
+    kept.createdAt = review.createdAt;
+    kept.status = review.status;
+    if (isReady(review)) {
+        for (const ReviewSpeakerIdentity &identity : review.speakerIdentities()) {
+            if (isUnnamed(identity))
+                kept.transcriptSpeakers.append(identity);
+        }
+    }
+    return kept;
+}
+
 QString plural(qsizetype count, const QString &one, const QString &many)
 {
     return count == 1 ? one : QString::number(count) + many;
@@ -268,6 +310,73 @@ QList<ActionItem> openActionItems(const QList<ActionItem> &items)
     return kept;
 }
 
+// ---- What a load keeps
+
+QList<Review> keptMeetings(QList<Review> reviews)
+{
+    const ReviewRefs listed = firstListed(reviews);
+    QSet<const Review *> whole;
+    using Kind = bool (*)(const Review &);
+    for (const auto &[kind, most] : {std::pair<Kind, qsizetype>(isReady, mostRecent),
+                                     std::pair<Kind, qsizetype>(isProcessing, mostProcessing)}) {
+        ReviewRefs ofKind;
+        for (const Review *review : listed) {
+            if (kind(*review))
+                ofKind.append(review);
+        }
+        ofKind = latestFirst(ofKind, false);
+        for (qsizetype i = 0; i < std::min(most, ofKind.size()); ++i)
+            whole.insert(ofKind.at(i));
+    }
+    QList<Review> kept;
+    kept.reserve(listed.size());
+    for (const Review *review : listed)
+        kept.append(whole.contains(review) ? *review : cut(*review));
+    return kept;
+}
+
+QList<Review> keptLiveBots(QList<Review> reviews)
+{
+    dropRepeatedKeys(reviews, [](const Review &review) { return review.id; });
+    return liveBots(reviews);
+}
+
+QList<ActionItem> keptItems(const QList<ActionItem> &items)
+{
+    // Texts read only for whether they are there keep their first character.
+    const auto mark = [](const std::optional<QString> &text) {
+        return text ? std::optional(text->left(1)) : std::nullopt;
+    };
+    QList<ActionItem> kept;
+    for (const ActionItem *item : firstListed(items)) {
+        if (item->status != QStringLiteral("open") || !item->createdAt)
+            continue;
+        ActionItem counted;
+        counted.id = item->id;
+        counted.status = item->status;
+        counted.createdAt = item->createdAt;
+        counted.assigneeLabel = mark(item->assigneeLabel);
+        if (item->assigneeContact) {
+            ActionItemContact contact;
+            contact.displayName = mark(item->assigneeContact->displayName);
+            contact.email = item->assigneeContact->email;
+            counted.assigneeContact = contact;
+        }
+        kept.append(std::move(counted));
+    }
+    return kept;
+}
+
+int unnamedSpeakers(const Review &review)
+{
+    int count = 0;
+    for (const ReviewSpeakerIdentity &identity : review.speakerIdentities()) {
+        if (isUnnamed(identity))
+            ++count;
+    }
+    return count;
+}
+
 // ---- Week strip and summary
 
 Dot dotFor(const CalendarEvent &event, const QDateTime &now)
@@ -375,7 +484,6 @@ QList<Need> needs(const QList<CalendarEvent> &events, const QList<Review> &revie
     }
 
     const ReviewRefs finished = latestOf(reviews, isReady);
-    static const QRegularExpression generic(QStringLiteral("^Speaker \\d+$"));
     int total = 0;
     int meetings = 0;
     const Review *first = nullptr;
@@ -384,11 +492,7 @@ QList<Need> needs(const QList<CalendarEvent> &events, const QList<Review> &revie
         const std::optional<QDateTime> date = review.date();
         if (!date || date->secsTo(now) >= 604800)
             continue;
-        int count = 0;
-        for (const ReviewSpeakerIdentity &identity : review.speakerIdentities()) {
-            if (generic.match(identity.name.value_or(QString())).hasMatch())
-                ++count;
-        }
+        const int count = unnamedSpeakers(review);
         if (count == 0)
             continue;
         total += count;

@@ -74,6 +74,26 @@ struct FirstOf {
 FirstOf processing(const QList<Review> &reviews, qsizetype most);
 FirstOf recent(const QList<Review> &reviews, qsizetype most);
 QList<ActionItem> openActionItems(const QList<ActionItem> &items);
+// The rows of the now section's processing meetings and of the recent summaries.
+inline constexpr qsizetype mostProcessing = 4;
+inline constexpr qsizetype mostRecent = 6;
+
+// ---- What a load keeps
+
+// Between loads the page keeps of each list the service sent only what its sections read, so a
+// service listing ten thousand meetings with long texts costs what a few rows do.
+// A meeting list, each id once (as first listed): the latest `mostRecent` finished and
+// `mostProcessing` processing meetings whole (the rows that show them), every other one cut to
+// what the counts, a processing row and the speakers' need read: id, title, access, dates,
+// status and its speakers still to name.
+QList<Review> keptMeetings(QList<Review> reviews);
+// The notetaker's live meetings: those its rows show (`liveBots`), each id once as first listed.
+QList<Review> keptLiveBots(QList<Review> reviews);
+// The action items the needs count (open, with a creation time), cut to what they read: status,
+// creation time and assignee.
+QList<ActionItem> keptItems(const QList<ActionItem> &items);
+// How many of a meeting's speakers still have a made-up name ("Speaker 2").
+int unnamedSpeakers(const Review &review);
 
 // ---- Week strip and summary
 
