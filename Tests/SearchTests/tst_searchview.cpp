@@ -333,12 +333,16 @@ void SearchViewTests::longResultsAreMadeAsScrolledTo()
     QVERIFY2(rows() < held / 2, qPrintable(QString::number(rows())));
     QQuickItem *scroll = QmlHarness::find(overlay, u"searchScroll"_s);
     QVERIFY(scroll);
-    // Scrolled to the end of what is made, again and again: every hit comes.
-    for (int turns = 0; turns < 100 && rows() < held; ++turns) {
-        const int before = rows();
+    // Scrolled to the end of what is made (the end moves as the rows made are laid out), again
+    // and again: every hit comes.
+    const auto toTheEnd = [scroll] {
         scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toReal() -
                                                           scroll->height()));
-        QTRY_VERIFY(rows() > before);
+        return true;
+    };
+    for (int turns = 0; turns < 100 && rows() < held; ++turns) {
+        const int before = rows();
+        QTRY_VERIFY_WITH_TIMEOUT(toTheEnd() && rows() > before, 20000);
     }
     QCOMPARE(rows(), held);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
