@@ -240,11 +240,20 @@ void CalendarModelTests::aBoardShownAgainIsCurrent()
     else if (meanwhile == u"midnight"_s)
         f.now = QDateTime(f.now.date().addDays(1), QTime(0, 0, 1));
     f.waitIdle();
-    QSignalSpy reset(list, &QAbstractItemModel::modelReset);
-    QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
+    // The week's meetings are in a list per column beside its days.
+    QList<QAbstractItemModel *> lists{list};
+    if (board == CalendarPageModel::Mode::Week) {
+        for (int column = 0; column < 7; ++column)
+            lists << f.model.weekEntries(column);
+    }
+    int signalled = 0;
+    for (QAbstractItemModel *shown : lists) {
+        connect(shown, &QAbstractItemModel::modelReset, &f.model, [&signalled] { ++signalled; });
+        connect(shown, &QAbstractItemModel::dataChanged, &f.model, [&signalled] { ++signalled; });
+    }
     f.model.setMode(board);
     f.waitIdle();
-    QCOMPARE(!reset.isEmpty() || !changed.isEmpty(), rebuilt);
+    QCOMPARE(signalled > 0, rebuilt);
 
     // Whether kept or rebuilt, the board shows what a fresh one would.
     const QDate today = f.now.date();
@@ -268,11 +277,17 @@ void CalendarModelTests::aBoardShownAgainIsCurrent()
     } else {
         const QList<CalendarDay> &days = f.model.weekDays()->days();
         QCOMPARE(days.size(), 7);
-        for (const CalendarDay &day : days) {
+        for (int column = 0; column < days.size(); ++column) {
+            const CalendarDay &day = days[column];
             QCOMPARE(day.isToday, day.date == today);
             QCOMPARE(day.selected, day.date == f.model.selectedDay());
             QCOMPARE(day.entryCount, f.dayIds(day.date).size());
+            QStringList ids;
+            for (const CalendarEntryView &entry : f.model.weekEntries(column)->entries())
+                ids << entry.id;
+            QCOMPARE(ids, f.dayIds(day.date));
         }
+        QCOMPARE(f.model.weekEntries(7)->count(), 0);
         QVERIFY(days.first().date <= f.model.currentDay() &&
                 f.model.currentDay() <= days.last().date);
     }

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void failuresSayWhy_data();
     void failuresSayWhy();
     void filtersSortAndCount();
+    void manyHitsAStretchAtATime();
     void openingAHit();
     void askAndEscape();
 };
@@ -39,4 +40,5 @@ private Q_SLOTS:
     void overlayWideAndNarrow();
     void windowShowsTheOverlay();
     void rowsAreKeyboardButtons();
+    void longResultsAreMadeAsScrolledTo();
 };

@@ -357,6 +357,54 @@ void SearchModelTests::filtersSortAndCount()
     QCOMPARE(o.model.results()->rowCount(), 0);
 }
 
+void SearchModelTests::manyHitsAStretchAtATime()
+{
+    // Far more hits than a stretch, a meeting to every two.
+    Overlay o;
+    const auto checker = TestSupport::checkListModel(o.model.results());
+    const int hits = SearchResultsModel::stretch * 3 + 7;
+    o.answer([hits](const QString &, LocalService::Reply &reply) {
+        QJsonArray list;
+        for (int i = 0; i < hits; ++i)
+            list.append(hitJson(QString::number(i), u"m%1"_s.arg(i / 2), u"Meeting"_s));
+        reply.envelope(list);
+    });
+    const auto expected = [](int from, int to) {
+        QStringList ids;
+        for (int i = from; i < to; ++i)
+            ids << QString::number(i);
+        return ids;
+    };
+    SearchResultsModel *results = o.model.results();
+    o.model.runSearchFor(u"all"_s);
+    o.waitUntilDone();
+    // The first stretch is listed; the count, the total and the facets are of every hit.
+    QCOMPARE(o.shownIds(), expected(0, SearchResultsModel::stretch));
+    QCOMPARE(results->total(), hits);
+    QCOMPARE(o.model.countText(), SearchRules::countText(hits));
+    QCOMPARE(o.model.meetingFacets().size(), 12);
+    QCOMPARE(o.model.kindFacets().value(0).count, hits);
+    // Each stretch more joins in order, up to the last hit and no further.
+    for (int stretches = 2; stretches <= 4; ++stretches) {
+        results->showMore();
+        QCOMPARE(o.shownIds(),
+                 expected(0, std::min(hits, SearchResultsModel::stretch * stretches)));
+    }
+    results->showMore();
+    QCOMPARE(results->rowCount(), hits);
+    // A filter lists its hits from their first stretch.
+    o.model.toggleMeetingFilter(u"m0"_s);
+    QCOMPARE(o.shownIds(), expected(0, 2));
+    QCOMPARE(o.model.countText(), SearchRules::countText(2));
+    o.model.toggleMeetingFilter(u"m0"_s);
+    QCOMPARE(o.shownIds(), expected(0, SearchResultsModel::stretch));
+    // A new search starts from the first stretch again.
+    results->showMore();
+    o.model.runSearchFor(u"again"_s);
+    o.waitUntilDone();
+    QCOMPARE(o.shownIds(), expected(0, SearchResultsModel::stretch));
+}
+
 void SearchModelTests::openingAHit()
 {
     Overlay o;

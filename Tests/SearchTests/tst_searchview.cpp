@@ -31,6 +31,15 @@ bool shown(QQuickItem *root, const QString &name)
     return item && item->isVisible();
 }
 
+// How many items under `item` are named with `prefix` (the rows of a list that are built).
+int builtNamed(QQuickItem *item, const QString &prefix)
+{
+    int count = item->objectName().startsWith(prefix) ? 1 : 0;
+    for (QQuickItem *child : item->childItems())
+        count += builtNamed(child, prefix);
+    return count;
+}
+
 // Types the text into the window's focused item, key by key.
 void type(QQuickWindow *window, const QString &text)
 {
@@ -292,5 +301,49 @@ void SearchViewTests::rowsAreKeyboardButtons()
              model->results()
                  ->data(model->results()->index(0), SearchResultsModel::ReviewUriIdRole)
                  .toString());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A search finding hundreds: the rows are made a stretch at a time as the results are scrolled
+// toward their end, never all at once, while the count is of every hit.
+void SearchViewTests::longResultsAreMadeAsScrolledTo()
+{
+    WindowFixture fixture;
+    fixture.service->setFlood({400, 0, false});
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    fixture.app->chrome()->setShowSearch(true);
+    QQuickItem *overlay = qml.loadItem(
+        QUrl(u"qrc:/Mivra/Search/SearchOverlay.qml"_s),
+        fixture.services({"api", "auth", "chrome", "navigator", "askDock"}), QSize(1360, 880));
+    QVERIFY(overlay);
+    QQuickWindow *window = overlay->window();
+    QmlHarness::fillWindow(overlay);
+    SearchOverlayModel *model = modelOf(overlay);
+    model->runSearchFor(u"renewal"_s);
+    QTRY_COMPARE(model->resultsState(), ContentState::List);
+    QVERIFY(QmlHarness::laidOut(window));
+    const int held = model->results()->total();
+    QVERIFY2(held >= 200, qPrintable(QString::number(held)));
+    QCOMPARE(QmlHarness::find(overlay, u"resultCount"_s)->property("text").toString(),
+             SearchRules::countText(held));
+    const auto rows = [overlay] { return builtNamed(overlay, u"resultRow-"_s); };
+    // What fills the view and the next view's worth, a stretch at a time.
+    QTRY_VERIFY(rows() >= SearchResultsModel::stretch);
+    QVERIFY2(rows() < held / 2, qPrintable(QString::number(rows())));
+    QQuickItem *scroll = QmlHarness::find(overlay, u"searchScroll"_s);
+    QVERIFY(scroll);
+    // Scrolled to the end of what is made (the end moves as the rows made are laid out), again
+    // and again: every hit comes.
+    const auto toTheEnd = [scroll] {
+        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toReal() -
+                                                          scroll->height()));
+        return true;
+    };
+    for (int turns = 0; turns < 100 && rows() < held; ++turns) {
+        const int before = rows();
+        QTRY_VERIFY_WITH_TIMEOUT(toTheEnd() && rows() > before, 20000);
+    }
+    QCOMPARE(rows(), held);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

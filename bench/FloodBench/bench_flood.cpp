@@ -35,6 +35,7 @@
 #include "Features/Overlay/MeetingOverlayController.h"
 #include "Features/Overlay/MeetingOverlayState.h"
 #include "Features/Overlay/OverlayContentModel.h"
+#include "Features/Search/SearchOverlayModel.h"
 #include "LocalServiceProgram.h"
 #include "PulseServer.h"
 #include "Recorder/RecordingController.h"
@@ -289,6 +290,15 @@ int main(int argc, char **argv)
          [&] {
              chrome->setShowSearch(true);
              chrome->setProperty("searchQuery", u"sync"_s);
+             // The overlay's field submitted: every hit the service finds.
+             if (auto *search = findModel<SearchOverlayModel>(window)) {
+                 search->setQuery(u"sync"_s);
+                 search->runSearch();
+             }
+         },
+         [&] {
+             const SearchOverlayModel *search = findModel<SearchOverlayModel>(window);
+             return search && search->showResults() && !search->busy();
          }},
         {u"meeting page (summary, transcript, insights, playback)"_s,
          [&] {

@@ -13,7 +13,10 @@
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
+#include <QQmlEngine>
 #include <QTimeZone>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +55,13 @@ CalendarPageModel::CalendarPageModel(QObject *parent)
       m_appFilters(new CalendarFilterListModel(this)),
       m_statusFilters(new CalendarFilterListModel(this))
 {
+    // The views read the column lists through a call: they stay this model's.
+    for (CalendarEntryListModel *&entries : m_weekEntries) {
+        entries = new CalendarEntryListModel(this);
+        QQmlEngine::setObjectOwnership(entries, QQmlEngine::CppOwnership);
+    }
+    m_noEntries = new CalendarEntryListModel(this);
+    QQmlEngine::setObjectOwnership(m_noEntries, QQmlEngine::CppOwnership);
     m_current = m_now();
     m_selectedDay = m_current.date();
     QPointer<CalendarPageModel> self(this);
@@ -562,8 +572,13 @@ void CalendarPageModel::buildBoard(Mode mode)
     }
     case Mode::Week: {
         QList<CalendarDay> week;
-        for (const QDate &date : CalendarRules::weekDays(current))
-            week.append(dayOf(date, std::numeric_limits<int>::max()));
+        const QList<QDate> dates = CalendarRules::weekDays(current);
+        for (qsizetype column = 0; column < dates.size(); ++column) {
+            CalendarDay day = dayOf(dates[column], std::numeric_limits<int>::max());
+            if (column < kWeekColumns)
+                m_weekEntries[column]->replace(std::exchange(day.entries, {}));
+            week.append(std::move(day));
+        }
         m_weekDays->replace(std::move(week));
         break;
     }
@@ -576,6 +591,11 @@ void CalendarPageModel::buildBoard(Mode mode)
     }
     }
     m_boards[int(mode)] = {m_viewGeneration, validUntil};
+}
+
+CalendarEntryListModel *CalendarPageModel::weekEntries(int column) const
+{
+    return column >= 0 && column < kWeekColumns ? m_weekEntries[column] : m_noEntries;
 }
 
 // ---- Actions

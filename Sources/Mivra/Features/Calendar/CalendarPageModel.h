@@ -95,6 +95,8 @@ public:
     CalendarDayListModel *monthDays() const { return m_monthDays; }
     CalendarDayListModel *weekDays() const { return m_weekDays; }
     CalendarEntryListModel *agenda() const { return m_agenda; }
+    // The meetings of the week board's column `column` (0 to 6), in order; none past the week.
+    Q_INVOKABLE CalendarEntryListModel *weekEntries(int column) const;
     CalendarMemberListModel *members() const { return m_members; }
     QString moreMembersText() const;
     CalendarFilterListModel *sourceFilters() const { return m_sourceFilters; }
@@ -214,6 +216,10 @@ private:
     BoardBuild m_boards[3];
     CalendarDayListModel *m_monthDays;
     CalendarDayListModel *m_weekDays;
+    // The week's days list their counts; their meetings are here, a list per column.
+    static constexpr int kWeekColumns = 7;
+    CalendarEntryListModel *m_weekEntries[kWeekColumns];
+    CalendarEntryListModel *m_noEntries;
     CalendarEntryListModel *m_agenda;
     CalendarMemberListModel *m_members;
     CalendarFilterListModel *m_sourceFilters;

@@ -9,7 +9,7 @@ import Mivra.Calendar
 PointerButtonStyle {
     id: root
 
-    property calendarEntry entry
+    required property calendarEntry entry
     // Between the card's edges and its content; the week narrows it in its narrowest columns.
     property real inset: 9
 

@@ -53,7 +53,7 @@ Item {
                 required property bool isToday
                 required property bool selected
                 required property int entryCount
-                required property list<calendarEntry> entries
+                required property int index
 
                 objectName: "weekColumn"
                 width: root.columnWidth
@@ -173,15 +173,16 @@ Item {
                             spacing: 8
                             boundsBehavior: Flickable.StopAtBounds
                             cacheBuffer: 0
-                            model: column.entries
+                            // A list model per column: a day of hundreds of meetings is never
+                            // handed to the view as one list of values.
+                            model: root.page.weekEntries(column.index)
                             delegate: CalendarWeekEventCard {
-                                required property calendarEntry modelData
+                                id: card
                                 objectName: "weekCard"
                                 x: root.cardMargin
                                 width: cards.width - 2 * root.cardMargin
                                 inset: root.cardInset
-                                entry: modelData
-                                onClicked: root.page.openEvent(modelData.id)
+                                onClicked: root.page.openEvent(card.entry.id)
                             }
                             // The list takes presses to scroll, so the column below never sees a
                             // tap beside or under its cards: pick the day here too.

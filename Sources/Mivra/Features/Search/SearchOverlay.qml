@@ -104,6 +104,7 @@ FocusScope {
                     width: body.width
                     visible: overlay.showResults
                     search: overlay
+                    flickable: scroller
                 }
             }
         }

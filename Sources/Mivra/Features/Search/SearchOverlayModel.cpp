@@ -1,6 +1,7 @@
 #include "SearchOverlayModel.h"
 
 #include "Models/RowList.h"
+#include "Models/WorkedApart.h"
 
 #include "API/APIError.h"
 #include "API/MeetingsApi.h"
@@ -9,6 +10,8 @@
 
 #include <QJsonArray>
 #include <QVariantMap>
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,6 +50,12 @@ SearchOverlayModel::SearchOverlayModel(QObject *parent)
         refreshResults();
         Q_EMIT resultsChanged();
     });
+}
+
+SearchOverlayModel::~SearchOverlayModel()
+{
+    if (m_matches.size() >= WorkedApart::entries)
+        WorkedApart::empty(m_matches);
 }
 
 void SearchOverlayModel::setApi(APIClient *api)
@@ -121,7 +130,8 @@ ContentState::Value SearchOverlayModel::resultsState() const
 
 QString SearchOverlayModel::countText() const
 {
-    return busy() ? u"Searching\u2026"_s : SearchRules::countText(visible().size());
+    // Once a search ends the results hold every visible hit.
+    return busy() ? u"Searching\u2026"_s : SearchRules::countText(m_results->total());
 }
 
 QStringList SearchOverlayModel::sortLabels() const
@@ -140,17 +150,26 @@ void SearchOverlayModel::setSortOpen(bool open)
 
 QList<SearchFacet> SearchOverlayModel::meetingFacets() const
 {
-    return facetsOf(SearchRules::meetingFacets(m_matches), m_meetingFilter);
+    return facetsOf(m_meetingFacets, m_meetingFilter);
 }
 
 QList<SearchFacet> SearchOverlayModel::kindFacets() const
 {
-    return facetsOf(SearchRules::kindFacets(m_matches), m_kindFilter);
+    return facetsOf(m_kindFacets, m_kindFilter);
 }
 
 QList<MeetingSearchMatch> SearchOverlayModel::visible() const
 {
     return SearchRules::visibleMatches(m_matches, m_meetingFilter, m_kindFilter, m_sort);
+}
+
+void SearchOverlayModel::setMatches(QList<MeetingSearchMatch> matches)
+{
+    m_meetingFacets = SearchRules::meetingFacets(matches);
+    m_kindFacets = SearchRules::kindFacets(matches);
+    QList<MeetingSearchMatch> before = std::exchange(m_matches, std::move(matches));
+    if (before.size() >= WorkedApart::entries)
+        WorkedApart::letGo(std::move(before));
 }
 
 void SearchOverlayModel::refreshResults()
@@ -193,8 +212,8 @@ QCoro::Task<void> SearchOverlayModel::search(QString teamId, QString text)
             co_return;
         // A hit the service lists twice shows once: a row opens and highlights by its hit's id.
         dropRepeatedKeys(hits, [](const MeetingSearchMatch &hit) { return hit.id; });
-        m_matches = hits;
-        finishLoad(token, hits.isEmpty()); // the list follows through busyChanged
+        setMatches(std::move(hits));
+        finishLoad(token, m_matches.isEmpty()); // the list follows through busyChanged
     } catch (...) {
         if (!self || !applies(token) || this->teamId() != teamId)
             co_return;
@@ -205,7 +224,7 @@ QCoro::Task<void> SearchOverlayModel::search(QString teamId, QString text)
         }
         const QString message =
             describeAnswerFailure(failure, u"Meeting search is not available right now."_s);
-        m_matches.clear();
+        setMatches({});
         m_searchError = message;
         failLoad(token, message);
     }
@@ -222,7 +241,7 @@ void SearchOverlayModel::clearData()
 {
     m_submitted.clear();
     m_submittedOnce = false;
-    m_matches.clear();
+    setMatches({});
     m_searchError.clear();
     m_meetingFilter.clear();
     m_kindFilter.clear();

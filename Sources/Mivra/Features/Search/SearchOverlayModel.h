@@ -81,6 +81,7 @@ class SearchOverlayModel : public PageModel {
     Q_PROPERTY(QString hoveredRow READ hoveredRow NOTIFY hoveredRowChanged)
 public:
     explicit SearchOverlayModel(QObject *parent = nullptr);
+    ~SearchOverlayModel() override;
 
     static constexpr const char *kRecentKey = "mivraRecentMeetingSearches";
     static constexpr int kRecentLimit = 6;
@@ -156,6 +157,8 @@ protected:
 private:
     QCoro::Task<void> search(QString teamId, QString text);
     void refreshResults();
+    // The hits of the newest search; their facets are counted once here, not at every read.
+    void setMatches(QList<MeetingSearchMatch> matches);
     UserDefaults &defaults() const;
 
     QPointer<APIClient> m_api;
@@ -169,6 +172,8 @@ private:
     QString m_submitted;
     bool m_submittedOnce = false;
     QList<MeetingSearchMatch> m_matches;
+    QList<SearchRules::Facet> m_meetingFacets;
+    QList<SearchRules::Facet> m_kindFacets;
     QString m_searchError;
     QStringList m_recent;
     SearchRules::SortOrder m_sort = SearchRules::SortOrder::Relevance;

@@ -10,6 +10,8 @@ Item {
     id: root
 
     required property SearchOverlayModel search
+    // What scrolls the body: the hits are made as it nears them.
+    required property Flickable flickable
 
     implicitHeight: Math.max(resultsSide.implicitHeight, facets.implicitHeight)
 
@@ -77,6 +79,7 @@ Item {
             search: root.search
         }
         Column {
+            id: resultList
             objectName: "resultList"
             visible: root.search.resultsState === ContentState.List
             width: resultsSide.width
@@ -89,6 +92,13 @@ Item {
                 }
             }
         }
+    }
+
+    BuildAhead {
+        flickable: root.flickable
+        target: resultList
+        more: root.search.results.count < root.search.results.total
+        onReached: root.search.results.showMore()
     }
 
     FacetsPanel {

@@ -1,18 +1,42 @@
 #include "SearchResultsModel.h"
 
+#include "Models/WorkedApart.h"
 #include "SearchRules.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
-void SearchResultsModel::replace(const QList<MeetingSearchMatch> &matches)
+#include <utility>
+
+SearchResultsModel::~SearchResultsModel()
+{
+    if (m_matches.size() >= WorkedApart::entries)
+        WorkedApart::empty(m_matches);
+}
+
+void SearchResultsModel::replace(QList<MeetingSearchMatch> matches)
 {
     beginResetModel();
-    m_matches = matches;
+    QList<MeetingSearchMatch> before = std::exchange(m_matches, std::move(matches));
+    m_shown = std::min<qsizetype>(stretch, m_matches.size());
     endResetModel();
+    if (before.size() >= WorkedApart::entries)
+        WorkedApart::letGo(std::move(before));
+    emit countChanged();
+}
+
+void SearchResultsModel::showMore()
+{
+    const qsizetype shown = std::min<qsizetype>(m_shown + stretch, m_matches.size());
+    if (shown == m_shown)
+        return;
+    beginInsertRows({}, int(m_shown), int(shown - 1));
+    m_shown = shown;
+    endInsertRows();
+    emit countChanged();
 }
 
 int SearchResultsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_matches.size());
+    return parent.isValid() ? 0 : int(m_shown);
 }
 
 QVariant SearchResultsModel::data(const QModelIndex &index, int role) const

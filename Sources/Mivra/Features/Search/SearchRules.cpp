@@ -120,6 +120,9 @@ QList<MeetingSearchMatch> visibleMatches(const QList<MeetingSearchMatch> &matche
                                          const QSet<QString> &meetingFilter,
                                          const QSet<QString> &kindFilter, SortOrder sort)
 {
+    // Unfiltered in the service's order: the hits as they are, shared, not copied one by one.
+    if (meetingFilter.isEmpty() && kindFilter.isEmpty() && sort == SortOrder::Relevance)
+        return matches;
     QList<MeetingSearchMatch> kept;
     for (const MeetingSearchMatch &match : matches) {
         if ((meetingFilter.isEmpty() || meetingFilter.contains(match.reviewUriId)) &&
