@@ -1146,6 +1146,57 @@ Row {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // A summary section's rows are made a few at a time; with the flickable that scrolls it, only
+    // while the end of what is made lies near the part in view (a flooded section of thousands of
+    // bullets built them all, out of view, for many seconds). Scrolled to, the rest are made.
+    void summaryRowsAreMadeAsTheViewComesNearThem()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "summary-rows-near-view", R"(
+Row {
+    id: scene
+    readonly property var section: ({
+        heading: "Decisions",
+        bullets: Array.from({length: 300}, (_, i) => ({
+            text: "Decision " + i, metadata: {kind: "decision"}}))
+    })
+    SummarySectionView { objectName: "whole"; width: 200; section: scene.section }
+    Flickable {
+        id: scroller
+        objectName: "scroller"
+        width: 200; height: 300
+        clip: true
+        contentHeight: near.height
+        SummarySectionView {
+            id: near
+            objectName: "near"
+            width: 200
+            section: scene.section
+            flickable: scroller
+        }
+    }
+})");
+        QVERIFY(root);
+        // The rows' column holds the rows made and their repeater.
+        const auto made = [root](const char *name) {
+            return find(find(root, name), "groupRows")->childItems().size() - 1;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(made("whole"), 300, 60000);
+        // Made as often as the whole one's, yet only what two views hold.
+        QVERIFY2(made("near") >= 3 && made("near") < 100,
+                 qPrintable(QString::number(made("near"))));
+        auto *scroller = qobject_cast<QQuickItem *>(find(root, "scroller"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                scroller->setProperty("contentY",
+                                      std::max(0.0, scroller->property("contentHeight").toReal() -
+                                                        scroller->height()));
+                return made("near") == 300;
+            }(),
+            60000);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     // The motion rule's curves are the standard timing curves, in C++ and in the kit's animation.
     void motionCurves_data()
     {

@@ -16,9 +16,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QSemaphore>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +38,23 @@ QStringList numbered(const QString &prefix, int count)
         lines << u"%1 %2"_s.arg(prefix).arg(i);
     return lines;
 }
+
+// Holds every thread of the shared pool until released: work sent apart waits meanwhile.
+class PoolHold {
+public:
+    PoolHold()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        for (int i = 0; i < pool->maxThreadCount(); ++i, ++m_held)
+            pool->start([gate = m_gate] { gate->acquire(); });
+    }
+    ~PoolHold() { release(); }
+    void release() { m_gate->release(std::exchange(m_held, 0)); }
+
+private:
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+    int m_held = 0;
+};
 
 } // namespace
 
@@ -305,14 +324,49 @@ private Q_SLOTS:
         QCOMPARE(serviceText(ben), text);
     }
 
+    // Long notes are worked out apart from the window, a state of the service and a save's
+    // patches alike: a line typed while a save's patches are worked out is neither lost nor
+    // sent twice.
+    void aLineTypedWhileALongSaveIsWorkedOutIsKept()
+    {
+        PrepNotesModel &notes = *ana.notes;
+        await(notes.load(meeting));
+        const QString lines = numbered(u"line"_s, 300).join(u'\n');
+        notes.setText(lines);
+        QVERIFY(await(notes.flush(meeting)));
+        QCOMPARE(serviceText(ben), lines);
+
+        PoolHold hold;
+        notes.setText(lines + u"\nFirst"_s);
+        notes.flush(meeting);
+        QVERIFY(notes.isFlushing());
+        notes.setText(lines + u"\nFirst\nTyped meanwhile"_s);
+        hold.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!notes.isFlushing(), 20000);
+        QCOMPARE(notes.text(), lines + u"\nFirst\nTyped meanwhile"_s);
+        QCOMPARE(serviceText(ben), lines + u"\nFirst"_s);
+        QVERIFY(await(notes.flush(meeting)));
+        QCOMPARE(serviceText(ben), notes.text());
+        QCOMPARE(notes.text(), lines + u"\nFirst\nTyped meanwhile"_s);
+    }
+
     // Both clients follow the change feed and type at once, also on the same line (where the one
-    // that saves last keeps its version); both end with the service's text.
+    // that saves last keeps its version); both end with the service's text. Long notes are
+    // merged apart from the window.
+    void twoWritersConverge_data()
+    {
+        QTest::addColumn<int>("lines"); // lines of the notes beside the three edited
+        QTest::newRow("short notes") << 0;
+        QTest::newRow("long notes") << 300;
+    }
     void twoWritersConverge()
     {
+        QFETCH(int, lines);
         PrepNotesModel &a = *ana.notes;
         PrepNotesModel &b = *ben.notes;
         await(a.load(meeting));
-        a.setText(u"Agenda\nShared line\nClosing"_s);
+        a.setText((u"Agenda\nShared line\nClosing"_s.split(u'\n') + numbered(u"line"_s, lines))
+                      .join(u'\n'));
         QVERIFY(await(a.flush(meeting)));
         await(b.load(meeting));
         a.startLiveUpdates(meeting);
@@ -339,6 +393,7 @@ private Q_SLOTS:
         QVERIFY(text.contains(u"From Ana"_s));
         QVERIFY(text.contains(u"From Ben"_s));
         QCOMPARE(text.count(u"Shared line"_s), 1);
+        QCOMPARE(text.split(u'\n').size(), 5 + lines);
         QCOMPARE(serviceText(ana), text);
     }
 

@@ -11,10 +11,14 @@
 #include "Auth/AuthManager.h"
 #include "MivraAssistant/AssistantStatusReport.h"
 #include "MivraMeetingSettings/NotesTextMerge.h"
+#include "Models/WorkedApart.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <chrono>
 
@@ -200,12 +204,52 @@ void PrepNotesModel::setLoadedReviewId(const std::optional<QString> &id)
     emit loadedReviewIdChanged();
 }
 
+PrepNotesModel::Served PrepNotesModel::served(QList<NoteBlock> blocks)
+{
+    Served state{sortedBlocks(std::move(blocks)), {}, {}};
+    state.rendered = NotesText::render(state.blocks);
+    state.rows = NotesDiff::rowsOf(state.blocks);
+    return state;
+}
+
+bool PrepNotesModel::isLong(const QList<NoteBlock> &blocks)
+{
+    return blocks.size() >= WorkedApart::entries;
+}
+
+QCoro::Task<PrepNotesModel::Served> PrepNotesModel::serve(QList<NoteBlock> blocks)
+{
+    if (!isLong(blocks))
+        co_return served(std::move(blocks));
+    co_return co_await QtConcurrent::run(&PrepNotesModel::served, std::move(blocks));
+}
+
 void PrepNotesModel::setBlocks(QList<NoteBlock> blocks)
 {
-    m_blocks = std::move(blocks);
-    m_rendered = NotesText::render(m_blocks);
-    m_rows = NotesDiff::rowsOf(m_blocks);
+    setServed(served(std::move(blocks)));
+}
+
+void PrepNotesModel::setServed(Served state)
+{
+    const bool apart = isLong(m_blocks) || isLong(state.blocks);
+    QList<NoteBlock> blocks = std::exchange(m_blocks, std::move(state.blocks));
+    QString rendered = std::exchange(m_rendered, std::move(state.rendered));
+    std::vector<NotesDiff::Row> rows = std::exchange(m_rows, std::move(state.rows));
+    if (apart)
+        WorkedApart::letGo(std::move(blocks), std::move(rendered), std::move(rows));
     emit blocksChanged();
+}
+
+QCoro::Task<QList<NotePatch>> PrepNotesModel::patchesFor(QString text)
+{
+    if (!isLong(m_blocks))
+        co_return NotesDiff::diffPatches(text, m_blocks, m_rows);
+    co_return co_await QtConcurrent::run(
+        [](const QString &text, const QList<NoteBlock> &blocks,
+           const std::vector<NotesDiff::Row> &rows) {
+            return NotesDiff::diffPatches(text, blocks, rows);
+        },
+        std::move(text), m_blocks, m_rows);
 }
 
 bool PrepNotesModel::hasCalendarAgenda() const
@@ -268,7 +312,11 @@ QCoro::Task<void> PrepNotesModel::load(QString reviewUriId)
             co_await m_api->notes().getNotes(*team, reviewUriId, queryValue(s.scope));
         if (!self || !stillCurrent(s))
             co_return;
-        setBlocks(sortedBlocks(std::move(snapshot.blocks)));
+        QList<NoteBlock> blocks = std::exchange(snapshot.blocks, {});
+        Served state = co_await serve(std::move(blocks));
+        if (!self || !stillCurrent(s))
+            co_return;
+        setServed(std::move(state));
         m_cursor = snapshot.cursor;
         m_unreadFrom.reset();
         setText(m_rendered);
@@ -293,14 +341,57 @@ QCoro::Task<void> PrepNotesModel::load(QString reviewUriId)
     }
 }
 
-void PrepNotesModel::adopt(const NotesSnapshot &snapshot, QString base)
+QCoro::Task<bool> PrepNotesModel::adopt(NotesSnapshot snapshot, std::optional<QString> base)
 {
-    setBlocks(sortedBlocks(snapshot.blocks));
+    QPointer<PrepNotesModel> self(this);
+    const Stamp s = stamp();
+    // Said at once: a read under way that began before this state came is older than it.
+    ++m_snapshotRevision;
+    const quint64 turn = m_adoptsAsked++;
+    while (m_adoptsDone != turn) {
+        co_await nextEmission(this, &PrepNotesModel::adoptDone);
+        if (!self)
+            co_return false;
+    }
+    // The next state's turn comes however this one ends.
+    const auto done = qScopeGuard([self] {
+        if (self) {
+            ++self->m_adoptsDone;
+            emit self->adoptDone();
+        }
+    });
+    if (!stillCurrent(s))
+        co_return false;
+    const QString from = base.value_or(m_rendered);
+    if (!isLong(snapshot.blocks)) {
+        setBlocks(std::move(snapshot.blocks));
+        if (snapshot.cursor)
+            m_cursor = snapshot.cursor;
+        m_unreadFrom.reset(); // the service's state holds every change so far
+        setText(NotesTextMerge::merge(from, m_text, m_rendered));
+        co_return true;
+    }
+    // A long document is worked out and merged apart; a line typed meanwhile is merged again here.
+    const QString local = m_text;
+    QList<NoteBlock> blocks = std::exchange(snapshot.blocks, {});
+    std::pair<Served, QString> worked = co_await QtConcurrent::run(
+        [](QList<NoteBlock> blocks, const QString &from, const QString &local) {
+            Served state = served(std::move(blocks));
+            QString merged = NotesTextMerge::merge(from, local, state.rendered);
+            return std::pair{std::move(state), std::move(merged)};
+        },
+        std::move(blocks), from, local);
+    auto &[state, merged] = worked;
+    if (!self || !stillCurrent(s)) {
+        WorkedApart::letGo(std::move(worked));
+        co_return false;
+    }
+    setServed(std::move(state));
     if (snapshot.cursor)
         m_cursor = snapshot.cursor;
-    m_unreadFrom.reset(); // the service's state holds every change so far
-    ++m_snapshotRevision;
-    setText(NotesTextMerge::merge(base, m_text, m_rendered));
+    m_unreadFrom.reset();
+    setText(m_text == local ? std::move(merged) : NotesTextMerge::merge(from, m_text, m_rendered));
+    co_return true;
 }
 
 void PrepNotesModel::open(const QString &reviewUriId)
@@ -463,7 +554,10 @@ QCoro::Task<bool> PrepNotesModel::performFlush(QString reviewUriId)
                 co_await api->notes().getNotes(*team, reviewUriId, queryValue(s.scope));
             if (!self || !stillCurrent(s))
                 co_return false;
-            adopt(snapshot, m_rendered);
+            const std::optional<QString> serverText; // the service's text when its turn comes
+            const bool taken = co_await adopt(snapshot, serverText);
+            if (!self || !taken)
+                co_return false;
             m_needsResync = false;
         } catch (...) {
             failure = std::current_exception();
@@ -479,10 +573,21 @@ QCoro::Task<bool> PrepNotesModel::performFlush(QString reviewUriId)
         }
     }
 
-    const QList<NotePatch> patches = NotesDiff::diffPatches(m_text, m_blocks, m_rows);
+    // The patches of the text as it is now: what they send is the base of the merge with the
+    // answer. A state of the service taken while they were worked out asks for them again.
+    QString base;
+    QList<NotePatch> patches;
+    for (int attempt = 0; attempt < refreshAttempts; ++attempt) {
+        const quint64 revision = m_snapshotRevision;
+        base = m_text;
+        patches = co_await patchesFor(base);
+        if (!self || !stillCurrent(s))
+            co_return false;
+        if (revision == m_snapshotRevision)
+            break;
+    }
     if (patches.isEmpty())
         co_return true;
-    const QString base = m_text;
     setSaveStatus(SaveStatus::saving);
 
     std::optional<NotesSnapshot> reply;
@@ -503,7 +608,10 @@ QCoro::Task<bool> PrepNotesModel::performFlush(QString reviewUriId)
     if (!failure) {
         if (!stillCurrent(s))
             co_return false;
-        adopt(*reply, base);
+        const std::optional<QString> sent = base;
+        const bool taken = co_await adopt(*reply, sent);
+        if (!self || !taken)
+            co_return false;
         setSaveStatus(SaveStatus::saved);
         co_return true;
     }
@@ -522,7 +630,10 @@ QCoro::Task<bool> PrepNotesModel::performFlush(QString reviewUriId)
             co_await api->notes().getNotes(*team, reviewUriId, queryValue(s.scope));
         if (!self || !stillCurrent(s))
             co_return false;
-        adopt(snapshot, m_rendered);
+        const std::optional<QString> serverText;
+        const bool taken = co_await adopt(snapshot, serverText);
+        if (!self || !taken)
+            co_return false;
         m_needsResync = false;
         scheduleRetry(reviewUriId);
     } catch (...) {
@@ -662,10 +773,15 @@ QCoro::Task<bool> PrepNotesModel::refreshFromServer(QString reviewUriId)
     // Unsaved lines are saved: the save's answer brings the other writers' lines in, merged with
     // ours. Text that differs from the service only in form (an item numbered by hand) has nothing
     // to save, and a save would bring nothing in: it reads, and the merge keeps its form.
-    if (isDirty() && !NotesDiff::diffPatches(m_text, m_blocks, m_rows).isEmpty()) {
-        m_unreadFrom.reset();
-        co_await flush(reviewUriId);
-        co_return true;
+    if (isDirty()) {
+        const QList<NotePatch> patches = co_await patchesFor(m_text);
+        if (!self || !stillCurrent(s))
+            co_return true;
+        if (!patches.isEmpty()) {
+            m_unreadFrom.reset();
+            co_await flush(reviewUriId);
+            co_return true;
+        }
     }
     for (int attempt = 0; attempt < refreshAttempts; ++attempt) {
         const quint64 revision = m_snapshotRevision;
@@ -682,7 +798,8 @@ QCoro::Task<bool> PrepNotesModel::refreshFromServer(QString reviewUriId)
             co_return true;
         if (revision == m_snapshotRevision) {
             m_unreadFrom.reset();
-            adopt(snapshot, m_rendered);
+            const std::optional<QString> serverText;
+            co_await adopt(std::move(snapshot), serverText);
             co_return true;
         }
         // A save adopted a newer state while this ran: this answer may be older.

@@ -164,6 +164,8 @@ Q_SIGNALS:
     void liveStopped();
     // A save pass ended (for tests and owners that wait for one).
     void flushFinished(bool ok);
+    // A state of the service was taken (or passed over): the next one's turn.
+    void adoptDone();
 
 protected:
     void clearData() override;
@@ -184,9 +186,24 @@ private:
     void setSwitching(bool switching);
     void applyScope(NotesScope scope);
     void setLoadedReviewId(const std::optional<QString> &id);
+    // A state of the service as the document keeps it: its blocks in order, their text and the
+    // rows the diff compares. A long one is worked out on a worker thread.
+    struct Served {
+        QList<NoteBlock> blocks;
+        QString rendered;
+        std::vector<NotesDiff::Row> rows;
+    };
+    static Served served(QList<NoteBlock> blocks);
+    static bool isLong(const QList<NoteBlock> &blocks);
+    QCoro::Task<Served> serve(QList<NoteBlock> blocks);
     void setBlocks(QList<NoteBlock> blocks);
-    void adopt(const NotesSnapshot &snapshot,
-               QString base); // base by value: it is often m_rendered
+    void setServed(Served state);
+    // Takes the service's state and merges the text being edited onto it (`base` the text both
+    // come from; none: the service's text when this one's turn comes). States are taken one at a
+    // time in the order they arrived; false when the document moved on meanwhile.
+    QCoro::Task<bool> adopt(NotesSnapshot snapshot, std::optional<QString> base);
+    // The patches that turn the service's state into `text` (on a worker thread for long notes).
+    QCoro::Task<QList<NotePatch>> patchesFor(QString text);
 
     QCoro::Task<bool> performFlush(QString reviewUriId);
     void scheduleRetry(const QString &reviewUriId);
@@ -219,6 +236,9 @@ private:
     // The cursor before the first change announced but not yet read into the notes.
     std::optional<std::optional<QString>> m_unreadFrom;
     quint64 m_snapshotRevision = 0;
+    // The states taken so far and the one whose turn it is (`adopt`).
+    quint64 m_adoptsAsked = 0;
+    quint64 m_adoptsDone = 0;
     std::optional<QString> m_loadedReviewId;
     std::optional<NotesScope> m_desiredScope;
     quint64 m_loadGeneration = 0;

@@ -129,7 +129,8 @@ Column {
 
     // The kit's summary parts, as the meeting page shows them; its times show without links:
     // nothing plays while recording. A long summary's sections are made as the screen scrolls
-    // toward them, and its box lists the first action items with a count of the rest.
+    // toward them, a section's rows too, and its box lists the first action items with a count of
+    // the rest.
     Column {
         id: body
         objectName: "liveSummaryBody"
@@ -159,6 +160,7 @@ Column {
 
                     width: sectionList.width
                     section: root.model.summarySection(position, revision)
+                    flickable: root.flickable
                 }
             }
         }

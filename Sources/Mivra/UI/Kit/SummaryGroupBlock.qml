@@ -16,6 +16,9 @@ Column {
     property bool openable: false
     // The recording's length in seconds (0 while unknown).
     property real durationHint: 0
+    // What scrolls the block, when the host has one: rows past the first are then made only
+    // while the end of what is built lies less than a view's height below what it shows.
+    property Flickable flickable: null
 
     // A long list is built over the next frames, a few rows at a time: each turn builds rows
     // until it has taken a few milliseconds (a bullet can take several to lay out), so the window
@@ -50,7 +53,31 @@ Column {
         const target = Math.min(count, root.bullets.length);
         while (builtRows.count < target)
             builtRows.append({});
-        if (builtRows.count < root.bullets.length)
+        if (root.wanted())
+            turns.start();
+    }
+
+    // More rows are to be made now: there are some left and, with a flickable, the block is on
+    // show and the end of its built rows lies near the part in view.
+    function wanted() {
+        if (builtRows.count >= root.bullets.length)
+            return false;
+        if (!root.flickable)
+            return true;
+        if (!root.visible || !root.flickable.visible)
+            return false;
+        const bottom = rows.mapToItem(root.flickable.contentItem, 0, rows.height).y;
+        return bottom < root.flickable.contentY + 2 * root.flickable.height;
+    }
+    Connections {
+        target: root.flickable
+        function onContentYChanged() { root.resume() }
+        function onHeightChanged() { root.resume() }
+        function onVisibleChanged() { root.resume() }
+    }
+    onVisibleChanged: root.resume()
+    function resume() {
+        if (!turns.running && root.wanted())
             turns.start();
     }
 
@@ -67,6 +94,11 @@ Column {
         interval: 16
         repeat: true
         onTriggered: {
+            // Looked at once a turn, after the frame laid the last turn's rows out.
+            if (!root.wanted()) {
+                turns.stop();
+                return;
+            }
             const started = Date.now();
             do {
                 root.buildUpTo(builtRows.count + 1);
@@ -77,6 +109,7 @@ Column {
     }
 
     Column {
+        id: rows
         objectName: "groupRows"
         width: root.width
         spacing: 14

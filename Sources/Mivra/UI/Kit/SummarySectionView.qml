@@ -13,6 +13,8 @@ Column {
     property bool actionsOpenable: false
     // The recording's length in seconds (0 while unknown): times past it are read again.
     property real durationHint: 0
+    // What scrolls the section, when the host has one: its rows are made as it comes near them.
+    property Flickable flickable: null
 
     readonly property var groups: KitLogic.groupBullets(root.section ? root.section.bullets : [])
 
@@ -61,6 +63,7 @@ Column {
                 toggleable: root.actionsToggleable
                 openable: root.actionsOpenable
                 durationHint: root.durationHint
+                flickable: root.flickable
             }
         }
     }

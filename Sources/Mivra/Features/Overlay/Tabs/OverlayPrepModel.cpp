@@ -4,6 +4,8 @@
 #include "MivraAssistant/AssistantStatusReport.h"
 #include "Preferences/UserDefaults.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 using namespace Qt::StringLiterals;
 
 OverlayPrepModel::OverlayPrepModel(QObject *parent) : QObject(parent) {}
@@ -48,9 +50,25 @@ void OverlayPrepModel::update()
     read(m_notes, m_notesRead,
          [this] { m_editorText = m_notes ? m_notes->editableText() : QString(); });
     read(m_assistantNotes, m_assistantRead, [this] {
-        m_assistantShown = assistantLoaded()
-                               ? AssistantStatusReport::display(m_assistantNotes->text())
-                               : std::nullopt;
+        const quint64 reading = ++m_assistantReading;
+        if (!assistantLoaded()) {
+            m_assistantShown.reset();
+            return;
+        }
+        const QString text = m_assistantNotes->text();
+        if (text.size() < readApartFrom) {
+            m_assistantShown = AssistantStatusReport::display(text);
+            return;
+        }
+        // A long call's notes are read on a worker thread; the newest reading shows.
+        QtConcurrent::run([text] {
+            return AssistantStatusReport::display(text);
+        }).then(this, [this, reading](std::optional<AssistantStatusDisplay> shown) {
+            if (reading != m_assistantReading)
+                return;
+            m_assistantShown = std::move(shown);
+            emit changed();
+        });
     });
     emit changed();
 }

@@ -103,4 +103,8 @@ private:
     Read m_assistantRead;
     QString m_editorText;
     std::optional<AssistantStatusDisplay> m_assistantShown;
+    // Texts this long have their assistant section read on a worker thread; the newest reading
+    // of the section applies.
+    static constexpr qsizetype readApartFrom = 256 * 1024;
+    quint64 m_assistantReading = 0;
 };
