@@ -543,6 +543,23 @@ void HomeRulesTests::captures_data()
                        QStringLiteral("two|notebook-pen|2 min|Backup"),
                        QStringLiteral("zero|notebook-pen||Recording"),
                        QStringLiteral("none|notebook-pen||Backup")};
+    QTest::newRow("equal ones keep their order")
+        << QJsonArray{capture(QStringLiteral("b1"), QStringLiteral("recorded"), 60),
+                      capture(QStringLiteral("p1"), QStringLiteral("recorded"), 60, true),
+                      capture(QStringLiteral("n1"), QStringLiteral("recorded"), QJsonValue()),
+                      capture(QStringLiteral("b2"), QStringLiteral("recorded"), 60),
+                      capture(QStringLiteral("x"), QStringLiteral("discarded"), 900, true),
+                      capture(QStringLiteral("f"), QStringLiteral("failed"), QJsonValue()),
+                      capture(QStringLiteral("p2"), QStringLiteral("recorded"), 60, true),
+                      capture(QStringLiteral("b1"), QStringLiteral("recorded"), 900, true),
+                      capture(QStringLiteral("b3"), QStringLiteral("recorded"), 60)}
+        << QStringList{QStringLiteral("p1|notebook-pen|1 min|Primary"),
+                       QStringLiteral("p2|notebook-pen|1 min|Primary"),
+                       QStringLiteral("b1|notebook-pen|1 min|Backup"),
+                       QStringLiteral("b2|notebook-pen|1 min|Backup"),
+                       QStringLiteral("b3|notebook-pen|1 min|Backup"),
+                       QStringLiteral("n1|notebook-pen||Backup"),
+                       QStringLiteral("f|triangle-alert||Failed to join")};
     // A whole number in the answer's text is read exactly, up to the 64-bit limit.
     QTest::newRow("a duration at the 64-bit limit")
         << QJsonArray{capture(QStringLiteral("long"), QStringLiteral("recorded"),
@@ -567,6 +584,19 @@ void HomeRulesTests::captures()
                        captureChip(c).text;
     }
     QCOMPARE(got, rows);
+    // The card lists the first few of a long list: the same rows a whole sort puts first, and
+    // whether it shows and how many there are from all of them.
+    for (qsizetype atMost = 0; atMost <= visible.size() + 1; ++atMost) {
+        const CaptureListing listing = listCaptures(review.captures, atMost);
+        QCOMPARE(listing.visible, visible.size());
+        QCOMPARE(showsRecordings(listing), showsRecordings(visible));
+        QStringList ids, expected;
+        for (const ReviewCapture &c : listing.listed)
+            ids << c.id;
+        for (const ReviewCapture &c : visible.mid(0, atMost))
+            expected << c.id;
+        QCOMPARE(ids, expected);
+    }
     QCOMPARE(captureDurationLabel(90), QStringLiteral("2 min"));
     QCOMPARE(captureDurationLabel(5400), QStringLiteral("1h 30m"));
 }

@@ -52,6 +52,7 @@ private slots:
     void onlyTheNewestOpeningsTopicListApplies();
     void failedAddKeepsTheCardOpen();
     void sidebarOverALoadedMeeting();
+    void manySpeakersShowAStretchAtATime();
     void sectionsAreSharedAndStored();
 };
 

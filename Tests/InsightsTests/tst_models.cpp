@@ -536,6 +536,53 @@ void InsightsModelTests::sidebarOverALoadedMeeting()
     QCOMPARE(sidebar.topics()->value(2, "trackedHits").toInt(), 2);
 }
 
+void InsightsModelTests::manySpeakersShowAStretchAtATime()
+{
+    // A meeting of many speakers (their cards made apart from the window), one of them silent
+    // and one code listed twice.
+    Fixture f;
+    constexpr int speakers = 300;
+    f.server().override("GET", u"/team/:teamId/reviews/:uriId/speakers"_s,
+                        [](const Request &, Reply &reply) {
+                            QJsonArray data;
+                            for (int i = 0; i < speakers; ++i)
+                                data.append(QJsonObject{{u"code"_s, u"S%1"_s.arg(i)},
+                                                        {u"name"_s, u"Speaker %1"_s.arg(i)},
+                                                        {u"talkTimePercent"_s, i == 7 ? 0 : 1},
+                                                        {u"wpm"_s, i == 7 ? 0 : 120},
+                                                        {u"totalWords"_s, i == 7 ? 0 : 10},
+                                                        {u"totalDuration"_s, i == 7 ? 0 : 5}});
+                            data.append(QJsonObject{{u"code"_s, u"S3"_s}, {u"wpm"_s, 99}});
+                            reply.json(QJsonObject{{u"success"_s, true}, {u"data"_s, data}});
+                        });
+    InsightsSidebarModel sidebar;
+    auto speakersChecker = TestSupport::checkListModel(sidebar.speakers());
+    sidebar.setDetail(&f.detail);
+    f.open(harbor);
+    QTRY_COMPARE(sidebar.speakers()->total(), speakers - 1);
+    QCOMPARE(sidebar.speakers()->count(), 20);
+    QCOMPARE(sidebar.expandedSpeaker(), u"S0"_s);
+    QVERIFY(sidebar.speakers()->value(0, "expanded").toBool());
+    QCOMPARE(sidebar.speakers()->value(3, "speaker").toMap().value(u"wpm"_s).toInt(), 120);
+    QVERIFY(!sidebar.speakers()->column(u"code"_s).contains(u"S7"_s));
+
+    // Expanding another card marks it alone; the cards shown stay shown.
+    sidebar.speakers()->showMore();
+    QCOMPARE(sidebar.speakers()->count(), 40);
+    sidebar.toggleSpeaker(u"S30"_s);
+    const QStringList expanded = sidebar.speakers()->column(u"expanded"_s);
+    QCOMPARE(expanded.count(u"true"_s), 1);
+    QCOMPARE(sidebar.speakers()->value(29, "code").toString(), u"S30"_s);
+    QCOMPARE(expanded.at(29), u"true"_s);
+    QCOMPARE(sidebar.speakers()->count(), 40);
+
+    // Another meeting's page shows none of these while its own are made.
+    MeetingDetailModel other;
+    sidebar.setDetail(&other);
+    QCOMPARE(sidebar.speakers()->total(), 0);
+    QVERIFY(sidebar.expandedSpeaker().isEmpty());
+}
+
 void InsightsModelTests::sectionsAreSharedAndStored()
 {
     QTemporaryDir dir;

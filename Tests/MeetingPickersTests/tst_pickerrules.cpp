@@ -4,6 +4,7 @@
 #include "MeetingPickersTests.h"
 #include "UI/MeetingPickers/PickerRules.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -293,6 +294,12 @@ void PickerRulesTests::versionNumbering_data()
                        u"p: Version 1 · Mar 5, 10:00 AM"_s};
     QTest::newRow("one undated version")
         << QStringList{u"only"_s} << QStringList{u"only: Version 1 · Original · Latest"_s};
+    QTest::newRow("an id listed twice, dated and undated among equals")
+        << QStringList{u"r@2025-03-05T10:00:00Z"_s, u"u"_s, u"s@2025-03-05T10:00:00Z"_s,
+                       u"r@2025-03-06T10:00:00Z"_s, u"v"_s}
+        << QStringList{u"r: Version 5 · Mar 6, 10:00 AM · Latest"_s,
+                       u"s: Version 4 · Mar 5, 10:00 AM"_s, u"r: Version 3 · Mar 5, 10:00 AM"_s,
+                       u"v: Version 2 · Original"_s, u"u: Version 1 · Original"_s};
 }
 
 void PickerRulesTests::versionNumbering()
@@ -311,6 +318,17 @@ void PickerRulesTests::versionNumbering()
     for (const PickerRow &row : VersionRows::rows(list, std::nullopt, std::nullopt, recorder))
         shown.append(row.id + u": "_s + row.subtitle);
     QCOMPARE(shown, rows);
+    // The button names the version on show as its row does (an id listed twice: its top row).
+    QSet<QString> named;
+    for (const QString &row : std::as_const(rows)) {
+        const QString id = row.section(u": "_s, 0, 0);
+        if (named.contains(id))
+            continue;
+        named.insert(id);
+        const QString number = row.section(u"Version "_s, 1).section(u' ', 0, 0);
+        QCOMPARE(VersionRows::buttonLabel(list, id), u"Version "_s + number);
+    }
+    QCOMPARE(VersionRows::buttonLabel(list, u"none"_s), u"Versions"_s);
 }
 
 void PickerRulesTests::versionRecorder_data()

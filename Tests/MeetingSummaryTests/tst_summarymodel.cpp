@@ -110,6 +110,10 @@ void SummaryModelTests::rowToggleShowsBusyUntilTheListIsReRead()
     QVERIFY(f.summary.showActionItems());
     QCOMPARE(f.summary.actionRows()->count(), 3);
     const QString before = f.shownStatus(itemId);
+    // The recordings card reads the meeting's record: the items and summary read again leave it.
+    const QMetaObject *meta = f.summary.metaObject();
+    QSignalSpy recordings(&f.summary,
+                          meta->property(meta->indexOfProperty("recordingsReview")).notifySignal());
 
     f.summary.toggleItem(itemId);
     // Busy at once; nothing else changes before the service answers.
@@ -125,6 +129,7 @@ void SummaryModelTests::rowToggleShowsBusyUntilTheListIsReRead()
             f.seen.indexOf(patchLine));
     const auto *row = f.summary.actionRows()->item(itemId);
     QVERIFY(row && row->status == sent);
+    QCOMPARE(recordings.size(), 0);
 }
 
 void SummaryModelTests::busyAndDismissedRowsIgnoreClicks()

@@ -346,21 +346,43 @@ std::optional<QString> languageName(const QString &code, const QLocale &locale)
 
 QList<ReviewCapture> visibleCaptures(const QList<ReviewCapture> &captures)
 {
-    QList<ReviewCapture> visible;
-    for (const ReviewCapture &capture : captures) {
-        if (capture.status != u"discarded")
-            visible.push_back(capture);
-    }
+    return listCaptures(captures, captures.size()).listed;
+}
+
+CaptureListing listCaptures(const QList<ReviewCapture> &captures, qsizetype atMost)
+{
+    CaptureListing out;
     // One row per recording, as first listed: the card's count and its last row are of distinct
     // recordings.
-    dropRepeatedKeys(visible, [](const ReviewCapture &capture) { return capture.id; });
-    std::stable_sort(visible.begin(), visible.end(),
-                     [](const ReviewCapture &a, const ReviewCapture &b) {
-                         if (a.isPrimary != b.isPrimary)
-                             return a.isPrimary;
-                         return a.durationSeconds.value_or(-1) > b.durationSeconds.value_or(-1);
-                     });
-    return visible;
+    QList<qsizetype> visible;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < captures.size(); ++i) {
+        const ReviewCapture &capture = captures.at(i);
+        if (capture.status == u"discarded")
+            continue;
+        const qsizetype before = seen.size();
+        seen.insert(capture.id);
+        if (seen.size() == before)
+            continue;
+        visible.append(i);
+        out.anyFailed = out.anyFailed || capture.status == u"failed";
+    }
+    out.visible = visible.size();
+    // Primary first, then longest, then as listed: a total order, so the first `atMost` sorted
+    // are those a stable sort of them all puts first.
+    const auto before = [&captures](qsizetype i, qsizetype j) {
+        const ReviewCapture &a = captures.at(i), &b = captures.at(j);
+        if (a.isPrimary != b.isPrimary)
+            return a.isPrimary;
+        const qint64 da = a.durationSeconds.value_or(-1), db = b.durationSeconds.value_or(-1);
+        return da != db ? da > db : i < j;
+    };
+    const qsizetype listed = std::clamp<qsizetype>(atMost, 0, visible.size());
+    std::partial_sort(visible.begin(), visible.begin() + listed, visible.end(), before);
+    out.listed.reserve(listed);
+    for (qsizetype k = 0; k < listed; ++k)
+        out.listed.append(captures.at(visible.at(k)));
+    return out;
 }
 
 bool showsRecordings(const QList<ReviewCapture> &visible)
@@ -368,6 +390,11 @@ bool showsRecordings(const QList<ReviewCapture> &visible)
     return visible.size() >= 2 ||
            std::any_of(visible.cbegin(), visible.cend(),
                        [](const ReviewCapture &c) { return c.status == u"failed"; });
+}
+
+bool showsRecordings(const CaptureListing &listing)
+{
+    return listing.visible >= 2 || listing.anyFailed;
 }
 
 QString captureIcon(const ReviewCapture &capture)

@@ -116,8 +116,17 @@ std::optional<QString> languageName(const QString &code, const QLocale &locale =
 // Without discarded captures, and an id listed again (the first stays); primary first, then
 // longest (absent counts as -1); stable.
 QList<ReviewCapture> visibleCaptures(const QList<ReviewCapture> &captures);
+// The first `atMost` of `visibleCaptures`, how many there are and whether one failed, in time
+// near-linear in the captures and copying only the listed ones.
+struct CaptureListing {
+    QList<ReviewCapture> listed;
+    qsizetype visible = 0;
+    bool anyFailed = false;
+};
+CaptureListing listCaptures(const QList<ReviewCapture> &captures, qsizetype atMost);
 // Two or more captures listed, or one that failed.
 bool showsRecordings(const QList<ReviewCapture> &visible);
+bool showsRecordings(const CaptureListing &listing);
 QString captureIcon(const ReviewCapture &capture);
 // "<1 min", "12 min", "1h 0m"; none below one second.
 std::optional<QString> captureDurationLabel(std::optional<qint64> seconds);

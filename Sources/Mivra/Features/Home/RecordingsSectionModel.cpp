@@ -15,14 +15,20 @@ void RecordingsSectionModel::setReview(const QVariant &review)
 
 void RecordingsSectionModel::setCaptures(const QList<ReviewCapture> &captures)
 {
-    const QList<ReviewCapture> visible = visibleCaptures(captures);
-    m_shown = showsRecordings(visible);
-    const qsizetype listed = m_shown ? std::min<qsizetype>(visible.size(), shownAtMost) : 0;
-    m_unlisted = m_shown ? int(visible.size() - listed) : 0;
+    // The same list handed again (the page reads its meeting anew on every change) shows the
+    // same rows.
+    if (captures.isSharedWith(m_captures) && m_listed)
+        return;
+    m_captures = captures;
+    m_listed = true;
+    const CaptureListing listing = listCaptures(captures, shownAtMost);
+    m_shown = showsRecordings(listing);
+    const qsizetype listed = m_shown ? listing.listed.size() : 0;
+    m_unlisted = m_shown ? int(listing.visible - listed) : 0;
     QList<CaptureRow> rows;
     rows.reserve(listed);
     for (qsizetype i = 0; i < listed; ++i) {
-        const ReviewCapture &capture = visible[i];
+        const ReviewCapture &capture = listing.listed[i];
         const CaptureChip chip = captureChip(capture);
         rows.append({capture.id, captureIcon(capture), capture.status == u"failed",
                      capture.displayName(), capture.sourceLabel(),

@@ -68,6 +68,8 @@ Q_SIGNALS:
 
 private:
     QVariant m_review;
+    QList<ReviewCapture> m_captures; // the list the rows show
+    bool m_listed = false;
     bool m_shown = false;
     int m_unlisted = 0;
     RowList<CaptureRow> *m_rows;

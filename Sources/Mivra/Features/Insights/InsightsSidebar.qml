@@ -82,7 +82,14 @@ Rectangle {
         }
     }
 
-    // Long lists of questions and topics get their cards as the user scrolls toward them.
+    // Long lists of speakers, questions and topics get their cards as the user scrolls toward
+    // them.
+    BuildAhead {
+        flickable: scroller
+        target: speakersList
+        more: sidebar.speakers.count < sidebar.speakers.total
+        onReached: sidebar.speakers.showMore()
+    }
     BuildAhead {
         flickable: scroller
         target: questionsList
@@ -118,10 +125,11 @@ Rectangle {
                 title: "Speakers"
                 iconName: "users"
                 open: sidebar.speakersOpen
-                count: sidebar.speakers.count
+                count: sidebar.speakers.total
                 onToggled: sidebar.toggleSection("speakers")
 
                 Column {
+                    id: speakersList
                     width: parent.width
                     spacing: 8
 

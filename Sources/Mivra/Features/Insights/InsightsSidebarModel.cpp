@@ -1,6 +1,10 @@
 #include "InsightsSidebarModel.h"
 
 #include "InsightsRules.h"
+#include "Models/WorkedApart.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +49,8 @@ InsightsSidebarModel::InsightsSidebarModel(QObject *parent)
     : QObject(parent), m_speakers(new RowList<SpeakerCardRow>(this)),
       m_questions(new RowList<QuestionRow>(this)), m_topics(new RowList<TopicRow>(this))
 {
-    // A long summary's cards are made as the sidebar scrolls toward them.
+    // Many speakers' and a long summary's cards are made as the sidebar scrolls toward them.
+    m_speakers->setStretch(20);
     m_questions->setStretch(20);
     m_topics->setStretch(20);
     setDefaults(nullptr);
@@ -70,7 +75,7 @@ void InsightsSidebarModel::setDetail(MeetingDetailModel *detail)
             connect(detail, &MeetingDetailModel::speakersChanged, this,
                     [this] {
                         expandFirstSpeakerIfNeeded();
-                        rebuildSpeakers();
+                        makeCards();
                     }),
             connect(detail, &MeetingDetailModel::summaryChanged, this,
                     [this] {
@@ -81,8 +86,11 @@ void InsightsSidebarModel::setDetail(MeetingDetailModel *detail)
                     &InsightsSidebarModel::rebuildTopics),
         };
     }
-    expandFirstSpeakerIfNeeded();
+    // Another meeting's cards never show under this one's while its own are made.
+    WorkedApart::empty(m_cards);
     rebuildSpeakers();
+    expandFirstSpeakerIfNeeded();
+    makeCards();
     rebuildQuestions();
     rebuildTopics();
     emit detailChanged();
@@ -201,14 +209,44 @@ void InsightsSidebarModel::setExpandedSpeaker(const QString &code)
     emit expandedSpeakerChanged();
 }
 
+QList<SpeakerCardRow> InsightsSidebarModel::cardsOf(const QList<SpeakerStat> &speakers)
+{
+    QList<SpeakerCardRow> cards;
+    for (const SpeakerStat &s : speakers)
+        if (InsightsRules::showsSpeaker(s))
+            cards.append({s.code, cardRecord(s), false});
+    return cards;
+}
+
+QCoro::Task<void> InsightsSidebarModel::makeCards()
+{
+    const quint64 making = ++m_cardsMade;
+    const QList<SpeakerStat> speakers = m_detail ? m_detail->speakers() : QList<SpeakerStat>();
+    QList<SpeakerCardRow> cards;
+    const bool apart = speakers.size() >= WorkedApart::entries;
+    if (apart) {
+        QPointer<InsightsSidebarModel> self(this);
+        cards = co_await QtConcurrent::run(&InsightsSidebarModel::cardsOf, speakers);
+        if (!self || making != self->m_cardsMade) {
+            WorkedApart::letGo(std::move(cards));
+            co_return;
+        }
+    } else {
+        cards = cardsOf(speakers);
+    }
+    QList<SpeakerCardRow> before = std::exchange(m_cards, std::move(cards));
+    rebuildSpeakers();
+    if (apart || before.size() >= WorkedApart::entries)
+        WorkedApart::letGo(std::move(before));
+}
+
 void InsightsSidebarModel::rebuildSpeakers()
 {
-    QList<SpeakerCardRow> rows;
-    if (m_detail)
-        for (const SpeakerStat &s : m_detail->speakers())
-            if (InsightsRules::showsSpeaker(s))
-                rows.append({s.code, cardRecord(s),
-                             !m_expandedSpeaker.isEmpty() && s.code == m_expandedSpeaker});
+    QList<SpeakerCardRow> rows = m_cards;
+    if (!m_expandedSpeaker.isEmpty())
+        for (SpeakerCardRow &row : rows)
+            if (row.code == m_expandedSpeaker)
+                row.expanded = true;
     m_speakers->setRows(std::move(rows));
 }
 

@@ -6,12 +6,17 @@
 // marked when a tracker with the same name has hits in this meeting, and which of the three
 // sections are open (stored preferences shared by every meeting page, followed when another page
 // changes them). A time link that reads as seconds asks the page to seek there.
+//
+// The speaker cards are made once per list of speakers (apart from the window for a long one) and
+// shown a stretch at a time, as the questions and topics are; expanding a card changes only the
+// cards' marks.
 
 #include "InsightsRowTypes.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "Models/RowList.h"
 #include "Preferences/UserDefaults.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -76,6 +81,8 @@ private:
     void expandFirstSpeakerIfNeeded();
     void setExpandedSpeaker(const QString &code);
     void rebuildSpeakers();
+    QCoro::Task<void> makeCards();
+    static QList<SpeakerCardRow> cardsOf(const QList<SpeakerStat> &speakers);
     void rebuildQuestions();
     void rebuildTopics();
 
@@ -86,6 +93,9 @@ private:
     double m_durationHint = 0;
     QString m_expandedSpeaker;
     bool m_initializedFirstSpeaker = false;
+    // Every card of the speakers, none expanded; the newest making of them applies.
+    QList<SpeakerCardRow> m_cards;
+    quint64 m_cardsMade = 0;
     RowList<SpeakerCardRow> *m_speakers;
     RowList<QuestionRow> *m_questions;
     RowList<TopicRow> *m_topics;

@@ -28,12 +28,15 @@ void MeetingSummaryModel::setDetail(MeetingDetailModel *detail)
               &MeetingDetailModel::speakerSuggestionsChanged,
               &MeetingDetailModel::assistantFindingsChanged})
             connect(detail, signal, this, &MeetingSummaryModel::update);
+        for (auto signal : {&MeetingDetailModel::detailChanged, &MeetingDetailModel::reviewChanged})
+            connect(detail, signal, this, &MeetingSummaryModel::recordingsChanged);
         connect(detail, &MeetingDetailModel::summaryChanged, this,
                 &MeetingSummaryModel::updateSummary);
         connect(detail, &MeetingDetailModel::actionItemsChanged, this,
                 &MeetingSummaryModel::updateRows);
     }
     Q_EMIT detailChanged();
+    Q_EMIT recordingsChanged();
     updateSummary();
 }
 

@@ -51,7 +51,7 @@ class MeetingSummaryModel : public QObject {
     Q_PROPERTY(bool showNotesFindings READ showNotesFindings NOTIFY changed)
     // The meeting as a `Review` whose captures are the loaded detail's (else the opened one's),
     // for the recordings card.
-    Q_PROPERTY(QVariant recordingsReview READ recordingsReview NOTIFY changed)
+    Q_PROPERTY(QVariant recordingsReview READ recordingsReview NOTIFY recordingsChanged)
 
     Q_PROPERTY(QList<QString> overview READ overview NOTIFY summaryChanged)
     // The sections as the summary views read them: {heading, timeRange, bullets}.
@@ -123,6 +123,8 @@ Q_SIGNALS:
     void navigatorChanged();
     void prepChanged();
     void changed();
+    // The meeting's record or its loaded detail changed (its captures with them).
+    void recordingsChanged();
     void summaryChanged();
     void durationHintChanged();
     void togglesChanged();

@@ -195,15 +195,22 @@ QList<PickerRow> RecordingRows::rows(const std::optional<ReviewDetail> &detail,
 
 // ---- Versions
 
+namespace {
+
+// The versions' order from the oldest: undated ones first, then by date.
+bool olderVersion(const MeetingVersion &a, const MeetingVersion &b)
+{
+    if (!a.createdAt || !b.createdAt)
+        return !a.createdAt && b.createdAt;
+    return *a.createdAt < *b.createdAt;
+}
+
+} // namespace
+
 QList<NumberedVersion> VersionRows::numbered(const QList<MeetingVersion> &versions)
 {
     QList<MeetingVersion> sorted = versions;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const MeetingVersion &a, const MeetingVersion &b) {
-                         if (!a.createdAt || !b.createdAt)
-                             return !a.createdAt && b.createdAt;
-                         return *a.createdAt < *b.createdAt;
-                     });
+    std::stable_sort(sorted.begin(), sorted.end(), olderVersion);
     QList<NumberedVersion> out;
     for (qsizetype i = sorted.size() - 1; i >= 0; --i)
         out.append(NumberedVersion{int(i + 1), sorted.at(i)});
@@ -289,13 +296,32 @@ QList<PickerRow> VersionRows::rows(const QList<MeetingVersion> &versions,
     return out;
 }
 
+std::optional<int> VersionRows::number(const QList<MeetingVersion> &versions, const QString &id)
+{
+    // Equal versions keep their order: the one at `i` comes before the one at `j` (i != j).
+    const auto comesBefore = [&versions](qsizetype i, qsizetype j) {
+        const MeetingVersion &a = versions.at(i), &b = versions.at(j);
+        return olderVersion(a, b) || (!olderVersion(b, a) && i < j);
+    };
+    // An id listed twice has the newer number, as the newest-first rows find it first.
+    qsizetype place = -1;
+    for (qsizetype i = 0; i < versions.size(); ++i)
+        if (versions.at(i).id == id && (place < 0 || comesBefore(place, i)))
+            place = i;
+    if (place < 0)
+        return std::nullopt;
+    int before = 0;
+    for (qsizetype i = 0; i < versions.size(); ++i)
+        before += i != place && comesBefore(i, place);
+    return before + 1;
+}
+
 QString VersionRows::buttonLabel(const QList<MeetingVersion> &versions,
                                  const std::optional<QString> &selectedId)
 {
     if (!selectedId)
         return u"Versions"_s;
-    for (const NumberedVersion &n : numbered(versions))
-        if (n.version.id == *selectedId)
-            return u"Version %1"_s.arg(n.number);
+    if (const std::optional<int> n = number(versions, *selectedId))
+        return u"Version %1"_s.arg(*n);
     return u"Versions"_s;
 }

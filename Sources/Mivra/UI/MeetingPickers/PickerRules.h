@@ -153,6 +153,9 @@ QString subtitle(const NumberedVersion &version, int count, const Recorder &reco
 QList<PickerRow> rows(const QList<MeetingVersion> &versions,
                       const std::optional<QString> &selectedId,
                       const std::optional<QString> &pinnedId, const Recorder &recorder);
+// The number `numbered` gives the version `id`, in time linear in the versions and copying none;
+// none when no version has that id.
+std::optional<int> number(const QList<MeetingVersion> &versions, const QString &id);
 // The version button's text: "Version n" of the version on show, else "Versions".
 QString buttonLabel(const QList<MeetingVersion> &versions,
                     const std::optional<QString> &selectedId);

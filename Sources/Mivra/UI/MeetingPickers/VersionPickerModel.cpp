@@ -5,7 +5,29 @@
 VersionPickerModel::VersionPickerModel(QObject *parent)
     : DropdownPicker(parent), m_rows(new RowList<PickerListRow>(this))
 {
-    connect(this, &DropdownPicker::changed, this, [this] { m_rows->setRows(rowList()); });
+    connect(this, &DropdownPicker::changed, this, [this] {
+        m_rowsStale = true;
+        if (isOpen())
+            refreshRows();
+    });
+    connect(this, &DropdownPicker::openChanged, this, [this] {
+        if (isOpen())
+            refreshRows();
+    });
+}
+
+RowList<PickerListRow> *VersionPickerModel::rows() const
+{
+    refreshRows();
+    return m_rows;
+}
+
+void VersionPickerModel::refreshRows() const
+{
+    if (!m_rowsStale)
+        return;
+    m_rowsStale = false;
+    m_rows->setRows(rowList());
 }
 
 bool VersionPickerModel::available() const

@@ -29,9 +29,11 @@ public:
     bool available() const;
     QString buttonLabel() const;
     bool unpinned() const;
-    // The rows as the meeting's model has them now; `rows` follows them.
+    // The rows as the meeting's model has them now; `rows` follows them. A meeting of many
+    // versions changes several times while it loads: the rows are worked out again only while
+    // the dropdown is open, and once when it opens or is read after a change.
     QList<PickerListRow> rowList() const;
-    RowList<PickerListRow> *rows() const { return m_rows; }
+    RowList<PickerListRow> *rows() const;
     bool pinning() const { return m_pinning; }
 
     // Closes and shows the version (the one already shown is loaded again).
@@ -45,6 +47,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> runPin();
     void setPinning(bool pinning);
+    void refreshRows() const;
     bool m_pinning = false;
     RowList<PickerListRow> *m_rows;
+    mutable bool m_rowsStale = true;
 };
