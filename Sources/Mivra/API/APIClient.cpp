@@ -271,7 +271,9 @@ QCoro::Task<APIClient::Answer> APIClient::send(Request request, QNetworkAccessMa
         answer.status = status.toInt();
         answer.contentType = transfer.contentType();
         answer.retryAfter = transfer.reply()->rawHeader("Retry-After");
-        answer.body = transfer.body();
+        answer.body = co_await transfer.takeBody();
+        if (cancellation && cancellation->isCancelled())
+            throw RequestCancellation::error();
         noteSessionRejection(request, answer);
         co_return answer;
     }
