@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <thread>
 
@@ -411,13 +412,16 @@ private slots:
     }
 
     // A long answer arrives whole whether its length is announced, announced shorter than what
-    // is read (a compressed body), or not announced at all (chunks).
+    // is read (a compressed body), or not announced at all (chunks), and however it is cut: its
+    // first pieces, each smaller than what the client holds before it puts a body together on
+    // another thread, are handed there in their order.
     void longAnswerArrivesWhole_data()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("length announced") << u"plain"_s;
         QTest::newRow("compressed") << u"deflate"_s;
         QTest::newRow("chunked") << u"chunked"_s;
+        QTest::newRow("chunked in small pieces, paced") << u"paced"_s;
     }
     void longAnswerArrivesWhole()
     {
@@ -434,6 +438,22 @@ private slots:
                     // A zlib stream is qCompress's output without its length prefix.
                     reply.send(200, qCompress(body).mid(4), "application/json",
                                {{"Content-Encoding", "deflate"}});
+                } else if (how == u"paced"_s) {
+                    LocalService::Stream *stream = reply.stream(200, "application/json");
+                    auto *pace = new QTimer(stream);
+                    QObject::connect(pace, &QTimer::timeout, stream,
+                                     [stream, pace, body, at = qsizetype(0)]() mutable {
+                                         // The first pieces small, the rest in a few large ones.
+                                         const qsizetype size =
+                                             at < 256 * 1024 ? 16 * 1024 : 1024 * 1024;
+                                         stream->write(body.mid(at, size));
+                                         at += size;
+                                         if (at >= body.size()) {
+                                             pace->stop();
+                                             stream->close();
+                                         }
+                                     });
+                    pace->start(5);
                 } else if (how == u"chunked"_s) {
                     LocalService::Stream *stream = reply.stream(200, "application/json");
                     for (qsizetype at = 0; at < body.size(); at += 100'000)

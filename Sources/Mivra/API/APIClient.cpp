@@ -4,6 +4,7 @@
 #include "API/ActionItemsApi.h"
 #include "API/AssistantApi.h"
 #include "API/CalendarApi.h"
+#include "API/DecodingHeap.h"
 #include "API/FilesApi.h"
 #include "API/LiveApi.h"
 #include "API/MeetingsApi.h"
@@ -271,7 +272,9 @@ QCoro::Task<APIClient::Answer> APIClient::send(Request request, QNetworkAccessMa
         answer.status = status.toInt();
         answer.contentType = transfer.contentType();
         answer.retryAfter = transfer.reply()->rawHeader("Retry-After");
-        answer.body = transfer.body();
+        answer.body = co_await transfer.takeBody();
+        if (cancellation && cancellation->isCancelled())
+            throw RequestCancellation::error();
         noteSessionRejection(request, answer);
         co_return answer;
     }
@@ -342,6 +345,15 @@ QCoro::Task<void> APIClient::performSuccessOnly(Request request)
     co_await decodeAnswer<bool>(std::move(answer), std::move(decode), std::move(cancellation));
 }
 
+namespace {
+std::atomic<bool> trimAfterDecoding = true;
+} // namespace
+
+void DecodingHeap::setTrimAfterDecoding(bool trim)
+{
+    trimAfterDecoding = trim;
+}
+
 QCoro::Task<void> APIClient::onDecodingThread(std::function<void()> work)
 {
     // Two threads: a large answer decoding does not hold up every other one, and no more than two
@@ -363,7 +375,7 @@ QCoro::Task<void> APIClient::onDecodingThread(std::function<void()> work)
         // thread that allocates meanwhile waits: the last of the decodings under way (a screen
         // asks for several lists at once) trims once for all of them.
         work = nullptr;
-        if (--decodings > 0)
+        if (--decodings > 0 || !trimAfterDecoding)
             return;
 #ifdef __GLIBC__
         malloc_trim(0);

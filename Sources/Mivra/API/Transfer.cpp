@@ -1,12 +1,31 @@
 #include "Transfer.h"
 
 #include "Http/BoundedFetch.h"
+#include "Platform/Memory/Populate.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cstdint>
+#include <unistd.h>
 
 namespace {
+
+// Where long bodies are put together: one thread, so the pieces of a body are appended in the
+// order they were handed over, and its last task (the body taken, or let go) comes after them.
+QThreadPool *assembling()
+{
+    static QThreadPool *const pool = [] {
+        auto *pool = new QThreadPool(QCoreApplication::instance());
+        pool->setObjectName(QStringLiteral("answer assembly"));
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    return pool;
+}
 
 // Errors below HTTP: the connection, the proxy, or a broken HTTP exchange. HTTP statuses map to
 // the other ranges and are answers, not transfer failures.
@@ -17,6 +36,31 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 }
 
 } // namespace
+
+// A long body, touched only on the assembling thread.
+struct Transfer::Assembly {
+    QByteArray body;
+    qint64 announced = 0; // the length the answer announced, within the limit; 0 when unknown
+
+    void append(const QByteArray &piece)
+    {
+        if (body.capacity() == 0 && announced > piece.size()) {
+            // Room for the whole body made once (grown by doubling, it would be copied over and
+            // over), and its pages mapped ahead of the writes rather than a page fault each. A
+            // megabyte a call: the mapping holds the process's memory map, which the window's
+            // thread waits for when its heap grows.
+            body.reserve(announced);
+            const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+            const auto start = reinterpret_cast<std::uintptr_t>(body.data());
+            const std::uintptr_t to = (start + std::uintptr_t(announced)) & ~(page - 1);
+            constexpr std::uintptr_t step = 1024 * 1024;
+            for (std::uintptr_t from = (start + page - 1) & ~(page - 1); from < to; from += step)
+                Memory::populateForWriting(reinterpret_cast<void *>(from),
+                                           std::min(step, to - from));
+        }
+        body.append(piece);
+    }
+};
 
 Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &request, int hopsTaken,
                    QObject *parent)
@@ -152,6 +196,7 @@ Transfer::~Transfer()
     }
     if (m_hopSession)
         m_hopSession.release()->deleteLater(); // takes the last reply with it
+    dropAssembly();
 }
 
 void Transfer::collectBody()
@@ -162,32 +207,63 @@ void Transfer::collectBody()
 
 void Transfer::collect()
 {
-    // Taken out of the reply as it arrives, so the network thread, which waits once its read
-    // buffer is full, goes on; the limit is checked on what was taken.
+    // Taken out of the reply as it arrives, so the reader (which stops once its bound waits
+    // unread) goes on; the limit is checked on what was taken.
     if (!m_reply || m_tooLarge)
         return;
     const qint64 waiting = m_reply->bytesAvailable();
     if (waiting <= 0)
         return;
-    if (m_body.capacity() == 0) {
-        // Room for the whole body is made once, from the length the answer announces (never
-        // past the limit): grown by doubling, a long answer would be copied over and over on the
-        // window's thread, tens of milliseconds at a time.
-        bool known = false;
-        qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        constexpr qint64 unlimitedRoom = 16 * 1024 * 1024;
-        announced = std::min(announced, m_maxBodyBytes > 0 ? m_maxBodyBytes + 1 : unlimitedRoom);
-        if (known && announced > waiting)
-            m_body.reserve(announced);
-    }
-    const qsizetype at = m_body.size();
-    m_body.resize(at + waiting);
-    const qint64 got = m_reply->read(m_body.data() + at, waiting);
-    m_body.resize(at + std::max<qint64>(got, 0));
-    if (m_maxBodyBytes > 0 && m_body.size() > m_maxBodyBytes) {
+    QByteArray piece = m_reply->read(waiting);
+    m_bodyBytes += piece.size();
+    if (m_maxBodyBytes > 0 && m_bodyBytes > m_maxBodyBytes) {
         m_body = QByteArray();
+        dropAssembly();
         stopTooLarge();
+        return;
     }
+    if (!m_assembly && m_bodyBytes <= assembleAfterBytes) {
+        m_body += piece;
+        return;
+    }
+    // A long body goes to the assembling thread a piece at a time. Written there, its fresh pages
+    // cost this thread nothing (tens of megabytes took hundreds of milliseconds here); each piece
+    // is let go there too, and its heap block, handed back, holds the next piece read here.
+    if (!m_assembly) {
+        m_assembly = std::make_shared<Assembly>();
+        bool known = false;
+        const qint64 announced =
+            m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        constexpr qint64 unlimitedRoom = 16 * 1024 * 1024;
+        if (known && announced > 0)
+            m_assembly->announced =
+                std::min(announced, m_maxBodyBytes > 0 ? m_maxBodyBytes : unlimitedRoom);
+    }
+    for (QByteArray *next : {&m_body, &piece}) {
+        if (!next->isEmpty())
+            assembling()->start([assembly = m_assembly, next = std::exchange(*next, QByteArray())] {
+                assembly->append(next);
+            });
+    }
+}
+
+void Transfer::dropAssembly()
+{
+    if (!m_assembly)
+        return;
+    // Let go on the assembling thread, after the pieces still on their way there.
+    assembling()->start([assembly = std::exchange(m_assembly, nullptr)]() mutable {
+        assembly->body = QByteArray();
+    });
+}
+
+QFuture<QByteArray> Transfer::takeBody()
+{
+    if (!m_assembly)
+        return QtFuture::makeReadyFuture(std::exchange(m_body, QByteArray()));
+    return QtConcurrent::run(assembling(), [assembly = std::exchange(m_assembly, nullptr)] {
+        return std::move(assembly->body);
+    });
 }
 
 void Transfer::limitReadAhead(int turns)

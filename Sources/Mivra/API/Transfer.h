@@ -12,6 +12,7 @@
 #include "API/APIError.h"
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -52,9 +53,14 @@ public:
     bool isTooLarge() const { return m_tooLarge; }
     void stopTooLarge();
     // For an answer read whole: from now on the body is taken out of the reply as it arrives
-    // (no `readyRead()` then) and held here, at most `maxBodyBytes` of it.
+    // (no `readyRead()` then) and held here, at most `maxBodyBytes` of it. A long body is put
+    // together on a worker thread, a piece at a time as it arrives: its tens of megabytes of
+    // fresh pages are first written there, never on the thread that reads the reply.
     void collectBody();
-    const QByteArray &body() const { return m_body; }
+    // After the end: the body read whole, ready at once unless it was put together elsewhere.
+    QFuture<QByteArray> takeBody();
+    // A body up to this size is held here as it arrives.
+    static constexpr qint64 assembleAfterBytes = 64 * 1024;
     int status() const;
     QByteArray contentType() const;
 
@@ -70,6 +76,7 @@ Q_SIGNALS:
 
 private:
     void collect();
+    void dropAssembly();
     void limitReadAhead(int turns);
     void progress();
     void startHop();
@@ -106,7 +113,10 @@ private:
     bool m_headOrFinished = false;
     bool m_tooLarge = false;
     bool m_collecting = false;
-    QByteArray m_body;
+    QByteArray m_body;      // the body so far, unless it is being put together elsewhere
+    qint64 m_bodyBytes = 0; // read so far
+    struct Assembly;
+    std::shared_ptr<Assembly> m_assembly;
     qint64 m_maxBodyBytes = 0;
     qint64 m_readAhead = 0; // how much the network thread may hold unread; 0: no bound
 };
