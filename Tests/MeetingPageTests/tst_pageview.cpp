@@ -137,12 +137,13 @@ void PageViewTests::pageWideAndNarrow()
     for (const QString &part : {u"insightsSidebar"_s, u"transcriptPane"_s, u"notesSummary"_s,
                                 u"splitDivider"_s, u"mainPane"_s, u"styleButton"_s})
         QVERIFY2(shown(page, part), qPrintable(part));
-    for (const QString &part : {u"inlineVideo"_s, u"playbackBar"_s})
-        QVERIFY2(QmlHarness::find(page, part), qPrintable(part));
-    // What is hidden until opened is not built.
-    for (const QString &part : {u"downloadDialog"_s, u"deleteDialog"_s, u"transcriptRail"_s,
-                                u"trackPhraseCard"_s, u"segmentEditor"_s, u"speakerNameInput"_s,
-                                u"highlightsList"_s, u"notesToolbar"_s, u"styleSearch"_s})
+    QVERIFY(QmlHarness::find(page, u"playbackBar"_s));
+    // What is hidden until opened is not built: the video of a recording without one, the notes
+    // editor until the notes tab shows.
+    for (const QString &part :
+         {u"downloadDialog"_s, u"deleteDialog"_s, u"transcriptRail"_s, u"trackPhraseCard"_s,
+          u"segmentEditor"_s, u"speakerNameInput"_s, u"highlightsList"_s, u"notesToolbar"_s,
+          u"styleSearch"_s, u"inlineVideo"_s, u"notesEditor"_s})
         QVERIFY2(!QmlHarness::find(page, part), qPrintable(part));
     QVERIFY(!QmlHarness::find(page, u"meetingDate"_s)->property("text").toString().isEmpty());
     // The owner's avatar: white 10-pt semibold initials on a grey tile, no ring.
