@@ -437,6 +437,10 @@ void PageViewTests::assembledPage()
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-notes-mention.png"_s)));
     QTest::keyClick(page->window(), Qt::Key_Escape);
     QTRY_VERIFY(!mentionMenu->property("opened").toBool());
+    // The formatting toolbar's commands reach the editor.
+    const QString beforeBold = model->prep()->editableText();
+    QmlHarness::click(QmlHarness::find(page, u"boldButton"_s));
+    QTRY_VERIFY(model->prep()->editableText() != beforeBold);
     // The editor's "Ask" reaches the program's Ask dock, about this meeting.
     QVERIFY(QMetaObject::invokeMethod(QmlHarness::find(page, u"notesTextView"_s), "askMivra",
                                       Q_ARG(QString, u"What is left for finance?"_s)));
