@@ -137,12 +137,13 @@ void PageViewTests::pageWideAndNarrow()
     for (const QString &part : {u"insightsSidebar"_s, u"transcriptPane"_s, u"notesSummary"_s,
                                 u"splitDivider"_s, u"mainPane"_s, u"styleButton"_s})
         QVERIFY2(shown(page, part), qPrintable(part));
-    for (const QString &part : {u"inlineVideo"_s, u"playbackBar"_s})
-        QVERIFY2(QmlHarness::find(page, part), qPrintable(part));
-    // What is hidden until opened is not built.
-    for (const QString &part : {u"downloadDialog"_s, u"deleteDialog"_s, u"transcriptRail"_s,
-                                u"trackPhraseCard"_s, u"segmentEditor"_s, u"speakerNameInput"_s,
-                                u"highlightsList"_s, u"notesToolbar"_s, u"styleSearch"_s})
+    QVERIFY(QmlHarness::find(page, u"playbackBar"_s));
+    // What is hidden until opened is not built: the video of a recording without one, the notes
+    // editor until the notes tab shows.
+    for (const QString &part :
+         {u"downloadDialog"_s, u"deleteDialog"_s, u"transcriptRail"_s, u"trackPhraseCard"_s,
+          u"segmentEditor"_s, u"speakerNameInput"_s, u"highlightsList"_s, u"notesToolbar"_s,
+          u"styleSearch"_s, u"inlineVideo"_s, u"notesEditor"_s})
         QVERIFY2(!QmlHarness::find(page, part), qPrintable(part));
     QVERIFY(!QmlHarness::find(page, u"meetingDate"_s)->property("text").toString().isEmpty());
     // The owner's avatar: white 10-pt semibold initials on a grey tile, no ring.
@@ -436,6 +437,10 @@ void PageViewTests::assembledPage()
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-notes-mention.png"_s)));
     QTest::keyClick(page->window(), Qt::Key_Escape);
     QTRY_VERIFY(!mentionMenu->property("opened").toBool());
+    // The formatting toolbar's commands reach the editor.
+    const QString beforeBold = model->prep()->editableText();
+    QmlHarness::click(QmlHarness::find(page, u"boldButton"_s));
+    QTRY_VERIFY(model->prep()->editableText() != beforeBold);
     // The editor's "Ask" reaches the program's Ask dock, about this meeting.
     QVERIFY(QMetaObject::invokeMethod(QmlHarness::find(page, u"notesTextView"_s), "askMivra",
                                       Q_ARG(QString, u"What is left for finance?"_s)));

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -145,6 +146,21 @@ int main(int argc, char **argv)
     window.show();
     TestSupport::waitFor([&] { return window.isExposed(); }, 5000);
     QCoreApplication::processEvents();
+    // A meeting opens from a page the window has drawn: its fonts are loaded and the kit's text
+    // and buttons made once before. A line of text and a button stand in for that page.
+    {
+        QQmlComponent first(&engine);
+        first.setData("import QtQuick\nimport Mivra.Kit\nColumn { MvText { text: \"Meetings\" } "
+                      "MvPrimaryButton { title: \"Open on web\"; iconName: \"arrow-up-right\" } }",
+                      QUrl(u"qrc:/FirstPage.qml"_s));
+        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(first.create()));
+        if (!item) {
+            QTextStream(stderr) << first.errorString() << Qt::endl;
+            return 1;
+        }
+        item->setParentItem(window.contentItem());
+        window.grabWindow();
+    }
     const double baseMb = TestSupport::residentKiB() / 1024.0;
 
     // Open the meeting as the window does; the clock starts when the transcript arrives.

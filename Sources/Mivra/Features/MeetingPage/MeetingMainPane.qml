@@ -12,10 +12,20 @@ import Mivra.SpeakerNaming
 // The page's left pane: one scrolling column at most 800 points wide (header rows, the
 // recording's notice or video, toolbar, the notes and summary tabs, the error line) and, under
 // it, the playback bar while the recording loads or plays.
+//
+// The pane is made in parts, a turn of the event loop each, so that no turn makes all of it: the
+// breadcrumb with the notice or video, the title and meta rows, the toolbar, the notes and summary
+// tabs, the other modules' views in the tabs' slots, the playback bar. The page raises
+// `builtParts` a turn at a time.
 Item {
     id: root
 
     required property MeetingPageModel page
+    // How many of the pane's parts are built (of `partCount`).
+    property int builtParts: root.partCount
+    readonly property int partCount: 6
+    // The notes and summary tabs once built.
+    property NotesSummaryTabs notesSummary: null
     // The area the toolbar's dropdowns lie over (the page).
     property Item overlayParent
     // The page shows the main pane alone.
@@ -27,6 +37,8 @@ Item {
     signal fullscreenToggled
     // "Delete meeting" in the More menu: the confirmation is wanted.
     signal deleteRequested
+    // A command of the notes' formatting toolbar, for the notes editor.
+    signal notesCommand(string name, string address)
 
     Flickable {
         id: scroll
@@ -70,6 +82,7 @@ Item {
             // The inline video, in a 16 : 9 frame on black with rounded corners.
             Rectangle {
                 id: videoFrame
+                property bool videoMade
                 visible: root.page.showVideoRow
                 width: column.width
                 height: width * 9 / 16
@@ -77,10 +90,21 @@ Item {
                 color: "black"
                 clip: true
 
-                InlineVideo {
-                    objectName: "inlineVideo"
-                    anchors.fill: parent
-                    playback: root.page.playback
+                // The video, made the first time the row shows (most recordings have none), then
+                // kept.
+                Binding on videoMade {
+                    when: root.page.showVideoRow
+                    value: true
+                    restoreMode: Binding.RestoreNone
+                }
+                Repeater {
+                    model: videoFrame.videoMade ? 1 : 0
+
+                    delegate: InlineVideo {
+                        objectName: "inlineVideo"
+                        anchors.fill: parent
+                        playback: root.page.playback
+                    }
                 }
                 // A clip is square: the page's white, a ring whose inner edge is the frame's
                 // rounded outline, hides the picture's corners (clipped to the frame, only the
@@ -101,31 +125,39 @@ Item {
                 visible: root.page.recordingNotice !== "" || videoFrame.visible
             }
 
-            MeetingTitleRow {
-                width: column.width
-                page: root.page
-                fullscreen: root.fullscreen
-                onFullscreenToggled: root.fullscreenToggled()
+            Repeater {
+                model: root.builtParts >= 2 ? 1 : 0
+                delegate: MeetingTitleRow {
+                    width: column.width
+                    page: root.page
+                    fullscreen: root.fullscreen
+                    onFullscreenToggled: root.fullscreenToggled()
+                }
             }
             Item {
                 width: 1
                 height: 8
             }
-            MeetingMetaRow {
-                width: column.width
-                page: root.page
+            Repeater {
+                model: root.builtParts >= 2 ? 1 : 0
+                delegate: MeetingMetaRow {
+                    width: column.width
+                    page: root.page
+                }
             }
             Item {
                 width: 1
                 height: 14
             }
-            MeetingToolbar {
-                id: toolbar
-                objectName: "meetingToolbar"
-                width: column.width
-                page: root.page
-                overlayParent: root.overlayParent
-                onDeleteRequested: root.deleteRequested()
+            Repeater {
+                model: root.builtParts >= 3 ? 1 : 0
+                delegate: MeetingToolbar {
+                    objectName: "meetingToolbar"
+                    width: column.width
+                    page: root.page
+                    overlayParent: root.overlayParent
+                    onDeleteRequested: root.deleteRequested()
+                }
             }
             Item {
                 width: 1
@@ -135,18 +167,23 @@ Item {
             // The notes and summary tabs (the strips, banners and recordings card below go into
             // their slots). A time link there seeks the recording itself; the page then scrolls
             // the transcript.
-            NotesSummaryTabs {
-                id: notesSummary
-                objectName: "notesSummary"
-                width: column.width
-                detail: root.page.model
-                prep: root.page.prep
-                playback: root.page.playback
-                navigator: root.page.navigator
-                viewport: scroll
-                tab: root.page.mainTab
-                onTabRequested: tab => root.page.mainTab = tab
-                onSeekRequested: seconds => root.page.scrollTranscriptTo(seconds)
+            Repeater {
+                model: root.builtParts >= 4 ? 1 : 0
+                onItemAdded: (index, item) => root.notesSummary = item as NotesSummaryTabs
+                onItemRemoved: root.notesSummary = null
+
+                delegate: NotesSummaryTabs {
+                    objectName: "notesSummary"
+                    width: column.width
+                    detail: root.page.model
+                    prep: root.page.prep
+                    playback: root.page.playback
+                    navigator: root.page.navigator
+                    viewport: scroll
+                    tab: root.page.mainTab
+                    onTabRequested: tab => root.page.mainTab = tab
+                    onSeekRequested: seconds => root.page.scrollTranscriptTo(seconds)
+                }
             }
 
             Item {
@@ -167,6 +204,14 @@ Item {
         }
     }
 
+    // Every change of the notes, typed or merged in, is saved a moment after the last one.
+    Connections {
+        target: root.page.prep
+        function onTextChanged() {
+            root.page.prep.requestSave()
+        }
+    }
+
     // The notes' formatting toolbar floats over the bottom of the column on the notes tab.
     // Built only while the notes tab shows.
     Repeater {
@@ -180,75 +225,109 @@ Item {
             maxWidth: column.width
             // Not while the notes cannot be edited: switching scope, or after a failed load.
             enabled: root.page.prep.editable
-            onCommand: (name, address) => notesEditor.applyCommand(name, address)
+            onCommand: (name, address) => root.notesCommand(name, address)
         }
     }
 
-    // The views of other modules the notes and summary tabs place.
-    PrepEditor {
-        id: notesEditor
-        objectName: "notesEditor"
-        parent: notesSummary.notesEditorSlot
-        width: parent ? parent.width : 0
-        prep: root.page.prep
-        mentionCandidates: root.page.mentions.candidates
-        askAvailable: root.page.askDock !== null
-        onAskMivra: prompt => root.page.ask(prompt)
-        // Every change, typed or merged in, is saved a moment after the last one.
-        onNotesChanged: root.page.prep.requestSave()
-    }
-    SpeakerSuggestionsBanner {
-        parent: notesSummary.suggestionsBannerSlot
-        width: parent ? parent.width : 0
-        detail: root.page.model
-    }
-    FindingsBanner {
-        parent: notesSummary.findingsBannerSlot
-        width: parent ? parent.width : 0
-        detail: root.page.model
-    }
-    FindingsBanner {
-        parent: notesSummary.notesFindingsBannerSlot
-        width: parent ? parent.width : 0
-        detail: root.page.model
-    }
-    TopicTrackerStrip {
-        parent: notesSummary.workspaceTopicsSlot
-        width: parent ? parent.width : 0
-        detail: root.page.model
-        family: TopicFamily.Team
-        onSeekRequested: seconds => notesSummary.summary.seek(seconds)
-    }
-    TopicTrackerStrip {
-        parent: notesSummary.personalTopicsSlot
-        width: parent ? parent.width : 0
-        detail: root.page.model
-        family: TopicFamily.Personal
-        onSeekRequested: seconds => notesSummary.summary.seek(seconds)
-    }
-    RecordingsSectionView {
-        parent: notesSummary.recordingsSlot
-        width: parent ? parent.width : 0
-        height: visible ? implicitHeight : 0
-        review: notesSummary.summary.recordingsReview
+    // The views of other modules the notes and summary tabs place, in their slots.
+    Repeater {
+        model: root.notesSummary && root.builtParts >= 5 ? 1 : 0
+
+        delegate: Item {
+            id: slotted
+            readonly property NotesSummaryTabs tabs: root.notesSummary
+
+            // The notes editor, made the first time the notes tab shows, then kept.
+            property bool editorMade
+            Binding on editorMade {
+                when: root.page.mainTab === MeetingTab.Notes
+                value: true
+                restoreMode: Binding.RestoreNone
+            }
+            Repeater {
+                model: slotted.editorMade ? 1 : 0
+
+                delegate: PrepEditor {
+                    id: notesEditor
+                    objectName: "notesEditor"
+                    parent: slotted.tabs.notesEditorSlot
+                    width: parent ? parent.width : 0
+                    prep: root.page.prep
+                    mentionCandidates: root.page.mentions.candidates
+                    askAvailable: root.page.askDock !== null
+                    onAskMivra: prompt => root.page.ask(prompt)
+
+                    Connections {
+                        target: root
+                        function onNotesCommand(name: string, address: string) {
+                            notesEditor.applyCommand(name, address)
+                        }
+                    }
+                }
+            }
+            SpeakerSuggestionsBanner {
+                parent: slotted.tabs.suggestionsBannerSlot
+                width: parent ? parent.width : 0
+                detail: root.page.model
+            }
+            FindingsBanner {
+                parent: slotted.tabs.findingsBannerSlot
+                width: parent ? parent.width : 0
+                detail: root.page.model
+            }
+            FindingsBanner {
+                parent: slotted.tabs.notesFindingsBannerSlot
+                width: parent ? parent.width : 0
+                detail: root.page.model
+            }
+            TopicTrackerStrip {
+                parent: slotted.tabs.workspaceTopicsSlot
+                width: parent ? parent.width : 0
+                detail: root.page.model
+                family: TopicFamily.Team
+                onSeekRequested: seconds => slotted.tabs.summary.seek(seconds)
+            }
+            TopicTrackerStrip {
+                parent: slotted.tabs.personalTopicsSlot
+                width: parent ? parent.width : 0
+                detail: root.page.model
+                family: TopicFamily.Personal
+                onSeekRequested: seconds => slotted.tabs.summary.seek(seconds)
+            }
+            RecordingsSectionView {
+                parent: slotted.tabs.recordingsSlot
+                width: parent ? parent.width : 0
+                height: visible ? implicitHeight : 0
+                review: slotted.tabs.summary.recordingsReview
+            }
+        }
     }
 
-    PlaybackBar {
+    Item {
         id: bar
-        objectName: "playbackBar"
-        visible: root.page.showPlaybackBar
+        visible: barMaker.count > 0 && root.page.showPlaybackBar
         width: Math.max(0, Math.min(800, root.width - 48))
+        height: barMaker.count > 0 ? barMaker.itemAt(0).height : 0
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 16
-        playback: root.page.playback
-        markers: root.page.model.playbackMarkers
-        speakerLanes: root.page.model.speakerLanes
-        showVideo: root.page.preferences.showVideo
-        handlesDownload: true
-        handlesMarkerSeek: true
-        onVideoToggleRequested: root.page.preferences.showVideo = !root.page.preferences.showVideo
-        onDownloadRequested: root.downloadDialogRequested()
-        onMarkerSeekRequested: seconds => root.page.jumpToTranscript(seconds)
+
+        Repeater {
+            id: barMaker
+            model: root.builtParts >= 6 ? 1 : 0
+            delegate: PlaybackBar {
+                objectName: "playbackBar"
+                width: bar.width
+                playback: root.page.playback
+                markers: root.page.model.playbackMarkers
+                speakerLanes: root.page.model.speakerLanes
+                showVideo: root.page.preferences.showVideo
+                handlesDownload: true
+                handlesMarkerSeek: true
+                onVideoToggleRequested: root.page.preferences.showVideo = !root.page.preferences.showVideo
+                onDownloadRequested: root.downloadDialogRequested()
+                onMarkerSeekRequested: seconds => root.page.jumpToTranscript(seconds)
+            }
+        }
     }
 }

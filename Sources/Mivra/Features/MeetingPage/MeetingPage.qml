@@ -73,10 +73,13 @@ Item {
 
     // The page is built in stages, each on a later turn of the event loop, so the window keeps
     // answering while it is made: the page's frame (with its model, which starts the meeting's
-    // load), then the main pane, the transcript pane and the insights sidebar, one a turn.
+    // load), then the main pane's six parts, the transcript pane and the insights sidebar, one a
+    // turn.
     property int builtStages: 0
+    readonly property int transcriptStage: 7
+    readonly property int insightsStage: 8
     // Every stage is built.
-    readonly property bool built: root.builtStages >= 3
+    readonly property bool built: root.builtStages >= root.insightsStage
     // The main pane once built.
     property MeetingMainPane mainPane: null
     Timer {
@@ -127,6 +130,7 @@ Item {
 
                 delegate: MeetingMainPane {
                     objectName: "mainPane"
+                    builtParts: root.builtStages
                     width: root.paneLayout.mainWidth
                     height: area.height
                     page: root.pageModel
@@ -154,7 +158,7 @@ Item {
             // editor, the speaker suggestions banner and the speaker picker are the naming
             // module's.
             Repeater {
-                model: root.builtStages >= 2 ? 1 : 0
+                model: root.builtStages >= root.transcriptStage ? 1 : 0
 
                 delegate: Item {
                     id: transcriptPlace
@@ -259,7 +263,7 @@ Item {
         onClicked: root.pageModel.toggleInsights()
     }
     Repeater {
-        model: root.builtStages >= 3 ? 1 : 0
+        model: root.builtStages >= root.insightsStage ? 1 : 0
 
         delegate: Item {
             SoftShadow {
