@@ -354,6 +354,14 @@ void DecodingHeap::setTrimAfterDecoding(bool trim)
     trimAfterDecoding = trim;
 }
 
+void DecodingHeap::trim()
+{
+#ifdef __GLIBC__
+    if (trimAfterDecoding)
+        malloc_trim(0);
+#endif
+}
+
 QCoro::Task<void> APIClient::onDecodingThread(std::function<void()> work)
 {
     // Two threads: a large answer decoding does not hold up every other one, and no more than two
@@ -375,11 +383,8 @@ QCoro::Task<void> APIClient::onDecodingThread(std::function<void()> work)
         // thread that allocates meanwhile waits: the last of the decodings under way (a screen
         // asks for several lists at once) trims once for all of them.
         work = nullptr;
-        if (--decodings > 0 || !trimAfterDecoding)
-            return;
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
+        if (--decodings == 0)
+            DecodingHeap::trim();
     });
     co_await done;
 }

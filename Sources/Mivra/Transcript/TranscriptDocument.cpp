@@ -2,6 +2,7 @@
 
 #include "API/APIError.h"
 #include "API/AccountApi.h"
+#include "API/DecodingHeap.h"
 #include "API/FilesApi.h"
 #include "API/MeetingsApi.h"
 #include "API/TranscriptApi.h"
@@ -12,10 +13,6 @@
 #include <QUuid>
 #include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -171,10 +168,8 @@ TranscriptDocument::group(TranscriptFilePayload payload, std::optional<ReviewFil
     grouped = co_await QtConcurrent::run(
         [](Grouped work) {
             work.groups = TranscriptFormatter::groups(work.payload, work.metadata);
-#ifdef __GLIBC__
             // The grouping's scratch (indexes, speaker tables) was freed on this thread.
-            malloc_trim(0);
-#endif
+            DecodingHeap::trim();
             return work;
         },
         std::move(grouped));
