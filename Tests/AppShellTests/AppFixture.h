@@ -13,6 +13,7 @@
 #include "Preferences/Config.h"
 #include "Preferences/UserDefaults.h"
 #include "SignInLink.h"
+#include "Updates/UpdateMonitor.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,6 +43,8 @@ struct AppFixture {
         services.openExternalUrl = [this](const QUrl &) { return opens; };
         app = std::make_unique<App>(defaults, services);
         app->links()->setOpenMeetingPollInterval(20);
+        // The program's update checks start after its first frame; here at once.
+        app->updateMonitor()->start();
     }
     void signIn()
     {

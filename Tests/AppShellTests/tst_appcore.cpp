@@ -85,6 +85,24 @@ private slots:
         QVERIFY(defaults.problem().isEmpty());
     }
 
+    // Storing the value already there leaves the file as it is (a start confirms the team each
+    // time); another value, or another type, is written.
+    void storingTheSameValueAgainLeavesTheFile()
+    {
+        const QString path = file(QStringLiteral("same/defaults.json"));
+        UserDefaults defaults(path);
+        defaults.setValue(QStringLiteral("activeTeamId"), QStringLiteral("tm_lumen"));
+        defaults.setValue(QStringLiteral("width"), 1);
+        QVERIFY(QFile::remove(path));
+        defaults.setValue(QStringLiteral("activeTeamId"), QStringLiteral("tm_lumen"));
+        defaults.setValue(QStringLiteral("width"), 1.0);
+        QVERIFY(!QFile::exists(path));
+        defaults.setValue(QStringLiteral("width"), true);
+        QCOMPARE(onDisk(path).value(QStringLiteral("activeTeamId")).toString(),
+                 QStringLiteral("tm_lumen"));
+        QCOMPARE(onDisk(path).value(QStringLiteral("width")), QJsonValue(true));
+    }
+
     // A settings file that is there but cannot be read is never written over: the program runs
     // on the built-in settings (the service's address too), keeps changes in memory and says
     // which file to mend.

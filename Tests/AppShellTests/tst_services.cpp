@@ -83,6 +83,7 @@ class ServicesTests : public QObject {
             ++asked;
             return feedUrl;
         });
+        monitor.start();
         if (!QTest::qWaitFor([&] { return asked == 1; }, 30000))
             return QStringLiteral("no check at start");
         feedUrl = address;
@@ -148,6 +149,7 @@ private slots:
         const QUrl feedUrl =
             service->baseUrl().resolved(QUrl(QStringLiteral("/desktop/linux/latest.json")));
         UpdateMonitor monitor(QStringLiteral("1.0.0"), [&] { return feedUrl; });
+        monitor.start();
         QTRY_COMPARE(hits, 1);
         QTRY_COMPARE(monitor.availableVersion(), available);
         // A check of the same feed run to its end after it: the first one's answer has landed
@@ -260,6 +262,7 @@ private slots:
                        });
         const QUrl feedUrl = service->baseUrl().resolved(QUrl(QStringLiteral("/feed")));
         UpdateMonitor monitor(QStringLiteral("2.0"), [&] { return feedUrl; });
+        monitor.start();
         QTRY_COMPARE(monitor.availableVersion(), QStringLiteral("2.4.1"));
         QSignalSpy opened(&monitor, &UpdateMonitor::openReleasePage);
         QSignalSpy finished(&monitor, &UpdateMonitor::userCheckFinished);

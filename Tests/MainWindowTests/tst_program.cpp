@@ -3,6 +3,7 @@
 #include "Auth/AuthManager.h"
 #include "Features/Ask/AskDockModel.h"
 #include "LocalServiceFixture.h"
+#include "MeetingDetection/MeetingDetector.h"
 #include "MivraAccounts/AccountStore.h"
 #include "Notifications/AppNotifier.h"
 #include "Platform/Desktop/SingleInstance.h"
@@ -34,6 +35,11 @@ bool loadedLibrary(const QByteArray &name)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/" + name);
+}
+// Whether the update feed was asked for.
+bool askedForUpdates(const LocalService::Server &service)
+{
+    return !service.requestLog().filter(QStringLiteral("GET /desktop/linux/latest.json")).isEmpty();
 }
 // The local service, with the program pointed at it and Ana's saved sign-in: a returning user.
 std::unique_ptr<LocalService::Server> startSignedIn()
@@ -85,6 +91,8 @@ private slots:
                 int windows = 0;
                 bool askDock = false;
                 bool layoutsModule = false;
+                bool updateAsked = false;
+                bool display = false;
             } first;
             bootstrap.whenSignedIn([&] {
                 QObject::connect(
@@ -102,6 +110,8 @@ private slots:
                         first.askDock =
                             find(QStringLiteral("askDock"))->property("item").value<QQuickItem *>();
                         first.layoutsModule = loadedLibrary("libQt6QuickLayouts");
+                        first.updateAsked = askedForUpdates(*service);
+                        first.display = app->detector()->isAvailable();
                     },
                     Qt::SingleShotConnection);
                 window->update();
@@ -116,9 +126,13 @@ private slots:
             // Nothing the first frame shows (the permissions gate included) needs the layouts
             // module: loading it delays that frame.
             QVERIFY(!first.layoutsModule);
+            // Nor the update check, nor the call detector's display connection.
+            QVERIFY(!first.updateAsked);
+            QVERIFY(!first.display);
 
             // Then the tray comes, and each part when it is first asked for.
             QTRY_VERIFY(bootstrap.menuBar());
+            QTRY_VERIFY(askedForUpdates(*service));
             app->chrome()->setShowPermissionsGate(false);
             app->chrome()->setProperty("showProfileMenu", true);
             QTRY_VERIFY(find(QStringLiteral("profileDropdown")) &&

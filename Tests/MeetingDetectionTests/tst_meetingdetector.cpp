@@ -30,6 +30,7 @@ class MeetingDetectorTest : public QObject {
     {
         auto d = std::make_unique<MeetingDetector>(m_defaults.get());
         d->setMicrophoneCheck(std::move(mic));
+        d->openDisplay();
         return d;
     }
 
@@ -89,6 +90,22 @@ private Q_SLOTS:
         m_x->setTitle(m_windows.last(), QStringLiteral("Zoom Webinar"));
         QTRY_VERIFY_WITH_TIMEOUT((d->scan(), announced.size() == 2), 15000);
         QCOMPARE(announced.last().windowTitle, QStringLiteral("Zoom Webinar"));
+    }
+
+    // Made, a detector has no display connection yet; its first scan opens one and finds the call
+    // already on screen.
+    void theFirstScanOpensTheDisplay()
+    {
+        m_windows << m_x->openWindow(QStringLiteral("Zoom Meeting"), QStringLiteral("zoom"),
+                                     QStringLiteral("zoom"));
+        MeetingDetector d(m_defaults.get());
+        QVERIFY(!d.isAvailable());
+        int announced = 0;
+        d.onDetect = [&](const DetectedMeeting &) { ++announced; };
+        d.scan();
+        QVERIFY(d.isAvailable());
+        QVERIFY(d.current());
+        QCOMPARE(announced, 1);
     }
 
     // A Meet tab needs a call app or browser on the microphone before it is announced.
@@ -335,6 +352,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         UserDefaults defaults(dir.filePath(QStringLiteral("d.json")));
         MeetingDetector d(&defaults);
+        d.openDisplay();
         QVERIFY(!d.isAvailable());
         d.scan();
         QVERIFY(!d.current());
@@ -346,6 +364,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         UserDefaults defaults(dir.filePath(QStringLiteral("d.json")));
         MeetingDetector d(&defaults);
+        d.openDisplay();
         QVERIFY(!d.isAvailable());
         qputenv("DISPLAY", display);
     }

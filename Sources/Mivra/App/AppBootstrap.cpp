@@ -11,6 +11,7 @@
 #include "Features/Overlay/MeetingOverlayController.h"
 #include "Features/Overlay/OverlayContentModel.h"
 #include "Features/Recorder/MeetingPromptPanel.h"
+#include "MeetingDetection/MeetingDetector.h"
 #include "Notifications/AppNotifier.h"
 #include "Platform/Desktop/DBusNotificationCenter.h"
 #include "Platform/Desktop/KeyringTokenVault.h"
@@ -27,6 +28,7 @@
 #include "UI/Kit/Motion.h"
 #include "UI/Kit/ScreenKeeper.h"
 #include "UI/Session/PermissionsGate.h"
+#include "Updates/UpdateMonitor.h"
 #include "Uploads/PendingUploadManager.h"
 
 #include <QApplication>
@@ -320,11 +322,14 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     const bool background = m_background;
     afterFirstScreenFrame(background, [this, background] {
         // What the first screen does not need: the "mivra:" link registration (files written
-        // and synced), gsettings' answer on motion (a process started) and the system's network
-        // backend (plugins, GIO, the system bus).
+        // and synced), gsettings' answer on motion (a process started), the system's network
+        // backend (plugins, GIO, the system bus), the call detector's display connection (round
+        // trips to the X server; its first scan is seconds away) and the update check.
         Desktop::UrlSchemeHandler::ensureRegistered(QCoreApplication::applicationFilePath());
         m_motion->allowHelpers();
         m_app->connectivity()->watchSystemNetwork();
+        m_app->detector()->openDisplay();
+        m_app->updateMonitor()->start();
         m_menuBar = new MenuBarController(m_app);
         // With a tray, closing the window keeps mivra running there, and a start at login stays
         // in the tray (its window was made hidden, unless the tray came only now).

@@ -22,7 +22,8 @@
 //   rows are read by address when their list first gets a row.
 // - After the first frame (at most 2 s; at once with --background): the tray item, the mivra:
 //   link registration, gsettings' answer on reduced motion where no portal gives it (a process
-//   whose start holds this thread until the child runs) and the system network watch. A moment
+//   whose start holds this thread until the child runs), the system network watch, the call
+//   detector's X connection (its first scan is 5 s in) and the update check. A moment
 //   after the first page shows, the meeting page's files are compiled ahead of its first opening,
 //   and the player's GStreamer plugins load on a pool thread before the first stream
 //   (MediaPlayer::prepare).

@@ -22,7 +22,6 @@ MeetingDetector::MeetingDetector(UserDefaults *defaults, QObject *parent)
     // A stored boolean decides; a missing key or another type means on.
     const QJsonValue stored = m_defaults->value(enabledKey);
     m_enabled = stored.isBool() ? stored.toBool() : true;
-    ensureWindowList();
 }
 
 MeetingDetector::~MeetingDetector() = default;
@@ -44,6 +43,11 @@ void MeetingDetector::start()
             self->scan();
     });
     m_timer->start();
+}
+
+void MeetingDetector::openDisplay()
+{
+    ensureWindowList();
 }
 
 void MeetingDetector::setEnabled(bool enabled)

@@ -38,12 +38,15 @@ public:
 
     // Schedules the 5 s scan; a second call does nothing. There is no stop.
     void start();
+    // Connects to the display now (round trips to the X server); the first scan does otherwise.
+    void openDisplay();
 
     std::optional<DetectedMeeting> current() const { return m_current; }
     bool enabled() const override { return m_enabled; }
     void setEnabled(bool enabled) override;
     std::optional<Call> currentCall() const override;
-    // Whether window titles can be read here (an X11 display with an EWMH window manager).
+    // Whether window titles can be read here (an X11 display with an EWMH window manager); known
+    // once the display is opened.
     bool isAvailable() const { return m_available; }
 
     std::function<void(const DetectedMeeting &)> onDetect;

@@ -132,8 +132,12 @@ void UserDefaults::setValue(const QString &key, const QJsonValue &value)
     {
         QMutexLocker lock(&m_mutex);
         loadLocked();
-        m_values.insert(key, value);
-        saveLocked();
+        // The same value again (the team each session check confirms) leaves the file alone.
+        const auto stored = m_values.constFind(key);
+        if (stored == m_values.constEnd() || *stored != value) {
+            m_values.insert(key, value);
+            saveLocked();
+        }
     }
     Q_EMIT changed(key);
 }

@@ -23,8 +23,14 @@ UpdateMonitor::UpdateMonitor(QString currentVersion, std::function<QUrl()> feedU
     m_schedule.setInterval(kDayMs);
     m_schedule.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_schedule, &QTimer::timeout, this, [this] { backgroundCheck(); });
+}
+
+void UpdateMonitor::start()
+{
+    if (m_schedule.isActive())
+        return;
     m_schedule.start();
-    QTimer::singleShot(0, this, [this] { backgroundCheck(); });
+    backgroundCheck();
 }
 
 bool UpdateMonitor::isNewer(const QString &candidate, const QString &current)

@@ -29,8 +29,11 @@ public:
         QUrl url;
     };
 
-    // Starts a background check at once, then one a day. `currentVersion`: this build's version.
+    // `currentVersion`: this build's version. Nothing is checked before `start`.
     UpdateMonitor(QString currentVersion, std::function<QUrl()> feedUrl, QObject *parent = nullptr);
+
+    // A background check now, then one a day; a second call does nothing.
+    void start();
 
     QString availableVersion() const { return m_availableVersion; }
     // Whether mivra is the application in focus at this moment (unset: never).
@@ -39,7 +42,7 @@ public:
     // The menu's row: with a known update, opens its page and ends the update session; otherwise
     // checks now and reports the outcome through userCheckFinished.
     Q_INVOKABLE void checkForUpdates();
-    // A scheduled check (also run at construction).
+    // A scheduled check (also run by `start`).
     QCoro::Task<void> backgroundCheck();
     // Ends the update session: the version is no longer offered.
     void endSession();
