@@ -114,6 +114,10 @@ private Q_SLOTS:
     void earlierChatsFail();
     void contextChipsAnswer_data();
     void contextChipsAnswer();
+    void contextGlance_data();
+    void contextGlance();
+    void theSameContextAgain_data();
+    void theSameContextAgain();
     void mentionSearch_data();
     void mentionSearch();
     void meetingListAndPastedIds();

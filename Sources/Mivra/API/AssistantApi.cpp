@@ -5,6 +5,8 @@
 
 #include "API/AnswerStreamReply.h"
 #include "API/Models/FlexibleDate.h"
+#include "API/Models/JsonDecode.h"
+#include "API/Models/JsonSpans.h"
 #include "API/Models/JsonWriter.h"
 #include "API/RequestCancellation.h"
 #include "MivraModelText/ModelText.h"
@@ -33,6 +35,56 @@ QByteArray askBody(const QString &question, const QString &contextBrief, const Q
     if (!mentions.isEmpty())
         request.mentions = mentions.mid(0, 10);
     return request.toJson();
+}
+
+// The enveloped context read piece by piece with its first `chipsKept` chips, the others
+// skipped unread (a flooded list is tens of megabytes); empty when the answer cannot be followed
+// so or does not decode, and it is then read as a whole, which reports it as any answer.
+std::optional<AssistantAskContext> contextInPieces(const APIClient::Answer &answer,
+                                                   qsizetype chipsKept)
+{
+    if (!answer.isHttp || answer.status < 200 || answer.status > 299)
+        return std::nullopt;
+    const std::optional<QByteArrayView> record = Json::envelopedRecord(answer.body);
+    if (!record)
+        return std::nullopt;
+    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(*record);
+    if (!members)
+        return std::nullopt;
+    std::optional<Json::Span> chips;
+    QJsonObject rest; // every member but the chips
+    for (const Json::MemberSpan &member : *members) {
+        if (member.key == "chips"_L1 ? chips.has_value() : rest.contains(member.key))
+            return std::nullopt; // a key given twice
+        if (member.key == "chips"_L1) {
+            chips = member.value;
+            continue;
+        }
+        const std::optional<QJsonValue> value = Json::parseValue(member.value.in(*record));
+        if (!value)
+            return std::nullopt;
+        rest.insert(member.key, *value);
+    }
+    try {
+        AssistantAskContext context = AssistantAskContext::fromJson(rest);
+        if (!chips || chips->in(*record) == "null")
+            return context;
+        const QByteArrayView list = chips->in(*record);
+        const std::optional<QList<Json::Span>> elements = Json::arrayElements(list);
+        if (!elements)
+            return std::nullopt;
+        QList<AssistantContextChip> kept;
+        for (const Json::Span &element : elements->first(std::min(chipsKept, elements->size()))) {
+            const std::optional<QJsonValue> value = Json::parseValue(element.in(list));
+            if (!value)
+                return std::nullopt;
+            kept.append(AssistantContextChip::fromJson(*value));
+        }
+        context.chips = std::move(kept);
+        return context;
+    } catch (const DecodeError &) {
+        return std::nullopt;
+    }
 }
 
 QStringList firstEntries(const QStringList &texts, int count, int characters)
@@ -176,6 +228,37 @@ QCoro::Task<AssistantAskContext> AssistantApi::assistantContext(QString teamId,
         query.push_back({u"meetingId"_s, *meetingId});
     const Path path = APIClient::teamPath(teamId, {u"assistant"_s, u"context"_s});
     co_return co_await m_client.data<AssistantAskContext>(path, "GET", query);
+}
+
+QCoro::Task<AssistantApi::ContextGlance>
+AssistantApi::assistantContextGlance(QString teamId, std::optional<QString> meetingId,
+                                     qsizetype chipsKept, std::optional<size_t> known)
+{
+    Query query;
+    if (meetingId)
+        query.push_back({u"meetingId"_s, *meetingId});
+    const Path path = APIClient::teamPath(teamId, {u"assistant"_s, u"context"_s});
+    Request request = m_client.makeRequest(path, "GET", query);
+    APIClient::Answer answer = co_await m_client.send(std::move(request));
+    chipsKept = std::max<qsizetype>(chipsKept, 0);
+    std::function<ContextGlance(const APIClient::Answer &)> decode =
+        [at = path.text, chipsKept, known](const APIClient::Answer &answer) {
+            ContextGlance glance;
+            glance.digest = qHash(QByteArrayView(answer.body), size_t(answer.status));
+            if (known && *known == glance.digest && answer.isHttp && answer.status >= 200 &&
+                answer.status <= 299)
+                return glance;
+            glance.context = contextInPieces(answer, chipsKept);
+            if (!glance.context) {
+                AssistantAskContext whole =
+                    APIClient::decodeEnvelope<AssistantAskContext>(answer, at);
+                if (whole.chips && whole.chips->size() > chipsKept)
+                    whole.chips = whole.chips->first(chipsKept);
+                glance.context = std::move(whole);
+            }
+            return glance;
+        };
+    co_return co_await APIClient::decodeAnswer(std::move(answer), std::move(decode));
 }
 
 QCoro::Task<AssistantTickResponse>

@@ -44,6 +44,17 @@ public:
     QCoro::Task<QList<AskPerson>> askPeople(QString teamId);
     QCoro::Task<AssistantAskContext> assistantContext(QString teamId,
                                                       std::optional<QString> meetingId = {});
+    // The context as a glance needs it: its first `chipsKept` chips alone are decoded (a long
+    // list's others never are), and an answer whose digest is `known`, the very one read before,
+    // is not decoded at all. Errors are thrown as by assistantContext.
+    struct ContextGlance {
+        size_t digest = 0;                          // of the answer's body
+        std::optional<AssistantAskContext> context; // empty: the answer was the `known` one
+    };
+    QCoro::Task<ContextGlance> assistantContextGlance(QString teamId,
+                                                      std::optional<QString> meetingId,
+                                                      qsizetype chipsKept,
+                                                      std::optional<size_t> known = {});
     QCoro::Task<AssistantTickResponse>
     assistantTick(QString teamId, QString reviewUriId, std::optional<QString> after,
                   QString contextBrief, QStringList responsibilityTopics, QStringList openTeamTasks,
