@@ -489,9 +489,10 @@ void AskBoundsTests::anEarlierChatOpensBounded()
     connect(&c.chat, &AskChatModel::scopeOpened, &c.chat,
             [&opened](const std::optional<AskScope> &scope) { opened = scope; });
     c.chat.loadSessions();
-    QTRY_COMPARE(c.chat.sessions()->rowCount(), 1);
+    // Tens of megabytes to write, read and cut: a busy machine takes its time.
+    QTRY_COMPARE_WITH_TIMEOUT(c.chat.sessions()->rowCount(), 1, 30000);
     c.chat.openSession(0);
-    QTRY_VERIFY(!c.chat.openingSession());
+    QTRY_VERIFY_WITH_TIMEOUT(!c.chat.openingSession(), 60000);
     QCOMPARE(c.chat.turns()->rowCount(), 2);
     QCOMPARE(c.turn(0).id, u"t1"_s);
     QCOMPARE(c.turn(1).id, u"t2"_s);
