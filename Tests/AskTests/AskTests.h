@@ -158,6 +158,7 @@ private Q_SLOTS:
     void composerAndQuestionLines();
     void actionItemRowLayout_data();
     void actionItemRowLayout();
+    void openingAsksOnce();
 };
 
 // The "@" picker's candidates from the workspace's meetings and people and the title search, and

@@ -1590,4 +1590,24 @@ Rectangle {
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+void AskViewTests::openingAsksOnce()
+{
+    // The dock opening and its view coming in both want the earlier chats and the Slack status:
+    // each is asked for once.
+    WindowFixture fixture;
+    QStringList asked;
+    fixture.service->setObserver([&](const LocalService::Request &r) {
+        if (r.path.endsWith(u"/assistant/chats"_s) || r.path.endsWith(u"/slack"_s))
+            asked << r.path.section(u'/', -1);
+    });
+    DockView shown(fixture);
+    QVERIFY(shown.view);
+    QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
+                                     u"/assistant/chats 200"_s, 1, nullptr, 30000));
+    QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(), u"/slack 200"_s, 1,
+                                     nullptr, 30000));
+    asked.sort();
+    QCOMPARE(asked, (QStringList{u"chats"_s, u"slack"_s}));
+}
+
 #include "tst_askview.moc"

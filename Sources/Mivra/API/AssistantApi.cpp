@@ -12,6 +12,7 @@
 #include "MivraModelText/ModelText.h"
 
 #include <QCoro/QCoroSignal>
+#include <QSet>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
@@ -85,6 +86,54 @@ std::optional<AssistantAskContext> contextInPieces(const APIClient::Answer &answ
     } catch (const DecodeError &) {
         return std::nullopt;
     }
+}
+
+// The first `kept` chats of the enveloped list, each id once, parsed one by one until they are
+// found; empty when the answer cannot be followed so or does not decode (read as a whole then).
+std::optional<QList<AssistantChatSummary>> chatsInPieces(const APIClient::Answer &answer,
+                                                         qsizetype kept)
+{
+    if (!answer.isHttp || answer.status < 200 || answer.status > 299)
+        return std::nullopt;
+    const std::optional<QByteArrayView> record = Json::envelopedRecord(answer.body);
+    if (!record)
+        return std::nullopt;
+    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(*record);
+    if (!members)
+        return std::nullopt;
+    std::optional<Json::Span> chats;
+    for (const Json::MemberSpan &member : *members) {
+        if (member.key != "chats"_L1)
+            continue;
+        if (chats)
+            return std::nullopt; // given twice
+        chats = member.value;
+    }
+    QList<AssistantChatSummary> found;
+    if (!chats || chats->in(*record) == "null")
+        return found;
+    const QByteArrayView list = chats->in(*record);
+    const std::optional<QList<Json::Span>> elements = Json::arrayElements(list);
+    if (!elements)
+        return std::nullopt;
+    QSet<QString> seen;
+    try {
+        for (const Json::Span &element : *elements) {
+            if (found.size() >= kept)
+                break;
+            const std::optional<QJsonValue> value = Json::parseValue(element.in(list));
+            if (!value)
+                return std::nullopt;
+            AssistantChatSummary chat = AssistantChatSummary::fromJson(*value);
+            if (!seen.contains(chat.id)) {
+                seen.insert(chat.id);
+                found.append(std::move(chat));
+            }
+        }
+    } catch (const DecodeError &) {
+        return std::nullopt;
+    }
+    return found;
 }
 
 QStringList firstEntries(const QStringList &texts, int count, int characters)
@@ -180,11 +229,32 @@ QCoro::Task<AssistantAskResponse> AssistantApi::assistantAsk(QString teamId, QSt
     co_return co_await m_client.data<AssistantAskResponse>(path, "POST", {}, body);
 }
 
-QCoro::Task<QList<AssistantChatSummary>> AssistantApi::assistantChats(QString teamId)
+QCoro::Task<QList<AssistantChatSummary>> AssistantApi::assistantChats(QString teamId,
+                                                                      std::optional<qsizetype> kept)
 {
     const Path path = APIClient::teamPath(teamId, {u"assistant"_s, u"chats"_s});
-    const AssistantChatList list = co_await m_client.data<AssistantChatList>(path, "GET");
-    co_return list.chats.value_or(QList<AssistantChatSummary>());
+    Request request = m_client.makeRequest(path, "GET");
+    APIClient::Answer answer = co_await m_client.send(std::move(request));
+    std::function<QList<AssistantChatSummary>(const APIClient::Answer &)> decode =
+        [at = path.text, kept](const APIClient::Answer &answer) {
+            if (kept)
+                if (std::optional<QList<AssistantChatSummary>> chats =
+                        chatsInPieces(answer, std::max<qsizetype>(*kept, 0)))
+                    return *std::move(chats);
+            QList<AssistantChatSummary> chats =
+                APIClient::decodeEnvelope<AssistantChatList>(answer, at)
+                    .chats.value_or(QList<AssistantChatSummary>());
+            QSet<QString> seen;
+            chats.removeIf([&seen](const AssistantChatSummary &chat) {
+                const qsizetype before = seen.size();
+                seen.insert(chat.id);
+                return seen.size() == before;
+            });
+            if (kept && chats.size() > *kept)
+                chats = chats.first(std::max<qsizetype>(*kept, 0));
+            return chats;
+        };
+    co_return co_await APIClient::decodeAnswer(std::move(answer), std::move(decode));
 }
 
 QCoro::Task<AssistantChatDetail> AssistantApi::assistantChat(QString teamId, QString chatId)

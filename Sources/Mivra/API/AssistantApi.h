@@ -37,7 +37,10 @@ public:
                                                    std::optional<QString> meetingId,
                                                    std::optional<QString> chatId,
                                                    QList<AssistantAskMention> mentions);
-    QCoro::Task<QList<AssistantChatSummary>> assistantChats(QString teamId);
+    // The earlier chats, each id once as first listed; with `kept`, the first `kept` of them, the
+    // list's others never decoded.
+    QCoro::Task<QList<AssistantChatSummary>> assistantChats(QString teamId,
+                                                            std::optional<qsizetype> kept = {});
     QCoro::Task<AssistantChatDetail> assistantChat(QString teamId, QString chatId);
     QCoro::Task<void> deleteAssistantChat(QString teamId, QString chatId);
     QCoro::Task<QList<Review>> askableMeetings(QString teamId);
