@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 // The program's dock, open with its privacy note dismissed (unless asked), and its view at 400 x
 // 760.
@@ -26,5 +27,16 @@ struct DockView {
                             {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
         if (view)
             view->setHeight(760);
+    }
+
+    // Whether the dock has handed the keyboard to its composer, as it does a moment after it came
+    // in; on a busy machine that can come after a test's first click or key.
+    bool keyboardSettled() const
+    {
+        using namespace Qt::Literals::StringLiterals;
+        const QObject *handOver = view ? view->findChild<QObject *>(u"askFocusTimer"_s) : nullptr;
+        return handOver &&
+               QTest::qWaitFor([handOver] { return !handOver->property("running").toBool(); },
+                               30000);
     }
 };

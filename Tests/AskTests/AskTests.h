@@ -114,6 +114,10 @@ private Q_SLOTS:
     void earlierChatsFail();
     void contextChipsAnswer_data();
     void contextChipsAnswer();
+    void contextGlance_data();
+    void contextGlance();
+    void theSameContextAgain_data();
+    void theSameContextAgain();
     void mentionSearch_data();
     void mentionSearch();
     void meetingListAndPastedIds();
@@ -154,6 +158,7 @@ private Q_SLOTS:
     void composerAndQuestionLines();
     void actionItemRowLayout_data();
     void actionItemRowLayout();
+    void openingAsksOnce();
 };
 
 // The "@" picker's candidates from the workspace's meetings and people and the title search, and

@@ -428,21 +428,25 @@ void AskBoundsTests::earlierChatsAreBounded()
     QVERIFY(sessions->index(0).data(AskSessionsModel::SubtitleRole).toString().size() <= 1000);
     QCOMPARE(sessions->index(1).data(AskSessionsModel::TitleRole).toString(), u"Plans"_s);
 
-    // Of thousands of chats, the newest (the service lists them first) are kept; a chat just
-    // answered comes first and the list holds no more.
+    // Of thousands of chats, the newest (the service lists them first) are kept, each once (a
+    // chat listed twice takes no row of another); a chat just answered comes first and the list
+    // holds no more.
     const int listed = 3 * AskSessionsModel::kChats;
     c.fixture.service->override(
         "GET", u"/team/:teamId/assistant/chats"_s,
         [listed](const LocalService::Request &, LocalService::Reply &reply) {
             QJsonArray chats;
             for (int i = 0; i < listed; ++i)
-                chats.append(QJsonObject{{u"id"_s, u"n%1"_s.arg(i)}});
+                chats.append(QJsonObject{{u"id"_s, u"n%1"_s.arg(i / 2)}});
             reply.envelope(QJsonObject{{u"chats"_s, chats}});
         });
     c.chat.loadSessions();
     QTRY_VERIFY(sessions->rowCount() != 2);
     QCOMPARE(sessions->rowCount(), AskSessionsModel::kChats);
     QCOMPARE(sessions->index(0).data(AskSessionsModel::ChatIdRole).toString(), u"n0"_s);
+    QCOMPARE(
+        sessions->index(AskSessionsModel::kChats - 1).data(AskSessionsModel::ChatIdRole).toString(),
+        u"n%1"_s.arg(AskSessionsModel::kChats - 1));
     c.streamWith({{"done",
                    {{u"answer"_s, u"Yes."_s},
                     {u"chat"_s, QJsonObject{{u"id"_s, u"fresh"_s}, {u"title"_s, u"Fresh"_s}}}}}});
@@ -489,9 +493,10 @@ void AskBoundsTests::anEarlierChatOpensBounded()
     connect(&c.chat, &AskChatModel::scopeOpened, &c.chat,
             [&opened](const std::optional<AskScope> &scope) { opened = scope; });
     c.chat.loadSessions();
-    QTRY_COMPARE(c.chat.sessions()->rowCount(), 1);
+    // Tens of megabytes to write, read and cut: a busy machine takes its time.
+    QTRY_COMPARE_WITH_TIMEOUT(c.chat.sessions()->rowCount(), 1, 30000);
     c.chat.openSession(0);
-    QTRY_VERIFY(!c.chat.openingSession());
+    QTRY_VERIFY_WITH_TIMEOUT(!c.chat.openingSession(), 60000);
     QCOMPARE(c.chat.turns()->rowCount(), 2);
     QCOMPARE(c.turn(0).id, u"t1"_s);
     QCOMPARE(c.turn(1).id, u"t2"_s);

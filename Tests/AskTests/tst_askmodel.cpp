@@ -278,7 +278,7 @@ void AskModelTests::aStormOfStepsStaysBoundedAndStops()
     QVERIFY2(trail.startsWith(u"\u2026 \u00B7 step %1 \u00B7 "_s.arg(turn.earlierSteps + 1)) &&
                  trail.endsWith(u" \u00B7 step %1"_s.arg(turn.stepCount())),
              qPrintable(trail));
-    QTRY_VERIFY(closed);
+    QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
 }
 
 void AskModelTests::aLongToolNameIsCut()

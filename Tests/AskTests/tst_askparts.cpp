@@ -1,5 +1,6 @@
 #include "AskTests.h"
 
+#include "API/AssistantApi.h"
 #include "Await.h"
 #include "Features/Ask/AskChatModel.h"
 #include "Features/Ask/AskContextModel.h"
@@ -364,6 +365,174 @@ void AskPartsTests::contextChipsAnswer()
     TestSupport::passTimer(40);
     QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
     QCOMPARE(asked, 1);
+}
+
+namespace {
+
+// A context as the dock reads it: labels, "live", the meeting that became ready; or the failure's
+// code.
+QString contextText(const AssistantAskContext &context)
+{
+    QStringList labels;
+    for (const AssistantContextChip &chip : context.chips.value_or(QList<AssistantContextChip>()))
+        labels << chip.label + u'=' + chip.question;
+    const auto &ready = context.recentlyReady;
+    return (context.chips ? labels.join(u',') : u"no chips"_s) + u" | live "_s +
+           (context.live ? (*context.live ? u"yes"_s : u"no"_s) : u"-"_s) + u" | "_s +
+           (ready ? ready->meetingId + u' ' + ready->title.value_or(u"-"_s) + u' ' + ready->readyAt
+                  : u"none ready"_s);
+}
+
+template <typename Read> QString outcome(Read read)
+{
+    try {
+        return read();
+    } catch (const APIError &error) {
+        return u"fails: "_s + error.code.value_or(u"-"_s);
+    }
+}
+
+} // namespace
+
+void AskPartsTests::contextGlance_data()
+{
+    // A glance at the context reads what the whole answer says, its chips cut to those kept,
+    // whatever the chips' list holds past them; the very same answer again is not read, a
+    // failure fails again.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("kept");
+    const auto chips = [](int count) {
+        QByteArray list;
+        for (int i = 1; i <= count; ++i)
+            list += (i > 1 ? "," : "") +
+                    u"{\"label\":\"Chip %1\",\"question\":\"Question %1?\"}"_s.arg(i).toUtf8();
+        return "[" + list + "]";
+    };
+    const QByteArray ready = R"("recentlyReady":{"meetingId":"m1","title":"Design review",)"
+                             R"("readyAt":"2025-03-03T10:00:00Z"})";
+    QTest::newRow("ten thousand chips: four")
+        << R"({"success":true,"data":{"chips":)" + chips(10000) + R"(,"live":true,)" + ready + "}}"
+        << 200 << 4;
+    QTest::newRow("the ready watch's: none")
+        << R"({"success":true,"data":{"chips":)" + chips(30) + "," + ready + "}}" << 200 << 0;
+    // Blanks wherever JSON allows them.
+    const QByteArray spaced = "{ \"success\" : true , \"data\" : { \"live\" : false ,\n"
+                              "  \"chips\" : " +
+                              chips(2) + " } }\n";
+    QTest::newRow("fewer chips than kept, blanks between") << spaced << 200 << 4;
+    QTest::newRow("chips null") << QByteArray(R"({"success":true,"data":{"chips":null}})") << 200
+                                << 4;
+    QTest::newRow("nothing") << QByteArray(R"({"success":true,"data":{}})") << 200 << 4;
+    QTest::newRow("a key given twice")
+        << QByteArray(R"({"success":true,"data":{"live":false,"live":true,"chips":[]}})") << 200
+        << 4;
+    QTest::newRow("a kept chip without its question")
+        << QByteArray(R"({"success":true,"data":{"chips":[{"label":"Chip 1"}]}})") << 200 << 4;
+    QTest::newRow("chips not a list")
+        << QByteArray(R"({"success":true,"data":{"chips":{"label":"Chip 1"}}})") << 200 << 4;
+    QTest::newRow("a ready meeting without its time")
+        << QByteArray(R"({"success":true,"data":{"recentlyReady":{"meetingId":"m1"}}})") << 200
+        << 4;
+    QTest::newRow("no data") << QByteArray(R"({"success":true})") << 200 << 4;
+    QTest::newRow("a failure")
+        << QByteArray(R"({"success":false,"error":{"code":"boom","message":"Boom"}})") << 500 << 4;
+}
+
+void AskPartsTests::contextGlance()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(int, kept);
+    WindowFixture fixture;
+    QByteArray sent = body;
+    fixture.service->override("GET", kContext,
+                              [&](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.send(status, sent);
+                              });
+    AssistantApi &api = fixture.app->api()->assistant();
+    const QString team = fixture.app->auth()->activeTeamId().value_or(QString());
+    const QString whole = outcome([&] {
+        AssistantAskContext context = TestSupport::await(api.assistantContext(team));
+        if (context.chips)
+            context.chips = context.chips->mid(0, kept);
+        return contextText(context);
+    });
+    std::optional<size_t> digest;
+    const QString glanced = outcome([&] {
+        const AssistantApi::ContextGlance glance =
+            TestSupport::await(api.assistantContextGlance(team, std::nullopt, kept));
+        digest = glance.digest;
+        return glance.context ? contextText(*glance.context) : u"not read"_s;
+    });
+    QCOMPARE(glanced, whole);
+    QVERIFY(digest || glanced.startsWith(u"fails"_s));
+    if (!digest)
+        return;
+    // The same answer again.
+    const QString again = outcome([&] {
+        const AssistantApi::ContextGlance glance =
+            TestSupport::await(api.assistantContextGlance(team, std::nullopt, kept, digest));
+        return glance.context ? contextText(*glance.context) : u"not read"_s;
+    });
+    QCOMPARE(again, status == 200 ? u"not read"_s : whole);
+    // Another answer, its difference at its very end.
+    sent = body + ' ';
+    const QString changed = outcome([&] {
+        const AssistantApi::ContextGlance glance =
+            TestSupport::await(api.assistantContextGlance(team, std::nullopt, kept, digest));
+        return glance.context ? contextText(*glance.context) : u"not read"_s;
+    });
+    QCOMPARE(changed, whole);
+}
+
+void AskPartsTests::theSameContextAgain_data()
+{
+    // The chips of a live meeting, then something in between, then the very same answer again:
+    // what the dock shows is that answer's, though the answer is not read again.
+    QTest::addColumn<QString>("between");
+    QTest::newRow("nothing") << u"nothing"_s;
+    QTest::newRow("another meeting and back before its answer") << u"away and back"_s;
+    QTest::newRow("another workspace") << u"workspace"_s;
+}
+
+void AskPartsTests::theSameContextAgain()
+{
+    QFETCH(QString, between);
+    WindowFixture fixture;
+    int answered = 0;
+    fixture.service->override(
+        "GET", kContext, [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            const QString meeting = request.query.queryItemValue(u"meetingId"_s);
+            ++answered;
+            reply.envelope(QJsonObject{
+                {u"chips"_s, QJsonArray{QJsonObject{{u"label"_s, u"About "_s + meeting},
+                                                    {u"question"_s, u"What about it?"_s}}}},
+                {u"live"_s, meeting == u"live-one"_s}});
+        });
+    AskContextModel context(fixture.app->api(), fixture.app->auth());
+    context.setOpen(true);
+    context.setScope(u"live-one"_s, false);
+    context.refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(context.live(), 30000);
+    const QStringList shown{u"About live-one"_s};
+    QCOMPARE(context.chipLabels(), shown);
+    if (between == u"away and back"_s) {
+        context.setScope(u"quiet-one"_s, false);
+        QVERIFY(!context.live());
+        context.setScope(u"live-one"_s, false);
+    } else if (between == u"workspace"_s) {
+        context.clear();
+        QVERIFY(!context.startersAreChips());
+    }
+    const int before = answered;
+    context.refresh();
+    QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
+                                     u"/assistant/context 200"_s, before + 1, nullptr, 30000));
+    QCOMPARE(answered, before + 1);
+    QCOMPARE(context.chipLabels(), shown);
+    QVERIFY(context.live());
+    QCOMPARE(context.startersTitle(), u"Happening now"_s);
 }
 
 void AskPartsTests::mentionSearch_data()

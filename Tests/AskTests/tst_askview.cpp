@@ -37,11 +37,28 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using TestSupport::QmlHarness;
 
 namespace {
+
+// Runs `fired` where a signal named by text (a QML object's) is emitted, after its QML handlers.
+class SignalTap : public QObject {
+    Q_OBJECT
+public:
+    SignalTap(QObject *sender, const char *signal, std::function<void()> fired)
+        : QObject(sender), m_fired(std::move(fired))
+    {
+        connect(sender, signal, this, SLOT(fire()));
+    }
+private Q_SLOTS:
+    void fire() { m_fired(); }
+
+private:
+    std::function<void()> m_fired;
+};
 
 QString output(const QString &name)
 {
@@ -289,6 +306,7 @@ void AskViewTests::answerTextSelects()
     }
     QVERIFY(paragraph);
     QVERIFY(paragraph->property("readOnly").toBool());
+    QVERIFY(shown.keyboardSettled());
     const QString plain = paragraph->property("textDocument")
                               .value<QQuickTextDocument *>()
                               ->textDocument()
@@ -1099,6 +1117,7 @@ void AskViewTests::stepsTrail()
     if (earlier > 0)
         QVERIFY(QmlHarness::grab(view->window(), output(u"ask-steps-past-kept.png"_s)));
     // The keyboard reaches it and closes them again.
+    QVERIFY(shown.keyboardSettled());
     toggle->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(view->window(), Qt::Key_Space);
     QTRY_VERIFY(!trail->isVisible());
@@ -1107,6 +1126,8 @@ void AskViewTests::stepsTrail()
 
 void AskViewTests::copiedRevertsAfterTheFirstCopy()
 {
+    // Each copy reverts the label on its own time: the first copy's revert comes first and brings
+    // "Copy" back, whatever came after it; the second copy's comes later.
     WindowFixture fixture;
     DockView shown(fixture);
     QQuickItem *view = shown.view;
@@ -1117,22 +1138,38 @@ void AskViewTests::copiedRevertsAfterTheFirstCopy()
     QVERIFY(QmlHarness::laidOut(view->window()));
     QQuickItem *copy = QmlHarness::find(view, u"askCopy"_s);
     QVERIFY(copy);
+    // The reverts belong to the turn, somewhere above the button.
+    const auto resets = [copy] {
+        QList<QObject *> found;
+        for (QQuickItem *up = copy; up && found.isEmpty(); up = up->parentItem())
+            found = up->findChildren<QObject *>(u"copiedReset"_s);
+        return found;
+    };
+    // The label as each revert comes, in the order they come.
+    QStringList atReverts;
+    const auto tap = [&](QObject *reset, const QString &which) {
+        new SignalTap(reset, SIGNAL(triggered()), [&atReverts, copy, which] {
+            atReverts << which + u": "_s + copy->property("label").toString();
+        });
+    };
     QmlHarness::click(copy);
     QCOMPARE(copy->property("label").toString(), u"Copied"_s);
     QVERIFY(QGuiApplication::clipboard()->text().startsWith(u"Launch plan"_s));
+    const QList<QObject *> first = resets();
+    QCOMPARE(first.size(), 1);
+    const QPointer<QObject> firstReset = first.first();
+    tap(firstReset, u"first"_s);
     QTest::qWait(500);
     QmlHarness::click(copy);
-    // The first copy's revert comes first, whatever came after it: the second one's is still
-    // to come when the label is back.
-    QTRY_COMPARE(copy->property("label").toString(), u"Copy"_s);
-    // The resets belong to the turn, somewhere above the button.
-    QList<QObject *> resets;
-    for (QQuickItem *up = copy; up && resets.isEmpty(); up = up->parentItem())
-        resets = up->findChildren<QObject *>(u"copiedReset"_s);
-    const auto waiting = std::count_if(resets.cbegin(), resets.cend(), [](QObject *timer) {
-        return timer->property("running").toBool();
-    });
-    QCOMPARE(waiting, 1);
+    QCOMPARE(copy->property("label").toString(), u"Copied"_s);
+    // The second copy has a revert of its own (the first one's is gone if it came already).
+    QList<QObject *> second = resets();
+    if (firstReset)
+        second.removeAll(firstReset.data());
+    QCOMPARE(second.size(), 1);
+    tap(second.first(), u"second"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(atReverts.size(), 2, 30000);
+    QCOMPARE(atReverts, (QStringList{u"first: Copy"_s, u"second: Copy"_s}));
 }
 
 void AskViewTests::copyPutsPlainTextOnly_data()
@@ -1552,3 +1589,25 @@ Rectangle {
                                                           : u"ask-action-rows-dock.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
+
+void AskViewTests::openingAsksOnce()
+{
+    // The dock opening and its view coming in both want the earlier chats and the Slack status:
+    // each is asked for once.
+    WindowFixture fixture;
+    QStringList asked;
+    fixture.service->setObserver([&](const LocalService::Request &r) {
+        if (r.path.endsWith(u"/assistant/chats"_s) || r.path.endsWith(u"/slack"_s))
+            asked << r.path.section(u'/', -1);
+    });
+    DockView shown(fixture);
+    QVERIFY(shown.view);
+    QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
+                                     u"/assistant/chats 200"_s, 1, nullptr, 30000));
+    QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(), u"/slack 200"_s, 1,
+                                     nullptr, 30000));
+    asked.sort();
+    QCOMPARE(asked, (QStringList{u"chats"_s, u"slack"_s}));
+}
+
+#include "tst_askview.moc"

@@ -5,11 +5,14 @@
 
 #include "API/AnswerStreamReply.h"
 #include "API/Models/FlexibleDate.h"
+#include "API/Models/JsonDecode.h"
+#include "API/Models/JsonSpans.h"
 #include "API/Models/JsonWriter.h"
 #include "API/RequestCancellation.h"
 #include "MivraModelText/ModelText.h"
 
 #include <QCoro/QCoroSignal>
+#include <QSet>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +36,104 @@ QByteArray askBody(const QString &question, const QString &contextBrief, const Q
     if (!mentions.isEmpty())
         request.mentions = mentions.mid(0, 10);
     return request.toJson();
+}
+
+// The enveloped context read piece by piece with its first `chipsKept` chips, the others
+// skipped unread (a flooded list is tens of megabytes); empty when the answer cannot be followed
+// so or does not decode, and it is then read as a whole, which reports it as any answer.
+std::optional<AssistantAskContext> contextInPieces(const APIClient::Answer &answer,
+                                                   qsizetype chipsKept)
+{
+    if (!answer.isHttp || answer.status < 200 || answer.status > 299)
+        return std::nullopt;
+    const std::optional<QByteArrayView> record = Json::envelopedRecord(answer.body);
+    if (!record)
+        return std::nullopt;
+    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(*record);
+    if (!members)
+        return std::nullopt;
+    std::optional<Json::Span> chips;
+    QJsonObject rest; // every member but the chips
+    for (const Json::MemberSpan &member : *members) {
+        if (member.key == "chips"_L1 ? chips.has_value() : rest.contains(member.key))
+            return std::nullopt; // a key given twice
+        if (member.key == "chips"_L1) {
+            chips = member.value;
+            continue;
+        }
+        const std::optional<QJsonValue> value = Json::parseValue(member.value.in(*record));
+        if (!value)
+            return std::nullopt;
+        rest.insert(member.key, *value);
+    }
+    try {
+        AssistantAskContext context = AssistantAskContext::fromJson(rest);
+        if (!chips || chips->in(*record) == "null")
+            return context;
+        const QByteArrayView list = chips->in(*record);
+        const std::optional<QList<Json::Span>> elements = Json::arrayElements(list);
+        if (!elements)
+            return std::nullopt;
+        QList<AssistantContextChip> kept;
+        for (const Json::Span &element : elements->first(std::min(chipsKept, elements->size()))) {
+            const std::optional<QJsonValue> value = Json::parseValue(element.in(list));
+            if (!value)
+                return std::nullopt;
+            kept.append(AssistantContextChip::fromJson(*value));
+        }
+        context.chips = std::move(kept);
+        return context;
+    } catch (const DecodeError &) {
+        return std::nullopt;
+    }
+}
+
+// The first `kept` chats of the enveloped list, each id once, parsed one by one until they are
+// found; empty when the answer cannot be followed so or does not decode (read as a whole then).
+std::optional<QList<AssistantChatSummary>> chatsInPieces(const APIClient::Answer &answer,
+                                                         qsizetype kept)
+{
+    if (!answer.isHttp || answer.status < 200 || answer.status > 299)
+        return std::nullopt;
+    const std::optional<QByteArrayView> record = Json::envelopedRecord(answer.body);
+    if (!record)
+        return std::nullopt;
+    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(*record);
+    if (!members)
+        return std::nullopt;
+    std::optional<Json::Span> chats;
+    for (const Json::MemberSpan &member : *members) {
+        if (member.key != "chats"_L1)
+            continue;
+        if (chats)
+            return std::nullopt; // given twice
+        chats = member.value;
+    }
+    QList<AssistantChatSummary> found;
+    if (!chats || chats->in(*record) == "null")
+        return found;
+    const QByteArrayView list = chats->in(*record);
+    const std::optional<QList<Json::Span>> elements = Json::arrayElements(list);
+    if (!elements)
+        return std::nullopt;
+    QSet<QString> seen;
+    try {
+        for (const Json::Span &element : *elements) {
+            if (found.size() >= kept)
+                break;
+            const std::optional<QJsonValue> value = Json::parseValue(element.in(list));
+            if (!value)
+                return std::nullopt;
+            AssistantChatSummary chat = AssistantChatSummary::fromJson(*value);
+            if (!seen.contains(chat.id)) {
+                seen.insert(chat.id);
+                found.append(std::move(chat));
+            }
+        }
+    } catch (const DecodeError &) {
+        return std::nullopt;
+    }
+    return found;
 }
 
 QStringList firstEntries(const QStringList &texts, int count, int characters)
@@ -128,11 +229,32 @@ QCoro::Task<AssistantAskResponse> AssistantApi::assistantAsk(QString teamId, QSt
     co_return co_await m_client.data<AssistantAskResponse>(path, "POST", {}, body);
 }
 
-QCoro::Task<QList<AssistantChatSummary>> AssistantApi::assistantChats(QString teamId)
+QCoro::Task<QList<AssistantChatSummary>> AssistantApi::assistantChats(QString teamId,
+                                                                      std::optional<qsizetype> kept)
 {
     const Path path = APIClient::teamPath(teamId, {u"assistant"_s, u"chats"_s});
-    const AssistantChatList list = co_await m_client.data<AssistantChatList>(path, "GET");
-    co_return list.chats.value_or(QList<AssistantChatSummary>());
+    Request request = m_client.makeRequest(path, "GET");
+    APIClient::Answer answer = co_await m_client.send(std::move(request));
+    std::function<QList<AssistantChatSummary>(const APIClient::Answer &)> decode =
+        [at = path.text, kept](const APIClient::Answer &answer) {
+            if (kept)
+                if (std::optional<QList<AssistantChatSummary>> chats =
+                        chatsInPieces(answer, std::max<qsizetype>(*kept, 0)))
+                    return *std::move(chats);
+            QList<AssistantChatSummary> chats =
+                APIClient::decodeEnvelope<AssistantChatList>(answer, at)
+                    .chats.value_or(QList<AssistantChatSummary>());
+            QSet<QString> seen;
+            chats.removeIf([&seen](const AssistantChatSummary &chat) {
+                const qsizetype before = seen.size();
+                seen.insert(chat.id);
+                return seen.size() == before;
+            });
+            if (kept && chats.size() > *kept)
+                chats = chats.first(std::max<qsizetype>(*kept, 0));
+            return chats;
+        };
+    co_return co_await APIClient::decodeAnswer(std::move(answer), std::move(decode));
 }
 
 QCoro::Task<AssistantChatDetail> AssistantApi::assistantChat(QString teamId, QString chatId)
@@ -176,6 +298,37 @@ QCoro::Task<AssistantAskContext> AssistantApi::assistantContext(QString teamId,
         query.push_back({u"meetingId"_s, *meetingId});
     const Path path = APIClient::teamPath(teamId, {u"assistant"_s, u"context"_s});
     co_return co_await m_client.data<AssistantAskContext>(path, "GET", query);
+}
+
+QCoro::Task<AssistantApi::ContextGlance>
+AssistantApi::assistantContextGlance(QString teamId, std::optional<QString> meetingId,
+                                     qsizetype chipsKept, std::optional<size_t> known)
+{
+    Query query;
+    if (meetingId)
+        query.push_back({u"meetingId"_s, *meetingId});
+    const Path path = APIClient::teamPath(teamId, {u"assistant"_s, u"context"_s});
+    Request request = m_client.makeRequest(path, "GET", query);
+    APIClient::Answer answer = co_await m_client.send(std::move(request));
+    chipsKept = std::max<qsizetype>(chipsKept, 0);
+    std::function<ContextGlance(const APIClient::Answer &)> decode =
+        [at = path.text, chipsKept, known](const APIClient::Answer &answer) {
+            ContextGlance glance;
+            glance.digest = qHash(QByteArrayView(answer.body), size_t(answer.status));
+            if (known && *known == glance.digest && answer.isHttp && answer.status >= 200 &&
+                answer.status <= 299)
+                return glance;
+            glance.context = contextInPieces(answer, chipsKept);
+            if (!glance.context) {
+                AssistantAskContext whole =
+                    APIClient::decodeEnvelope<AssistantAskContext>(answer, at);
+                if (whole.chips && whole.chips->size() > chipsKept)
+                    whole.chips = whole.chips->first(chipsKept);
+                glance.context = std::move(whole);
+            }
+            return glance;
+        };
+    co_return co_await APIClient::decodeAnswer(std::move(answer), std::move(decode));
 }
 
 QCoro::Task<AssistantTickResponse>

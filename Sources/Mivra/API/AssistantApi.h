@@ -37,13 +37,27 @@ public:
                                                    std::optional<QString> meetingId,
                                                    std::optional<QString> chatId,
                                                    QList<AssistantAskMention> mentions);
-    QCoro::Task<QList<AssistantChatSummary>> assistantChats(QString teamId);
+    // The earlier chats, each id once as first listed; with `kept`, the first `kept` of them, the
+    // list's others never decoded.
+    QCoro::Task<QList<AssistantChatSummary>> assistantChats(QString teamId,
+                                                            std::optional<qsizetype> kept = {});
     QCoro::Task<AssistantChatDetail> assistantChat(QString teamId, QString chatId);
     QCoro::Task<void> deleteAssistantChat(QString teamId, QString chatId);
     QCoro::Task<QList<Review>> askableMeetings(QString teamId);
     QCoro::Task<QList<AskPerson>> askPeople(QString teamId);
     QCoro::Task<AssistantAskContext> assistantContext(QString teamId,
                                                       std::optional<QString> meetingId = {});
+    // The context as a glance needs it: its first `chipsKept` chips alone are decoded (a long
+    // list's others never are), and an answer whose digest is `known`, the very one read before,
+    // is not decoded at all. Errors are thrown as by assistantContext.
+    struct ContextGlance {
+        size_t digest = 0;                          // of the answer's body
+        std::optional<AssistantAskContext> context; // empty: the answer was the `known` one
+    };
+    QCoro::Task<ContextGlance> assistantContextGlance(QString teamId,
+                                                      std::optional<QString> meetingId,
+                                                      qsizetype chipsKept,
+                                                      std::optional<size_t> known = {});
     QCoro::Task<AssistantTickResponse>
     assistantTick(QString teamId, QString reviewUriId, std::optional<QString> after,
                   QString contextBrief, QStringList responsibilityTopics, QStringList openTeamTasks,

@@ -488,15 +488,28 @@ void AskChatModel::forgetWorkspace()
 
 void AskChatModel::loadSessions()
 {
-    if (const std::optional<QString> team = teamId())
+    // The dock asks as it opens and its view as it comes in: one list on its way serves both.
+    const std::optional<QString> team = teamId();
+    if (team && team != m_sessionsUnderWay)
         runSessions(*team);
 }
 
 QCoro::Task<void> AskChatModel::runSessions(QString teamId)
 {
     QPointer<AskChatModel> self(this);
+    m_sessionsUnderWay = teamId;
+    struct UnderWay {
+        QPointer<AskChatModel> self;
+        QString teamId;
+        ~UnderWay()
+        {
+            if (self && self->m_sessionsUnderWay == teamId)
+                self->m_sessionsUnderWay.reset();
+        }
+    } underWay{self, teamId};
     try {
-        QList<AssistantChatSummary> chats = co_await m_api->assistant().assistantChats(teamId);
+        QList<AssistantChatSummary> chats =
+            co_await m_api->assistant().assistantChats(teamId, AskSessionsModel::kChats);
         if (!self || teamId != self->teamId()) {
             WorkedApart::letGo(std::move(chats));
             co_return;

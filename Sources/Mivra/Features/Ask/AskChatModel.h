@@ -138,6 +138,8 @@ private:
     AskSessionsModel *m_sessions = nullptr;
     std::optional<QString> m_meetingId;
     QString m_sessionsError;
+    // The workspace whose earlier chats are on their way: that answer serves a second call too.
+    std::optional<QString> m_sessionsUnderWay;
     QString m_activeChatId;
     bool m_openingSession = false;
     quint64 m_askGeneration = 0;

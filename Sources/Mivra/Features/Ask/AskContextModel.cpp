@@ -3,7 +3,6 @@
 #include "API/AssistantApi.h"
 #include "Auth/AuthManager.h"
 #include "MivraAskText/AskLabels.h"
-#include "Models/WorkedApart.h"
 
 #include <algorithm>
 
@@ -80,6 +79,7 @@ void AskContextModel::setScope(const std::optional<QString> &meetingId, bool pag
         m_live = false;
         ++m_chipsGeneration;
         m_chipsTimer.stop();
+        m_chipsDigest.reset();
     }
     m_meetingId = meetingId;
     m_pageLive = pageLive;
@@ -91,6 +91,8 @@ void AskContextModel::clear()
     // The loop and an answer on its way were the workspace's before.
     ++m_chipsGeneration;
     m_chipsTimer.stop();
+    m_chipsDigest.reset();
+    m_readyDigest.reset();
     setChips({}, false);
 }
 
@@ -147,17 +149,17 @@ QCoro::Task<void> AskContextModel::runChips(QString teamId, std::optional<QStrin
 {
     QPointer<AskContextModel> self(this);
     try {
-        AssistantAskContext context =
-            co_await m_api->assistant().assistantContext(teamId, meetingId);
-        // Four chips show; a long list is let go of on a worker thread.
-        QList<AssistantContextChip> chips =
-            std::exchange(context.chips, std::nullopt).value_or(QList<AssistantContextChip>());
-        const QList<AssistantContextChip> shown = std::as_const(chips).mid(0, 4);
-        if (chips.size() >= WorkedApart::entries)
-            WorkedApart::letGo(std::move(chips));
+        const AssistantApi::ContextGlance glance =
+            co_await m_api->assistant().assistantContextGlance(teamId, meetingId, kChips,
+                                                               m_chipsDigest);
         if (!self || self->m_chipsGeneration != generation)
             co_return;
-        setChips(shown, context.live.value_or(false));
+        // An answer like the last leaves the chips and "live" as that one set them.
+        if (glance.context) {
+            setChips(glance.context->chips.value_or(QList<AssistantContextChip>()),
+                     glance.context->live.value_or(false));
+            m_chipsDigest = glance.digest;
+        }
         // Something live: the chips follow it every minute.
         if (m_live || m_pageLive)
             m_chipsTimer.start();
@@ -176,22 +178,23 @@ QCoro::Task<void> AskContextModel::runReadyWatch(QString teamId, quint64 generat
 {
     QPointer<AskContextModel> self(this);
     try {
-        AssistantAskContext context = co_await m_api->assistant().assistantContext(teamId);
-        // Only what became ready is read here; a long list of chips is let go of apart.
-        if (context.chips && context.chips->size() >= WorkedApart::entries)
-            WorkedApart::letGo(*std::exchange(context.chips, std::nullopt));
+        // Only what became ready is read here, no chips.
+        const AssistantApi::ContextGlance glance =
+            co_await m_api->assistant().assistantContextGlance(teamId, std::nullopt, 0,
+                                                               m_readyDigest);
         if (!self || self->m_readyGeneration != generation || m_open)
             co_return;
+        m_readyDigest = glance.digest;
         // Ready times are instants: "…:00Z" and "…:00.000+00:00" are the same moment.
-        if (context.recentlyReady) {
-            const std::optional<QDateTime> ready =
-                AskText::parseISODate(context.recentlyReady->readyAt);
+        const std::optional<AssistantAskContext::RecentlyReady> recent =
+            glance.context ? glance.context->recentlyReady : std::nullopt;
+        if (recent) {
+            const std::optional<QDateTime> ready = AskText::parseISODate(recent->readyAt);
             if (ready && *ready > m_seenReadyAt) {
                 m_seenReadyAt = *ready;
-                const QString title = context.recentlyReady->title.value_or(u"Your meeting"_s);
-                Q_EMIT meetingReady(
-                    AskScope{context.recentlyReady->meetingId, title, std::nullopt, u"ready"_s},
-                    title + u" is ready"_s);
+                const QString title = recent->title.value_or(u"Your meeting"_s);
+                Q_EMIT meetingReady(AskScope{recent->meetingId, title, std::nullopt, u"ready"_s},
+                                    title + u" is ready"_s);
             }
         }
     } catch (...) {

@@ -7,7 +7,8 @@
 // once (`meetingReady`).
 //
 // The dock hands in whether it is open and what the chat is about. Every request is scoped to
-// the active workspace; failures keep what is shown and try again at the next turn.
+// the active workspace; failures keep what is shown and try again at the next turn. Only the
+// chips shown are read of an answer, and an answer like the last is not read again.
 
 #include "API/Models/Ask.h"
 #include "Features/Ask/AskTurn.h"
@@ -69,6 +70,8 @@ public:
     static constexpr int kReadyFirstMs = 15000;
     static constexpr int kReadyEveryMs = 120000;
     static constexpr int kChipsEveryMs = 60000;
+    // The chips shown.
+    static constexpr int kChips = 4;
 
 Q_SIGNALS:
     void chipsChanged();
@@ -91,6 +94,10 @@ private:
     QList<AssistantContextChip> m_chips;
     bool m_live = false;
     QDateTime m_seenReadyAt;
+    // The digests of the answers the chips and the ready watch last took: the same answer again
+    // changes nothing, and is not read again. Forgotten where the chips change otherwise.
+    std::optional<size_t> m_chipsDigest;
+    std::optional<size_t> m_readyDigest;
     quint64 m_chipsGeneration = 0;
     quint64 m_readyGeneration = 0;
     QTimer m_chipsTimer;

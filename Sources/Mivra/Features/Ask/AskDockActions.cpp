@@ -244,7 +244,9 @@ QCoro::Task<void> AskDockModel::runActionItemStatus(int request, QString teamId,
 
 void AskDockModel::loadSlackStatus()
 {
-    if (const std::optional<QString> team = teamId())
+    // The dock asks as it opens and its view as it comes in: one status on its way serves both.
+    const std::optional<QString> team = teamId();
+    if (team && team != m_slackUnderWay)
         runSlackStatus(*team);
 }
 
@@ -252,10 +254,13 @@ QCoro::Task<void> AskDockModel::runSlackStatus(QString teamId)
 {
     QPointer<AskDockModel> self(this);
     bool connected = false;
+    m_slackUnderWay = teamId;
     try {
         connected = (co_await m_api->assistant().teamSlackStatus(teamId)).connected;
     } catch (...) {
     }
+    if (self && self->m_slackUnderWay == teamId)
+        self->m_slackUnderWay.reset();
     if (!self || teamId != self->teamId() || connected == m_slackConnected)
         co_return;
     m_slackConnected = connected;

@@ -232,6 +232,8 @@ private:
     bool m_unread = false;
     std::optional<AskNudge> m_nudge;
     bool m_slackConnected = false;
+    // The workspace whose Slack status is on its way: that answer serves a second call too.
+    std::optional<QString> m_slackUnderWay;
     std::optional<QList<Review>> m_meetings;
     QString m_meetingsError;
     QList<AskPerson> m_people;
