@@ -49,25 +49,12 @@ std::optional<AssistantAskContext> contextInPieces(const APIClient::Answer &answ
     const std::optional<QByteArrayView> record = Json::envelopedRecord(answer.body);
     if (!record)
         return std::nullopt;
-    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(*record);
-    if (!members)
+    const std::optional<Json::RecordWithList> split = Json::splitRecord(*record, "chips"_L1);
+    if (!split)
         return std::nullopt;
-    std::optional<Json::Span> chips;
-    QJsonObject rest; // every member but the chips
-    for (const Json::MemberSpan &member : *members) {
-        if (member.key == "chips"_L1 ? chips.has_value() : rest.contains(member.key))
-            return std::nullopt; // a key given twice
-        if (member.key == "chips"_L1) {
-            chips = member.value;
-            continue;
-        }
-        const std::optional<QJsonValue> value = Json::parseValue(member.value.in(*record));
-        if (!value)
-            return std::nullopt;
-        rest.insert(member.key, *value);
-    }
+    const std::optional<Json::Span> &chips = split->list;
     try {
-        AssistantAskContext context = AssistantAskContext::fromJson(rest);
+        AssistantAskContext context = AssistantAskContext::fromJson(split->rest);
         if (!chips || chips->in(*record) == "null")
             return context;
         const QByteArrayView list = chips->in(*record);
@@ -98,17 +85,10 @@ std::optional<QList<AssistantChatSummary>> chatsInPieces(const APIClient::Answer
     const std::optional<QByteArrayView> record = Json::envelopedRecord(answer.body);
     if (!record)
         return std::nullopt;
-    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(*record);
-    if (!members)
+    const std::optional<Json::RecordWithList> split = Json::splitRecord(*record, "chats"_L1);
+    if (!split)
         return std::nullopt;
-    std::optional<Json::Span> chats;
-    for (const Json::MemberSpan &member : *members) {
-        if (member.key != "chats"_L1)
-            continue;
-        if (chats)
-            return std::nullopt; // given twice
-        chats = member.value;
-    }
+    const std::optional<Json::Span> &chats = split->list;
     QList<AssistantChatSummary> found;
     if (!chats || chats->in(*record) == "null")
         return found;

@@ -30,25 +30,11 @@ std::optional<ReviewsPage> pageInPieces(const APIClient::Answer &answer)
     const std::optional<QByteArrayView> record = Json::envelopedRecord(answer.body);
     if (!record)
         return std::nullopt;
-    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(*record);
-    if (!members)
+    const std::optional<Json::RecordWithList> split = Json::splitRecord(*record, "reviews"_L1);
+    if (!split || !split->list)
         return std::nullopt;
-    std::optional<Json::Span> reviews;
-    QJsonObject rest; // every member but the meetings
-    for (const Json::MemberSpan &member : *members) {
-        if (member.key == "reviews"_L1 ? reviews.has_value() : rest.contains(member.key))
-            return std::nullopt; // a key given twice
-        if (member.key == "reviews"_L1) {
-            reviews = member.value;
-            continue;
-        }
-        const std::optional<QJsonValue> value = Json::parseValue(member.value.in(*record));
-        if (!value)
-            return std::nullopt;
-        rest.insert(member.key, *value);
-    }
-    if (!reviews)
-        return std::nullopt;
+    const std::optional<Json::Span> &reviews = split->list;
+    const QJsonObject &rest = split->rest;
     const std::optional<QList<Json::Span>> elements = Json::arrayElements(reviews->in(*record));
     if (!elements)
         return std::nullopt;

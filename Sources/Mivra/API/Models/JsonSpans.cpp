@@ -170,4 +170,25 @@ std::optional<QByteArrayView> envelopedRecord(QByteArrayView body)
     return record;
 }
 
+std::optional<RecordWithList> splitRecord(QByteArrayView record, QLatin1StringView listKey)
+{
+    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(record);
+    if (!members)
+        return std::nullopt;
+    RecordWithList split;
+    for (const Json::MemberSpan &member : *members) {
+        if (member.key == listKey ? split.list.has_value() : split.rest.contains(member.key))
+            return std::nullopt; // a key given twice
+        if (member.key == listKey) {
+            split.list = member.value;
+            continue;
+        }
+        const std::optional<QJsonValue> value = Json::parseValue(member.value.in(record));
+        if (!value)
+            return std::nullopt;
+        split.rest.insert(member.key, *value);
+    }
+    return split;
+}
+
 } // namespace Json

@@ -7,7 +7,9 @@
 // parsed. Any text this cannot follow gives nothing, and the caller reads the text as a whole.
 
 #include <QByteArrayView>
+#include <QJsonObject>
 #include <QJsonValue>
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -34,5 +36,14 @@ std::optional<QJsonValue> parseValue(QByteArrayView text);
 // The record inside an answer's envelope, {"success": <bool>, "data": <record>}, every other
 // member checked; empty when the envelope cannot be followed piece by piece or carries no record.
 std::optional<QByteArrayView> envelopedRecord(QByteArrayView body);
+
+// A record whose one long list is left unread, to be read an element at a time.
+struct RecordWithList {
+    std::optional<Span> list; // the list member's value in the record; none without the member
+    QJsonObject rest;         // every other member, parsed
+};
+// The members of `record`, the one named `listKey` found and the others parsed; empty when the
+// record cannot be followed piece by piece, gives a key twice or holds a member that is not JSON.
+std::optional<RecordWithList> splitRecord(QByteArrayView record, QLatin1StringView listKey);
 
 } // namespace Json
