@@ -25,6 +25,18 @@ SearchOverlayModel *modelOf(QQuickItem *overlay)
     return qobject_cast<SearchOverlayModel *>(overlay->property("searchModel").value<QObject *>());
 }
 
+// The search overlay shown in a window of its own, filling it; null when it does not load.
+QQuickItem *openOverlay(WindowFixture &fixture, QmlHarness &qml)
+{
+    fixture.app->chrome()->setShowSearch(true);
+    QQuickItem *overlay = qml.loadItem(
+        QUrl(u"qrc:/Mivra/Search/SearchOverlay.qml"_s),
+        fixture.services({"api", "auth", "chrome", "navigator", "askDock"}), QSize(1360, 880));
+    if (overlay)
+        QmlHarness::fillWindow(overlay);
+    return overlay;
+}
+
 bool shown(QQuickItem *root, const QString &name)
 {
     QQuickItem *item = QmlHarness::find(root, name);
@@ -60,13 +72,9 @@ void SearchViewTests::overlayWideAndNarrow()
                              "SearchResultsBody", "SortMenu", "NoResultsView", "ResultRow",
                              "FacetsPanel", "FacetRow", "SearchSectionLabel"})
         QVERIFY2(qml.compiles(QUrl(u"qrc:/Mivra/Search/%1.qml"_s.arg(QLatin1String(file)))), file);
-    fixture.app->chrome()->setShowSearch(true);
-    QQuickItem *overlay = qml.loadItem(
-        QUrl(u"qrc:/Mivra/Search/SearchOverlay.qml"_s),
-        fixture.services({"api", "auth", "chrome", "navigator", "askDock"}), QSize(1360, 880));
+    QQuickItem *overlay = openOverlay(fixture, qml);
     QVERIFY(overlay);
     QQuickWindow *window = overlay->window();
-    QmlHarness::fillWindow(overlay);
     SearchOverlayModel *model = modelOf(overlay);
     QVERIFY(model);
     model->setDefaults(&fixture.defaults);
@@ -260,13 +268,9 @@ void SearchViewTests::rowsAreKeyboardButtons()
     WindowFixture fixture;
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
-    fixture.app->chrome()->setShowSearch(true);
-    QQuickItem *overlay = qml.loadItem(
-        QUrl(u"qrc:/Mivra/Search/SearchOverlay.qml"_s),
-        fixture.services({"api", "auth", "chrome", "navigator", "askDock"}), QSize(1360, 880));
+    QQuickItem *overlay = openOverlay(fixture, qml);
     QVERIFY(overlay);
     QQuickWindow *window = overlay->window();
-    QmlHarness::fillWindow(overlay);
     SearchOverlayModel *model = modelOf(overlay);
     QTRY_VERIFY(QmlHarness::find(overlay, u"searchField"_s)->hasActiveFocus());
     type(window, u"renewal"_s);
@@ -312,13 +316,9 @@ void SearchViewTests::longResultsAreMadeAsScrolledTo()
     fixture.service->setFlood({400, 0, false});
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
-    fixture.app->chrome()->setShowSearch(true);
-    QQuickItem *overlay = qml.loadItem(
-        QUrl(u"qrc:/Mivra/Search/SearchOverlay.qml"_s),
-        fixture.services({"api", "auth", "chrome", "navigator", "askDock"}), QSize(1360, 880));
+    QQuickItem *overlay = openOverlay(fixture, qml);
     QVERIFY(overlay);
     QQuickWindow *window = overlay->window();
-    QmlHarness::fillWindow(overlay);
     SearchOverlayModel *model = modelOf(overlay);
     model->runSearchFor(u"renewal"_s);
     QTRY_COMPARE(model->resultsState(), ContentState::List);

@@ -2,33 +2,7 @@
 
 #include "UI/MeetingPickers/PickerRules.h"
 
-RecordingPickerModel::RecordingPickerModel(QObject *parent)
-    : DropdownPicker(parent), m_rows(new RowList<PickerListRow>(this))
-{
-    connect(this, &DropdownPicker::changed, this, [this] {
-        m_rowsStale = true;
-        if (isOpen())
-            refreshRows();
-    });
-    connect(this, &DropdownPicker::openChanged, this, [this] {
-        if (isOpen())
-            refreshRows();
-    });
-}
-
-RowList<PickerListRow> *RecordingPickerModel::rows() const
-{
-    refreshRows();
-    return m_rows;
-}
-
-void RecordingPickerModel::refreshRows() const
-{
-    if (!m_rowsStale)
-        return;
-    m_rowsStale = false;
-    m_rows->setRows(rowList());
-}
+RecordingPickerModel::RecordingPickerModel(QObject *parent) : ListDropdownPicker(parent) {}
 
 bool RecordingPickerModel::available() const
 {

@@ -5,13 +5,11 @@
 // version, and the footer pins the version on show for everybody. The pin button stays disabled
 // until the pin (and the reload after it) has finished.
 
-#include "Models/RowList.h"
-#include "UI/MeetingPickers/DropdownPicker.h"
-#include "UI/MeetingPickers/PickerRules.h"
+#include "UI/MeetingPickers/ListDropdownPicker.h"
 
 #include <QCoro/QCoroTask>
 
-class VersionPickerModel : public DropdownPicker {
+class VersionPickerModel : public ListDropdownPicker {
     Q_OBJECT
     QML_ELEMENT
     // The toolbar button is shown: two versions or more and the contents are final.
@@ -20,7 +18,6 @@ class VersionPickerModel : public DropdownPicker {
     Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY changed)
     // The version on show is not the pinned one: the button's dot and the card's pin footer.
     Q_PROPERTY(bool unpinned READ unpinned NOTIFY changed)
-    Q_PROPERTY(TypedListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool pinning READ pinning NOTIFY pinningChanged)
 
 public:
@@ -29,11 +26,7 @@ public:
     bool available() const;
     QString buttonLabel() const;
     bool unpinned() const;
-    // The rows as the meeting's model has them now; `rows` follows them. A meeting of many
-    // versions changes several times while it loads: the rows are worked out again only while
-    // the dropdown is open, and once when it opens or is read after a change.
-    QList<PickerListRow> rowList() const;
-    RowList<PickerListRow> *rows() const;
+    QList<PickerListRow> rowList() const override;
     bool pinning() const { return m_pinning; }
 
     // Closes and shows the version (the one already shown is loaded again).
@@ -47,8 +40,5 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> runPin();
     void setPinning(bool pinning);
-    void refreshRows() const;
     bool m_pinning = false;
-    RowList<PickerListRow> *m_rows;
-    mutable bool m_rowsStale = true;
 };
