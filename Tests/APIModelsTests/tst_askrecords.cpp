@@ -250,6 +250,42 @@ private slots:
         QCOMPARE(at.reviewSpeakers.size(), qsizetype(speakers));
         QCOMPARE(at.reviewSpeakers.last().name.size(), qsizetype(nameCharacters));
     }
+
+    // A flooded tick keeps its first suggestions and lines and the latest segments judged.
+    void oversizedTickIsCutWhenRead()
+    {
+        using namespace AssistantTickLimits;
+        const auto numbered = [](qsizetype count, auto entry) {
+            QJsonArray list;
+            for (qsizetype i = 0; i < count; ++i)
+                list.append(entry(u"n%1"_s.arg(i)));
+            return list;
+        };
+        const auto text = [](const QString &n) { return QJsonValue(n); };
+        const auto suggestion = [](const QString &n) { return QJsonObject{{"text"_L1, n}}; };
+        const auto segment = [](const QString &n) { return QJsonObject{{"text"_L1, n}}; };
+        const auto tick = [&](qsizetype over) {
+            return AssistantTickResponse::fromJson(
+                QJsonObject{{"suggestions"_L1, numbered(suggestions + over, suggestion)},
+                            {"coveredPrepLines"_L1, numbered(lines + over, text)},
+                            {"coveredPersonalLines"_L1, numbered(lines + over, text)},
+                            {"coveredSharedLines"_L1, numbered(lines + over, text)},
+                            {"newCommitments"_L1, numbered(lines + over, text)},
+                            {"segments"_L1, numbered(segments + over, segment)}});
+        };
+        for (const qsizetype over : {qsizetype(0), qsizetype(1), qsizetype(5000)}) {
+            const AssistantTickResponse r = tick(over);
+            QCOMPARE(r.suggestions->size(), suggestions);
+            QCOMPARE(*r.suggestions->last().text, u"n%1"_s.arg(suggestions - 1));
+            for (const std::optional<QStringList> *list :
+                 {&r.coveredPrepLines, &r.coveredPersonalLines, &r.coveredSharedLines,
+                  &r.newCommitments})
+                QCOMPARE(**list, *tick(0).coveredPrepLines);
+            QCOMPARE(r.segments->size(), segments);
+            QCOMPARE(*r.segments->first().text, u"n%1"_s.arg(over));
+            QCOMPARE(*r.segments->last().text, u"n%1"_s.arg(segments + over - 1));
+        }
+    }
 };
 
 #include "MivraModelText/ModelText.h"

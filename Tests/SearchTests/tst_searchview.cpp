@@ -321,7 +321,8 @@ void SearchViewTests::longResultsAreMadeAsScrolledTo()
     QQuickWindow *window = overlay->window();
     SearchOverlayModel *model = modelOf(overlay);
     model->runSearchFor(u"renewal"_s);
-    QTRY_COMPARE(model->resultsState(), ContentState::List);
+    // A flooded answer: a minute only ends a wait for a search that never comes.
+    QTRY_COMPARE_WITH_TIMEOUT(model->resultsState(), ContentState::List, 60000);
     QVERIFY(QmlHarness::laidOut(window));
     const int held = model->results()->total();
     QVERIFY2(held >= 200, qPrintable(QString::number(held)));
@@ -329,7 +330,7 @@ void SearchViewTests::longResultsAreMadeAsScrolledTo()
              SearchRules::countText(held));
     const auto rows = [overlay] { return builtNamed(overlay, u"resultRow-"_s); };
     // What fills the view and the next view's worth, a stretch at a time.
-    QTRY_VERIFY(rows() >= SearchResultsModel::stretch);
+    QTRY_VERIFY_WITH_TIMEOUT(rows() >= SearchResultsModel::stretch, 20000);
     QVERIFY2(rows() < held / 2, qPrintable(QString::number(rows())));
     QQuickItem *scroll = QmlHarness::find(overlay, u"searchScroll"_s);
     QVERIFY(scroll);

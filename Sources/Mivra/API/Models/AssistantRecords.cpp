@@ -77,6 +77,16 @@ AssistantTickResponse AssistantTickResponse::fromJson(const QJsonValue &value)
     r.segments = Json::optionalList(o, "segments"_L1, &Segment::fromJson);
     r.cursor = Json::optionalString(o, "cursor"_L1);
     r.catchingUp = Json::optionalBool(o, "catchingUp"_L1);
+    const auto keepFirst = [](auto &list, qsizetype most) {
+        if (list && list->size() > most)
+            list->resize(most);
+    };
+    keepFirst(r.suggestions, AssistantTickLimits::suggestions);
+    for (std::optional<QStringList> *lines :
+         {&r.coveredPrepLines, &r.coveredPersonalLines, &r.coveredSharedLines, &r.newCommitments})
+        keepFirst(*lines, AssistantTickLimits::lines);
+    if (r.segments && r.segments->size() > AssistantTickLimits::segments)
+        r.segments->remove(0, r.segments->size() - AssistantTickLimits::segments);
     return r;
 }
 

@@ -43,7 +43,15 @@ struct AssistantTickResponseSegment {
     static AssistantTickResponseSegment fromJson(const QJsonValue &value);
 };
 
-// Every field optional and strict.
+// How much of a tick's answer is kept: the assistant shows a few cards a step, and every kept entry
+// is weighed on the window's thread against the call's prep and transcript.
+namespace AssistantTickLimits {
+inline constexpr qsizetype suggestions = 20; // the first ones
+inline constexpr qsizetype lines = 200;      // of each covered and promised list, the first ones
+inline constexpr qsizetype segments = 500;   // of the transcript judged, the latest ones
+} // namespace AssistantTickLimits
+
+// Every field optional and strict; the lists cut to `AssistantTickLimits` as they are read.
 struct AssistantTickResponse {
     using Suggestion = AssistantTickResponseSuggestion;
     using Segment = AssistantTickResponseSegment;
