@@ -154,7 +154,6 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     auto *motion = new Desktop::ReducedMotion(QDBusConnection::sessionBus(), this);
     connect(motion, &Desktop::ReducedMotion::reducedChanged, this, &Motion::setReduced);
     motion->start();
-    m_motion = motion;
 
     App::Services services;
     services.openExternalUrl = m_openExternalUrl;
@@ -320,13 +319,13 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     // The tray item (its menu, icon and the desktop's tray) comes after the first frame of the
     // window's first screen, so it never delays that frame; a start at login makes it at once.
     const bool background = m_background;
-    afterFirstScreenFrame(background, [this, background] {
+    afterFirstScreenFrame(background, [this, background, motion] {
         // What the first screen does not need: the "mivra:" link registration (files written
         // and synced), gsettings' answer on motion (a process started), the system's network
         // backend (plugins, GIO, the system bus), the call detector's display connection (round
         // trips to the X server; its first scan is seconds away) and the update check.
         Desktop::UrlSchemeHandler::ensureRegistered(QCoreApplication::applicationFilePath());
-        m_motion->allowHelpers();
+        motion->allowHelpers();
         m_app->connectivity()->watchSystemNetwork();
         m_app->detector()->openDisplay();
         m_app->updateMonitor()->start();

@@ -19,7 +19,6 @@ class QQuickWindow;
 class UserDefaults;
 namespace Desktop {
 class DBusNotificationCenter;
-class ReducedMotion;
 class SingleInstance;
 } // namespace Desktop
 
@@ -82,7 +81,6 @@ private:
     Desktop::DBusNotificationCenter *m_notifications = nullptr;
     App *m_app = nullptr;
     MenuBarController *m_menuBar = nullptr;
-    Desktop::ReducedMotion *m_motion = nullptr;
     RecordingAutomation *m_automation = nullptr;
     QPointer<QQuickWindow> m_window;
     // A tray item shows the program while no window does.

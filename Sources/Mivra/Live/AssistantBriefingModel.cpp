@@ -207,7 +207,7 @@ QCoro::Task<> AssistantBriefingModel::rebuildContextBrief()
     in.userName = m_call.userName;
     if (m_call.auth && m_call.auth->user())
         in.email = m_call.auth->user()->email;
-    const Background out = co_await QtConcurrent::run(
+    Background out = co_await QtConcurrent::run(
         [](Background background) {
             background.derive();
             return background;
@@ -215,10 +215,10 @@ QCoro::Task<> AssistantBriefingModel::rebuildContextBrief()
         std::move(in));
     if (!self || rebuild != m_generation || session != m_call.session)
         co_return;
-    m_contextBrief = out.contextBrief;
-    m_carryovers = out.carryovers;
-    m_responsibilityTopics = out.responsibilityTopics;
-    m_openItems = out.openItems;
+    m_contextBrief = std::move(out.contextBrief);
+    m_carryovers = std::move(out.carryovers);
+    m_responsibilityTopics = std::move(out.responsibilityTopics);
+    m_openItems = std::move(out.openItems);
     emit carryoversChanged();
     co_await refreshStartupBriefing(teamId);
 }

@@ -461,8 +461,10 @@ QCoro::Task<void> ActionItemsPageModel::load()
     } else {
         loaded = co_await QtConcurrent::run(&ActionItemsPageModel::arranged, std::move(*items),
                                             std::move(listed));
-        if (!self || !applies(token) || team != activeTeamId())
+        if (!self || !applies(token) || team != activeTeamId()) {
+            WorkedApart::letGo(std::move(loaded));
             co_return;
+        }
     }
     QHash<QString, Review> reviewsBefore = std::exchange(m_reviews, std::move(loaded.reviews));
     ActionItemBoardRows::Meetings meetingsBefore =

@@ -12,6 +12,7 @@
 #include <QCoro/QCoroSignal>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <utility>
 
 using namespace TodayRules;
@@ -490,11 +491,21 @@ void TodayPageModel::actOnNeed(const QString &needId)
 
 MeetingRecord TodayPageModel::meeting(const QString &reviewId) const
 {
-    for (const QList<Review> *list : {&m_records.reviews, &m_records.liveBots}) {
-        for (const Review &review : *list) {
-            if (review.id == reviewId)
-                return MeetingRecords::of(review);
-        }
+    // Between loads only the meetings of the rows are kept whole; another one (a need's target)
+    // is handed over by its id and title, for the page to read.
+    const auto inRows = [&reviewId](const auto &rows) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&reviewId](const auto &row) { return row.reviewId == reviewId; });
+    };
+    const bool whole = inRows(m_lists.recent) || inRows(m_lists.processing);
+    for (const Review &review : m_records.liveBots) {
+        if (review.id == reviewId)
+            return MeetingRecords::of(review);
+    }
+    for (const Review &review : m_records.reviews) {
+        if (review.id == reviewId)
+            return whole ? MeetingRecords::of(review)
+                         : MeetingRecord(review.id, review.uriId, review.displayTitle());
     }
     return {};
 }
