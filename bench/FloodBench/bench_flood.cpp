@@ -16,7 +16,6 @@
 // The heap is the program's: one arena for every thread, handed back once the window is still.
 
 #include "API/APIClient.h"
-#include "API/DecodingHeap.h"
 #include "App/App.h"
 #include "Auth/AuthManager.h"
 #include "Automation/CallAssistantHost.h"
@@ -238,8 +237,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QQuickWindow &window = *shown;
-    new Shell::IdleMemoryRelease(&window);     // the window owns it
-    DecodingHeap::setTrimAfterDecoding(false); // as the program's main
+    new Shell::IdleMemoryRelease(&window); // the window owns it, as in the program
     window.resize(1400, 900);
     // The call overlay in the window's engine, as the program makes it; shown over the recording.
     MeetingOverlayController overlay(centre.api(), centre.auth(), &engine, &bench.defaults);

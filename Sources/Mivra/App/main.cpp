@@ -30,7 +30,6 @@
 // - On X the window's picture shared with the server is populated in one call before a frame
 //   draws into a new one (Shell::WindowPictureMapping).
 
-#include "API/DecodingHeap.h"
 #include "App/AppBootstrap.h"
 #include "App/StartHeap.h"
 #include "Platform/Desktop/SessionBus.h"
@@ -110,8 +109,6 @@ int main(int argc, char **argv)
     if (!window)
         return 1;
     new Shell::IdleMemoryRelease(window); // the window owns it
-    // It hands the heap back once the window is still, not under the window's feet.
-    DecodingHeap::setTrimAfterDecoding(false);
     const Shell::WindowPictureMapping *picture = Shell::WindowPictureMapping::attach(window);
 
     // Smoke runs and the start-up benchmark: report the first rendered frame (with "signed-in",

@@ -8,17 +8,6 @@
 #include <QCoro/QCoroTimer>
 #include <chrono>
 
-namespace {
-
-bool sameContent(const std::optional<LiveSummaryContent> &shown, const LiveSummaryContent &next)
-{
-    return shown && shown->title == next.title && shown->overview == next.overview &&
-           shown->sections == next.sections && shown->questions == next.questions &&
-           shown->topics == next.topics && shown->shortened == next.shortened;
-}
-
-} // namespace
-
 LiveSummaryModel::LiveSummaryModel(QObject *parent) : QObject(parent) {}
 
 bool LiveSummaryModel::hasContent(const std::optional<LiveSummaryContent> &content)
@@ -93,7 +82,7 @@ QCoro::Task<bool> LiveSummaryModel::poll(quint64 generation, QPointer<APIClient>
             co_return true;
         // A poll that brings what is shown already changes nothing: every view of the notes
         // would otherwise be made again each period.
-        if (answer.summary && !sameContent(self->m_content, *answer.summary)) {
+        if (answer.summary && self->m_content != answer.summary) {
             self->m_content = answer.summary;
             Q_EMIT self->contentChanged();
         }

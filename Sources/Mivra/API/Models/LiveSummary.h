@@ -110,6 +110,7 @@ struct LiveSummaryContent {
     std::optional<QList<LiveSummaryTopic>> topics;
     // Read from a larger answer and cut to the limits above; not part of the record's JSON.
     bool shortened = false;
+    friend bool operator==(const LiveSummaryContent &, const LiveSummaryContent &) = default;
 
     // Whether there is a summary to show: an overview line or a section. Questions and topics
     // alone are no summary, on the live screens and on the meeting page alike.

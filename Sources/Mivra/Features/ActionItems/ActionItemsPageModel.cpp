@@ -326,9 +326,7 @@ void ActionItemsPageModel::showItems(QList<ActionItem> items, bool statusOnly,
     // The labels read the option lists of the items.
     if (!statusOnly) {
         m_options = std::move(options);
-        if (m_openFilter != OpenFilter::NoFilter)
-            rebuildOptions();
-        emit optionsChanged();
+        followOptions(false);
         return;
     }
     // A status change reorders the items, and a meeting's or an assignee's first item names its

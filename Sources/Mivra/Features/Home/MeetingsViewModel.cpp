@@ -283,6 +283,7 @@ void MeetingsViewModel::setUpcoming(Upcoming upcoming)
         WorkedApart::empty(m_upcomingReviews, m_upcomingEvents);
     m_upcomingReviews = std::move(upcoming.reviews);
     m_upcomingEvents = std::move(upcoming.events);
+    ++m_upcomingSet;
     const std::optional<Team> team = activeTeam();
     const int before = m_upcoming->rowCount();
     m_upcoming->setEntries(upcoming.shown, team ? team->recordVideo : true,
@@ -295,6 +296,7 @@ void MeetingsViewModel::setUpcoming(Upcoming upcoming)
 QCoro::Task<void> MeetingsViewModel::followUpcomingClock()
 {
     const quint64 generation = m_upcomingGeneration;
+    const quint64 set = m_upcomingSet;
     const QDateTime now = this->now();
     const auto work = [](const QList<Review> &reviews, const QList<CalendarEvent> &events,
                          const QDateTime &now) {
@@ -306,8 +308,8 @@ QCoro::Task<void> MeetingsViewModel::followUpcomingClock()
     } else {
         QPointer<MeetingsViewModel> self(this);
         upcoming.shown = co_await QtConcurrent::run(work, upcoming.reviews, upcoming.events, now);
-        // A load landed meanwhile: it has measured its own lists.
-        if (!self || generation != m_upcomingGeneration)
+        // A load started or landed meanwhile: it measures its own lists.
+        if (!self || generation != m_upcomingGeneration || set != m_upcomingSet)
             co_return;
     }
     setUpcoming(std::move(upcoming));

@@ -190,6 +190,7 @@ private:
     bool m_upcomingLoaded = false;
     bool m_refreshingUpcoming = false;
     quint64 m_upcomingGeneration = 0;
+    quint64 m_upcomingSet = 0; // counts the upcoming lists set: a clock follow of older ones yields
     QDateTime m_fixedNow;
     QDate m_feedDay; // the day the feed's labels and date window were derived on
     QUrl m_dashboardUrl;

@@ -1,5 +1,7 @@
 #include "UI/Shell/IdleMemoryRelease.h"
 
+#include "API/DecodingHeap.h"
+
 #include <QQuickWindow>
 #include <QThreadPool>
 
@@ -17,6 +19,9 @@ IdleMemoryRelease::IdleMemoryRelease(QQuickWindow *window, std::chrono::millisec
     connect(&m_still, &QTimer::timeout, this, &IdleMemoryRelease::release);
     // Frames may be swapped on the render thread; the restart runs here.
     connect(window, &QQuickWindow::frameSwapped, this, [this] { m_still.start(); });
+    // The heap is handed back here, once the window is still, not after each decoding under the
+    // window's feet.
+    DecodingHeap::setTrimAfterDecoding(false);
 }
 
 void IdleMemoryRelease::release()
