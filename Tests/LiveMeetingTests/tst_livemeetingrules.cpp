@@ -3,8 +3,10 @@
 
 #include "Features/LiveMeeting/LiveMeetingRules.h"
 #include "Features/LiveMeeting/LiveStylePicker.h"
+#include "Features/LiveMeeting/LiveWaveformBars.h"
 #include "LiveFeeds/LiveTranscriptModel.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace LiveMeetingRules;
@@ -83,6 +85,37 @@ private Q_SLOTS:
             const double loud = waveformBarHeight(1.7, true, 12.3 + i, i);
             QVERIFY(loud >= 2 && loud <= 14);
         }
+    }
+
+    // The motion clock ticks while a recording runs; a tick that leaves every bar where it was
+    // (silence, a paused recording) asks for no frame of the window.
+    void theWaveformDrawsOnlyWhatMoved_data()
+    {
+        QTest::addColumn<double>("level");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("silence") << 0.0 << true << false;
+        QTest::newRow("paused, loud") << 0.9 << false << false;
+        QTest::newRow("speech") << 0.6 << true << true;
+    }
+    void theWaveformDrawsOnlyWhatMoved()
+    {
+        QFETCH(double, level);
+        QFETCH(bool, active);
+        QFETCH(bool, moves);
+        LiveWaveformBars bars;
+        bars.setActiveColor(Qt::blue);
+        bars.setIdleColor(Qt::gray);
+        bars.setLevel(level);
+        bars.setActive(active);
+        QSignalSpy drawn(&bars, &LiveWaveformBars::drawnChanged);
+        for (int tick = 1; tick <= 15; ++tick)
+            bars.setSeconds(tick / 15.0);
+        QCOMPARE(drawn.isEmpty(), !moves);
+        // Whatever the ticks did, a change of state is drawn.
+        drawn.clear();
+        bars.setActive(!active);
+        QVERIFY(!drawn.isEmpty());
     }
 
     void theHeaderSaysWhatIsRecorded_data()
@@ -307,5 +340,5 @@ private Q_SLOTS:
 
 #include "SuiteRegistry.h"
 
-MIVRA_TEST_SUITE(LiveMeetingRulesTest, Core)
+MIVRA_TEST_SUITE(LiveMeetingRulesTest, Gui)
 #include "tst_livemeetingrules.moc"

@@ -769,8 +769,10 @@ private Q_SLOTS:
         *stats = crowd;
         QTRY_COMPARE_WITH_TIMEOUT(model->speakerCount(), 23, 10000);
         QTRY_COMPARE(speakerCards(view).size(), 20);
-        QCOMPARE(model->speakerCards().first().toMap().value("name"), QVariant(u"Guest 1"_s));
-        QCOMPARE(model->speakerCards().last().toMap().value("name"), QVariant(u"Guest 20"_s));
+        QCOMPARE(model->speakerCards()->rows().first().speaker.value("name"),
+                 QVariant(u"Guest 1"_s));
+        QCOMPARE(model->speakerCards()->rows().last().speaker.value("name"),
+                 QVariant(u"Guest 20"_s));
         QCOMPARE(badge(), QStringLiteral("23"));
         QTRY_COMPARE(unlistedNote(), u"3 more speakers are not listed here."_s);
         crowd.removeLast();
@@ -780,6 +782,16 @@ private Q_SLOTS:
         *stats = QJsonArray{with(ann, "talkTimePercent", 60), bo, cy};
         QTRY_COMPARE_WITH_TIMEOUT(speakerCards(view).size(), 3, 10000);
         QCOMPARE(unlistedNote(), QString());
+
+        // A speaker the statistics list again and again is one card and counted once.
+        QJsonArray repeated;
+        for (int i = 0; i < 30; ++i)
+            repeated.append(with(ann, "talkTimePercent", 60));
+        repeated.append(with(cy, "talkTimePercent", 40));
+        *stats = repeated;
+        QTRY_COMPARE_WITH_TIMEOUT(badge(), QStringLiteral("2"), 10000);
+        QTRY_COMPARE(speakerCards(view).size(), 1);
+        QCOMPARE(unlistedNote(), u"1 more speaker is not listed here."_s);
 
         // The numbers gone: the names again.
         *stats = QJsonArray{with(ann, "segmentCount", 3)};

@@ -147,18 +147,17 @@ Rectangle {
                         text: "Speakers appear as people talk."
                     }
                     Repeater {
-                        model: root.model.hasSpeakerAnalytics ? root.model.speakerCards : []
+                        model: root.model.hasSpeakerAnalytics ? root.model.speakerCards : null
                         delegate: SpeakerStatCard {
                             id: card
-                            required property var modelData
+                            required property string code
+                            required speaker
                             objectName: "speakerCard"
                             width: speakersList.width
-                            speaker: card.modelData
-                            expanded: root.speakerExpanded
-                                      && root.expandedSpeaker === card.modelData.code
+                            expanded: root.speakerExpanded && root.expandedSpeaker === card.code
                             onToggled: {
                                 const open = !card.expanded;
-                                root.expandedSpeaker = card.modelData.code;
+                                root.expandedSpeaker = card.code;
                                 root.speakerExpanded = open;
                             }
                         }

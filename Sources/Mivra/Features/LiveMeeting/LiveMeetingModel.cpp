@@ -29,8 +29,9 @@ LiveMeetingModel::LiveMeetingModel(QObject *parent)
       m_header(new LiveHeaderModel(this)), m_folds(new LiveInsightFolds(this)),
       m_listDevices(soundServerInputs), m_sections(new RowList<LiveSummarySectionRow>(this)),
       m_questions(new RowList<LiveQuestionRow>(this)), m_topics(new RowList<LiveTopicRow>(this)),
-      m_heard(new RowList<HeardSpeakerRow>(this)), m_deviceRows(new RowList<InputDeviceRow>(this)),
-      m_mainTab(MeetingTab::Summary), m_leftFraction(LiveMeetingRules::defaultFraction)
+      m_cards(new RowList<LiveSpeakerCardRow>(this)), m_heard(new RowList<HeardSpeakerRow>(this)),
+      m_deviceRows(new RowList<InputDeviceRow>(this)), m_mainTab(MeetingTab::Summary),
+      m_leftFraction(LiveMeetingRules::defaultFraction)
 {
     // A long summary's sections and cards are made as their column scrolls toward them.
     m_sections->setStretch(LiveMeetingRules::summarySectionsStretch);
@@ -419,29 +420,50 @@ QVariantMap LiveMeetingModel::summarySection(int position, int) const
 void LiveMeetingModel::refreshSpeakers()
 {
     ShownSpeakers next;
+    QList<LiveSpeakerCardRow> cards;
     if (RecordingController *r = m_recorder) {
         const LiveSpeakerStatsModel *stats = r->liveFeeds()->speakerStats();
         next.analytics = LiveMeetingRules::hasSpeakerAnalytics(stats->speakers());
-        next.cards = stats->cards(LiveMeetingRules::speakerCardsListed);
-        next.count = stats->count();
+        if (next.analytics) {
+            // A speaker the statistics list twice is one speaker, with one card.
+            QSet<QString> codes;
+            codes.reserve(std::min<qsizetype>(stats->speakers().size(), 1024));
+            for (const SpeakerStat &stat : stats->speakers())
+                codes.insert(stat.code);
+            next.count = int(codes.size());
+            for (const QVariant &card : stats->cards(LiveMeetingRules::speakerCardsListed)) {
+                const QVariantMap map = card.toMap();
+                cards.append({map.value(QStringLiteral("code")).toString(), map});
+            }
+            dropRepeatedKeys(cards, [](const LiveSpeakerCardRow &row) { return row.code; });
+            next.listed = int(cards.size());
+        } else {
+            next.count = stats->count();
+        }
         const LiveTranscriptModel *transcript = r->liveFeeds()->transcription();
-        const QStringList names = LiveMeetingRules::heardSpeakers(
-            transcript->segments(),
-            [r](const QString &code) { return r->speakers()->liveSpeakerName(code); },
-            [r](std::optional<double> at) { return r->speakers()->baseSpeakerName(at); });
+        // The names heard stand in for the cards until the statistics have numbers.
+        const QStringList names =
+            next.analytics
+                ? QStringList()
+                : LiveMeetingRules::heardSpeakers(
+                      transcript->segments(),
+                      [r](const QString &code) { return r->speakers()->liveSpeakerName(code); },
+                      [r](std::optional<double> at) { return r->speakers()->baseSpeakerName(at); });
         for (const QString &name : names) {
             const LiveSpeakerDisplay display = r->speakers()->speakerDisplay(name);
             next.heard.append({name, display.initials, QColor::fromRgba(display.rgb)});
         }
         next.lines = transcript->segmentCount() + transcript->interimCount();
     }
-    const bool cards = next.analytics != m_shownSpeakers.analytics ||
-                       next.count != m_shownSpeakers.count || next.cards != m_shownSpeakers.cards;
+    const bool counts = next.analytics != m_shownSpeakers.analytics ||
+                        next.count != m_shownSpeakers.count ||
+                        next.listed != m_shownSpeakers.listed;
     const bool heard = next.heard != m_shownSpeakers.heard;
     const bool lines = next.lines != m_shownSpeakers.lines;
     m_shownSpeakers = std::move(next);
+    m_cards->setRows(std::move(cards));
     m_heard->setRows(m_shownSpeakers.heard);
-    if (cards)
+    if (counts)
         emit speakersChanged();
     if (heard)
         emit heardSpeakersChanged();

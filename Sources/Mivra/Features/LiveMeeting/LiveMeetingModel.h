@@ -89,9 +89,10 @@ class LiveMeetingModel : public QObject {
     Q_PROPERTY(TypedListModel *questions READ questions CONSTANT)
     Q_PROPERTY(TypedListModel *topics READ topics CONSTANT)
     Q_PROPERTY(bool hasSpeakerAnalytics READ hasSpeakerAnalytics NOTIFY speakersChanged)
-    // The statistics cards (LiveSpeakerStatsModel's, the first `speakerCardsListed`), how many
-    // speakers the statistics have and how many of them have no card; the names heard.
-    Q_PROPERTY(QVariantList speakerCards READ speakerCards NOTIFY speakersChanged)
+    // The statistics cards (LiveSpeakerStatsModel's, of the first `speakerCardsListed`, a speaker
+    // listed twice once), how many speakers the statistics have (each once) and how many of them
+    // have no card; the names heard.
+    Q_PROPERTY(TypedListModel *speakerCards READ speakerCards CONSTANT)
     Q_PROPERTY(int speakerCount READ speakerCount NOTIFY speakersChanged)
     Q_PROPERTY(int unlistedSpeakers READ unlistedSpeakers NOTIFY speakersChanged)
     Q_PROPERTY(TypedListModel *heardSpeakers READ heardSpeakers CONSTANT)
@@ -163,12 +164,9 @@ public:
     RowList<LiveQuestionRow> *questions() const { return m_questions; }
     RowList<LiveTopicRow> *topics() const { return m_topics; }
     bool hasSpeakerAnalytics() const { return m_shownSpeakers.analytics; }
-    QVariantList speakerCards() const { return m_shownSpeakers.cards; }
+    RowList<LiveSpeakerCardRow> *speakerCards() const { return m_cards; }
     int speakerCount() const { return m_shownSpeakers.count; }
-    int unlistedSpeakers() const
-    {
-        return m_shownSpeakers.count - int(m_shownSpeakers.cards.size());
-    }
+    int unlistedSpeakers() const { return m_shownSpeakers.count - m_shownSpeakers.listed; }
     RowList<HeardSpeakerRow> *heardSpeakers() const { return m_heard; }
     int lineCount() const { return m_shownSpeakers.lines; }
 
@@ -249,7 +247,7 @@ private:
     };
     struct ShownSpeakers {
         bool analytics = false;
-        QVariantList cards;
+        int listed = 0; // cards
         int count = 0;
         QList<HeardSpeakerRow> heard;
         int lines = 0;
@@ -261,6 +259,7 @@ private:
     int m_sectionRevision = 0;
     RowList<LiveQuestionRow> *m_questions;
     RowList<LiveTopicRow> *m_topics;
+    RowList<LiveSpeakerCardRow> *m_cards;
     RowList<HeardSpeakerRow> *m_heard;
     RowList<InputDeviceRow> *m_deviceRows;
     ShownSummary m_shownSummary;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // A section of the summary by its place; `revision` moves whenever the section at that place
 // changed, so a view reads it again (LiveMeetingModel::summarySection).
@@ -46,6 +47,19 @@ public:
     QString description;
     int key() const { return position; }
     bool operator==(const LiveTopicRow &) const = default;
+};
+
+// A speaker's statistics card as the kit's card reads it (LiveSpeakerStatsModel::cards), by the
+// speaker's code: a refresh changes a card in place, and a code listed twice shows once.
+struct LiveSpeakerCardRow {
+    Q_GADGET
+    Q_PROPERTY(QString code MEMBER code)
+    Q_PROPERTY(QVariantMap speaker MEMBER speaker)
+public:
+    QString code;
+    QVariantMap speaker;
+    const QString &key() const { return code; }
+    bool operator==(const LiveSpeakerCardRow &) const = default;
 };
 
 // A name heard in the transcript, with its tile's initials and colour.

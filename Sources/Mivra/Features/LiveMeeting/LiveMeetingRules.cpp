@@ -8,6 +8,7 @@
 #include "UI/Kit/Logic/TextHelpers.h"
 
 #include <QLocale>
+#include <QSet>
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
@@ -140,11 +141,14 @@ QStringList heardSpeakers(const QList<TranscriptSegment> &segments,
                           const std::function<QString(std::optional<double>)> &nameAt)
 {
     QStringList names;
+    QSet<QString> seen;
     for (const TranscriptSegment &segment : segments) {
         const QString code = segment.speaker.value_or(QString()).trimmed();
         const QString name = code.isEmpty() ? nameAt(segment.startSeconds) : nameForCode(code);
-        if (!name.isEmpty() && !names.contains(name))
-            names.append(name);
+        if (name.isEmpty() || seen.contains(name))
+            continue;
+        seen.insert(name);
+        names.append(name);
     }
     return names;
 }

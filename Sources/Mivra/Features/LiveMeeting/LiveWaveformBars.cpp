@@ -7,6 +7,7 @@
 LiveWaveformBars::LiveWaveformBars(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
+    redrawIfChanged();
 }
 
 template <typename T> void LiveWaveformBars::set(T &field, const T &value)
@@ -14,8 +15,24 @@ template <typename T> void LiveWaveformBars::set(T &field, const T &value)
     if (field == value)
         return;
     field = value;
-    update();
+    redrawIfChanged();
     Q_EMIT barsChanged();
+}
+
+void LiveWaveformBars::redrawIfChanged()
+{
+    static_assert(std::tuple_size_v<decltype(m_drawnHeights)> == LiveMeetingRules::waveformBars);
+    std::array<double, LiveMeetingRules::waveformBars> heights;
+    for (int i = 0; i < LiveMeetingRules::waveformBars; ++i)
+        heights[i] = LiveMeetingRules::waveformBarHeight(m_level, m_active, m_seconds, i);
+    const QColor color = m_active ? m_activeColor : m_idleColor;
+    if (m_drawn && heights == m_drawnHeights && color == m_drawnColor)
+        return;
+    m_drawn = true;
+    m_drawnHeights = heights;
+    m_drawnColor = color;
+    update();
+    Q_EMIT drawnChanged();
 }
 
 void LiveWaveformBars::setLevel(double level)
@@ -48,11 +65,10 @@ void LiveWaveformBars::paint(QPainter *painter)
     // 2-point bars 5 points apart with round ends, centred on the item's middle line.
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(m_active ? m_activeColor : m_idleColor);
+    painter->setBrush(m_drawnColor);
     const double origin = LiveMeetingRules::waveformOrigin(width());
     for (int i = 0; i < LiveMeetingRules::waveformBars; ++i) {
-        const double barHeight =
-            LiveMeetingRules::waveformBarHeight(m_level, m_active, m_seconds, i);
+        const double barHeight = m_drawnHeights[i];
         painter->drawRoundedRect(QRectF(origin + 5 * i, (height() - barHeight) / 2, 2, barHeight),
                                  1, 1);
     }

@@ -2,11 +2,13 @@
 
 // The waveform's 44 bars drawn as one item. Each bar an item of its own made the window work
 // out 44 bindings and redraw 44 nodes at every tick of the motion clock, most of what a
-// recording's screen cost while it stood still otherwise.
+// recording's screen cost while it stood still otherwise. A tick that leaves every bar as drawn
+// (silence keeps them at their floor) draws nothing.
 
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
+#include <array>
 
 class LiveWaveformBars : public QQuickPaintedItem {
     Q_OBJECT
@@ -36,13 +38,20 @@ public:
 
 Q_SIGNALS:
     void barsChanged();
+    // What the bars show changed: a new frame of them is drawn.
+    void drawnChanged();
 
 private:
     template <typename T> void set(T &field, const T &value);
+    // Asks for a frame when the bars' heights or colour differ from the last asked for.
+    void redrawIfChanged();
 
     double m_level = 0;
     bool m_active = false;
     double m_seconds = 0;
     QColor m_activeColor;
     QColor m_idleColor;
+    std::array<double, 44> m_drawnHeights{};
+    QColor m_drawnColor;
+    bool m_drawn = false;
 };
