@@ -316,7 +316,7 @@ private Q_SLOTS:
         auto *model = view->property("model").value<LiveMeetingModel *>();
         QVERIFY(model);
         QTRY_VERIFY_WITH_TIMEOUT(model->hasSummaryContent(), 10000);
-        QQuickItem *list = QmlHarness::find(view, QStringLiteral("liveSummarySections"));
+        QQuickItem *list = QmlHarness::find(view, QStringLiteral("summarySections"));
         QVERIFY(list);
         const auto made = [list] {
             const QList<QQuickItem *> children = list->childItems();

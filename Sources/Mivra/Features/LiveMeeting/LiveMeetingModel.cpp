@@ -378,6 +378,15 @@ void LiveMeetingModel::refreshSummary()
         next.hasContent != m_shownSummary.hasContent || next.content != m_shownSummary.content;
     const bool questions = next.questions != m_shownSummary.questions;
     const bool topics = next.topics != m_shownSummary.topics;
+    if (body) {
+        // The box's bullets, worked out once a summary rather than by each reading view.
+        const QVariantList actions = Kit::Summary::actionBullets(next.content);
+        next.actions = actions.mid(0, LiveMeetingRules::summaryActionsListed);
+        next.unlistedActions = int(actions.size() - next.actions.size());
+    } else {
+        next.actions = m_shownSummary.actions;
+        next.unlistedActions = m_shownSummary.unlistedActions;
+    }
     m_shownSummary = std::move(next);
     // A section keeps its revision while it stays as it was; a changed one gets a new one.
     const QVariantList maps = m_shownSummary.content.value(QStringLiteral("sections")).toList();
@@ -398,17 +407,6 @@ void LiveMeetingModel::refreshSummary()
         emit questionsChanged();
     if (topics)
         emit topicsChanged();
-}
-
-QVariantList LiveMeetingModel::listedActions(const QVariantMap &content)
-{
-    return Kit::Summary::actionBullets(content).mid(0, LiveMeetingRules::summaryActionsListed);
-}
-
-int LiveMeetingModel::unlistedActions(const QVariantMap &content)
-{
-    return std::max<int>(0, int(Kit::Summary::actionBullets(content).size()) -
-                                LiveMeetingRules::summaryActionsListed);
 }
 
 QVariantMap LiveMeetingModel::summarySection(int position, int) const

@@ -82,8 +82,9 @@ class LiveMeetingModel : public QObject {
     // The summary as the kit's summary views read it ({overview, sections}).
     Q_PROPERTY(QVariantMap summaryContent READ summaryContent NOTIFY summaryChanged)
     // The questions and the topics (`LiveMeetingRows.h`).
-    // The summary's overview lines.
-    Q_PROPERTY(QList<QString> summaryOverview READ summaryOverview NOTIFY summaryChanged)
+    // The action bullets of the summary its box lists, and how many more it has.
+    Q_PROPERTY(QVariantList summaryActions READ summaryActions NOTIFY summaryChanged)
+    Q_PROPERTY(int unlistedSummaryActions READ unlistedSummaryActions NOTIFY summaryChanged)
     // The summary's sections, a stretch at a time as the view comes near them.
     Q_PROPERTY(TypedListModel *summarySections READ summarySections CONSTANT)
     Q_PROPERTY(TypedListModel *questions READ questions CONSTANT)
@@ -154,13 +155,8 @@ public:
     // The section at `position` as the kit's section view reads it ({heading, timeRange,
     // bullets}); `revision` is the row's, for the view to read it again when it moves.
     Q_INVOKABLE QVariantMap summarySection(int position, int revision) const;
-    QStringList summaryOverview() const
-    {
-        return m_shownSummary.content.value(QStringLiteral("overview")).toStringList();
-    }
-    // The action bullets of `content` (the summary) the box lists, and how many more it has.
-    Q_INVOKABLE static QVariantList listedActions(const QVariantMap &content);
-    Q_INVOKABLE static int unlistedActions(const QVariantMap &content);
+    QVariantList summaryActions() const { return m_shownSummary.actions; }
+    int unlistedSummaryActions() const { return m_shownSummary.unlistedActions; }
     RowList<LiveQuestionRow> *questions() const { return m_questions; }
     RowList<LiveTopicRow> *topics() const { return m_topics; }
     bool hasSpeakerAnalytics() const { return m_shownSpeakers.analytics; }
@@ -242,6 +238,8 @@ private:
     struct ShownSummary {
         bool hasContent = false;
         QVariantMap content;
+        QVariantList actions;
+        int unlistedActions = 0;
         QList<LiveQuestionRow> questions;
         QList<LiveTopicRow> topics;
     };

@@ -127,68 +127,27 @@ Column {
         }
     }
 
-    // The kit's summary parts, as the meeting page shows them; its times show without links:
-    // nothing plays while recording. A long summary's sections are made as the screen scrolls
-    // toward them, a section's rows too, and its box lists the first action items with a count of
-    // the rest.
-    Column {
+    // The kit's summary view, as the meeting page shows it; its times show without links: nothing
+    // plays while recording. A long summary's sections are made as the screen scrolls toward
+    // them, a section's rows too, and its box lists the first action items with a count of the
+    // rest (both worked out once by the screen's model).
+    SummaryContentView {
         id: body
         objectName: "liveSummaryBody"
         visible: root.model.hasSummaryContent
         width: root.width
-        spacing: 24
-
-        SummaryOverview {
-            width: body.width
-            visible: root.model.summaryOverview.length > 0
-            lines: root.model.summaryOverview
-        }
-
-        Column {
-            id: sectionList
-            objectName: "liveSummarySections"
-            width: body.width
-            spacing: body.spacing
-            visible: root.model.summarySections.count > 0
-
-            Repeater {
-                model: root.model.summarySections
-
-                delegate: SummarySectionView {
-                    required property int position
-                    required property int revision
-
-                    width: sectionList.width
-                    section: root.model.summarySection(position, revision)
-                    flickable: root.flickable
-                }
-            }
-        }
-
-        Column {
-            width: body.width
-            spacing: 8
-            visible: actionsBox.actions.length > 0
-
-            ActionItemsBox {
-                id: actionsBox
-                objectName: "summaryActionItems"
-                width: body.width
-                actions: root.model.listedActions(root.model.summaryContent)
-            }
-            UnlistedNote {
-                objectName: "unlistedActionItems"
-                width: body.width
-                count: root.model.unlistedActions(root.model.summaryContent)
-                singular: "action item"
-                plural: "action items"
-            }
-        }
+        content: root.model.summaryContent
+        sectionRows: root.model.summarySections
+        sectionSource: root.model
+        flickable: root.flickable
+        showActionItems: true
+        actions: root.model.summaryActions
+        unlistedActions: root.model.unlistedSummaryActions
     }
 
     BuildAhead {
         flickable: root.flickable
-        target: sectionList
+        target: body.sectionList
         more: root.model.summarySections.count < root.model.summarySections.total
         onReached: root.model.summarySections.showMore()
     }
