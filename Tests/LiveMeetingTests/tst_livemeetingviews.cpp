@@ -15,11 +15,13 @@
 #include "Recorder/RecorderLiveFeeds.h"
 #include "Recording/SystemMicMute.h"
 #include "UI/Kit/Motion.h"
+#include "UI/Kit/MotionTicks.h"
 #include "UI/NotesEditor/MeetingTab.h"
 
 #include <algorithm>
 
 #include <QJsonArray>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -206,9 +208,25 @@ private Q_SLOTS:
         QQuickItem *icon = QmlHarness::find(chip, QStringLiteral("syncIcon"));
         QVERIFY(icon);
         const auto lift = [icon] { return icon->property("lift").toDouble(); };
+        // The cloud moves on the kit's slow steps (every second tick of the motion clock), the
+        // ticks a spinner draws on, so a window with both draws no frames for the bob alone.
+        auto *clock = qml.engine().singletonInstance<MotionTicks *>(
+            qmlTypeId("Mivra.Kit", 1, 0, "MotionTicks"));
+        QVERIFY(clock);
+        QList<int> movedAt; // the clock's count at each move
+        const QMetaObject::Connection moves =
+            connect(icon, &QQuickItem::opacityChanged, this,
+                    [&movedAt, clock] { movedAt.append(clock->count()); });
         QTRY_VERIFY(icon->opacity() < 0.75 && lift() < -1.1);
         QTRY_VERIFY(icon->opacity() > 0.97 && lift() > 1.1);
         QVERIFY(icon->opacity() >= 0.72);
+        disconnect(moves);
+        // (The first move is where it starts, at any tick.)
+        QVERIFY(movedAt.size() > 3);
+        for (qsizetype i = 2; i < movedAt.size(); ++i)
+            QVERIFY2(
+                movedAt.at(i) % 2 == movedAt.at(1) % 2,
+                qPrintable(u"moved at ticks %1 and %2"_s.arg(movedAt.at(1)).arg(movedAt.at(i))));
 
         chip->setProperty("synced", true);
         QTRY_VERIFY(icon->opacity() == 1.0 && lift() == 0.0);

@@ -9,8 +9,9 @@ Rectangle {
     objectName: "syncChip"
 
     property bool synced: false
-    // The time the bob follows, on the kit's shared motion clock.
-    readonly property real seconds: ticker.seconds
+    // The time the bob follows: the kit's slow steps (7.5 a second, the spinners' own), so a
+    // window with a spinner draws no frames of its own for the bob.
+    readonly property real seconds: ticker.slowSteps / 7.5
 
     MotionTicker {
         id: ticker
@@ -29,9 +30,10 @@ Rectangle {
         spacing: 6
 
         // While it syncs the cloud bobs 1.3 up and down and fades between 0.72 and full, 0.57 s
-        // each way, stepped 15 times a second (where the CPU draws the window every frame of a
-        // running animation costs a frame of the whole window); once synced it settles, still and
-        // opaque, within 0.15 s. With reduced motion it stays still and opaque throughout.
+        // each way, stepped 7.5 times a second (where the CPU draws the window every frame of a
+        // running animation costs a frame of the whole window; a recording syncs nearly all the
+        // time); once synced it settles, still and opaque, within 0.15 s. With reduced motion it
+        // stays still and opaque throughout.
         Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 14
