@@ -241,6 +241,34 @@ private Q_SLOTS:
         QVERIFY(AssistantStatusReport::parse(storedPersonalNotes()).themeType.has_value());
     }
 
+    // The prep the checks read every step: the notes without the status section, long notes cut
+    // to their first whole lines within the bound, and a change of the notes read again.
+    void thePrepIsTheNotesFirstLinesWithoutTheSection()
+    {
+        AssistantCall call;
+        fill(call);
+        Parts parts(call);
+        QString longNotes;
+        for (int i = 0; longNotes.size() <= 3 * AssistantStatusNotes::prepCharacters; ++i)
+            longNotes += u"Point %1: ask about the launch budget\n"_s.arg(i);
+        const QString section = AssistantStatusReport::render(
+            {}, {}, {}, {}, {}, false, u"sales"_s, u"seller"_s, u"Agree the budget"_s, u"42"_s);
+        parts.notes.personalNotes()->setText(
+            AssistantStatusReport::splice(u"Bring the numbers"_s, section));
+        parts.notes.sharedNotes()->setText(longNotes);
+        AssistantPrepContext prep = parts.notes.prepContext({});
+        QCOMPARE(prep.personalText, u"Bring the numbers"_s);
+        QVERIFY(prep.sharedText.size() <= AssistantStatusNotes::prepCharacters);
+        QVERIFY(prep.sharedText.size() > AssistantStatusNotes::prepCharacters - 100);
+        QVERIFY(longNotes.startsWith(prep.sharedText + u'\n'));
+
+        parts.notes.personalNotes()->setText(u"Bring the forecast"_s);
+        parts.notes.sharedNotes()->setText(u"Hiring plan"_s);
+        prep = parts.notes.prepContext({});
+        QCOMPARE(prep.personalText, u"Bring the forecast"_s);
+        QCOMPARE(prep.sharedText, u"Hiring plan"_s);
+    }
+
     // The background and briefing: at this meeting's reach no background is asked for and the
     // notes themselves are the briefing; at the widest the workspace's open items come. A ticked
     // briefing line is covered and recorded at once.

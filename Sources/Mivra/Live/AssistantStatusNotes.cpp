@@ -3,6 +3,7 @@
 #include "API/AssistantApi.h"
 #include "Live/AssistantFeedModel.h"
 #include "MivraAssistant/AssistantStatusReport.h"
+#include "MivraModelText/ModelText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -73,11 +74,32 @@ void AssistantStatusNotes::stop()
     }
 }
 
+namespace {
+
+// The notes' prep without the status section, its first `prepCharacters`: whole lines when a line
+// ends within them. Read again only when the text is not the one read last (a text kept here
+// stays shared with the notes until they change, so the same data is the same text).
+const QString &readPrep(const QString &text, QString &source, QString &prep)
+{
+    if (text.constData() == source.constData() && text.size() == source.size())
+        return prep;
+    source = text;
+    prep = AssistantStatusReport::strippingSection(text);
+    if (prep.size() > AssistantStatusNotes::prepCharacters) {
+        const qsizetype lineEnd = prep.lastIndexOf(u'\n', AssistantStatusNotes::prepCharacters);
+        prep = lineEnd > 0 ? prep.left(lineEnd)
+                           : ModelText::firstCharacters(prep, AssistantStatusNotes::prepCharacters);
+    }
+    return prep;
+}
+
+} // namespace
+
 AssistantPrepContext AssistantStatusNotes::prepContext(AssistantPrepPriority priority) const
 {
     AssistantPrepContext context;
-    context.personalText = AssistantStatusReport::strippingSection(m_personal->text());
-    context.sharedText = AssistantStatusReport::strippingSection(m_shared->text());
+    context.personalText = readPrep(m_personal->text(), m_personalPrep.source, m_personalPrep.prep);
+    context.sharedText = readPrep(m_shared->text(), m_sharedPrep.source, m_sharedPrep.prep);
     context.personalAvailable = personalAvailable();
     context.priority = priority;
     return context;

@@ -48,8 +48,11 @@ public:
     PrepNotesModel *personalNotes() const { return m_personal; }
     const std::optional<QString> &statusReviewUriId() const { return m_statusReviewUriId; }
     QString statusReviewUriIdText() const { return m_statusReviewUriId.value_or(QString()); }
-    // The prep the brain and the briefing read: both notes without the status section.
+    // The prep the brain and the briefing read: both notes without the status section, each its
+    // first `prepCharacters` (whole lines where it has them). Worked out again only once a text
+    // changed: the checks read it every step, and notes may run to megabytes.
     AssistantPrepContext prepContext(AssistantPrepPriority priority) const;
+    static constexpr qsizetype prepCharacters = 20000;
     // The personal notes are loaded and readable: the section is kept in them only then.
     bool personalAvailable() const;
 
@@ -78,6 +81,13 @@ private:
     PrepNotesModel *m_shared;
     PrepNotesModel *m_personal;
     std::optional<QString> m_statusReviewUriId;
+    // A text as last read and its prep, for each of the two notes.
+    struct PrepRead {
+        QString source;
+        QString prep;
+    };
+    mutable PrepRead m_personalPrep;
+    mutable PrepRead m_sharedPrep;
     bool m_statusDirty = false;
     QDateTime m_lastStatusWrite; // invalid: the distant past
 };
