@@ -79,8 +79,8 @@ class LiveMeetingModel : public QObject {
     // The summary tab and the insights. Each part signals only when what it shows changed: the
     // views rebuild their rows on a signal, and a rebuilt row loses the text selected in it.
     Q_PROPERTY(bool hasSummaryContent READ hasSummaryContent NOTIFY summaryChanged)
-    // The summary as the kit's summary views read it ({overview, sections}).
-    Q_PROPERTY(QVariantMap summaryContent READ summaryContent NOTIFY summaryChanged)
+    // The summary's overview lines.
+    Q_PROPERTY(QList<QString> summaryOverview READ summaryOverview NOTIFY summaryChanged)
     // The questions and the topics (`LiveMeetingRows.h`).
     // The action bullets of the summary its box lists, and how many more it has.
     Q_PROPERTY(QVariantList summaryActions READ summaryActions NOTIFY summaryChanged)
@@ -150,7 +150,10 @@ public:
     bool synced() const;
 
     bool hasSummaryContent() const { return m_shownSummary.hasContent; }
-    QVariantMap summaryContent() const { return m_shownSummary.content; }
+    QStringList summaryOverview() const
+    {
+        return m_shownSummary.content.value(QStringLiteral("overview")).toStringList();
+    }
     RowList<LiveSummarySectionRow> *summarySections() const { return m_sections; }
     // The section at `position` as the kit's section view reads it ({heading, timeRange,
     // bullets}); `revision` is the row's, for the view to read it again when it moves.

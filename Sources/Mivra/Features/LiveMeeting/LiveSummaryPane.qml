@@ -136,7 +136,7 @@ Column {
         objectName: "liveSummaryBody"
         visible: root.model.hasSummaryContent
         width: root.width
-        content: root.model.summaryContent
+        overview: root.model.summaryOverview
         sectionRows: root.model.summarySections
         sectionSource: root.model
         flickable: root.flickable

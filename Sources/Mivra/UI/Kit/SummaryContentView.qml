@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
+import Mivra.Models
 
 // A whole structured summary: overview lines, one block per section, and optionally a box of
 // action items with a count of those it leaves out.
@@ -9,11 +10,13 @@ Column {
 
     // The service's summary: {overview: [string], sections: [{heading, timeRange, bullets}]}.
     property var content: ({})
+    // Its overview lines (the content's unless given).
+    property list<string> overview: root.content && root.content.overview ? root.content.overview : []
     // The sections as rows ({position, revision}), each read with `sectionSource`'s
     // `summarySection(position, revision)`, in place of the content's: a model that hands them
     // out a stretch at a time (with `flickable`, a section's rows are made as the view comes near
     // them too).
-    property var sectionRows: null
+    property TypedListModel sectionRows: null
     property var sectionSource: null
     property Flickable flickable: null
     property bool showActionItems: false
@@ -25,8 +28,6 @@ Column {
     // The recording's length in seconds (0 while unknown): times past it are read again.
     property real durationHint: 0
 
-    readonly property list<string> overview: root.content && root.content.overview ? root.content.overview : []
-    readonly property var sections: root.content && root.content.sections ? root.content.sections : []
     // What holds the sections made so far.
     readonly property Item sectionList: sectionList
 
@@ -45,10 +46,12 @@ Column {
         objectName: "summarySections"
         width: root.width
         spacing: root.spacing
-        visible: root.sectionRows ? root.sectionRows.count > 0 : root.sections.length > 0
+        visible: root.sectionRows ? root.sectionRows.count > 0 : contentSections.count > 0
 
         Repeater {
-            model: root.sectionRows ? null : root.sections.map(section => ({
+            id: contentSections
+            model: root.sectionRows || !root.content || !root.content.sections
+                   ? null : root.content.sections.map(section => ({
                         section: section,
                         seekable: root.seekable,
                         durationHint: root.durationHint
