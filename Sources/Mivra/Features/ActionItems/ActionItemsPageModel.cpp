@@ -300,6 +300,9 @@ void ActionItemsPageModel::setItems(QList<ActionItem> items, bool statusOnly)
     // One item per id, as first listed: every lookup by id (a status change, a refresh, a link)
     // acts on the first, so a later copy could only show what those never change.
     dropRepeatedKeys(items, [](const ActionItem &item) { return item.id; });
+    for (ActionItem &item : items)
+        if (Rules::cutForBoard(item))
+            m_cut.insert(item.id);
     showItems(Rules::sorted(std::move(items)), statusOnly, std::nullopt);
 }
 
@@ -308,12 +311,16 @@ ActionItemsPageModel::Loaded ActionItemsPageModel::arranged(QList<ActionItem> it
 {
     Loaded loaded;
     dropRepeatedKeys(items, [](const ActionItem &item) { return item.id; });
+    for (ActionItem &item : items)
+        if (Rules::cutForBoard(item))
+            loaded.cut.insert(item.id);
     loaded.items = Rules::sorted(std::move(items));
     loaded.options = OptionLists::of(loaded.items);
     loaded.reviews.reserve(reviews.size());
     for (Review &review : reviews) {
         const QString id = review.id;
-        loaded.reviews.emplace(id, std::move(review)); // a later copy replaces an earlier one
+        // A later copy replaces an earlier one.
+        loaded.reviews.emplace(id, Rules::speakersOnly(std::move(review)));
     }
     return loaded;
 }
@@ -373,6 +380,7 @@ void ActionItemsPageModel::reload()
 void ActionItemsPageModel::clearData()
 {
     m_items.clear();
+    m_cut.clear();
     m_reviews.clear();
     m_meetings.reset();
     rearrange();
@@ -468,6 +476,7 @@ QCoro::Task<void> ActionItemsPageModel::load()
     ActionItemBoardRows::Meetings meetingsBefore =
         std::exchange(m_meetings, std::make_shared<const QHash<QString, Review>>(m_reviews));
     QList<ActionItem> itemsBefore = m_items;
+    m_cut = std::move(loaded.cut);
     showItems(std::move(loaded.items), false, std::move(loaded.options));
     // The rows no longer hold what they showed before: it goes apart.
     letGo(std::move(reviewsBefore), std::move(meetingsBefore), std::move(itemsBefore));
@@ -717,6 +726,8 @@ void ActionItemsPageModel::openEditor(const std::optional<ActionItem> &item,
     if (previous)
         previous->close();
     auto *editor = new ActionItemEditorModel(api(), auth(), m_navigator, item, presetMeeting, this);
+    if (item && m_cut.contains(item->id))
+        editor->readItemWhole();
     m_editor = editor;
     m_editorOpen = true;
     watchSave(editor);
