@@ -8,10 +8,36 @@
 #include "SettingsRules.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 
 namespace {
 const QString broad = QStringLiteral("broad");
+
+// The list as the tab holds it: one topic per id (a topic listed twice shows one card, so its
+// trash deletes the one topic it shows); of each topic's phrases only what its card shows (the
+// first ones, each cut to what its chip reads, and the units past that which decide the chip's
+// cut), the rest kept as empty entries that only count.
+QList<TopicTracker> held(QList<TopicTracker> trackers)
+{
+    dropRepeatedKeys(trackers, [](const TopicTracker &tracker) { return tracker.id; });
+    constexpr qsizetype phraseUnits = TopicTrackersModel::chipTextLimit + 16;
+    for (TopicTracker &tracker : trackers) {
+        for (qsizetype i = 0; i < tracker.phrases.size(); ++i) {
+            TopicTrackerPhrase &phrase = tracker.phrases[i];
+            if (i >= TopicTrackersModel::mostPhrases) {
+                phrase = {};
+            } else if (phrase.phrase.size() > phraseUnits) {
+                phrase.phrase.truncate(phraseUnits);
+                phrase.phrase.squeeze();
+            }
+        }
+    }
+    return trackers;
+}
+
 } // namespace
 
 TopicTrackersModel::TopicTrackersModel(QObject *parent)
@@ -173,14 +199,17 @@ QCoro::Task<void> TopicTrackersModel::fetch(QString teamId)
     const quint64 generation = ++m_generation;
     try {
         QList<TopicTracker> trackers = co_await client->topics().topicTrackers(teamId);
+        // Thousands of topics take the window a good part of a second to go through.
+        if (trackers.size() >= WorkedApart::entries)
+            trackers = co_await QtConcurrent::run(&held, std::move(trackers));
+        else
+            trackers = held(std::move(trackers));
         if (!self || generation != m_generation || teamId != activeTeamId()) {
             WorkedApart::empty(trackers);
             co_return;
         }
         WorkedApart::empty(m_trackers);
         m_trackers = std::move(trackers);
-        // A topic listed twice shows one card, so its trash deletes the one topic it shows.
-        dropRepeatedKeys(m_trackers, [](const TopicTracker &tracker) { return tracker.id; });
         m_listRead = true;
         rebuild();
         setError({});
