@@ -318,17 +318,17 @@ std::optional<SpeakerStack> speakerStack(const Review &review)
     return SpeakerStack{stack.shown, stack.hiddenCount, stack.names.join(u", "_s)};
 }
 
-Review speakersOnly(Review review)
+Review speakersOnly(const Review &review)
 {
     Review kept;
-    kept.id = std::move(review.id);
-    kept.transcriptSpeakers = std::move(review.transcriptSpeakers);
-    kept.attendees = std::move(review.attendees);
-    kept.owner = std::move(review.owner);
-    for (ReviewCapture &capture : review.captures) {
+    kept.id = review.id;
+    kept.transcriptSpeakers = review.transcriptSpeakers;
+    kept.attendees = review.attendees;
+    kept.owner = review.owner;
+    for (const ReviewCapture &capture : review.captures) {
         if (capture.user) {
             ReviewCapture user;
-            user.user = std::move(capture.user);
+            user.user = capture.user;
             kept.captures.append(std::move(user));
         }
     }

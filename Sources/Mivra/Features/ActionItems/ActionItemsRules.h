@@ -125,7 +125,7 @@ struct SpeakerStack {
 // The meeting's speakers; one "Speaker" placeholder when none is known.
 std::optional<SpeakerStack> speakerStack(const Review &review);
 // The meeting as the board holds it: its id and what its speaker stack is made from, nothing else.
-Review speakersOnly(Review review);
+Review speakersOnly(const Review &review);
 
 struct Sections {
     QList<ActionItem> open; // neither "completed" nor "dismissed"
