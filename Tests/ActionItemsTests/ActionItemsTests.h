@@ -71,6 +71,8 @@ private slots:
     void aFailedSaveSaysWhy();
     void editorClearsWithNullAndOmittedStaysUnchanged();
     void openingRightAfterSavingShowsTheSavedItem();
+    void aLongItemIsEditedWhole_data();
+    void aLongItemIsEditedWhole();
     void aClosedCardsListsStayStill();
     void aShownCardTakesItsMeetingsNewSpeakers();
     void savedValuesShowWhenTheReadBackFails_data();

@@ -1062,6 +1062,71 @@ void ActionItemsModelTests::openingRightAfterSavingShowsTheSavedItem()
              QStringLiteral("Size the offline work"));
 }
 
+// An item whose text and description run long: its row reads as from the whole text while the
+// board holds only what the row shows; the editor reads the item whole and saves its whole text.
+// When that read fails it says so and Save stays off: saving the cut copy would cut the item.
+void ActionItemsModelTests::aLongItemIsEditedWhole_data()
+{
+    QTest::addColumn<bool>("readFails");
+    QTest::newRow("read whole") << false;
+    QTest::newRow("read fails") << true;
+}
+
+void ActionItemsModelTests::aLongItemIsEditedWhole()
+{
+    QFETCH(bool, readFails);
+    WindowFixture f;
+    const QString text = u"Size the offline editing work for Q2"_s +
+                         u", then the sync rules for step 😀 %1"_s.repeated(120).arg(7);
+    const QString description = u"Scope notes, line by line.\n"_s.repeated(200) + u"End."_s;
+    QJsonObject item = stored(f, u"ai_18"_s);
+    item.insert(u"text"_s, text);
+    item.insert(u"description"_s, description);
+    LocalService::put(*f.service, u"actionItems"_s, item);
+    if (readFails)
+        f.service->override(
+            "GET", u"/team/:teamId/action-items/:id"_s,
+            [](const Request &, Reply &reply) { reply.error(503, u"busy"_s, u"Busy"_s); });
+    QByteArray body;
+    f.service->setObserver([&](const Request &request) {
+        if (request.method == "PATCH" && request.path.contains(u"/action-items/"_s))
+            body = request.body;
+    });
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading() && board.rows()->rowOf(u"ai_18"_s) >= 0);
+    const int row = board.rows()->rowOf(u"ai_18"_s);
+    QCOMPARE(board.rows()->data(board.rows()->index(row), ActionItemBoardRows::TextRole).toString(),
+             Kit::rowText(text));
+    const auto held = std::find_if(board.items().cbegin(), board.items().cend(),
+                                   [](const ActionItem &i) { return i.id == "ai_18"_L1; });
+    QVERIFY(held != board.items().cend());
+    QVERIFY(held->text.size() < text.size() / 4 && !held->description);
+
+    board.openItem(u"ai_18"_s);
+    ActionItemEditorModel *editor = openedEditor(board);
+    QVERIFY(editor);
+    if (readFails) {
+        QCOMPARE(editor->error(), u"Could not load action item"_s);
+        QVERIFY(!editor->canSave());
+        editor->save();
+        QVERIFY(!editor->saving()); // nothing sent
+        return;
+    }
+    QCOMPARE(editor->title(), text);
+    QCOMPARE(editor->descriptionText(), description);
+    QVERIFY(editor->canSave());
+    editor->setLabelText(u"Platform"_s);
+    editor->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Label);
+    QSignalSpy saved(editor, &ActionItemEditorModel::saved);
+    editor->save();
+    QTRY_COMPARE(saved.count(), 1);
+    const QJsonObject sent = QJsonDocument::fromJson(body).object();
+    QCOMPARE(sent.value(u"text"_s).toString(), text);
+    QCOMPARE(sent.value(u"description"_s).toString(), description);
+    QCOMPARE(stored(f, u"ai_18"_s).value(u"text"_s).toString(), text);
+}
+
 // Closing the card while its evidence is still on its way: the closed editor's lists change no
 // more (a reset while the card's views are taken down would rebuild rows in them and crash).
 void ActionItemsModelTests::aClosedCardsListsStayStill()

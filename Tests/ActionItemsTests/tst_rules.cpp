@@ -589,4 +589,33 @@ void ActionItemsRulesTests::speakerStacks()
     QVERIFY(two);
     QCOMPARE(two->speakers.size(), 2);
     QVERIFY(!two->names.contains(QStringLiteral("Speaker")));
+
+    // The board keeps of a meeting only what its stack is made from: the same stack whichever
+    // people it names (transcript speakers; recorders before attendees; the owner alone).
+    Review full;
+    full.id = QStringLiteral("rv_1");
+    full.title = QStringLiteral("Weekly sync");
+    full.description = QStringLiteral("Notes ").repeated(50);
+    full.attendees = QStringList{QStringLiteral("Ben"), QStringLiteral("ana@example.com")};
+    ReviewCapture recorded;
+    recorded.id = QStringLiteral("cap_1");
+    recorded.user =
+        Person{QStringLiteral("u_ana"), QStringLiteral("Ana"), QStringLiteral("Ortiz"),
+               QStringLiteral("ana@example.com"), QStringLiteral("https://example.com/ana.png")};
+    full.captures = {ReviewCapture(), recorded};
+    full.owner = Person{QStringLiteral("u_lee"), QStringLiteral("Lee"), {}, {}, {}};
+    Review spoken = full;
+    ReviewSpeakerIdentity speaker;
+    speaker.code = QStringLiteral("S1");
+    speaker.name = QStringLiteral("Chen");
+    speaker.color = QStringLiteral("2E9E62");
+    spoken.transcriptSpeakers = {speaker};
+    Review ownerOnly;
+    ownerOnly.owner = full.owner;
+    for (const Review &review : {full, spoken, ownerOnly}) {
+        const Review kept = speakersOnly(review);
+        QCOMPARE(kept.id, review.id);
+        QVERIFY(!kept.title && !kept.description);
+        QCOMPARE(speakerStack(kept), speakerStack(review));
+    }
 }

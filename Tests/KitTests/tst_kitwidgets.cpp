@@ -752,6 +752,44 @@ Column {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // A button that takes the hover tip shows its tooltip text while the pointer is over it, and
+    // only then.
+    void hoverTipIsMadeWhileHovered()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "hover-tip", R"(
+Row {
+    width: 300; height: 120; padding: 60; spacing: 40
+    PointerButtonStyle {
+        objectName: "tipped"; width: 24; height: 24; toolTipText: "Remove member"
+        tipWhileHovered: true
+        contentItem: Lucide { name: "trash-2"; size: 14 }
+    }
+    PointerButtonStyle {
+        objectName: "plain"; width: 24; height: 24; toolTipText: "Dismiss item"
+        contentItem: Lucide { name: "x"; size: 14 }
+    }
+})",
+                                QSize(300, 120));
+        QVERIFY(root);
+        QQuickWindow *win = root->window();
+        const auto tip = [win] { return find(win->contentItem(), u"toolTipText"_s); };
+        const auto hover = [win](QQuickItem *button) {
+            const QPoint at = button->mapToScene(QPointF(12, 12)).toPoint();
+            QTest::mouseMove(win, at - QPoint(2, 0));
+            QTest::mouseMove(win, at);
+            QTRY_VERIFY_WITH_TIMEOUT(button->property("hovering").toBool(), 10000);
+        };
+        QVERIFY(QmlHarness::laidOut(win));
+        QVERIFY(!tip());
+        hover(find(root, u"tipped"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(tip() && tip()->isVisible(), 10000);
+        QCOMPARE(tip()->property("text").toString(), u"Remove member"_s);
+        hover(find(root, u"plain"_s));
+        QTRY_VERIFY(!tip());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     void speakerCards()
     {
         QmlHarness qml;

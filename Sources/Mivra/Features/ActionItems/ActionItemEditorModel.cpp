@@ -225,7 +225,7 @@ QString ActionItemEditorModel::saveTitle() const
 
 bool ActionItemEditorModel::canSave() const
 {
-    return !m_saving && Rules::canSave(m_title);
+    return !m_saving && m_whole && Rules::canSave(m_title);
 }
 
 void ActionItemEditorModel::setError(const QString &error)
@@ -241,26 +241,34 @@ QCoro::Task<void> ActionItemEditorModel::loadContext()
         co_return;
     m_loading = true;
     emit stateChanged();
-    if (m_item) {
-        const Rules::EditorPrefill fill = Rules::prefill(*m_item);
-        m_title = fill.title;
-        m_description = fill.description;
-        m_reviewId = fill.reviewId;
-        m_mode = static_cast<AssigneeMode>(static_cast<int>(fill.mode));
-        m_contact = fill.contact;
-        m_label = fill.label;
-        emit fieldsChanged();
-    }
+    if (m_item && m_whole)
+        fillFields(*m_item);
     QPointer<ActionItemEditorModel> self(this);
     APIClient *client = m_api;
     const std::optional<double> firstPage;
     const std::optional<QString> linkable = kLinkableStatuses;
     auto workspace = quietRead(client->account().getTeamDetail(team));
     auto meetings = quietRead(client->meetings().listReviews(team, firstPage, linkable));
+    std::optional<QCoro::Task<std::optional<ActionItem>>> wholeRead;
+    if (m_item && !m_whole)
+        wholeRead.emplace(quietRead(client->actionItems().getActionItem(team, m_item->id)));
     const std::optional<TeamDetail> detail = co_await std::move(workspace);
     const std::optional<ReviewsPage> page = co_await std::move(meetings);
+    std::optional<ActionItem> whole;
+    if (wholeRead)
+        whole = co_await std::move(*wholeRead);
     if (!self || m_closed)
         co_return;
+    if (wholeRead) {
+        if (whole && whole->id == m_item->id) {
+            m_item = std::move(whole);
+            m_whole = true;
+        } else {
+            // The cut copy shows what the item is; saving it would cut the item's text.
+            m_error = u"Could not load action item"_s;
+        }
+        fillFields(*m_item);
+    }
     m_memberList.clear();
     if (detail)
         m_memberList = detail->users;
@@ -284,6 +292,18 @@ QCoro::Task<void> ActionItemEditorModel::loadContext()
     emit stateChanged();
 }
 
+void ActionItemEditorModel::fillFields(const ActionItem &item)
+{
+    const Rules::EditorPrefill fill = Rules::prefill(item);
+    m_title = fill.title;
+    m_description = fill.description;
+    m_reviewId = fill.reviewId;
+    m_mode = static_cast<AssigneeMode>(static_cast<int>(fill.mode));
+    m_contact = fill.contact;
+    m_label = fill.label;
+    emit fieldsChanged();
+}
+
 void ActionItemEditorModel::close()
 {
     m_closed = true;
@@ -301,7 +321,7 @@ void ActionItemEditorModel::save()
 QCoro::Task<void> ActionItemEditorModel::saveNow()
 {
     const QString team = teamId();
-    if (team.isEmpty() || !m_api || m_saving || !Rules::canSave(m_title))
+    if (team.isEmpty() || !m_api || m_saving || !m_whole || !Rules::canSave(m_title))
         co_return;
     m_saving = true;
     m_error.clear();

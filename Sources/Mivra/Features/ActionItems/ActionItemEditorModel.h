@@ -120,6 +120,10 @@ public:
     Q_INVOKABLE void save();
     QCoro::Task<void> saveNow();
     QCoro::Task<void> loadContext();
+    // The item given is the board's cut copy (its text cut, its description left out):
+    // `loadContext` reads it whole before the fields fill, and Save waits for it (and stays off
+    // when that read fails).
+    void readItemWhole() { m_whole = false; }
     // The same item as changed elsewhere (after a split or a refresh): the typed values stay.
     void setItem(const ActionItem &item);
     // Its card has gone (a kept save may still run): searches and loads on their way change no
@@ -147,10 +151,13 @@ private:
     std::optional<QString> meetingTitleOf(const QString &id) const;
     void setError(const QString &error);
     void updateMeetingChoices();
+    void fillFields(const ActionItem &item);
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;
     std::optional<ActionItem> m_item;
+    // False while the item held is a cut copy.
+    bool m_whole = true;
     QString m_title;
     QString m_description;
     std::optional<QString> m_reviewId;

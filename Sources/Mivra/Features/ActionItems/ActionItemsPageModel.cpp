@@ -36,6 +36,82 @@ void letGo(QHash<QString, Review> reviews, ActionItemBoardRows::Meetings meeting
         WorkedApart::letGo(std::move(items), std::move(meetings), std::move(reviews));
 }
 
+// Texts in memory of their own. What the board keeps of a long list is copied out of the decoded
+// list before that goes: it then lies together, and the decoded list's pages go back to the
+// system whole (kept in place, its small texts would hold most of them).
+void own(QString &text)
+{
+    if (!text.isEmpty())
+        text = QString(text.constData(), text.size());
+}
+
+void own(std::optional<QString> &text)
+{
+    if (text)
+        own(*text);
+}
+
+void own(std::optional<Person> &person)
+{
+    if (person)
+        for (std::optional<QString> *text : {&person->id, &person->firstName, &person->lastName,
+                                             &person->email, &person->pictureUrl})
+            own(*text);
+}
+
+void own(std::optional<ActionItemContact> &contact)
+{
+    if (contact)
+        for (std::optional<QString> *text : {&contact->id, &contact->displayName, &contact->email,
+                                             &contact->pictureUrl, &contact->userId})
+            own(*text);
+}
+
+// All but the text, which the board's cut may have copied already.
+void ownAllButText(ActionItem &item)
+{
+    own(item.id);
+    own(item.status);
+    for (std::optional<QString> *text : {&item.reviewId, &item.description, &item.ownerText,
+                                         &item.assigneeLabel, &item.tsStart, &item.tsEnd})
+        own(*text);
+    own(item.ownerContact);
+    own(item.assigneeContact);
+    if (item.review) {
+        for (std::optional<QString> *text : {&item.review->id, &item.review->uriId,
+                                             &item.review->title, &item.review->accessLevel})
+            own(*text);
+        own(item.review->user);
+    }
+}
+
+void ownTexts(Review &review)
+{
+    own(review.id);
+    QList<ReviewSpeakerIdentity> speakers;
+    speakers.reserve(review.transcriptSpeakers.size());
+    for (ReviewSpeakerIdentity speaker : std::as_const(review.transcriptSpeakers)) {
+        for (std::optional<QString> *text :
+             {&speaker.code, &speaker.name, &speaker.email, &speaker.pictureUrl, &speaker.color,
+              &speaker.contactId, &speaker.userId})
+            own(*text);
+        speakers.append(std::move(speaker));
+    }
+    review.transcriptSpeakers = std::move(speakers);
+    if (review.attendees) {
+        QStringList attendees;
+        attendees.reserve(review.attendees->size());
+        for (QString attendee : std::as_const(*review.attendees)) {
+            own(attendee);
+            attendees.append(std::move(attendee));
+        }
+        review.attendees = std::move(attendees);
+    }
+    own(review.owner);
+    for (ReviewCapture &capture : review.captures)
+        own(capture.user);
+}
+
 std::optional<QString> filterValue(const QString &text)
 {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
@@ -300,6 +376,9 @@ void ActionItemsPageModel::setItems(QList<ActionItem> items, bool statusOnly)
     // One item per id, as first listed: every lookup by id (a status change, a refresh, a link)
     // acts on the first, so a later copy could only show what those never change.
     dropRepeatedKeys(items, [](const ActionItem &item) { return item.id; });
+    for (ActionItem &item : items)
+        if (Rules::cutForBoard(item))
+            m_cut.insert(item.id);
     showItems(Rules::sorted(std::move(items)), statusOnly, std::nullopt);
 }
 
@@ -308,13 +387,30 @@ ActionItemsPageModel::Loaded ActionItemsPageModel::arranged(QList<ActionItem> it
 {
     Loaded loaded;
     dropRepeatedKeys(items, [](const ActionItem &item) { return item.id; });
-    loaded.items = Rules::sorted(std::move(items));
-    loaded.options = OptionLists::of(loaded.items);
-    loaded.reviews.reserve(reviews.size());
-    for (Review &review : reviews) {
-        const QString id = review.id;
-        loaded.reviews.emplace(id, std::move(review)); // a later copy replaces an earlier one
+    // Copied out whole while the decoded lists stay, then those go (see `own`).
+    QList<ActionItem> held;
+    held.reserve(items.size());
+    for (const ActionItem &item : std::as_const(items)) {
+        ActionItem copy = item;
+        const bool cut = Rules::cutForBoard(copy);
+        ownAllButText(copy);
+        if (cut)
+            loaded.cut.insert(copy.id);
+        else
+            own(copy.text);
+        held.append(std::move(copy));
     }
+    loaded.reviews.reserve(reviews.size());
+    for (const Review &review : std::as_const(reviews)) {
+        Review kept = Rules::speakersOnly(review);
+        ownTexts(kept);
+        const QString id = kept.id;
+        loaded.reviews.insert(id, std::move(kept)); // a later copy replaces an earlier one
+    }
+    items = {};
+    reviews = {};
+    loaded.items = Rules::sorted(std::move(held));
+    loaded.options = OptionLists::of(loaded.items);
     return loaded;
 }
 
@@ -373,6 +469,7 @@ void ActionItemsPageModel::reload()
 void ActionItemsPageModel::clearData()
 {
     m_items.clear();
+    m_cut.clear();
     m_reviews.clear();
     m_meetings.reset();
     rearrange();
@@ -468,6 +565,7 @@ QCoro::Task<void> ActionItemsPageModel::load()
     ActionItemBoardRows::Meetings meetingsBefore =
         std::exchange(m_meetings, std::make_shared<const QHash<QString, Review>>(m_reviews));
     QList<ActionItem> itemsBefore = m_items;
+    m_cut = std::move(loaded.cut);
     showItems(std::move(loaded.items), false, std::move(loaded.options));
     // The rows no longer hold what they showed before: it goes apart.
     letGo(std::move(reviewsBefore), std::move(meetingsBefore), std::move(itemsBefore));
@@ -717,6 +815,8 @@ void ActionItemsPageModel::openEditor(const std::optional<ActionItem> &item,
     if (previous)
         previous->close();
     auto *editor = new ActionItemEditorModel(api(), auth(), m_navigator, item, presetMeeting, this);
+    if (item && m_cut.contains(item->id))
+        editor->readItemWhole();
     m_editor = editor;
     m_editorOpen = true;
     watchSave(editor);

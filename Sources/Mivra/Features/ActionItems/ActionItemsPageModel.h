@@ -240,7 +240,11 @@ private:
     int m_keptSerial = 0;
     bool m_closing = false;
     ActionItemChoices *m_unsaved = nullptr;
+    // The items as the board holds them: long texts cut to what their rows show (see
+    // `ActionItemsRules::cutForBoard`); `m_cut` names the items the editor reads whole.
     QList<ActionItem> m_items;
+    QSet<QString> m_cut;
+    // The meetings as the cards read their speakers (`ActionItemsRules::speakersOnly`).
     QHash<QString, Review> m_reviews;
     // The meeting cards' speaker stacks, made from the meetings when they arrive.
     // The meetings above as the board's cards read their speakers from them.
@@ -261,6 +265,7 @@ private:
         QList<ActionItem> items;
         OptionLists options;
         QHash<QString, Review> reviews;
+        QSet<QString> cut;
     };
     const OptionLists &options() const;
     mutable std::optional<OptionLists> m_options;

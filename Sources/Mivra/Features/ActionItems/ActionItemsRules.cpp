@@ -318,6 +318,23 @@ std::optional<SpeakerStack> speakerStack(const Review &review)
     return SpeakerStack{stack.shown, stack.hiddenCount, stack.names.join(u", "_s)};
 }
 
+Review speakersOnly(const Review &review)
+{
+    Review kept;
+    kept.id = review.id;
+    kept.transcriptSpeakers = review.transcriptSpeakers;
+    kept.attendees = review.attendees;
+    kept.owner = review.owner;
+    for (const ReviewCapture &capture : review.captures) {
+        if (capture.user) {
+            ReviewCapture user;
+            user.user = capture.user;
+            kept.captures.append(std::move(user));
+        }
+    }
+    return kept;
+}
+
 QString taskCount(qsizetype count)
 {
     return QString::number(count) + (count == 1 ? u" Task"_s : u" Tasks"_s);
@@ -412,6 +429,24 @@ std::optional<AssigneeMode> assigneeModeFromRawValue(const QString &text)
 SelectedContact selectedContact(const TeamContact &contact)
 {
     return {contact.id, contact.resolvedName(), contact.email, contact.userId};
+}
+
+bool cutForBoard(ActionItem &item)
+{
+    // Read by no view of the board or the editor (the editor's evidence reads pages of its own).
+    item.evidence = {};
+    bool cut = false;
+    if (item.text.size() > heldTextUnits) {
+        // Cut by units, not characters: the row's own cut looks no further.
+        item.text.truncate(heldTextUnits);
+        item.text.squeeze();
+        cut = true;
+    }
+    if (item.description && item.description->size() > heldTextUnits) {
+        item.description.reset();
+        cut = true;
+    }
+    return cut;
 }
 
 EditorPrefill prefill(const ActionItem &item)

@@ -8,6 +8,7 @@
 #include "API/Models/Review.h"
 #include "API/Models/Workspace.h"
 #include "UI/Kit/Logic/AvatarStack.h"
+#include "UI/Kit/Logic/TextHelpers.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -123,6 +124,8 @@ struct SpeakerStack {
 };
 // The meeting's speakers; one "Speaker" placeholder when none is known.
 std::optional<SpeakerStack> speakerStack(const Review &review);
+// The meeting as the board holds it: its id and what its speaker stack is made from, nothing else.
+Review speakersOnly(const Review &review);
 
 struct Sections {
     QList<ActionItem> open; // neither "completed" nor "dismissed"
@@ -141,6 +144,16 @@ SectionRefs sectionRefs(const QList<const ActionItem *> &items);
 // dismiss button sets ("open" for a dismissed item, else "dismissed").
 QString toggledStatus(const QString &status);
 QString dismissToggledStatus(const QString &status);
+
+// ---- What the board holds
+
+// The most UTF-16 units of an item's text the board holds: what its row shows and the units past
+// it that decide where the row's cut falls, so the row reads the same as from the whole text.
+inline constexpr qsizetype heldTextUnits = Kit::rowTextLimit + 16;
+// The item as the board holds it: a text longer than that cut to it, a description longer than
+// it (the board shows none) left out, and without its evidence summary (nothing reads it). True
+// when the text or the description was cut: the editor then reads the item whole.
+bool cutForBoard(ActionItem &item);
 
 // ---- Row texts
 

@@ -45,22 +45,13 @@ Column {
         focusRadius: 3
         restOpacity: iconButton.enabled ? 1 : 0.5
         toolTipText: iconButton.tip
+        // Made only while the pointer is on the button: three popups a row would be made with
+        // every row of the list.
+        tipWhileHovered: true
         contentItem: Lucide {
             name: iconButton.iconName
             size: 14
             color: iconButton.tint
-        }
-        // The tip is made only while the pointer is on the button: three popups a row would be
-        // made with every row of the list.
-        Repeater {
-            model: iconButton.hovering ? 1 : 0
-            delegate: Item {
-                MvToolTip {
-                    parent: iconButton
-                    text: iconButton.tip
-                    visible: true
-                }
-            }
         }
     }
 

@@ -375,24 +375,12 @@ Column {
                             enabled: !members.actionBusy
                             restOpacity: enabled || members.busyId === inviteRow.inviteId ? 1 : 0.4
                             toolTipText: "Revoke invitation"
+                            tipWhileHovered: true
                             onClicked: members.revokeInvitation(inviteRow.inviteId)
                             contentItem: Lucide {
                                 name: members.busyId === inviteRow.inviteId ? "loader-circle" : "trash-2"
                                 size: 14
                                 color: MvPalette.gray400
-                            }
-
-                            // The tip is made only while the pointer is on the button: a popup
-                            // a row would be made with every row of the list.
-                            Repeater {
-                                model: revokeInvite.hovering ? 1 : 0
-                                delegate: Item {
-                                    MvToolTip {
-                                        parent: revokeInvite
-                                        text: revokeInvite.toolTipText
-                                        visible: true
-                                    }
-                                }
                             }
                         }
                     }
@@ -645,23 +633,12 @@ Column {
                                         enabled: memberRow.canRemove && !members.actionBusy
                                         restOpacity: enabled || members.busyId === memberRow.userId ? 1 : 0.4
                                         toolTipText: "Remove member"
+                                        tipWhileHovered: true
                                         onClicked: members.remove(memberRow.userId)
                                         contentItem: Lucide {
                                             name: members.busyId === memberRow.userId ? "loader-circle" : "trash-2"
                                             size: 14
                                             color: MvPalette.gray400
-                                        }
-
-                                        // Made only while the pointer is on the button.
-                                        Repeater {
-                                            model: removeButton.hovering ? 1 : 0
-                                            delegate: Item {
-                                                MvToolTip {
-                                                    parent: removeButton
-                                                    text: removeButton.toolTipText
-                                                    visible: true
-                                                }
-                                            }
                                         }
                                     }
                                 }

@@ -8,10 +8,50 @@
 #include "SettingsRules.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 
 namespace {
 const QString broad = QStringLiteral("broad");
+
+// A text in memory of its own, at most `units` long.
+QString owned(const QString &text, qsizetype units = -1)
+{
+    return text.isEmpty()
+               ? QString()
+               : QString(text.constData(), units < 0 ? text.size() : std::min(text.size(), units));
+}
+
+// The list as the tab holds it: one topic per id (a topic listed twice shows one card, so its
+// trash deletes the one topic it shows); of each topic's phrases only what its card shows (the
+// first ones, each cut to what its chip reads, and the units past that which decide the chip's
+// cut), the rest kept as empty entries that only count. It is copied out of the decoded list
+// before that goes: it then lies together, and the decoded list's pages go back to the system
+// whole (kept in place, its small texts would hold most of them).
+QList<TopicTracker> held(QList<TopicTracker> trackers)
+{
+    dropRepeatedKeys(trackers, [](const TopicTracker &tracker) { return tracker.id; });
+    constexpr qsizetype phraseUnits = TopicTrackersModel::chipTextLimit + 16;
+    QList<TopicTracker> kept;
+    kept.reserve(trackers.size());
+    for (const TopicTracker &tracker : std::as_const(trackers)) {
+        TopicTracker copy{owned(tracker.id), owned(tracker.name), owned(tracker.scope), {}};
+        copy.phrases.reserve(tracker.phrases.size());
+        for (qsizetype i = 0; i < tracker.phrases.size(); ++i) {
+            const TopicTrackerPhrase &phrase = tracker.phrases.at(i);
+            if (i < TopicTrackersModel::mostPhrases)
+                copy.phrases.append(
+                    {owned(phrase.id), owned(phrase.phrase, phraseUnits), owned(phrase.mode)});
+            else
+                copy.phrases.append(TopicTrackerPhrase());
+        }
+        kept.append(std::move(copy));
+    }
+    return kept;
+}
+
 } // namespace
 
 TopicTrackersModel::TopicTrackersModel(QObject *parent)
@@ -173,14 +213,17 @@ QCoro::Task<void> TopicTrackersModel::fetch(QString teamId)
     const quint64 generation = ++m_generation;
     try {
         QList<TopicTracker> trackers = co_await client->topics().topicTrackers(teamId);
+        // Thousands of topics take the window a good part of a second to go through.
+        if (trackers.size() >= WorkedApart::entries)
+            trackers = co_await QtConcurrent::run(&held, std::move(trackers));
+        else
+            trackers = held(std::move(trackers));
         if (!self || generation != m_generation || teamId != activeTeamId()) {
             WorkedApart::empty(trackers);
             co_return;
         }
         WorkedApart::empty(m_trackers);
         m_trackers = std::move(trackers);
-        // A topic listed twice shows one card, so its trash deletes the one topic it shows.
-        dropRepeatedKeys(m_trackers, [](const TopicTracker &tracker) { return tracker.id; });
         m_listRead = true;
         rebuild();
         setError({});

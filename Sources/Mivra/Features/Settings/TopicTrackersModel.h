@@ -123,6 +123,7 @@ private:
     bool beginRemoval(const QString &id);
     void endRemoval(const QString &id);
 
+    // Each topic with only the phrases its card shows, cut as their chips read them (see `held`).
     QList<TopicTracker> m_trackers;
     bool m_listRead = false;
     RowList<TrackerRow> *m_shown;

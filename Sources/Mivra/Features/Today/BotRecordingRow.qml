@@ -107,15 +107,5 @@ PointerButtonStyle {
         }
     }
     toolTipText: "Open meeting"
-    // Made while hovered; a repeater makes items and the tooltip (a popup) rides on one.
-    Repeater {
-        model: root.hovering ? 1 : 0
-        delegate: Item {
-            MvToolTip {
-                parent: root
-                visible: true
-                text: root.toolTipText
-            }
-        }
-    }
+    tipWhileHovered: true
 }
