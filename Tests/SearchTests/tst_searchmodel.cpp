@@ -263,6 +263,8 @@ void SearchModelTests::failuresSayWhy_data()
     QTest::newRow("connection dropped") << 2 << u"Meeting search is not available right now."_s;
     // A success whose body is no JSON: the user reads what happened, not the decoder's words.
     QTest::newRow("answer of the wrong shape") << 3 << unreadableAnswerText();
+    // A long answer is read a hit at a time: a hit of the wrong shape fails it all the same.
+    QTest::newRow("long answer with a hit of the wrong shape") << 4 << unreadableAnswerText();
 }
 
 void SearchModelTests::failuresSayWhy()
@@ -279,8 +281,15 @@ void SearchModelTests::failuresSayWhy()
             reply.error(503, u"search_unavailable"_s, u"Search index is rebuilding"_s);
         else if (kind == 2)
             reply.drop();
-        else
+        else if (kind == 3)
             reply.send(200, "<html>Search is busy</html>", "text/html");
+        else {
+            QJsonArray hits;
+            for (int i = 0; i < 500; ++i)
+                hits.append(hitJson(QString::number(i), u"m1"_s, QString(200, u'x')));
+            hits.append(QJsonObject{{u"id"_s, 3}});
+            reply.envelope(hits);
+        }
     });
     o.model.runSearchFor(u"ok"_s);
     o.waitUntilDone();
