@@ -30,6 +30,7 @@ private Q_SLOTS:
     void failuresSayWhy();
     void filtersSortAndCount();
     void manyHitsAStretchAtATime();
+    void aLongAnswerKeepsWhatItsRowsShow();
     void openingAHit();
     void askAndEscape();
 };

@@ -3,6 +3,7 @@
 #include "API/APIError.h"
 #include "Features/Search/SearchOverlayModel.h"
 #include "ListModelChecker.h"
+#include "Models/WorkedApart.h"
 #include "RoundTrip.h"
 #include "WindowFixture.h"
 
@@ -262,6 +263,8 @@ void SearchModelTests::failuresSayWhy_data()
     QTest::newRow("connection dropped") << 2 << u"Meeting search is not available right now."_s;
     // A success whose body is no JSON: the user reads what happened, not the decoder's words.
     QTest::newRow("answer of the wrong shape") << 3 << unreadableAnswerText();
+    // A long answer is read a hit at a time: a hit of the wrong shape fails it all the same.
+    QTest::newRow("long answer with a hit of the wrong shape") << 4 << unreadableAnswerText();
 }
 
 void SearchModelTests::failuresSayWhy()
@@ -278,8 +281,15 @@ void SearchModelTests::failuresSayWhy()
             reply.error(503, u"search_unavailable"_s, u"Search index is rebuilding"_s);
         else if (kind == 2)
             reply.drop();
-        else
+        else if (kind == 3)
             reply.send(200, "<html>Search is busy</html>", "text/html");
+        else {
+            QJsonArray hits;
+            for (int i = 0; i < 500; ++i)
+                hits.append(hitJson(QString::number(i), u"m1"_s, QString(200, u'x')));
+            hits.append(QJsonObject{{u"id"_s, 3}});
+            reply.envelope(hits);
+        }
     });
     o.model.runSearchFor(u"ok"_s);
     o.waitUntilDone();
@@ -403,6 +413,44 @@ void SearchModelTests::manyHitsAStretchAtATime()
     o.model.runSearchFor(u"again"_s);
     o.waitUntilDone();
     QCOMPARE(o.shownIds(), expected(0, SearchResultsModel::stretch));
+}
+
+void SearchModelTests::aLongAnswerKeepsWhatItsRowsShow()
+{
+    // A long answer (sorted out apart from the window) whose every hit comes twice, each with the
+    // meeting's speakers and the passage's speaker.
+    Overlay o;
+    const int distinct = int(WorkedApart::entries);
+    o.answer([distinct](const QString &, LocalService::Reply &reply) {
+        QJsonArray list;
+        for (int i = 0; i < distinct * 2; ++i) {
+            QJsonObject hit = hitJson(QString::number(i % distinct), u"m%1"_s.arg(i % 3),
+                                      u"Meeting"_s, i % 2 ? u"summary"_s : u"transcript"_s);
+            hit.insert(u"speaker_name"_s, u"Dana Reyes"_s);
+            hit.insert(u"speaker_color"_s, u"#123456"_s);
+            hit.insert(u"review_speakers"_s, QJsonArray{QJsonObject{{u"name"_s, u"Dana Reyes"_s}},
+                                                        QJsonObject{{u"name"_s, u"Sam Ortiz"_s}}});
+            list.append(hit);
+        }
+        reply.envelope(list);
+    });
+    o.model.runSearchFor(u"all"_s);
+    o.waitUntilDone();
+    // Each hit once, counted once in its meeting's and its kind's facet.
+    QCOMPARE(o.model.results()->total(), distinct);
+    QCOMPARE(o.model.countText(), SearchRules::countText(distinct));
+    QCOMPARE(o.shownIds().value(1), u"1"_s);
+    int inMeetings = 0;
+    for (const SearchFacet &facet : o.model.meetingFacets())
+        inMeetings += facet.count;
+    QCOMPARE(inMeetings, distinct);
+    QCOMPARE(o.model.kindFacets().size(), 2);
+    QCOMPARE(o.model.kindFacets().value(0).count + o.model.kindFacets().value(1).count, distinct);
+    // The texts its row shows stay; the speakers, which no row shows, are not held.
+    for (const MeetingSearchMatch &hit : o.model.matches()) {
+        QVERIFY(!hit.snippet.isEmpty() && hit.reviewTitle);
+        QVERIFY(hit.reviewSpeakers.isEmpty() && !hit.speakerName && !hit.speakerColor);
+    }
 }
 
 void SearchModelTests::openingAHit()

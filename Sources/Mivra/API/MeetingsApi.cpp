@@ -205,6 +205,38 @@ MeetingsApi::scheduleBotMeeting(QString teamId, QString title, QString callUrl, 
     co_return co_await m_client.data<InitReviewData>(path, "POST", {}, body.bytes());
 }
 
+namespace {
+
+// The enveloped hits, each parsed on its own like a page of meetings: no document of the whole
+// answer is held while they are read, so the hits lie together, not between its pieces; empty
+// when the answer cannot be followed piece by piece or does not decode.
+std::optional<QList<MeetingSearchMatch>> hitsInPieces(const APIClient::Answer &answer)
+{
+    if (!answer.isHttp || answer.status < 200 || answer.status > 299)
+        return std::nullopt;
+    const std::optional<QByteArrayView> record = Json::envelopedRecord(answer.body);
+    if (!record || !record->startsWith('['))
+        return std::nullopt;
+    const std::optional<QList<Json::Span>> elements = Json::arrayElements(*record);
+    if (!elements)
+        return std::nullopt;
+    QList<MeetingSearchMatch> hits;
+    hits.reserve(elements->size());
+    try {
+        for (const Json::Span &element : *elements) {
+            const std::optional<QJsonValue> value = Json::parseValue(element.in(*record));
+            if (!value)
+                return std::nullopt;
+            hits.append(MeetingSearchMatch::fromJson(*value));
+        }
+    } catch (const DecodeError &) {
+        return std::nullopt;
+    }
+    return hits;
+}
+
+} // namespace
+
 QCoro::Task<QList<MeetingSearchMatch>> MeetingsApi::searchReviews(QString teamId, QString query,
                                                                   QString strategy,
                                                                   std::optional<QString> kind)
@@ -213,5 +245,12 @@ QCoro::Task<QList<MeetingSearchMatch>> MeetingsApi::searchReviews(QString teamId
     if (kind)
         items.push_back({u"kind"_s, *kind});
     const Path path = APIClient::teamPath(teamId, {u"reviews"_s, u"search"_s});
-    co_return co_await m_client.data<QList<MeetingSearchMatch>>(path, "GET", items);
+    APIClient::Answer answer = co_await m_client.send(m_client.makeRequest(path, "GET", items));
+    std::function<QList<MeetingSearchMatch>(const APIClient::Answer &)> decode =
+        [at = path.text](const APIClient::Answer &answer) {
+            std::optional<QList<MeetingSearchMatch>> hits = hitsInPieces(answer);
+            return hits ? *std::move(hits)
+                        : APIClient::decodeEnvelope<QList<MeetingSearchMatch>>(answer, at);
+        };
+    co_return co_await APIClient::decodeAnswer(std::move(answer), std::move(decode));
 }

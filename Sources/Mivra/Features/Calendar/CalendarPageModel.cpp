@@ -275,13 +275,14 @@ QCoro::Task<void> CalendarPageModel::load()
     if (!self || teamLoad != m_teamLoad || team != activeTeamId() || teamId() != team)
         co_return;
     m_teamPending = false;
-    m_team = users;
+    // Taken, not shared: a shared list read below would be copied whole, ten thousand members.
+    m_team = std::move(users);
     m_memberAt.clear();
     for (qsizetype i = m_team.size() - 1; i >= 0; --i)
         m_memberAt.insert(m_team.at(i).id, i); // an id listed twice keeps its first place
     ++m_viewGeneration;                        // the members' colours
     QSet<QString> ids;
-    for (const TeamMemberUser &u : m_team)
+    for (const TeamMemberUser &u : std::as_const(m_team))
         ids.insert(u.id);
     m_selectedUserIds.intersect(ids);
     if (m_selectedUserIds.isEmpty()) {
@@ -311,7 +312,7 @@ QCoro::Task<void> CalendarPageModel::loadEvents(bool showLoader)
     if (!canLoad() || m_teamPending)
         co_return;
     QStringList userIds;
-    for (const TeamMemberUser &u : m_team) {
+    for (const TeamMemberUser &u : std::as_const(m_team)) {
         if (m_selectedUserIds.contains(u.id))
             userIds.append(u.id);
     }
@@ -386,7 +387,7 @@ void CalendarPageModel::toggleMember(const QString &userId)
 void CalendarPageModel::selectAllMembers()
 {
     m_selectedUserIds.clear();
-    for (const TeamMemberUser &u : m_team)
+    for (const TeamMemberUser &u : std::as_const(m_team))
         m_selectedUserIds.insert(u.id);
     rebuildMembers();
     startLoadEvents(true);
@@ -438,7 +439,7 @@ void CalendarPageModel::rebuildMembers()
 {
     QList<CalendarMemberChip> chips;
     for (qsizetype i = 0; i < m_team.size() && i < kVisibleMembers; ++i) {
-        const TeamMemberUser &u = m_team[i];
+        const TeamMemberUser &u = m_team.at(i);
         chips.append(
             {u.id, u.displayName(),
              Look::initialsFor(u.firstName.value_or(QString()), u.lastName.value_or(QString()),

@@ -8,8 +8,10 @@
 #include "Preferences/UserDefaults.h"
 #include "Transcript/MeetingTime.h"
 
+#include <QCoro/QCoroFuture>
 #include <QJsonArray>
 #include <QVariantMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -38,6 +40,30 @@ QList<SearchFacet> facetsOf(const QList<SearchRules::Facet> &facets, const QSet<
     for (const SearchRules::Facet &facet : facets)
         list.push_back({facet.key, facet.title, facet.count, selected.contains(facet.key)});
     return list;
+}
+
+// The hits of a search as the overlay keeps them, with their facets.
+struct Found {
+    QList<MeetingSearchMatch> matches;
+    QList<SearchRules::Facet> meetingFacets;
+    QList<SearchRules::Facet> kindFacets;
+};
+
+Found found(QList<MeetingSearchMatch> hits)
+{
+    // A hit the service lists twice shows once: a row opens and highlights by its hit's id.
+    dropRepeatedKeys(hits, [](const MeetingSearchMatch &hit) { return hit.id; });
+    // No row shows the speakers: ten thousand hits would hold tens of megabytes of them.
+    for (MeetingSearchMatch &hit : hits) {
+        hit.reviewSpeakers = {};
+        hit.speakerName.reset();
+        hit.speakerColor.reset();
+    }
+    Found kept;
+    kept.meetingFacets = SearchRules::meetingFacets(hits);
+    kept.kindFacets = SearchRules::kindFacets(hits);
+    kept.matches = std::move(hits);
+    return kept;
 }
 
 } // namespace
@@ -163,10 +189,12 @@ QList<MeetingSearchMatch> SearchOverlayModel::visible() const
     return SearchRules::visibleMatches(m_matches, m_meetingFilter, m_kindFilter, m_sort);
 }
 
-void SearchOverlayModel::setMatches(QList<MeetingSearchMatch> matches)
+void SearchOverlayModel::setMatches(QList<MeetingSearchMatch> matches,
+                                    QList<SearchRules::Facet> meetingFacets,
+                                    QList<SearchRules::Facet> kindFacets)
 {
-    m_meetingFacets = SearchRules::meetingFacets(matches);
-    m_kindFacets = SearchRules::kindFacets(matches);
+    m_meetingFacets = std::move(meetingFacets);
+    m_kindFacets = std::move(kindFacets);
     QList<MeetingSearchMatch> before = std::exchange(m_matches, std::move(matches));
     if (before.size() >= WorkedApart::entries)
         WorkedApart::letGo(std::move(before));
@@ -208,11 +236,25 @@ QCoro::Task<void> SearchOverlayModel::search(QString teamId, QString text)
     try {
         QList<MeetingSearchMatch> hits =
             co_await api->meetings().searchReviews(teamId, text, strategy);
-        if (!self || !applies(token) || this->teamId() != teamId)
+        const bool apart = hits.size() >= WorkedApart::entries;
+        if (!self || !applies(token) || this->teamId() != teamId) {
+            if (apart)
+                WorkedApart::letGo(std::move(hits));
             co_return;
-        // A hit the service lists twice shows once: a row opens and highlights by its hit's id.
-        dropRepeatedKeys(hits, [](const MeetingSearchMatch &hit) { return hit.id; });
-        setMatches(std::move(hits));
+        }
+        // Many hits are sorted out, and what no row shows let go of, apart from the window.
+        Found kept;
+        if (apart)
+            kept = co_await QtConcurrent::run(found, std::move(hits));
+        else
+            kept = found(std::move(hits));
+        if (!self || !applies(token) || this->teamId() != teamId) {
+            if (apart)
+                WorkedApart::letGo(std::move(kept));
+            co_return;
+        }
+        setMatches(std::move(kept.matches), std::move(kept.meetingFacets),
+                   std::move(kept.kindFacets));
         finishLoad(token, m_matches.isEmpty()); // the list follows through busyChanged
     } catch (...) {
         if (!self || !applies(token) || this->teamId() != teamId)
@@ -224,7 +266,7 @@ QCoro::Task<void> SearchOverlayModel::search(QString teamId, QString text)
         }
         const QString message =
             describeAnswerFailure(failure, u"Meeting search is not available right now."_s);
-        setMatches({});
+        setMatches({}, {}, {});
         m_searchError = message;
         failLoad(token, message);
     }
@@ -241,7 +283,7 @@ void SearchOverlayModel::clearData()
 {
     m_submitted.clear();
     m_submittedOnce = false;
-    setMatches({});
+    setMatches({}, {}, {});
     m_searchError.clear();
     m_meetingFilter.clear();
     m_kindFilter.clear();

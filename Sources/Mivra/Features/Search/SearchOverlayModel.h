@@ -157,8 +157,9 @@ protected:
 private:
     QCoro::Task<void> search(QString teamId, QString text);
     void refreshResults();
-    // The hits of the newest search; their facets are counted once here, not at every read.
-    void setMatches(QList<MeetingSearchMatch> matches);
+    // The hits of the newest search with their facets, counted once, not at every read.
+    void setMatches(QList<MeetingSearchMatch> matches, QList<SearchRules::Facet> meetingFacets,
+                    QList<SearchRules::Facet> kindFacets);
     UserDefaults &defaults() const;
 
     QPointer<APIClient> m_api;
