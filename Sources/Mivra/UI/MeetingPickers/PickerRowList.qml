@@ -11,7 +11,7 @@ ListView {
 
     // The rows' object names are this and their id.
     property string rowPrefix
-    property real maximumHeight: Number.POSITIVE_INFINITY
+    property real maximumHeight: Infinity
 
     // A row was clicked.
     signal chosen(string rowId)
