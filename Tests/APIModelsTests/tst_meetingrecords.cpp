@@ -463,6 +463,69 @@ private slots:
         plain.insert("summary"_L1, text(descriptionCharacters));
         QCOMPARE(*Review::fromJson(plain).summary->text(), kept(descriptionCharacters));
     }
+
+    // A meeting in full keeps what only its page and drawer show cut the same way; what is
+    // written back (viewers) and what the versions and the player read (files, recordings) stay
+    // whole, and so do the participants (the drawer leaves them out of the members offered).
+    void oversizedDetailIsCutWhenRead_data() { oversizedListRecordIsCutWhenRead_data(); }
+    void oversizedDetailIsCutWhenRead()
+    {
+        using namespace ReviewLimits;
+        QFETCH(int, over);
+        const auto text = [&](int limit) { return QString(limit + over, u'x'); };
+        const auto kept = [&](int limit) {
+            return over ? QString(limit - 1, u'x') + u'…' : QString(limit, u'x');
+        };
+        const auto records = [&](int count, const QJsonObject &record) {
+            QJsonArray list;
+            for (int i = 0; i < count + over; ++i) {
+                QJsonObject entry = record;
+                entry.insert("id"_L1, QString::number(i));
+                entry.insert("userId"_L1, QString::number(i));
+                list.append(entry);
+            }
+            return list;
+        };
+        QJsonArray overview;
+        for (int i = 0; i < overviewLines + over; ++i)
+            overview.append(text(lineCharacters));
+        const QJsonObject line{{"emoji"_L1, text(lineCharacters)},
+                               {"title"_L1, text(lineCharacters)},
+                               {"sentence"_L1, text(lineCharacters)}};
+        const QJsonObject named{{"name"_L1, text(lineCharacters)},
+                                {"email"_L1, text(lineCharacters)}};
+        const QJsonObject participant{{"firstName"_L1, text(lineCharacters)},
+                                      {"lastName"_L1, text(lineCharacters)},
+                                      {"reason"_L1, text(lineCharacters)}};
+        const int many = speakers + 1;
+        const ReviewDetail d = ReviewDetail::fromJson(
+            QJsonObject{{"id"_L1, u"1"_s},
+                        {"uriId"_L1, u"u"_s},
+                        {"overview"_L1, overview},
+                        {"summary"_L1, records(summaryItems, line)},
+                        {"transcriptSpeakers"_L1, records(speakers, named)},
+                        {"participants"_L1, records(attendees, participant)},
+                        {"viewers"_L1, records(many, {{"firstName"_L1, text(lineCharacters)}})},
+                        {"files"_L1, records(many, {{"type"_L1, u"recording"_s}})},
+                        {"recordings"_L1, records(many, {})}});
+        QCOMPARE(d.overview.size(), overviewLines);
+        QCOMPARE(d.overview.last(), kept(lineCharacters));
+        QCOMPARE(d.summaryLines.size(), summaryItems);
+        QCOMPARE(*d.summaryLines.last().emoji, kept(lineCharacters));
+        QCOMPARE(*d.summaryLines.last().title, kept(lineCharacters));
+        QCOMPARE(*d.summaryLines.last().sentence, kept(lineCharacters));
+        QCOMPARE(d.transcriptSpeakers.size(), speakers);
+        QCOMPARE(*d.transcriptSpeakers.last().name, kept(lineCharacters));
+        QCOMPARE(*d.transcriptSpeakers.last().email, kept(lineCharacters));
+        QCOMPARE(d.participants.size(), attendees + over);
+        QCOMPARE(*d.participants.last().firstName, kept(lineCharacters));
+        QCOMPARE(*d.participants.last().lastName, kept(lineCharacters));
+        QCOMPARE(d.participants.last().reason, kept(lineCharacters));
+        QCOMPARE(d.viewers.size(), many + over);
+        QCOMPARE(*d.viewers.last().firstName, text(lineCharacters));
+        QCOMPARE(d.files.size(), many + over);
+        QCOMPARE(d.recordings.size(), many + over);
+    }
 };
 
 #include "SuiteRegistry.h"

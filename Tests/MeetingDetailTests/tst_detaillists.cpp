@@ -50,6 +50,8 @@ private Q_SLOTS:
     void newestReadIsShown();
     void documentStatistics_data();
     void documentStatistics();
+    void speakersKeptAsShown_data();
+    void speakersKeptAsShown();
     void pendingSuggestionsOfOneSpeaker();
     void putBack_data();
     void putBack();
@@ -119,6 +121,39 @@ void DetailListsTest::documentStatistics()
         codes.append(s.code);
     QCOMPARE(codes, expected);
     QCOMPARE(lists.speakerAnalyticsAvailable(), std::optional<bool>(expectedAnalytics == 1));
+}
+
+// A flood of speakers, read or the document's, keeps the first ones a meeting shows, their names
+// and addresses cut to a line.
+void DetailListsTest::speakersKeptAsShown_data()
+{
+    QTest::addColumn<bool>("fromDocument");
+    QTest::newRow("read with the meeting") << false;
+    QTest::newRow("the document's") << true;
+}
+
+void DetailListsTest::speakersKeptAsShown()
+{
+    QFETCH(bool, fromDocument);
+    const QString longText(ReviewLimits::lineCharacters + 1, u'x');
+    QList<SpeakerStat> many;
+    for (int i = 0; i <= ReviewLimits::speakers; ++i) {
+        SpeakerStat s = speaker(QString::number(i));
+        s.name = longText;
+        s.email = longText;
+        many.append(s);
+    }
+    MeetingDetailLists lists;
+    if (fromDocument)
+        lists.adoptSpeakerStats(many, true);
+    else
+        lists.setSpeakers(many, true);
+    QCOMPARE(lists.speakers().size(), ReviewLimits::speakers);
+    const SpeakerStat &last = lists.speakers().last();
+    QCOMPARE(last.code, QString::number(ReviewLimits::speakers - 1));
+    const QString cut = QString(ReviewLimits::lineCharacters - 1, u'x') + u'…';
+    QCOMPARE(*last.name, cut);
+    QCOMPARE(*last.email, cut);
 }
 
 void DetailListsTest::pendingSuggestionsOfOneSpeaker()

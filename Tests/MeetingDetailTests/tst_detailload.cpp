@@ -569,6 +569,14 @@ void DetailLoadTest::versionsPinAndRecordingChoice()
     f.open(weekly);
     MeetingDetailModel &m = f.model;
     const QString versionId = m.versions().first().id;
+    // The recording selection, kept once worked out, is the one of the detail and version shown.
+    const auto selectionFollows = [&m] {
+        const std::optional<MeetingVersion> v = m.selectedVersion();
+        return m.recordingSelection() ==
+               m.detail()->recordingSelection(v ? v->recordingFileId : std::nullopt,
+                                              v ? v->recordingId : std::nullopt);
+    };
+    QVERIFY(selectionFollows());
 
     // Showing a version that is not in the list loads without one.
     TestSupport::await(m.loader()->selectVersion(u"gone"_s));
@@ -576,8 +584,10 @@ void DetailLoadTest::versionsPinAndRecordingChoice()
     QCOMPARE(m.selectedVersionIdText(), u"gone"_s);
     QVERIFY(m.hasSummary());
     QCOMPARE(m.transcriptState(), TranscriptState::Ready);
+    QVERIFY(selectionFollows());
     TestSupport::await(m.loader()->selectVersion(versionId));
     QCOMPARE(m.selectedVersion()->id, versionId);
+    QVERIFY(selectionFollows());
 
     TestSupport::await(m.loader()->pinSelectedVersion());
     const qsizetype pin =
@@ -601,6 +611,7 @@ void DetailLoadTest::versionsPinAndRecordingChoice()
     QCOMPARE(m.finalSummaryState(), FinalSummaryState::Processing);
     QVERIFY(!m.finalSummaryLoaded());
     QVERIFY(m.polls()->isFinalAssetPolling());
+    QVERIFY(selectionFollows());
 
     TestSupport::await(m.loader()->selectRecording(u"no-such-recording"_s));
     QCOMPARE(m.actionError(), u"No such recording"_s);

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void dropdownsWideAndNarrow();
     void clickOutsideOnlyCloses();
     void hiddenButtonDrawsNothing();
+    void manyVersionsMakeTheRowsInView();
     void rowLooks();
     void popoverMenu();
 };

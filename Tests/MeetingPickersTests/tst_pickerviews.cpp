@@ -9,6 +9,9 @@
 #include "VersionDemo.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -73,9 +76,25 @@ struct Scene {
     QmlHarness qml;
     QQuickItem *page = nullptr;
 
-    bool load(QSize size, const QString &uriId = u"launch-readiness-review"_s)
+    // `olderRuns`: the demo meeting has that many more versions, older than its own, run_old_0
+    // the newest of them.
+    bool load(QSize size, const QString &uriId = u"launch-readiness-review"_s, int olderRuns = 0)
     {
         LocalService::addVersionDemoMeeting(*f.server);
+        if (olderRuns > 0) {
+            QJsonObject review = f.stored(uriId);
+            QJsonArray runs = review.value("otherRuns"_L1).toArray();
+            const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-30);
+            for (int i = 0; i < olderRuns; ++i)
+                runs.append(QJsonObject{
+                    {"runId"_L1, u"run_old_%1"_s.arg(i)},
+                    {"createdAt"_L1, start.addSecs(-60 * i).toString(Qt::ISODateWithMs)},
+                    {"recordingId"_L1, u"cap_launch_bot"_s},
+                    {"transcriptFileId"_L1, u"f_old_t%1"_s.arg(i)},
+                    {"summaryFileId"_L1, u"f_old_s%1"_s.arg(i)}});
+            review.insert("otherRuns"_L1, runs);
+            LocalService::put(*f.server, u"reviews"_s, review);
+        }
         f.open(uriId);
         qml.engine().addImportPath(u"qrc:/"_s);
         page = qml.loadItemFromData(scene, size);
@@ -240,6 +259,58 @@ void PickerViewTests::hiddenButtonDrawsNothing()
     QVERIFY(!s.card(u"recordingDropdown"_s));
     QTest::mouseClick(s.page->window(), Qt::LeftButton, {}, QPoint(500, 600));
     QTRY_COMPARE(s.page->property("pageClicks").toInt(), 1);
+    QVERIFY2(s.qml.warnings().isEmpty(), qPrintable(s.qml.warnings().join(u'\n')));
+}
+
+// A meeting of many versions: its dropdown makes the rows in view, not one a version, and ends
+// above the page's foot; it scrolls to the oldest, Tab and Shift+Tab go from row to row in order
+// with the list following, and a row made on the way chooses its version.
+void PickerViewTests::manyVersionsMakeTheRowsInView()
+{
+    Scene s;
+    const int older = 400;
+    QVERIFY(s.load(QSize(1400, 900), u"launch-readiness-review"_s, older));
+    QmlHarness::click(s.find(u"versionButton"_s));
+    QTRY_VERIFY(s.find(u"versionDropdown"_s)->isVisible());
+    QQuickItem *list = s.find(u"versionList"_s);
+    QVERIFY(list);
+    QTRY_COMPARE(list->property("count").toInt(), older + 3);
+    QVERIFY(s.find(u"versionRow-run_old_0"_s));
+    QVERIFY(!s.find(u"versionRow-run_old_%1"_s.arg(older - 1)));
+    QQuickItem *card = s.card(u"versionDropdown"_s);
+    QVERIFY(s.topLeftInPage(card).y() + card->height() <= s.page->height() - 8);
+
+    const auto inView = [list](QQuickItem *row) {
+        const QPointF at = row->mapToItem(list, QPointF());
+        return at.y() >= 0 && at.y() + row->height() <= list->height();
+    };
+
+    // Tab from the first row: each press the next row, scrolled into view.
+    QQuickItem *firstRow = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, firstRow),
+                              Q_ARG(int, 0));
+    QVERIFY(firstRow);
+    auto *first = firstRow->property("button").value<QQuickItem *>();
+    first->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(first->hasActiveFocus());
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(s.page->window(), Qt::Key_Tab);
+    QQuickItem *reached = nullptr;
+    QTRY_VERIFY((reached = s.find(u"versionRow-run_old_37"_s)) && reached->hasActiveFocus());
+    QVERIFY(inView(reached));
+    QTest::keyClick(s.page->window(), Qt::Key_Backtab);
+    QTRY_VERIFY(s.find(u"versionRow-run_old_36"_s)->hasActiveFocus());
+
+    // The oldest, made once scrolled to, chooses its version.
+    // Where rows are first made, the list's end is an estimate: it is asked again until the
+    // oldest row stands in view.
+    QQuickItem *oldest = nullptr;
+    QTRY_VERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd") &&
+                QmlHarness::laidOut(s.page->window()) &&
+                (oldest = s.find(u"versionRow-run_old_%1"_s.arg(older - 1))) && inView(oldest));
+    QmlHarness::click(oldest);
+    QTRY_VERIFY(!s.find(u"versionDropdown"_s)->isVisible());
+    QTRY_COMPARE(s.f.model.selectedVersionIdText(), u"run_old_%1"_s.arg(older - 1));
     QVERIFY2(s.qml.warnings().isEmpty(), qPrintable(s.qml.warnings().join(u'\n')));
 }
 

@@ -1,5 +1,7 @@
 #include "MeetingDetail/MeetingDetailLists.h"
 
+#include "MivraModelText/ModelText.h"
+
 using namespace Qt::StringLiterals;
 
 QList<SpeakerSuggestion> MeetingDetailLists::pendingSuggestions(const QString &code) const
@@ -44,9 +46,26 @@ bool MeetingDetailLists::publishActionItems(quint64 ticket, const QList<ActionIt
 void MeetingDetailLists::setSpeakers(QList<SpeakerStat> speakers,
                                      std::optional<bool> analyticsAvailable)
 {
-    m_speakers = std::move(speakers);
+    m_speakers = shownSpeakers(std::move(speakers));
     m_analyticsAvailable = analyticsAvailable;
     emit speakersChanged();
+}
+
+QList<SpeakerStat> MeetingDetailLists::shownSpeakers(QList<SpeakerStat> speakers)
+{
+    const auto cut = [](std::optional<QString> &text) {
+        if (text && text->size() > ReviewLimits::lineCharacters)
+            text = ModelText::truncated(*text, ReviewLimits::lineCharacters);
+    };
+    if (speakers.size() > ReviewLimits::speakers) {
+        speakers.resize(ReviewLimits::speakers);
+        speakers.squeeze();
+    }
+    for (SpeakerStat &speaker : speakers) {
+        cut(speaker.name);
+        cut(speaker.email);
+    }
+    return speakers;
 }
 
 void MeetingDetailLists::adoptSpeakerStats(const QList<SpeakerStat> &stats,
@@ -56,7 +75,7 @@ void MeetingDetailLists::adoptSpeakerStats(const QList<SpeakerStat> &stats,
         return; // the document dropped its statistics, or has none yet
     m_analyticsAvailable = analyticsAvailable;
     if (!stats.isEmpty()) {
-        m_speakers = stats;
+        m_speakers = shownSpeakers(stats);
         emit speakersChanged();
     }
 }

@@ -37,6 +37,7 @@ public:
     // Shows the items of meeting `reviewId` among `all`, which the read numbered `ticket`
     // brought, unless a read sent later has been shown already; false when it was too late.
     bool publishActionItems(quint64 ticket, const QList<ActionItem> &all, const QString &reviewId);
+    // The speakers are kept cut to what the page shows (`shownSpeakers`).
     void setSpeakers(QList<SpeakerStat> speakers, std::optional<bool> analyticsAvailable);
     // The document's statistics: an empty list keeps the speakers shown.
     void adoptSpeakerStats(const QList<SpeakerStat> &stats, std::optional<bool> analyticsAvailable);
@@ -47,6 +48,10 @@ public:
 
     // The action items as views read them: id, text, status, done, assignee.
     QVariantList actionItemRows() const;
+
+    // The first `ReviewLimits::speakers` speakers, their names and addresses cut to a line's
+    // characters: a meeting's talk-time cards and speaker names, never written back.
+    static QList<SpeakerStat> shownSpeakers(QList<SpeakerStat> speakers);
 
     // Whether an action item is done: "completed", or "complete" as older answers say.
     static bool isDone(const QString &status);

@@ -25,6 +25,7 @@ void MeetingDetailState::setDetail(std::optional<ReviewDetail> detail)
     const QString oldTitle = currentTitle();
     const QString oldStyle = currentStyle();
     m_detail = std::move(detail);
+    m_recordingSelection.reset();
     emit detailChanged();
     if (currentTitle() != oldTitle)
         emit titleChanged();
@@ -122,6 +123,7 @@ void MeetingDetailState::setSelectedVersionId(std::optional<QString> id)
     if (id == m_selectedVersionId)
         return;
     m_selectedVersionId = std::move(id);
+    m_recordingSelection.reset();
     emit versionsChanged();
 }
 
@@ -136,6 +138,7 @@ void MeetingDetailState::updateVersions(const ReviewDetail &detail)
     m_selectedVersionId =
         MeetingVersions::chooseSelection(m_versions, detail.status, live, m_selectedVersionId,
                                          m_snapshot ? m_snapshot->recordingFileId : std::nullopt);
+    m_recordingSelection.reset();
     emit versionsChanged();
 }
 
@@ -236,6 +239,7 @@ void MeetingDetailState::clear()
     m_lists->clear();
     setTranscript({}, false);
     m_versions.clear();
+    m_recordingSelection.reset();
     setSelectedVersionId(std::nullopt);
     emit versionsChanged();
     setLoading(true);
@@ -292,9 +296,13 @@ RecordingSelection MeetingDetailState::recordingSelection() const
     if (!m_detail)
         return RecordingSelection(QString(), false, {}, {}, std::nullopt, std::nullopt,
                                   std::nullopt, true);
-    const auto version = selectedVersion();
-    return m_detail->recordingSelection(version ? version->recordingFileId : std::nullopt,
-                                        version ? version->recordingId : std::nullopt);
+    if (!m_recordingSelection) {
+        const auto version = selectedVersion();
+        m_recordingSelection =
+            m_detail->recordingSelection(version ? version->recordingFileId : std::nullopt,
+                                         version ? version->recordingId : std::nullopt);
+    }
+    return *m_recordingSelection;
 }
 
 bool MeetingDetailState::recordingProcessing() const

@@ -112,6 +112,8 @@ public:
     std::optional<MeetingVersion> pinnedVersion() const;
     // The versions of `detail`, with the one to show chosen again.
     void updateVersions(const ReviewDetail &detail);
+    // The recording to play of the detail and version shown, worked out once for each of them
+    // (the player and the downloads ask it at every step).
     RecordingSelection recordingSelection() const;
     bool recordingProcessing() const;
 
@@ -192,6 +194,7 @@ private:
     bool m_finalTranscriptLoaded = false;
     QList<MeetingVersion> m_versions;
     std::optional<QString> m_selectedVersionId;
+    mutable std::optional<RecordingSelection> m_recordingSelection;
     std::optional<QString> m_editedTitle;
     std::optional<QString> m_editedStyle;
     QString m_actionError;

@@ -1,6 +1,7 @@
 #include "API/Models/ReviewDetail.h"
 
 #include "API/Models/JsonDecode.h"
+#include "MivraModelText/ModelText.h"
 
 #include <limits>
 
@@ -28,6 +29,57 @@ static ReviewRecording recordingFromCapture(const ReviewCapture &c)
     r.recordingVersion = c.recordingVersion;
     return r;
 }
+
+namespace {
+
+// What the page and the drawer only show of a meeting is cut as it is read, as a listed
+// meeting's is (`ReviewLimits`): the overview and summary lines, the speakers who attended and a
+// participant's reason. What is written back (the viewers) and what the versions, the pickers
+// and the player read (files, recordings, captures) stay whole.
+void cutLine(QString &text)
+{
+    if (text.size() > ReviewLimits::lineCharacters)
+        text = ModelText::truncated(text, ReviewLimits::lineCharacters);
+}
+
+void cutLine(std::optional<QString> &text)
+{
+    if (text)
+        cutLine(*text);
+}
+
+template <typename T> void keepFirst(QList<T> &list, qsizetype count)
+{
+    if (list.size() <= count)
+        return;
+    list.resize(count);
+    list.squeeze();
+}
+
+void cutShown(ReviewDetail &d)
+{
+    keepFirst(d.overview, ReviewLimits::overviewLines);
+    for (QString &line : d.overview)
+        cutLine(line);
+    keepFirst(d.summaryLines, ReviewLimits::summaryItems);
+    for (ReviewSummaryLine &line : d.summaryLines) {
+        cutLine(line.emoji);
+        cutLine(line.title);
+        cutLine(line.sentence);
+    }
+    keepFirst(d.transcriptSpeakers, ReviewLimits::speakers);
+    for (ReviewTranscriptSpeaker &speaker : d.transcriptSpeakers) {
+        cutLine(speaker.name);
+        cutLine(speaker.email);
+    }
+    for (ReviewParticipant &participant : d.participants) {
+        cutLine(participant.firstName);
+        cutLine(participant.lastName);
+        cutLine(participant.reason);
+    }
+}
+
+} // namespace
 
 ReviewDetail ReviewDetail::fromJson(const QJsonValue &value)
 {
@@ -81,6 +133,7 @@ ReviewDetail ReviewDetail::fromJson(const QJsonValue &value)
     d.transcriptSpeakers =
         Json::lenientList(o, "transcriptSpeakers"_L1, &ReviewTranscriptSpeaker::fromJson)
             .value_or(QList<ReviewTranscriptSpeaker>());
+    cutShown(d);
     return d;
 }
 

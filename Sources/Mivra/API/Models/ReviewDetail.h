@@ -61,7 +61,8 @@ struct ReviewDetail {
     RecordingSelection recordingSelection(const std::optional<QString> &preferredFileId,
                                           const std::optional<QString> &preferredCaptureId) const;
 
-    // Only "id" and "uriId" can fail; every other key falls back to its default.
+    // Only "id" and "uriId" can fail; every other key falls back to its default. The overview,
+    // summary lines, transcript speakers and participants' texts are kept cut to `ReviewLimits`.
     static ReviewDetail fromJson(const QJsonValue &value);
 };
 

@@ -20,10 +20,13 @@ import Mivra.SpeakerNaming
 Item {
     id: root
 
+    // The parts the pane is made in; the page builds what follows them after them.
+    enum Parts { Count = 6 }
+
     required property MeetingPageModel page
     // How many of the pane's parts are built (of `partCount`).
     property int builtParts: root.partCount
-    readonly property int partCount: 6
+    readonly property int partCount: MeetingMainPane.Count
     // The notes and summary tabs once built.
     property NotesSummaryTabs notesSummary: null
     // The area the toolbar's dropdowns lie over (the page).

@@ -76,8 +76,8 @@ Item {
     // load), then the main pane's six parts, the transcript pane and the insights sidebar, one a
     // turn.
     property int builtStages: 0
-    readonly property int transcriptStage: 7
-    readonly property int insightsStage: 8
+    readonly property int transcriptStage: MeetingMainPane.Count + 1
+    readonly property int insightsStage: MeetingMainPane.Count + 2
     // Every stage is built.
     readonly property bool built: root.builtStages >= root.insightsStage
     // The main pane once built.

@@ -45,6 +45,7 @@ Item {
     }
 
     DropdownLayer {
+        id: layer
         objectName: "recordingDropdown"
         picker: recordingPicker
         button: button
@@ -61,54 +62,21 @@ Item {
                 width: parent.width
 
                 DropdownCardHeader {
+                    id: header
                     width: parent.width
                     title: "Recording"
                     help: "Choose which recording drives the transcript and summary."
                 }
-                Column {
+                PickerRowList {
                     id: rowList
+                    objectName: "recordingList"
                     x: 6
                     width: parent.width - 12
-                    topPadding: 6
-                    bottomPadding: 6
-                    spacing: 2
-
-                    Repeater {
-                        model: recordingPicker.rows
-                        delegate: Item {
-                            id: row
-                            required property string rowId
-                            required property string title
-                            required property string subtitle
-                            required property string pictureUrl
-                            required property bool hasAvatar
-                            required property string initials
-                            required property string icon
-                            required property bool selected
-                            required property string badge
-                            required property bool choosable
-                            required property bool dimmed
-                            width: rowList.width
-                            height: item.height
-
-                            VersionPickerItemRow {
-                                id: item
-                                objectName: "recordingRow-" + row.rowId
-                                width: row.width
-                                title: row.title
-                                subtitle: row.subtitle
-                                pictureUrl: row.pictureUrl
-                                hasAvatar: row.hasAvatar
-                                initials: row.initials
-                                fallbackIcon: row.icon
-                                isSelected: row.selected
-                                badgeLabel: row.badge
-                                enabled: row.choosable
-                                restOpacity: row.dimmed ? 0.55 : 1
-                                onClicked: recordingPicker.choose(row.rowId)
-                            }
-                        }
-                    }
+                    // The card ends 8 above the page's foot; a list of many rows scrolls.
+                    maximumHeight: Math.max(120, layer.height - layer.origin.y - header.height - 8)
+                    rowPrefix: "recordingRow-"
+                    model: recordingPicker.rows
+                    onChosen: id => recordingPicker.choose(id)
                 }
             }
         }

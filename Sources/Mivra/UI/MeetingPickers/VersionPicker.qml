@@ -47,6 +47,7 @@ Item {
     }
 
     DropdownLayer {
+        id: layer
         objectName: "versionDropdown"
         picker: versionPicker
         button: button
@@ -63,52 +64,24 @@ Item {
                 width: parent.width
 
                 DropdownCardHeader {
+                    id: header
                     width: parent.width
                     title: "Summary versions"
                     help: "Created when this meeting is reprocessed."
                 }
-                Column {
+                PickerRowList {
                     id: rowList
+                    objectName: "versionList"
                     x: 6
                     width: parent.width - 12
-                    topPadding: 6
-                    bottomPadding: 6
-                    spacing: 2
-
-                    Repeater {
-                        model: versionPicker.rows
-                        delegate: Item {
-                            id: row
-                            required property string rowId
-                            required property string title
-                            required property string subtitle
-                            required property string pictureUrl
-                            required property bool hasAvatar
-                            required property string initials
-                            required property string icon
-                            required property bool selected
-                            required property string badge
-                            width: rowList.width
-                            height: item.height
-
-                            VersionPickerItemRow {
-                                id: item
-                                objectName: "versionRow-" + row.rowId
-                                width: row.width
-                                title: row.title
-                                subtitle: row.subtitle
-                                pictureUrl: row.pictureUrl
-                                hasAvatar: row.hasAvatar
-                                initials: row.initials
-                                fallbackIcon: row.icon
-                                isSelected: row.selected
-                                badgeLabel: row.badge
-                                onClicked: versionPicker.choose(row.rowId)
-                            }
-                        }
-                    }
+                    // The card ends 8 above the page's foot; a list of many rows scrolls.
+                    maximumHeight: Math.max(120, layer.height - layer.origin.y - header.height - 8 - (footer.visible ? footer.height : 0))
+                    rowPrefix: "versionRow-"
+                    model: versionPicker.rows
+                    onChosen: id => versionPicker.choose(id)
                 }
                 Column {
+                    id: footer
                     objectName: "pinFooter"
                     visible: versionPicker.unpinned
                     width: parent.width
