@@ -110,7 +110,6 @@ void OverlayNotesModel::refresh()
     }
     // A long call's notes: their rows, and which of them changed, are worked out (and the former
     // ones freed) apart from the window; the newest reading applies.
-    QPointer<OverlayNotesModel> self(this);
     QtConcurrent::run([content = std::move(content), old = m_rows]() mutable {
         Worked worked{rowsOf(content), {}};
         worked.runs = changedRuns(old, worked.rows);
