@@ -58,6 +58,7 @@ private slots:
     void prepCalendarLineOutsideTheAssistantMode();
     void prepAssistantModeShowsItsSection();
     void transcriptFollowsTheNewestLine();
+    void feedsReReadOnlyTheRowsThatChanged();
     void transcriptCopyTicksFromTheFirstCopy();
     void leavingTheTranscriptStartsItAfresh();
     void pictures();

@@ -6,8 +6,10 @@
 #include "Await.h"
 #include "BuildPaths.h"
 #include "Features/Overlay/Tabs/OverlayAskModel.h"
+#include "Features/Overlay/Tabs/OverlayNotesModel.h"
 #include "Features/Overlay/Tabs/OverlayTranscriptModel.h"
 #include "LayoutClashes.h"
+#include "ListModelChecker.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Look/Tokens.h"
 #include "MeetingNotes/PrepNotesModel.h"
@@ -21,12 +23,14 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -349,6 +353,28 @@ void OverlayTabViewsTests::prepAssistantModeShowsItsSection()
             return QmlHarness::find(panel.view, u"prepAssistantArea"_s)->isVisible();
         }
         QQuickItem *find(const QString &name) const { return QmlHarness::find(panel.view, name); }
+        // Made (the list makes its header once laid out) and shown.
+        bool shows(const QString &name) const
+        {
+            QQuickItem *item = find(name);
+            return item && item->isVisible();
+        }
+        // The section's rows made, in order.
+        QStringList rows() const
+        {
+            auto *list = find(u"prepAssistantArea"_s);
+            QList<QQuickItem *> made;
+            for (QQuickItem *row :
+                 list->property("contentItem").value<QQuickItem *>()->childItems())
+                if (row->objectName() == u"assistantSectionRow"_s && row->isVisible())
+                    made << row;
+            std::sort(made.begin(), made.end(),
+                      [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+            QStringList out;
+            for (QQuickItem *row : std::as_const(made))
+                out << row->property("modelData").toString();
+            return out;
+        }
     };
 
     // No section in the personal notes: the mode says so, in a scroll view with its bar. (One
@@ -361,24 +387,20 @@ void OverlayTabViewsTests::prepAssistantModeShowsItsSection()
         QVERIFY(std::any_of(parts.cbegin(), parts.cend(), [](QQuickItem *item) {
             return QByteArray(item->metaObject()->className()).contains("ScrollBar");
         }));
-        QTRY_VERIFY(shown.find(u"noAssistantActivity"_s)->isVisible());
-        QVERIFY(!shown.find(u"assistantSectionTitle"_s)->isVisible());
+        QTRY_VERIFY(shown.shows(u"noAssistantActivity"_s));
+        QVERIFY(!shown.shows(u"assistantSectionTitle"_s));
 
         // The assistant writes its report meanwhile: the mode lists its title and rows, in
         // order, without the cursor and the checks count.
         QVERIFY(write(u"My own line\n\n# Assistant\n\u2022 Objective: Agree the launch budget\n"
                       u"\u2022 Open: Budget owner is Priya\n\u2022 Cursor: 12\n"
                       u"\u2022 3 checks (cloud)"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(shown.find(u"assistantSectionTitle"_s)->isVisible(), 10000);
-        QVERIFY(!shown.find(u"noAssistantActivity"_s)->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(shown.shows(u"assistantSectionTitle"_s), 10000);
+        QVERIFY(!shown.shows(u"noAssistantActivity"_s));
         QCOMPARE(shown.find(u"assistantSectionTitle"_s)->property("text"),
                  QVariant(u"Assistant"_s));
-        QStringList rows;
-        for (QQuickItem *row : shown.find(u"assistantSectionTitle"_s)->parentItem()->childItems())
-            if (row->objectName() == u"assistantSectionRow"_s && row->isVisible())
-                rows << row->property("modelData").toString();
-        QCOMPARE(rows, (QStringList{u"Objective: Agree the launch budget"_s,
-                                    u"Open: Budget owner is Priya"_s}));
+        QTRY_COMPARE(shown.rows(), (QStringList{u"Objective: Agree the launch budget"_s,
+                                                u"Open: Budget owner is Priya"_s}));
 
         // The "Personal" editor shows the user's own line alone.
         QmlHarness::click(shown.find(u"personalMode"_s));
@@ -396,8 +418,29 @@ void OverlayTabViewsTests::prepAssistantModeShowsItsSection()
     {
         Shown shown;
         QVERIFY(shown.open());
-        QTRY_VERIFY(shown.find(u"assistantSectionTitle"_s)->isVisible());
-        QVERIFY(!shown.find(u"noAssistantActivity"_s)->isVisible());
+        QTRY_VERIFY(shown.shows(u"assistantSectionTitle"_s));
+        QVERIFY(!shown.shows(u"noAssistantActivity"_s));
+    }
+    // A report of thousands of rows: none is made until the mode shows, then only those in view,
+    // from the first.
+    {
+        QString report = u"# Assistant\n"_s;
+        for (int i = 1; i <= 3000; ++i)
+            report += u"\u2022 Open: point %1 of the launch\n"_s.arg(i);
+        QVERIFY(write(report));
+        Shown shown;
+        shown.state.setTab(Tab::MeetingNotes);
+        shown.content.setDefaults(tabViewsFixture->defaults.get());
+        shown.content.setSource(OverlaySource::remote(shown.live.get()));
+        QVERIFY(shown.panel.load(&shown.content, QSize(560, 420)));
+        QTRY_VERIFY_WITH_TIMEOUT(shown.content.prep()->assistantRows().size() == 3000, 10000);
+        QVERIFY(shown.rows().isEmpty());
+        QmlHarness::click(shown.find(u"assistantMode"_s));
+        QTRY_VERIFY(shown.shows(u"assistantSectionTitle"_s));
+        QTRY_VERIFY(!shown.rows().isEmpty());
+        const QStringList rows = shown.rows();
+        QVERIFY2(rows.size() < 100, qPrintable(QString::number(rows.size())));
+        QCOMPARE(rows.first(), u"Open: point 1 of the launch"_s);
     }
     QVERIFY(write(u"My own line"_s)); // the next call starts without a report
 }
@@ -416,6 +459,70 @@ QList<QPair<QString, QString>> longCall(int count)
 }
 
 } // namespace
+
+// Each answer of the call's feeds lays out again only the rows it changed: a new transcript line
+// leaves the groups before it alone, and long notes (read on a worker) change the one bullet that
+// changed.
+void OverlayTabViewsTests::feedsReReadOnlyTheRowsThatChanged()
+{
+    const QJsonValue summaries = tabViewsFixture->service->state().value(u"summaries"_s);
+    const auto restore = qScopeGuard([&] {
+        tabViewsFixture->service->state().insert(u"summaries"_s, summaries);
+        tabViewsFixture->say(OverlayTabsFixture::budgetCall());
+    });
+    const auto notes = [](int count, int changed, const QString &mark) {
+        QJsonArray bullets;
+        for (int i = 0; i < count; ++i)
+            bullets.append(QJsonObject{
+                {u"text"_s, u"Point %1 of the launch%2"_s.arg(i).arg(i == changed ? mark : "")}});
+        return QJsonObject{{u"sections"_s, QJsonArray{QJsonObject{{u"heading"_s, u"Launch"_s},
+                                                                  {u"bullets"_s, bullets}}}}};
+    };
+    tabViewsFixture->say(longCall(8));
+    tabViewsFixture->summarise(notes(400, -1, {}));
+    MeetingOverlayState state(*tabViewsFixture->defaults);
+    OverlayContentModel content(&state, tabViewsFixture->api.get(), tabViewsFixture->auth.get());
+    auto live = tabViewsFixture->session(u"in_call"_s);
+    content.setSource(OverlaySource::remote(live.get()));
+    OverlayTranscriptModel *transcript = content.transcript();
+    OverlayNotesModel *rows = content.notes();
+    const auto checkTranscript = TestSupport::checkListModel(transcript);
+    const auto checkNotes = TestSupport::checkListModel(rows);
+    QTRY_COMPARE_WITH_TIMEOUT(transcript->rowCount(), 8, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 401, 10000);
+    QCOMPARE(rows->index(400).data(OverlayNotesModel::TextRole),
+             QVariant(u"Point 399 of the launch"_s));
+
+    // The lowest row each change names.
+    const auto firstChanged = [](const QSignalSpy &spy) {
+        int first = std::numeric_limits<int>::max();
+        for (const QList<QVariant> &change : spy)
+            first = std::min(first, change.at(0).value<QModelIndex>().row());
+        return first;
+    };
+    QSignalSpy transcriptChanges(transcript, &QAbstractItemModel::dataChanged);
+    tabViewsFixture->say(longCall(9));
+    QTRY_COMPARE_WITH_TIMEOUT(transcript->rowCount(), 9, 10000);
+    QVERIFY2(firstChanged(transcriptChanges) >= 8,
+             qPrintable(QString::number(firstChanged(transcriptChanges))));
+
+    QSignalSpy notesChanges(rows, &QAbstractItemModel::dataChanged);
+    tabViewsFixture->summarise(notes(400, 150, u" (moved)"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(rows->index(151).data(OverlayNotesModel::TextRole),
+                              QVariant(u"Point 150 of the launch (moved)"_s), 10000);
+    tabViewsFixture->summarise(notes(400, 200, u" (kept)"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(rows->index(201).data(OverlayNotesModel::TextRole),
+                              QVariant(u"Point 200 of the launch (kept)"_s), 10000);
+    QCOMPARE(rows->index(151).data(OverlayNotesModel::TextRole),
+             QVariant(u"Point 150 of the launch"_s));
+    QCOMPARE(rows->rowCount(), 401);
+    for (const QList<QVariant> &change : std::as_const(notesChanges)) {
+        const int first = change.at(0).value<QModelIndex>().row();
+        const int last = change.at(1).value<QModelIndex>().row();
+        QVERIFY2(first == last && (first == 151 || first == 201),
+                 qPrintable(u"%1-%2"_s.arg(first).arg(last)));
+    }
+}
 
 void OverlayTabViewsTests::transcriptFollowsTheNewestLine()
 {

@@ -6,7 +6,10 @@
 // the service has been quiet a second), its longest stretch in the two seconds after, its busy
 // share (processor time over wall time) at rest over the rest time that follows (10 s unless
 // told), and this process's resident memory then.
-//   bench_flood [--entries N] [--text M] [--repeat-ids] [--rest SECONDS] [--only WORD]
+//   bench_flood [--entries N] [--text M] [--repeat-ids] [--rest SECONDS] [--only WORDS]...
+// "--only" (given again for more) takes screens whose name has the words, or matches them as a
+// regular expression ("live page|overlay" runs the live page, then the overlay's tabs, as the
+// whole run leaves them to one another).
 // FLOOD_BENCH_DETAIL=1 writes every stretch over 50 ms and every request to standard error.
 // The last screens are a recording's: its live screen and the call overlay's tabs, recording from
 // a private sound server whose inputs are silent; the service hears a sample call on the live
@@ -51,6 +54,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QTimer>
 
@@ -173,8 +177,9 @@ int main(int argc, char **argv)
     const QCommandLineOption repeatOption(u"repeat-ids"_s, u"Copies keep their entry's ids."_s);
     const QCommandLineOption restOption(u"rest"_s, u"Seconds at rest per screen."_s, u"s"_s,
                                         u"10"_s);
-    const QCommandLineOption onlyOption(u"only"_s, u"Only screens whose name has WORD."_s,
-                                        u"WORD"_s);
+    const QCommandLineOption onlyOption(
+        u"only"_s, u"Only screens whose name has WORDS or matches them as a pattern."_s,
+        u"WORDS"_s);
     parser.addOptions({entriesOption, textOption, repeatOption, restOption, onlyOption});
     parser.process(app);
     const int restMs = std::max(1, parser.value(restOption).toInt()) * 1000;
@@ -382,10 +387,20 @@ int main(int argc, char **argv)
         << loadingTargetMs << " ms while loading, < " << afterTargetMs << " ms after, < "
         << restTargetPercent << " % at rest over " << restMs / 1000 << " s, < " << memoryTargetMb
         << " MB" << Qt::endl;
+    // Each "--only" takes the screens whose name has its words or matches them as a pattern.
+    const QStringList only = parser.values(onlyOption);
+    const auto chosen = [&only](const QString &name) {
+        if (only.isEmpty())
+            return true;
+        return std::any_of(only.cbegin(), only.cend(), [&name](const QString &words) {
+            const QRegularExpression pattern(words, QRegularExpression::CaseInsensitiveOption);
+            return name.contains(words, Qt::CaseInsensitive) ||
+                   (pattern.isValid() && name.contains(pattern));
+        });
+    };
     int missed = 0;
     for (const Screen &screen : screens) {
-        if (parser.isSet(onlyOption) &&
-            !screen.name.contains(parser.value(onlyOption), Qt::CaseInsensitive))
+        if (!chosen(screen.name))
             continue;
         if (screen.recording && !sound) {
             out << "FloodBench " << screen.name << ": not measured (no sound server: " << noSound

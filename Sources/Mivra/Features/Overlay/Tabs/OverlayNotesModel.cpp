@@ -1,6 +1,9 @@
 #include "OverlayNotesModel.h"
 
 #include "Features/Overlay/Tabs/OverlayTabRules.h"
+#include "Models/WorkedApart.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
 
@@ -69,37 +72,79 @@ OverlayNotesModel::rowsOf(const std::optional<LiveSummaryContent> &content)
     return rows;
 }
 
-void OverlayNotesModel::refresh()
+QList<std::pair<qsizetype, qsizetype>> OverlayNotesModel::changedRuns(const QList<Row> &old,
+                                                                      const QList<Row> &rows)
 {
-    const QList<Row> rows = rowsOf(m_summary ? m_summary->content() : std::nullopt);
-    const QList<Row> old = m_rows;
-    // Rows are kept by position: a grown list adds at its end, and the rest change in place.
-    const qsizetype oldCount = m_rows.size();
-    const qsizetype newCount = rows.size();
-    if (newCount < oldCount) {
-        beginRemoveRows(QModelIndex(), int(newCount), int(oldCount - 1));
-        m_rows = rows;
-        endRemoveRows();
-    } else if (newCount > oldCount) {
-        beginInsertRows(QModelIndex(), int(oldCount), int(newCount - 1));
-        m_rows = rows;
-        endInsertRows();
-    } else {
-        m_rows = rows;
-    }
-    // Only the rows that changed are laid out again.
-    const qsizetype shared = std::min(oldCount, newCount);
+    QList<std::pair<qsizetype, qsizetype>> runs;
+    const qsizetype shared = std::min(old.size(), rows.size());
     for (qsizetype i = 0; i < shared;) {
-        if (old.at(i) == m_rows.at(i)) {
+        if (old.at(i) == rows.at(i)) {
             ++i;
             continue;
         }
         qsizetype end = i + 1;
-        while (end < shared && !(old.at(end) == m_rows.at(end)))
+        while (end < shared && !(old.at(end) == rows.at(end)))
             ++end;
-        emit dataChanged(index(int(i)), index(int(end - 1)));
+        runs.append({i, end - 1});
         i = end;
     }
+    return runs;
+}
+
+void OverlayNotesModel::refresh()
+{
+    const quint64 generation = ++m_generation;
+    std::optional<LiveSummaryContent> content = m_summary ? m_summary->content() : std::nullopt;
+    qsizetype entries = 0;
+    if (content) {
+        entries += content->overview ? content->overview->size() : 0;
+        for (const LiveSummarySection &section :
+             content->sections.value_or(QList<LiveSummarySection>()))
+            entries += 1 + (section.bullets ? section.bullets->size() : 0);
+    }
+    if (entries < WorkedApart::entries) {
+        QList<Row> rows = rowsOf(content);
+        const auto runs = changedRuns(m_rows, rows);
+        apply(std::move(rows), runs);
+        return;
+    }
+    // A long call's notes: their rows, and which of them changed, are worked out (and the former
+    // ones freed) apart from the window; the newest reading applies.
+    QtConcurrent::run([content = std::move(content), old = m_rows]() mutable {
+        Worked worked{rowsOf(content), {}};
+        worked.runs = changedRuns(old, worked.rows);
+        WorkedApart::letGo(std::move(content), std::move(old));
+        return worked;
+    }).then(this, [this, generation](Worked worked) {
+        if (generation != m_generation) {
+            WorkedApart::letGo(std::move(worked));
+            return;
+        }
+        apply(std::move(worked.rows), worked.runs);
+    });
+}
+
+void OverlayNotesModel::apply(QList<Row> rows, const QList<std::pair<qsizetype, qsizetype>> &runs)
+{
+    // Rows are kept by position: a grown list adds at its end, and the rest change in place.
+    const qsizetype oldCount = m_rows.size();
+    const qsizetype newCount = rows.size();
+    QList<Row> old = m_rows;
+    if (newCount < oldCount) {
+        beginRemoveRows(QModelIndex(), int(newCount), int(oldCount - 1));
+        m_rows = std::move(rows);
+        endRemoveRows();
+    } else if (newCount > oldCount) {
+        beginInsertRows(QModelIndex(), int(oldCount), int(newCount - 1));
+        m_rows = std::move(rows);
+        endInsertRows();
+    } else {
+        m_rows = std::move(rows);
+    }
+    WorkedApart::letGo(std::move(old));
+    // Only the rows that changed are laid out again.
+    for (const auto &[first, last] : runs)
+        emit dataChanged(index(int(first)), index(int(last)));
     emit changed();
 }
 

@@ -5,7 +5,7 @@
 // state; then a status row ("Updating…", "Auto-updating summary" or "Updated … ago", read again
 // whenever the notes publish a change) and one row per heading and bullet: an "Overview" section,
 // then each section ("Notes" when it has no heading), bullets of kind "action" with a check and
-// an owner after the text. Main thread only.
+// an owner after the text. Long notes are read on a worker thread. Main thread only.
 
 #include "LiveFeeds/LiveSummaryModel.h"
 
@@ -65,9 +65,19 @@ Q_SIGNALS:
     void changed();
 
 private:
+    struct Worked {
+        QList<Row> rows;
+        QList<std::pair<qsizetype, qsizetype>> runs;
+    };
+    // The runs of rows (first, last) of `old` that `rows` changes, both lists having them.
+    static QList<std::pair<qsizetype, qsizetype>> changedRuns(const QList<Row> &old,
+                                                              const QList<Row> &rows);
     void refresh();
+    void apply(QList<Row> rows, const QList<std::pair<qsizetype, qsizetype>> &runs);
 
     QPointer<LiveSummaryModel> m_summary;
     std::function<QDateTime()> m_now;
     QList<Row> m_rows;
+    // Long notes are read on a worker thread; the newest reading applies.
+    quint64 m_generation = 0;
 };

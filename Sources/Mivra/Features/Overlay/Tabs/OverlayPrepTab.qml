@@ -206,73 +206,79 @@ Item {
         }
     }
 
-    Flickable {
+    // The section's title (or its state) over its rows.
+    Column {
+        id: status
+        visible: root.assistantMode
+        anchors.top: hairline.bottom
+        anchors.topMargin: 14
+        x: 14
+        width: parent.width - 28
+        spacing: 10
+
+        MvSpinner {
+            size: MvControlSize.smallSpinner
+            visible: !root.model.assistantLoaded
+            running: visible
+            color: OverlayTheme.textSecondary
+        }
+        MvText {
+            objectName: "noAssistantActivity"
+            visible: root.model.assistantLoaded && !root.model.hasAssistantSection
+            text: "No assistant activity yet"
+            color: OverlayTheme.textMuted
+            font.pixelSize: 13
+        }
+        MvText {
+            objectName: "assistantSectionTitle"
+            visible: root.model.hasAssistantSection
+            text: root.model.assistantTitle
+            color: OverlayTheme.textPrimary
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+        }
+    }
+    // The section may run to thousands of rows: they are made only while the mode shows, and
+    // then only those in view.
+    ListView {
         id: assistantArea
         objectName: "prepAssistantArea"
         visible: root.assistantMode
-        anchors.top: hairline.bottom
+        anchors.top: status.bottom
+        anchors.topMargin: 10
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         clip: true
-        contentHeight: status.implicitHeight + 28 + 24
+        bottomMargin: 14 + 24
+        spacing: 10
         boundsBehavior: Flickable.StopAtBounds
         Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+        model: root.assistantMode && root.model.hasAssistantSection ? root.model.assistantRows : []
 
-        Column {
-            id: status
+        delegate: Item {
+            id: assistantRow
+            objectName: "assistantSectionRow"
+            required property string modelData
             x: 14
-            y: 14
             width: assistantArea.width - 28
-            spacing: 10
-
-            MvSpinner {
-                size: MvControlSize.smallSpinner
-                visible: !root.model.assistantLoaded
-                running: visible
-                color: OverlayTheme.textSecondary
-            }
-            MvText {
-                objectName: "noAssistantActivity"
-                visible: root.model.assistantLoaded && !root.model.hasAssistantSection
-                text: "No assistant activity yet"
+            height: rowText.implicitHeight
+            Rectangle {
+                y: 7
+                width: 4
+                height: 4
+                radius: 2
                 color: OverlayTheme.textMuted
+            }
+            MvSpacedText {
+                id: rowText
+                x: 12
+                width: parent.width - 12
+                text: assistantRow.modelData
+                color: OverlayTheme.textSecondary
                 font.pixelSize: 13
-            }
-            MvText {
-                objectName: "assistantSectionTitle"
-                visible: root.model.hasAssistantSection
-                text: root.model.assistantTitle
-                color: OverlayTheme.textPrimary
-                font.pixelSize: 16
-                font.weight: Font.DemiBold
-            }
-            Repeater {
-                model: root.model.hasAssistantSection ? root.model.assistantRows : []
-                delegate: Item {
-                    id: assistantRow
-                    objectName: "assistantSectionRow"
-                    required property string modelData
-                    width: status.width
-                    height: rowText.implicitHeight
-                    Rectangle {
-                        y: 7
-                        width: 4
-                        height: 4
-                        radius: 2
-                        color: OverlayTheme.textMuted
-                    }
-                    MvSpacedText {
-                        id: rowText
-                        x: 12
-                        width: parent.width - 12
-                        text: assistantRow.modelData
-                        color: OverlayTheme.textSecondary
-                        font.pixelSize: 13
-                        wrapMode: Text.Wrap
-                        lineSpacing: 4
-                    }
-                }
+                wrapMode: Text.Wrap
+                lineSpacing: 4
             }
         }
     }

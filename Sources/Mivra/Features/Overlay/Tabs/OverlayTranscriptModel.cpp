@@ -343,9 +343,12 @@ void OverlayTranscriptModel::rebuild()
     } else {
         m_rows = visible;
     }
-    // The marks follow the query, so every kept row is read again when it changes.
-    if (shared > 0)
-        emit dataChanged(index(0), index(int(shared - 1)));
+    // The marks follow the query, so every kept row is read again when it changes; otherwise
+    // (each answer of the call's feed) only the rows from the first that differs.
+    const qsizetype from = m_marked == m_query ? same : 0;
+    m_marked = m_query;
+    if (from < shared)
+        emit dataChanged(index(int(from)), index(int(shared - 1)));
     if (oldCount != newCount)
         emit linesChanged();
     const bool mention = mentionActive();
@@ -375,7 +378,8 @@ QVariant OverlayTranscriptModel::data(const QModelIndex &index, int role) const
     case TextRole:
         return group.text();
     case MarkedTextRole:
-        return markedHtml(group.text(), m_search);
+        // Read only while a search runs (the row shows its plain text otherwise).
+        return searching() ? markedHtml(group.text(), m_search) : QString();
     case ProvisionalRole:
         return group.provisional();
     case FlashedRole:

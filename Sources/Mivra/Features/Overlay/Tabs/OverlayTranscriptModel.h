@@ -143,6 +143,8 @@ private:
     // The query parsed and its pattern compiled once, for every row's filter and marks.
     std::optional<TranscriptSearch> m_search;
     QList<TranscriptGroupsModel::Group> m_rows;
+    // The query the rows' marks were last read for.
+    QString m_marked;
     bool m_copied = false;
     bool m_following = true;
     bool m_userScrolling = false;
