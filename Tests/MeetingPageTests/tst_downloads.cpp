@@ -497,5 +497,8 @@ void DownloadsTests::takesThePendingSearchSeekOnceReady()
                              .value_or(QJsonObject())));
     QTRY_VERIFY_WITH_TIMEOUT(page.playback()->ready(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!navigator.pendingSearchSeek(), 5000);
+    // The seek waits for the first play: the page made no player for it.
+    QVERIFY(!page.playback()->player());
+    QVERIFY(page.playback()->clock()->currentTime() > 0);
     page.leave();
 }

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void destroyingTheModelStopsThePlayer();
     void rapidSeeksRightAfterLoad();
     void playAndPauseWhileASeekWaitsForItsAnswer();
+    void thePlayerIsMadeAtTheFirstPlay_data();
+    void thePlayerIsMadeAtTheFirstPlay();
 };
 
 class InlineVideoTests : public QObject {

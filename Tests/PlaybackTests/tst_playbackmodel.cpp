@@ -879,3 +879,68 @@ void PlaybackModelTests::playAndPauseWhileASeekWaitsForItsAnswer()
     QVERIFY(model.isPlaying());
     QCOMPARE(model.state(), State::Ready);
 }
+
+void PlaybackModelTests::thePlayerIsMadeAtTheFirstPlay_data()
+{
+    QTest::addColumn<double>("seekTo");    // before the first play; negative: none
+    QTest::addColumn<bool>("pauseAtOnce"); // Pause pressed while the player is being made
+    QTest::addColumn<bool>("expired");     // the stream's token expired before the first play
+    QTest::newRow("play") << -1.0 << false << false;
+    QTest::newRow("seek, then play") << 4.0 << false << false;
+    QTest::newRow("play and pause at once") << -1.0 << true << false;
+    QTest::newRow("token expired before the first play") << 3.0 << false << true;
+}
+
+// Opening the page checks the stream and offers playback, but makes no player (nor loads the
+// media framework for it): the first play does, from where the clock was sent.
+void PlaybackModelTests::thePlayerIsMadeAtTheFirstPlay()
+{
+    QFETCH(double, seekTo);
+    QFETCH(bool, pauseAtOnce);
+    QFETCH(bool, expired);
+    PlaybackFixture f;
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    model.setPlayerOnDemand(true);
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    model.setNow([&now] { return now; });
+    f.load(model);
+    QCOMPARE(model.state(), State::Ready);
+    QVERIFY(model.canDownload());
+    QVERIFY(!model.player());
+    // Only the probe read the stream; the duration is the meeting record's.
+    QVERIFY2(f.count(u"GET /download/"_s) == f.count(u" probe"_s),
+             qPrintable(f.requests.join(u'\n')));
+    QCOMPARE(model.duration(), 2100.0);
+    if (seekTo >= 0) {
+        model.seek(seekTo);
+        QCOMPARE(model.clock()->currentTime(), seekTo);
+        QVERIFY(!model.player());
+    }
+    if (expired) {
+        now = now.addSecs(55 * 60);
+        LocalService::expireDownloadTokens(*f.server);
+    }
+
+    model.togglePlay();
+    QVERIFY(model.isPlaying());
+    if (pauseAtOnce) {
+        model.togglePlay();
+        QVERIFY(!model.isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(model.player() && model.player()->isReady(), 10000);
+        QVERIFY(!model.player()->isPlaying());
+        QCOMPARE(model.clock()->currentTime(), 0.0);
+        QCOMPARE(model.state(), State::Ready);
+        model.togglePlay(); // now the player is there
+        QTRY_VERIFY(model.player()->isPlaying());
+    }
+    if (expired)
+        QTRY_COMPARE_WITH_TIMEOUT(f.count(u"renewing"_s), 1, 10000);
+    const double from = qMax(0.0, seekTo);
+    QTRY_VERIFY_WITH_TIMEOUT(model.player() && model.clock()->currentTime() > from + 0.3, 10000);
+    QCOMPARE(model.state(), State::Ready);
+    QVERIFY(model.isPlaying());
+    QTRY_VERIFY(qAbs(model.duration() - 6.0) < 0.05); // the media's own, once it is known
+    model.unload();
+    QVERIFY(!model.player());
+}

@@ -31,6 +31,8 @@ MeetingPageModel::MeetingPageModel(QObject *parent)
       m_preferences(new MeetingPagePreferences(this)),
       m_reprocessEnabled(Config::reprocessEnabled())
 {
+    // The recording's player (and the media framework) is made when it first plays.
+    m_playback->setPlayerOnDemand(true);
     m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     m_reveal = &MeetingDownloads::revealInFileManager;
     m_copiedCheck.setSingleShot(true);

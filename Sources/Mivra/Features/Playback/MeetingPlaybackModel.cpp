@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcPlayback, "mivra.playback")
@@ -62,8 +63,6 @@ MeetingPlaybackModel::MeetingPlaybackModel(QObject *parent)
 {
     m_ticker.setInterval(tickMs);
     connect(&m_ticker, &QTimer::timeout, this, &MeetingPlaybackModel::tick);
-    // A page with playback is opening: the media framework loads while its meeting does.
-    MediaPlayer::prepare();
 }
 
 MeetingPlaybackModel::~MeetingPlaybackModel()
@@ -75,6 +74,8 @@ MeetingPlaybackModel::~MeetingPlaybackModel()
         m_loadTask->cancel();
     if (m_recoveryTask)
         m_recoveryTask->cancel();
+    if (m_openTask)
+        m_openTask->cancel();
     if (m_probe)
         m_probe->cancel();
     m_ticker.stop();
@@ -115,9 +116,18 @@ bool MeetingPlaybackModel::canDownload() const
 
 void MeetingPlaybackModel::seek(double seconds)
 {
-    if (!ready() || !m_player)
+    if (!ready())
         return;
     double target = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
+    if (playerDeferred()) {
+        // The player goes there when it is made (or once it has prerolled).
+        if (m_duration > 0)
+            target = qMin(target, m_duration);
+        m_clock->setCurrentTime(target);
+        return;
+    }
+    if (!m_player)
+        return;
     target = qMin(target, qMax(0.0, m_duration));
     m_player->seek(target);
     m_seekPending = true;
@@ -128,7 +138,23 @@ void MeetingPlaybackModel::seek(double seconds)
 
 void MeetingPlaybackModel::togglePlay()
 {
-    if (!ready() || !m_player)
+    if (!ready())
+        return;
+    if (playerDeferred()) {
+        // Played (or paused) as soon as the player is there.
+        if (m_isPlaying) {
+            m_resumeOnRecovery = false;
+            setPlaying(false);
+            return;
+        }
+        if (m_duration > 0 && m_clock->currentTime() >= m_duration - 0.25)
+            m_clock->setCurrentTime(0);
+        m_resumeOnRecovery = true;
+        setPlaying(true);
+        openPlayer();
+        return;
+    }
+    if (!m_player)
         return;
     if (m_isPlaying) {
         m_player->pause();
@@ -195,6 +221,10 @@ void MeetingPlaybackModel::unload()
         m_recoveryTask->cancel();
         m_recoveryTask.reset();
     }
+    if (m_openTask) {
+        m_openTask->cancel();
+        m_openTask.reset();
+    }
     if (m_probe)
         m_probe->cancel();
     m_renewPlaybackToken = nullptr;
@@ -232,6 +262,16 @@ QCoro::Task<void> MeetingPlaybackModel::load(ReviewDetail detail, RecordingSelec
     unload();
     if (!selection.canPlay || selection.candidates.isEmpty())
         co_return;
+    m_recordDurations.clear();
+    for (const ReviewRecording &recording : detail.recordings)
+        if (recording.recordingFileId && recording.durationSeconds &&
+            *recording.durationSeconds > 0)
+            m_recordDurations.insert(*recording.recordingFileId,
+                                     double(*recording.durationSeconds));
+    const bool hasVideo = std::any_of(selection.candidates.cbegin(), selection.candidates.cend(),
+                                      [](const RecordingMedia &media) { return media.isVideo; });
+    if (!m_playerOnDemand || hasVideo)
+        MediaPlayer::prepare(); // the media framework loads while the meeting does
     setState(State::Loading);
     const RecordingPlaybackRequest request(selection);
     m_recordingRequest = request;
@@ -379,9 +419,18 @@ QCoro::Task<void> MeetingPlaybackModel::runCandidates(std::shared_ptr<LoadTask> 
 }
 
 QCoro::Task<MeetingPlaybackModel::AttachResult>
-MeetingPlaybackModel::attachPlayer(QUrl url, QUrl stream, std::shared_ptr<LoadTask> task)
+MeetingPlaybackModel::attachPlayer(QUrl url, QUrl stream, std::shared_ptr<LoadTask> task,
+                                   bool deferrable)
 {
     QPointer<MeetingPlaybackModel> self(this);
+    if (deferrable && m_playerOnDemand && !m_isVideo) {
+        // The checked stream is enough to offer playback; the player waits for the first play.
+        m_mediaUrl = url;
+        m_streamUrl = stream;
+        if (m_loadedFileId)
+            setDuration(m_recordDurations.value(*m_loadedFileId, 0.0));
+        co_return AttachResult::Ready;
+    }
     // The media framework loads on a worker (a fifth of a second or more); the window goes on
     // while it does, and the player is made once it is there.
     if (!MediaPlayer::isPrepared()) {
@@ -456,6 +505,52 @@ MeetingPlaybackModel::attachPlayer(QUrl url, QUrl stream, std::shared_ptr<LoadTa
         co_return AttachResult::TimedOut;
     default:
         co_return AttachResult::Failed;
+    }
+}
+
+void MeetingPlaybackModel::openPlayer()
+{
+    if (m_player || m_openTask || m_streamUrl.isEmpty() || !m_recordingRequest)
+        return;
+    auto task = std::make_shared<LoadTask>();
+    m_openTask = task;
+    runOpen(task, *m_recordingRequest);
+}
+
+QCoro::Task<void> MeetingPlaybackModel::runOpen(std::shared_ptr<LoadTask> task,
+                                                RecordingPlaybackRequest request)
+{
+    QPointer<MeetingPlaybackModel> self(this);
+    const QUrl url = m_mediaUrl;
+    const QUrl stream = m_streamUrl;
+    const AttachResult result = co_await attachPlayer(url, stream, task, false);
+    if (!self)
+        co_return;
+    if (m_openTask == task)
+        m_openTask.reset();
+    if (task->cancelled || !isRequestCurrent(request) || !m_player)
+        co_return;
+    switch (result) {
+    case AttachResult::Ready: {
+        MediaPlayer *player = m_player.get();
+        if (const double at = m_clock->currentTime(); at > 0) {
+            player->seek(at);
+            m_seekPending = true;
+        }
+        if (m_isPlaying) {
+            player->play(m_rate);
+            m_ticker.start();
+        }
+        break;
+    }
+    case AttachResult::TimedOut:
+        setErrorText(u"The recording took too long to load."_s);
+        detachPlayer();
+        setState(State::Failed);
+        break;
+    case AttachResult::Failed:    // the player's failure began a token renewal, or ended it all
+    case AttachResult::Cancelled: // a newer player or load took over
+        break;
     }
 }
 
@@ -556,7 +651,7 @@ MeetingPlaybackModel::runRecovery(std::shared_ptr<LoadTask> task, RecordingPlayb
     }
     detachPlayer();
     setLoaded(fileId, representation, isVideo);
-    const AttachResult result = co_await attachPlayer(url, stream, task);
+    const AttachResult result = co_await attachPlayer(url, stream, task, false);
     if (!self)
         co_return;
     if (result != AttachResult::Ready) {

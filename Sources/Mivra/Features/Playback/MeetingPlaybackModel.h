@@ -19,6 +19,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -71,6 +72,11 @@ public:
     void setOutput(MediaPlayer::Output output) { m_output = output; }
     void setAudioTap(MediaPlayer::AudioTap tap) { m_tap = std::move(tap); }
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+    // Makes an audio recording's player (and loads the media framework) only when it first
+    // plays: until then the page is ready on the checked stream alone, showing the duration the
+    // meeting record gives, and a seek only moves the clock. A video's player is still made when
+    // it loads, for the picture it shows before playing. Set before load().
+    void setPlayerOnDemand(bool onDemand) { m_playerOnDemand = onDemand; }
 
     State state() const { return m_state; }
     bool isPlaying() const override { return m_isPlaying; }
@@ -132,7 +138,13 @@ private:
                                     SelectionSource currentSelection);
     // `url` is the recording's address (opened for downloads, kept for renewals); the player
     // reads `stream`, where the probe's checked redirects led (usually `url` itself).
-    QCoro::Task<AttachResult> attachPlayer(QUrl url, QUrl stream, std::shared_ptr<LoadTask> task);
+    // With the player made on demand, a load's attach only keeps the addresses (`deferrable`).
+    QCoro::Task<AttachResult> attachPlayer(QUrl url, QUrl stream, std::shared_ptr<LoadTask> task,
+                                           bool deferrable = true);
+    // The first play's player: made, prerolled, then sent to the clock's time and played.
+    void openPlayer();
+    QCoro::Task<void> runOpen(std::shared_ptr<LoadTask> task, RecordingPlaybackRequest request);
+    bool playerDeferred() const { return m_playerOnDemand && (!m_player || m_openTask); }
     void detachPlayer();
     void recoverExpiredPlayback(MediaPlayer *failedPlayer, QUrl url);
     QCoro::Task<void> runRecovery(std::shared_ptr<LoadTask> task, RecordingPlaybackRequest request,
@@ -177,6 +189,10 @@ private:
 
     std::shared_ptr<LoadTask> m_loadTask;
     std::shared_ptr<LoadTask> m_recoveryTask;
+    std::shared_ptr<LoadTask> m_openTask; // the first play's player, while it prerolls
+    bool m_playerOnDemand = false;
+    // Seconds by recording file, as the meeting record gives them (for a player not made yet).
+    QHash<QString, double> m_recordDurations;
     QPointer<RequestCancellation> m_probe;
     std::function<QCoro::Task<void>()> m_renewPlaybackToken;
     RecordingStreamRenewal m_tokenRenewal;
