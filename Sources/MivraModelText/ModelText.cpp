@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -248,6 +249,22 @@ QString truncated(const QString &text, qsizetype limit)
     if (keep + endOfCharacters(QStringView(text).mid(keep), 1) == text.size())
         return text;
     return text.left(keep) + QChar(0x2026);
+}
+
+bool shorten(QString &text, qsizetype limit)
+{
+    if (text.size() <= limit) // fewer code units than the limit: fewer characters too
+        return false;
+    QString cut = truncated(text, limit);
+    if (cut.size() == text.size())
+        return false;
+    text = std::move(cut);
+    return true;
+}
+
+bool shorten(std::optional<QString> &text, qsizetype limit)
+{
+    return text && shorten(*text, limit);
 }
 
 QString capitalizedFirst(const QString &text)

@@ -46,6 +46,24 @@ QString dropFirstCharacters(const QString &text, qsizetype count);
 // At most `limit` characters: a longer text keeps its first `limit` - 1 and ends in "…" (U+2026);
 // with a limit of 1 or less, the plain first `limit` characters.
 QString truncated(const QString &text, qsizetype limit);
+// A service text cut where it is kept: `text` becomes `truncated(text, limit)`, never looked at
+// when it has no more UTF-16 units than that; whether it was cut.
+bool shorten(QString &text, qsizetype limit);
+bool shorten(std::optional<QString> &text, qsizetype limit);
+// A service list cut where it is kept: its first `limit` entries, and only their room; whether it
+// was cut.
+template <typename T> bool shortenList(QList<T> &list, qsizetype limit)
+{
+    if (list.size() <= limit)
+        return false;
+    list.resize(limit);
+    list.squeeze();
+    return true;
+}
+template <typename T> bool shortenList(std::optional<QList<T>> &list, qsizetype limit)
+{
+    return list && shortenList(*list, limit);
+}
 // The first character upper-cased (full upper-casing: it may grow), the rest unchanged.
 QString capitalizedFirst(const QString &text);
 

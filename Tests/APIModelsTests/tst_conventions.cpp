@@ -5,6 +5,7 @@
 
 #include "API/Models/Envelope.h"
 #include "API/Models/FlexibleDate.h"
+#include "API/Models/JsonSpans.h"
 #include "API/Models/JsonWriter.h"
 #include "API/Models/Review.h"
 
@@ -50,6 +51,58 @@ private slots:
             QVERIFY(!Json::decode<Envelope<Review>>(q(body)).data);
         else
             VERIFY_DECODE_FAILS(Json::decode<Envelope<Review>>(q(body)));
+    }
+
+    // A long list read an element at a time: only the kept elements are parsed, and any one read
+    // that is not JSON or does not decode gives nothing (the answer is then read as a whole).
+    void listReadAnElementAtATime_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<qsizetype>("keep");
+        QTest::addColumn<bool>("idsOnce");
+        QTest::addColumn<std::optional<QStringList>>("kept");
+        const qsizetype all = std::numeric_limits<qsizetype>::max();
+        const QByteArray a = "{'id':'a','uriId':'ua'}", b = "{'id':'b','uriId':'ub'}";
+        QTest::newRow("empty") << QByteArray(" [ ] ") << all << false
+                               << std::optional(QStringList());
+        QTest::newRow("every one") << "[" + a + "," + b + "]" << all << false
+                                   << std::optional(QStringList{u"ua"_s, u"ub"_s});
+        QTest::newRow("past the kept ones never parsed")
+            << "[" + a + ", " + b + ",{'id':'c'},{'x':,}]" << qsizetype(2) << false
+            << std::optional(QStringList{u"ua"_s, u"ub"_s});
+        QTest::newRow("an element not taken leaves room")
+            << "[" + a + "," + a + "," + b + ",{'x':,}]" << qsizetype(2) << true
+            << std::optional(QStringList{u"ua"_s, u"ub"_s});
+        QTest::newRow("one read does not decode")
+            << "[" + a + ",{'id':'b'}]" << all << false << std::optional<QStringList>();
+        QTest::newRow("one read is not JSON")
+            << "[" + a + ",{'x':,}]" << all << false << std::optional<QStringList>();
+        QTest::newRow("framing cannot be followed")
+            << "[" + a + "," + b << all << false << std::optional<QStringList>();
+        QTest::newRow("not a list") << a << all << false << std::optional<QStringList>();
+    }
+    void listReadAnElementAtATime()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(qsizetype, keep);
+        QFETCH(bool, idsOnce);
+        QFETCH(std::optional<QStringList>, kept);
+        QSet<QString> seen;
+        const std::function<bool(const Review &)> once = [&seen](const Review &r) {
+            const bool first = !seen.contains(r.id);
+            seen.insert(r.id);
+            return first;
+        };
+        const QByteArray text = q(list);
+        const std::optional<QList<Review>> read =
+            Json::readElements<Review>(text, keep, idsOnce ? once : nullptr);
+        QCOMPARE(read.has_value(), kept.has_value());
+        if (!read)
+            return;
+        QStringList uriIds;
+        for (const Review &r : *read)
+            uriIds << r.uriId;
+        QCOMPARE(uriIds, *kept);
     }
 
     void envelopeOfListFailsOnOneBadElement()

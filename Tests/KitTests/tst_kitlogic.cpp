@@ -371,6 +371,9 @@ private slots:
         QCOMPARE(ModelText::firstCharacters(text, 0), QString());
         QCOMPARE(ModelText::truncated(text, 3), truncatedAtThree);
         QCOMPARE(ModelText::truncated(text, 1), ModelText::firstCharacters(text, 1));
+        QString kept = text;
+        QCOMPARE(ModelText::shorten(kept, 3), truncatedAtThree != text);
+        QCOMPARE(kept, truncatedAtThree);
         QCOMPARE(ModelText::firstGrapheme(text), ModelText::firstCharacters(text, 1));
     }
 

@@ -48,6 +48,7 @@ private slots:
     void aRefreshTakesWhatArrivedAndKeepsWhatFailed();
     void aFailedMeetingListKeepsItsSection_data();
     void aFailedMeetingListKeepsItsSection();
+    void aRecentRowAfterAFailedRefreshShowsItsMeetingWhole();
     void botRecordingAndProcessingRows_data();
     void botRecordingAndProcessingRows();
     void aRepeatedIdShowsOneRow_data();

@@ -399,6 +399,63 @@ void TodayModelTests::aFailedMeetingListKeepsItsSection()
     QVERIFY(!model.busy());
 }
 
+// A refresh whose finished meetings fail keeps the last ones; the processing list lists six of
+// them finished under a later time, and a seventh older than those: with the kept list the
+// seventh is the latest finished meeting, and its row shows it whole, preview and all.
+void TodayModelTests::aRecentRowAfterAFailedRefreshShowsItsMeetingWhole()
+{
+    WindowFixture fixture;
+    bool refreshed = false;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto meeting = [](const QString &id, const QDateTime &callAt) {
+        return QJsonObject{
+            {QStringLiteral("id"), id},
+            {QStringLiteral("uriId"), id},
+            {QStringLiteral("title"), QStringLiteral("Meeting ") + id},
+            {QStringLiteral("status"), QStringLiteral("ready")},
+            {QStringLiteral("accessLevel"), QStringLiteral("team")},
+            {QStringLiteral("callAt"), iso(callAt)},
+            {QStringLiteral("summary"),
+             QJsonArray{QJsonObject{{QStringLiteral("title"), QStringLiteral("Outcome")},
+                                    {QStringLiteral("sentence"), QStringLiteral("of ") + id}}}}};
+    };
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            const QString first =
+                request.query.queryItemValue(QStringLiteral("status"), QUrl::FullyDecoded)
+                    .section(u',', 0, 0);
+            QJsonArray reviews;
+            if (first == u"ready") {
+                if (refreshed) {
+                    reply.error(503, QStringLiteral("busy"), QStringLiteral("Meetings busy"));
+                    return;
+                }
+                for (int i = 0; i < 6; ++i)
+                    reviews.append(
+                        meeting(QStringLiteral("z%1").arg(i), now.addDays(-10).addSecs(-60 * i)));
+            } else if (first == u"recorded" && refreshed) {
+                for (int i = 0; i < 6; ++i)
+                    reviews.append(meeting(QStringLiteral("z%1").arg(i), now.addSecs(-60 * i)));
+                reviews.append(meeting(QStringLiteral("y"), now.addSecs(-3600)));
+            }
+            reply.envelope(QJsonObject{{QStringLiteral("reviews"), reviews}});
+        });
+    TodayPageModel model;
+    attach(model, fixture);
+    await(model.refresh());
+    QCOMPARE(column(model.recent(), QStringLiteral("reviewId")),
+             (QStringList{"z0", "z1", "z2", "z3", "z4", "z5"}));
+
+    refreshed = true;
+    await(model.refresh());
+    QCOMPARE(model.errorText(), QStringLiteral("Meetings busy"));
+    QCOMPARE(column(model.recent(), QStringLiteral("reviewId")),
+             (QStringList{"y", "z0", "z1", "z2", "z3", "z4"}));
+    QCOMPARE(column(model.recent(), QStringLiteral("preview")).value(0),
+             QStringLiteral("Outcome: of y"));
+}
+
 void TodayModelTests::botRecordingAndProcessingRows_data()
 {
     QTest::addColumn<QString>("status");

@@ -68,7 +68,7 @@ int main(int argc, char **argv)
 
     // A save pass diffs against the rows the document keeps with its blocks; "cold" also reads
     // every block's HTML first.
-    const std::vector<NotesDiff::Row> rows = NotesDiff::rowsOf(blocks);
+    const QList<NotesDiff::Row> rows = NotesDiff::rowsOf(blocks);
     constexpr int runs = 30;
     std::vector<double> times, cold;
     qsizetype patches = 0, bytes = 0;

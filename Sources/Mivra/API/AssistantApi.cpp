@@ -57,18 +57,11 @@ std::optional<AssistantAskContext> contextInPieces(const APIClient::Answer &answ
         AssistantAskContext context = AssistantAskContext::fromJson(split->rest);
         if (!chips || chips->in(*record) == "null")
             return context;
-        const QByteArrayView list = chips->in(*record);
-        const std::optional<QList<Json::Span>> elements = Json::arrayElements(list);
-        if (!elements)
+        std::optional<QList<AssistantContextChip>> kept =
+            Json::readElements<AssistantContextChip>(chips->in(*record), chipsKept);
+        if (!kept)
             return std::nullopt;
-        QList<AssistantContextChip> kept;
-        for (const Json::Span &element : elements->first(std::min(chipsKept, elements->size()))) {
-            const std::optional<QJsonValue> value = Json::parseValue(element.in(list));
-            if (!value)
-                return std::nullopt;
-            kept.append(AssistantContextChip::fromJson(*value));
-        }
-        context.chips = std::move(kept);
+        context.chips = *std::move(kept);
         return context;
     } catch (const DecodeError &) {
         return std::nullopt;
@@ -89,31 +82,16 @@ std::optional<QList<AssistantChatSummary>> chatsInPieces(const APIClient::Answer
     if (!split)
         return std::nullopt;
     const std::optional<Json::Span> &chats = split->list;
-    QList<AssistantChatSummary> found;
     if (!chats || chats->in(*record) == "null")
-        return found;
-    const QByteArrayView list = chats->in(*record);
-    const std::optional<QList<Json::Span>> elements = Json::arrayElements(list);
-    if (!elements)
-        return std::nullopt;
+        return QList<AssistantChatSummary>();
     QSet<QString> seen;
-    try {
-        for (const Json::Span &element : *elements) {
-            if (found.size() >= kept)
-                break;
-            const std::optional<QJsonValue> value = Json::parseValue(element.in(list));
-            if (!value)
-                return std::nullopt;
-            AssistantChatSummary chat = AssistantChatSummary::fromJson(*value);
-            if (!seen.contains(chat.id)) {
-                seen.insert(chat.id);
-                found.append(std::move(chat));
-            }
-        }
-    } catch (const DecodeError &) {
-        return std::nullopt;
-    }
-    return found;
+    return Json::readElements<AssistantChatSummary>(chats->in(*record), kept,
+                                                    [&seen](const AssistantChatSummary &chat) {
+                                                        if (seen.contains(chat.id))
+                                                            return false;
+                                                        seen.insert(chat.id);
+                                                        return true;
+                                                    });
 }
 
 QStringList firstEntries(const QStringList &texts, int count, int characters)

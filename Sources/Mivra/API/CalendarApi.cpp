@@ -36,24 +36,7 @@ std::optional<QList<CalendarEvent>> firstEvents(const APIClient::Answer &answer,
     const std::optional<QByteArrayView> record = Json::envelopedRecord(answer.body);
     if (!record || !record->startsWith('['))
         return std::nullopt;
-    const std::optional<QList<Json::Span>> elements = Json::arrayElements(*record);
-    if (!elements)
-        return std::nullopt;
-    QList<CalendarEvent> events;
-    events.reserve(std::min(keep, elements->size()));
-    try {
-        for (const Json::Span &element : *elements) {
-            if (events.size() == keep)
-                break;
-            const std::optional<QJsonValue> value = Json::parseValue(element.in(*record));
-            if (!value)
-                return std::nullopt;
-            events.append(CalendarEvent::fromJson(*value));
-        }
-    } catch (const DecodeError &) {
-        return std::nullopt;
-    }
-    return events;
+    return Json::readElements<CalendarEvent>(*record, keep);
 }
 
 // An answer of a hundred thousand events is decoded off the window's thread, and only the kept

@@ -33,25 +33,16 @@ std::optional<ReviewsPage> pageInPieces(const APIClient::Answer &answer)
     const std::optional<Json::RecordWithList> split = Json::splitRecord(*record, "reviews"_L1);
     if (!split || !split->list)
         return std::nullopt;
-    const std::optional<Json::Span> &reviews = split->list;
-    const QJsonObject &rest = split->rest;
-    const std::optional<QList<Json::Span>> elements = Json::arrayElements(reviews->in(*record));
-    if (!elements)
+    std::optional<QList<Review>> reviews = Json::readElements<Review>(split->list->in(*record));
+    if (!reviews)
         return std::nullopt;
-    const QByteArrayView list = reviews->in(*record);
     ReviewsPage page;
     try {
-        page.nextPage = Json::optionalNumber(rest, "nextPage"_L1);
-        page.reviews.reserve(elements->size());
-        for (const Json::Span &element : *elements) {
-            const std::optional<QJsonValue> value = Json::parseValue(element.in(list));
-            if (!value)
-                return std::nullopt;
-            page.reviews.append(Review::fromJson(*value));
-        }
+        page.nextPage = Json::optionalNumber(split->rest, "nextPage"_L1);
     } catch (const DecodeError &) {
         return std::nullopt;
     }
+    page.reviews = *std::move(reviews);
     return page;
 }
 

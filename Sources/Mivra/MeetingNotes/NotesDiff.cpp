@@ -116,7 +116,7 @@ Row rowOf(const NoteBlock &block)
     return Row(block.type, block.checked, NotesText::plain(block.html));
 }
 
-Pairs lcsPairs(const std::vector<Row> &older, const std::vector<Row> &newer)
+Pairs lcsPairs(const QList<Row> &older, const QList<Row> &newer)
 {
     Pairs pairs;
     const int n = int(older.size()), m = int(newer.size());
@@ -131,13 +131,12 @@ Pairs lcsPairs(const std::vector<Row> &older, const std::vector<Row> &newer)
     // many batches that, cut short by a failure, leave the service's notes with lines shifted,
     // doubled or lost.
     int head = 0;
-    while (head < n && head < m && older[size_t(head)] == newer[size_t(head)]) {
+    while (head < n && head < m && older[head] == newer[head]) {
         pairs.emplace_back(head, head);
         ++head;
     }
     int tail = 0;
-    while (tail < n - head && tail < m - head &&
-           older[size_t(n - 1 - tail)] == newer[size_t(m - 1 - tail)])
+    while (tail < n - head && tail < m - head && older[n - 1 - tail] == newer[m - 1 - tail])
         ++tail;
     const Slice a{older.data() + head, n - head - tail};
     const Slice b{newer.data() + head, m - head - tail};
@@ -155,10 +154,10 @@ Pairs lcsPairs(const std::vector<Row> &older, const std::vector<Row> &newer)
     return pairs;
 }
 
-std::vector<Row> rowsOf(const QList<NoteBlock> &blocks)
+QList<Row> rowsOf(const QList<NoteBlock> &blocks)
 {
-    std::vector<Row> rows;
-    rows.reserve(size_t(blocks.size()));
+    QList<Row> rows;
+    rows.reserve(blocks.size());
     for (const NoteBlock &block : blocks)
         rows.push_back(rowOf(block));
     return rows;
@@ -171,17 +170,17 @@ QList<NotePatch> diffPatches(const QString &text, const QList<NoteBlock> &blocks
 }
 
 QList<NotePatch> diffPatches(const QString &text, const QList<NoteBlock> &blocks,
-                             const std::vector<Row> &oldRows, const std::function<QString()> &newId)
+                             const QList<Row> &oldRows, const std::function<QString()> &newId)
 {
     const auto makeId = [&] {
         return newId ? newId() : QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
     };
     QList<NotesText::ParsedLine> lines;
-    std::vector<Row> newRows;
+    QList<Row> newRows;
     if (!text.isEmpty()) {
         const QStringList split = text.split(u'\n');
         lines.reserve(split.size());
-        newRows.reserve(size_t(split.size()));
+        newRows.reserve(split.size());
         for (const QString &line : split) {
             NotesText::ParsedLine parsed = NotesText::parse(line);
             newRows.emplace_back(parsed.type, parsed.checked, parsed.text);

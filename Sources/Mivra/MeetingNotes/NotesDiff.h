@@ -34,17 +34,15 @@ Row rowOf(const NoteBlock &block);
 // cells the full table, walked from the start (on a tie the old row is passed over first);
 // larger lists a shortest-edit search after their common ends, and only past a very large number
 // of edits the positional pairing.
-std::vector<std::pair<int, int>> lcsPairs(const std::vector<Row> &older,
-                                          const std::vector<Row> &newer);
+std::vector<std::pair<int, int>> lcsPairs(const QList<Row> &older, const QList<Row> &newer);
 
 // The rows of the service's blocks (the document keeps them with its blocks).
-std::vector<Row> rowsOf(const QList<NoteBlock> &blocks);
+QList<Row> rowsOf(const QList<NoteBlock> &blocks);
 
 // The patches that turn `blocks` (sorted by sort order; `rows` are theirs) into `text`. `newId`
 // makes the block id of an insert (a random UUID by default).
 QList<NotePatch> diffPatches(const QString &text, const QList<NoteBlock> &blocks,
-                             const std::vector<Row> &rows,
-                             const std::function<QString()> &newId = {});
+                             const QList<Row> &rows, const std::function<QString()> &newId = {});
 QList<NotePatch> diffPatches(const QString &text, const QList<NoteBlock> &blocks,
                              const std::function<QString()> &newId = {});
 

@@ -12,6 +12,7 @@
 #include "MivraAssistant/AssistantStatusReport.h"
 #include "MivraMeetingSettings/NotesTextMerge.h"
 #include "Models/WorkedApart.h"
+#include "Models/WorkedApartRun.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
@@ -219,9 +220,8 @@ bool PrepNotesModel::isLong(const QList<NoteBlock> &blocks)
 
 QCoro::Task<PrepNotesModel::Served> PrepNotesModel::serve(QList<NoteBlock> blocks)
 {
-    if (!isLong(blocks))
-        co_return served(std::move(blocks));
-    co_return co_await QtConcurrent::run(&PrepNotesModel::served, std::move(blocks));
+    const bool apart = isLong(blocks);
+    co_return co_await WorkedApart::run(apart, &PrepNotesModel::served, std::move(blocks));
 }
 
 void PrepNotesModel::setBlocks(QList<NoteBlock> blocks)
@@ -234,7 +234,7 @@ void PrepNotesModel::setServed(Served state)
     const bool apart = isLong(m_blocks) || isLong(state.blocks);
     QList<NoteBlock> blocks = std::exchange(m_blocks, std::move(state.blocks));
     QString rendered = std::exchange(m_rendered, std::move(state.rendered));
-    std::vector<NotesDiff::Row> rows = std::exchange(m_rows, std::move(state.rows));
+    QList<NotesDiff::Row> rows = std::exchange(m_rows, std::move(state.rows));
     if (apart)
         WorkedApart::letGo(std::move(blocks), std::move(rendered), std::move(rows));
     emit blocksChanged();
@@ -242,11 +242,10 @@ void PrepNotesModel::setServed(Served state)
 
 QCoro::Task<QList<NotePatch>> PrepNotesModel::patchesFor(QString text)
 {
-    if (!isLong(m_blocks))
-        co_return NotesDiff::diffPatches(text, m_blocks, m_rows);
-    co_return co_await QtConcurrent::run(
-        [](const QString &text, const QList<NoteBlock> &blocks,
-           const std::vector<NotesDiff::Row> &rows) {
+    // The blocks and rows are shared with the document, not copied.
+    co_return co_await WorkedApart::run(
+        isLong(m_blocks),
+        [](const QString &text, const QList<NoteBlock> &blocks, const QList<NotesDiff::Row> &rows) {
             return NotesDiff::diffPatches(text, blocks, rows);
         },
         std::move(text), m_blocks, m_rows);

@@ -191,7 +191,7 @@ private:
     struct Served {
         QList<NoteBlock> blocks;
         QString rendered;
-        std::vector<NotesDiff::Row> rows;
+        QList<NotesDiff::Row> rows;
     };
     static Served served(QList<NoteBlock> blocks);
     static bool isLong(const QList<NoteBlock> &blocks);
@@ -230,8 +230,8 @@ private:
     NotesScope m_scope = NotesScope::shared;
     bool m_switchingScope = false;
     QList<NoteBlock> m_blocks;
-    QString m_rendered;                 // render(m_blocks)
-    std::vector<NotesDiff::Row> m_rows; // the blocks as the diff compares them
+    QString m_rendered;           // render(m_blocks)
+    QList<NotesDiff::Row> m_rows; // the blocks as the diff compares them
     std::optional<QString> m_cursor;
     // The cursor before the first change announced but not yet read into the notes.
     std::optional<std::optional<QString>> m_unreadFrom;

@@ -6,12 +6,17 @@
 // whole text. The framing is all that is checked here; a piece's own text is checked when it is
 // parsed. Any text this cannot follow gives nothing, and the caller reads the text as a whole.
 
+#include "API/Models/JsonDecode.h"
+
 #include <QByteArrayView>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <optional>
 
 namespace Json {
@@ -45,5 +50,36 @@ struct RecordWithList {
 // The members of `record`, the one named `listKey` found and the others parsed; empty when the
 // record cannot be followed piece by piece, gives a key twice or holds a member that is not JSON.
 std::optional<RecordWithList> splitRecord(QByteArrayView record, QLatin1StringView listKey);
+
+// The first `keep` elements of the array `list` that `admit` takes (every one without it), each
+// parsed on its own and decoded by `T::fromJson`; the rest are framed but never parsed. Empty
+// when the list cannot be followed piece by piece or an element read is not JSON or does not
+// decode.
+template <typename T>
+std::optional<QList<T>> readElements(QByteArrayView list,
+                                     qsizetype keep = std::numeric_limits<qsizetype>::max(),
+                                     const std::function<bool(const T &)> &admit = {})
+{
+    const std::optional<QList<Span>> elements = arrayElements(list);
+    if (!elements)
+        return std::nullopt;
+    QList<T> kept;
+    kept.reserve(std::clamp<qsizetype>(keep, 0, elements->size()));
+    try {
+        for (const Span &element : *elements) {
+            if (kept.size() >= keep)
+                break;
+            const std::optional<QJsonValue> value = parseValue(element.in(list));
+            if (!value)
+                return std::nullopt;
+            T decoded = T::fromJson(*value);
+            if (!admit || admit(decoded))
+                kept.append(std::move(decoded));
+        }
+    } catch (const DecodeError &) {
+        return std::nullopt;
+    }
+    return kept;
+}
 
 } // namespace Json

@@ -169,20 +169,9 @@ void LiveSummaryTopic::write(JsonWriter &w) const
 namespace {
 
 // A line past the limit keeps its first characters and ends with "…".
-bool shortenLine(QString &text)
+template <typename Text> bool shortenLine(Text &text)
 {
-    if (text.size() <= SummaryLimits::lineCharacters)
-        return false; // fewer code units than the limit: fewer characters too
-    const QString head = ModelText::firstCharacters(text, SummaryLimits::lineCharacters);
-    if (head.size() == text.size())
-        return false;
-    text = ModelText::firstCharacters(head, SummaryLimits::lineCharacters - 1) + QChar(0x2026);
-    return true;
-}
-
-bool shortenLine(std::optional<QString> &text)
-{
-    return text && shortenLine(*text);
+    return ModelText::shorten(text, SummaryLimits::lineCharacters);
 }
 
 bool shortenTime(std::optional<LiveSummaryTimestamp> &time)
@@ -200,23 +189,13 @@ bool shortenBullet(LiveSummaryBullet &bullet)
     return cut;
 }
 
-// Keeps the first `limit` items of a list.
-template <typename T> bool shortenList(std::optional<QList<T>> &list, qsizetype limit)
-{
-    if (!list || list->size() <= limit)
-        return false;
-    list->resize(limit);
-    return true;
-}
+using ModelText::shortenList;
 
 bool shorten(LiveSummaryContent &c)
 {
     bool cut = shortenLine(c.title);
+    cut |= shortenList(c.overview, SummaryLimits::overviewLines);
     if (c.overview) {
-        if (c.overview->size() > SummaryLimits::overviewLines) {
-            c.overview->resize(SummaryLimits::overviewLines);
-            cut = true;
-        }
         for (QString &line : *c.overview)
             cut |= shortenLine(line);
     }
@@ -239,10 +218,7 @@ bool shorten(LiveSummaryContent &c)
         cut |= shortenLine(section.heading) | shortenTime(section.timeRange);
         if (!section.bullets)
             continue;
-        if (section.bullets->size() > left) {
-            section.bullets->resize(left);
-            cut = true;
-        }
+        cut |= shortenList(*section.bullets, left);
         left -= section.bullets->size();
         for (LiveSummaryBullet &bullet : *section.bullets)
             cut |= shortenBullet(bullet);

@@ -75,27 +75,8 @@ ReviewTranscriptSpeaker ReviewTranscriptSpeaker::fromJson(const QJsonValue &valu
 
 namespace {
 
-// A text past `limit` characters keeps its first ones and ends with "…".
-void shorten(QString &text, int limit)
-{
-    if (text.size() > limit) // fewer code units than the limit: fewer characters too
-        text = ModelText::truncated(text, limit);
-}
-
-void shorten(std::optional<QString> &text, int limit)
-{
-    if (text)
-        shorten(*text, limit);
-}
-
-// A list past `limit` entries keeps its first ones, and only their room.
-template <typename T> void shortenList(QList<T> &list, qsizetype limit)
-{
-    if (list.size() <= limit)
-        return;
-    list.resize(limit);
-    list.squeeze();
-}
+using ModelText::shorten;
+using ModelText::shortenList;
 
 void shorten(Person &person)
 {

@@ -7,6 +7,7 @@
 #include "MivraModelText/ModelText.h"
 #include "Models/RowList.h"
 #include "Models/WorkedApart.h"
+#include "Models/WorkedApartRun.h"
 #include "UI/AskViews/AskViewTypes.h"
 
 #include <QCoro/QCoroFuture>
@@ -515,10 +516,8 @@ QCoro::Task<void> AskChatModel::runSessions(QString teamId)
             co_return;
         }
         // Only the chats the list keeps are cut to their lines; a long list on a worker thread.
-        if (chats.size() >= WorkedApart::entries)
-            chats = co_await QtConcurrent::run(keptChats, std::move(chats));
-        else
-            chats = keptChats(std::move(chats));
+        const bool apart = chats.size() >= WorkedApart::entries;
+        chats = co_await WorkedApart::run(apart, keptChats, std::move(chats));
         if (!self || teamId != self->teamId())
             co_return;
         m_sessions->setChats(chats);

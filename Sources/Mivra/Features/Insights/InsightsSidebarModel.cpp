@@ -2,6 +2,7 @@
 
 #include "InsightsRules.h"
 #include "Models/WorkedApart.h"
+#include "Models/WorkedApartRun.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -222,17 +223,13 @@ QCoro::Task<void> InsightsSidebarModel::makeCards()
 {
     const quint64 making = ++m_cardsMade;
     const QList<SpeakerStat> speakers = m_detail ? m_detail->speakers() : QList<SpeakerStat>();
-    QList<SpeakerCardRow> cards;
     const bool apart = speakers.size() >= WorkedApart::entries;
-    if (apart) {
-        QPointer<InsightsSidebarModel> self(this);
-        cards = co_await QtConcurrent::run(&InsightsSidebarModel::cardsOf, speakers);
-        if (!self || making != self->m_cardsMade) {
-            WorkedApart::letGo(std::move(cards));
-            co_return;
-        }
-    } else {
-        cards = cardsOf(speakers);
+    QPointer<InsightsSidebarModel> self(this);
+    QList<SpeakerCardRow> cards =
+        co_await WorkedApart::run(apart, &InsightsSidebarModel::cardsOf, speakers);
+    if (!self || making != self->m_cardsMade) {
+        WorkedApart::letGo(std::move(cards));
+        co_return;
     }
     QList<SpeakerCardRow> before = std::exchange(m_cards, std::move(cards));
     rebuildSpeakers();

@@ -10,7 +10,7 @@ Rectangle {
 
     required property MeetingSummaryModel model
     // The view the card scrolls in: its rows are made as it is scrolled toward them. Without
-    // one, every row is made.
+    // one, every row is made, a stretch a frame.
     property Flickable viewport: null
 
     implicitHeight: content.implicitHeight + 32
@@ -108,25 +108,11 @@ Rectangle {
             }
         }
 
-        Repeater {
-            model: root.viewport ? 1 : 0
-            delegate: BuildAhead {
-                flickable: root.viewport
-                target: actionRows
-                more: root.model.actionRows.more
-                onReached: root.model.actionRows.showMore()
-            }
-        }
-        Connections {
-            target: root.model.actionRows
-            enabled: !root.viewport
-            function onMoreChanged() {
-                root.model.actionRows.showAll()
-            }
-        }
-        Component.onCompleted: {
-            if (!root.viewport)
-                root.model.actionRows.showAll()
+        BuildAhead {
+            flickable: root.viewport
+            target: actionRows
+            more: root.model.actionRows.more
+            onReached: root.model.actionRows.showMore()
         }
 
         // A meeting with more items than the card lists: the Action Items page has them all.

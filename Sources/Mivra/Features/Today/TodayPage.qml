@@ -403,131 +403,63 @@ Item {
                                 }
                                 Repeater {
                                     model: today.liveBots
-                                    delegate: Item {
+                                    delegate: TodayNowEntry {
                                         id: botEntry
-                                        required property int index
                                         required property string reviewId
                                         required property string title
                                         required property bool isPrivate
                                         required property string sinceText
                                         required property bool inCall
                                         required property string statusWire
-                                        readonly property bool inView: root.shows(nowSection.pageY + botEntry.y,
-                                                                                  botEntry.height)
-                                        // Made once it comes into view, the first row at once. Whether it shows is
-                                        // read as the page scrolls and after each frame, never while rows are
-                                        // placed: they come with lists that move the sections above them.
-                                        property bool made: false
-                                        onIndexChanged: if (botEntry.index === 0) botEntry.made = true
-                                        Component.onCompleted: botEntry.made = botEntry.index === 0
-                                        function look() {
-                                            if (botEntry.inView)
-                                                botEntry.made = true
-                                        }
-                                        Connections {
-                                            target: botEntry.made ? null : scroller
-                                            function onContentYChanged() { botEntry.look() }
-                                        }
-                                        Connections {
-                                            target: botEntry.made ? null : botEntry.Window.window
-                                            function onFrameSwapped() { botEntry.look() }
-                                        }
-                                        // The row once made (a repeater makes it, in this context).
-                                        property Item row: null
                                         width: mainColumn.width
-                                        height: (botEntry.row ? botEntry.row.implicitHeight : nowSection.botRowHeight) + 16
-                                        Binding {
-                                            when: botEntry.index === 0 && botEntry.row !== null
-                                            target: nowSection
-                                            property: "botRowHeight"
-                                            value: botEntry.row ? botEntry.row.implicitHeight : 0
-                                            restoreMode: Binding.RestoreNone
-                                        }
-                                        Repeater {
-                                            id: botRow
-                                            model: botEntry.made ? 1 : 0
-                                            onItemAdded: (index, item) => botEntry.row = item
-                                            onItemRemoved: botEntry.row = null
-                                            delegate: BotRecordingRow {
-                                                x: 20
-                                                y: 8
-                                                width: botEntry.width - 40
-                                                reviewId: botEntry.reviewId
-                                                title: botEntry.title
-                                                isPrivate: botEntry.isPrivate
-                                                sinceText: botEntry.sinceText
-                                                inCall: botEntry.inCall
-                                                statusWire: botEntry.statusWire
-                                                inView: botEntry.inView
-                                                onClicked: root.openMeeting(botEntry.reviewId)
-                                            }
+                                        inView: root.shows(nowSection.pageY + botEntry.y, botEntry.height)
+                                        flickable: scroller
+                                        section: nowSection
+                                        heightName: "botRowHeight"
+                                        inset: 8
+                                        rowComponent: BotRecordingRow {
+                                            x: 20
+                                            y: 8
+                                            width: botEntry.width - 40
+                                            reviewId: botEntry.reviewId
+                                            title: botEntry.title
+                                            isPrivate: botEntry.isPrivate
+                                            sinceText: botEntry.sinceText
+                                            inCall: botEntry.inCall
+                                            statusWire: botEntry.statusWire
+                                            inView: botEntry.inView
+                                            onClicked: root.openMeeting(botEntry.reviewId)
                                         }
                                     }
                                 }
                                 Repeater {
                                     model: today.processing
-                                    delegate: Column {
+                                    delegate: TodayNowEntry {
                                         id: processingEntry
-                                        required property int index
                                         required property string reviewId
                                         required property string title
                                         required property bool isPrivate
                                         required property string statusLabel
-                                        readonly property bool inView: root.shows(nowSection.pageY + processingEntry.y,
-                                                                                  processingEntry.height)
-                                        // Made once it comes into view, the first row at once. Whether it shows is
-                                        // read as the page scrolls and after each frame, never while rows are
-                                        // placed: they come with lists that move the sections above them.
-                                        property bool made: false
-                                        onIndexChanged: if (processingEntry.index === 0) processingEntry.made = true
-                                        Component.onCompleted: processingEntry.made = processingEntry.index === 0
-                                        function look() {
-                                            if (processingEntry.inView)
-                                                processingEntry.made = true
-                                        }
-                                        Connections {
-                                            target: processingEntry.made ? null : scroller
-                                            function onContentYChanged() { processingEntry.look() }
-                                        }
-                                        Connections {
-                                            target: processingEntry.made ? null : processingEntry.Window.window
-                                            function onFrameSwapped() { processingEntry.look() }
-                                        }
-                                        // The row once made (a repeater makes it, in this context).
-                                        property Item row: null
                                         width: mainColumn.width
-                                        TodayDivider {
+                                        inView: root.shows(nowSection.pageY + processingEntry.y,
+                                                           processingEntry.height)
+                                        flickable: scroller
+                                        section: nowSection
+                                        heightName: "processingRowHeight"
+                                        above: TodayDivider {
                                             objectName: "processingDivider"
                                             indent: 14
                                             visible: processingEntry.index > 0 || nowSection.recording || today.liveBots.count > 0
                                         }
-                                        Binding {
-                                            when: processingEntry.index === 0 && processingEntry.row !== null
-                                            target: nowSection
-                                            property: "processingRowHeight"
-                                            value: processingEntry.row ? processingEntry.row.implicitHeight : 0
-                                            restoreMode: Binding.RestoreNone
-                                        }
-                                        Item {
-                                            width: parent.width
-                                            height: processingEntry.row ? processingEntry.row.implicitHeight
-                                                                        : nowSection.processingRowHeight
-                                            Repeater {
-                                                id: processingRow
-                                                model: processingEntry.made ? 1 : 0
-                                                onItemAdded: (index, item) => processingEntry.row = item
-                                                onItemRemoved: processingEntry.row = null
-                                                delegate: ProcessingRow {
-                                                    x: 6
-                                                    width: processingEntry.width - 12
-                                                    reviewId: processingEntry.reviewId
-                                                    title: processingEntry.title
-                                                    isPrivate: processingEntry.isPrivate
-                                                    statusLabel: processingEntry.statusLabel
-                                                    inView: processingEntry.inView
-                                                    onClicked: root.openMeeting(processingEntry.reviewId)
-                                                }
-                                            }
+                                        rowComponent: ProcessingRow {
+                                            x: 6
+                                            width: processingEntry.width - 12
+                                            reviewId: processingEntry.reviewId
+                                            title: processingEntry.title
+                                            isPrivate: processingEntry.isPrivate
+                                            statusLabel: processingEntry.statusLabel
+                                            inView: processingEntry.inView
+                                            onClicked: root.openMeeting(processingEntry.reviewId)
                                         }
                                     }
                                 }

@@ -253,7 +253,7 @@ QCoro::Task<void> TodayPageModel::refresh()
     const auto work = [at = clock(), email = userEmail()](Answers answers) {
         Worked worked;
         worked.summary = keptMeetings(std::move(answers.summary));
-        worked.processing = keptMeetings(std::move(answers.processing));
+        worked.processing = keptMeetings(std::move(answers.processing), worked.summary);
         worked.records =
             merged(worked.summary, worked.processing, keptLiveBots(std::move(answers.live)),
                    keptItems(answers.items), std::move(answers.events));

@@ -312,21 +312,37 @@ QList<ActionItem> openActionItems(const QList<ActionItem> &items)
 
 // ---- What a load keeps
 
-QList<Review> keptMeetings(QList<Review> reviews)
+QList<Review> keptMeetings(QList<Review> reviews, const QList<Review> &before)
 {
     const ReviewRefs listed = firstListed(reviews);
+    // The lists together as the sections read them: `before`'s copy of an id both list.
+    ReviewRefs together;
+    if (!before.isEmpty()) {
+        together = firstListed(before);
+        QSet<QString> ids;
+        ids.reserve(together.size());
+        for (const Review *review : std::as_const(together))
+            ids.insert(review->id);
+        for (const Review *review : listed) {
+            if (!ids.contains(review->id))
+                together.append(review);
+        }
+    }
     QSet<const Review *> whole;
     using Kind = bool (*)(const Review &);
     for (const auto &[kind, most] : {std::pair<Kind, qsizetype>(isReady, mostRecent),
                                      std::pair<Kind, qsizetype>(isProcessing, mostProcessing)}) {
-        ReviewRefs ofKind;
-        for (const Review *review : listed) {
-            if (kind(*review))
-                ofKind.append(review);
+        const std::initializer_list<const ReviewRefs *> lists{&listed, &together};
+        for (const ReviewRefs *among : lists) {
+            ReviewRefs ofKind;
+            for (const Review *review : *among) {
+                if (kind(*review))
+                    ofKind.append(review);
+            }
+            ofKind = latestFirst(ofKind, false);
+            for (qsizetype i = 0; i < std::min(most, ofKind.size()); ++i)
+                whole.insert(ofKind.at(i));
         }
-        ofKind = latestFirst(ofKind, false);
-        for (qsizetype i = 0; i < std::min(most, ofKind.size()); ++i)
-            whole.insert(ofKind.at(i));
     }
     QList<Review> kept;
     kept.reserve(listed.size());

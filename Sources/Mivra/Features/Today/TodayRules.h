@@ -85,8 +85,11 @@ inline constexpr qsizetype mostRecent = 6;
 // A meeting list, each id once (as first listed): the latest `mostRecent` finished and
 // `mostProcessing` processing meetings whole (the rows that show them), every other one cut to
 // what the counts, a processing row and the speakers' need read: id, title, access, dates,
-// status and its speakers still to name.
-QList<Review> keptMeetings(QList<Review> reviews);
+// status and its speakers still to name. A list the sections read after `before` (the processing
+// list after the finished one, as kept) also keeps whole the meetings the rows show of both
+// together, where an id `before` lists counts as listed there: a copy listed in both with
+// another date (one list kept from an earlier load) ranks the others differently.
+QList<Review> keptMeetings(QList<Review> reviews, const QList<Review> &before = {});
 // The notetaker's live meetings: those its rows show (`liveBots`), each id once as first listed.
 QList<Review> keptLiveBots(QList<Review> reviews);
 // The action items the needs count (open, with a creation time), cut to what they read: status,

@@ -3,10 +3,12 @@ import QtQuick
 // Asks for more of a list shown a stretch at a time while the end of what is built (`target`'s
 // bottom) lies less than a view's height below the part of `flickable` in view: a long list's
 // delegates are made as the user scrolls toward them, a stretch at a time, never all at once.
+// Without a flickable every stretch is asked for, one a frame.
 Item {
     id: root
 
-    required property Flickable flickable
+    // What scrolls the list; none when its host has nothing that does.
+    property Flickable flickable: null
     // What holds the delegates built so far.
     required property Item target
     // Rows are left to show.
@@ -18,7 +20,14 @@ Item {
     visible: false
 
     function check() {
-        if (!root.more || !root.target.visible || !root.flickable.visible)
+        if (!root.more || !root.target.visible)
+            return
+        if (!root.flickable) {
+            root.reached()
+            root.checkSoon()
+            return
+        }
+        if (!root.flickable.visible)
             return
         const bottom = root.target.mapToItem(root.flickable.contentItem, 0, root.target.height).y
         if (bottom < root.flickable.contentY + 2 * root.flickable.height)
@@ -54,6 +63,8 @@ Item {
         onTriggered: root.check()
     }
     onMoreChanged: root.checkSoon()
+    onFlickableChanged: root.checkSoon()
+    Component.onCompleted: root.checkSoon()
     Connections {
         target: root.flickable
         function onContentYChanged() { root.checkSoon() }

@@ -53,32 +53,6 @@ Column {
         const target = Math.min(count, root.bullets.length);
         while (builtRows.count < target)
             builtRows.append({});
-        if (root.wanted())
-            turns.start();
-    }
-
-    // More rows are to be made now: there are some left and, with a flickable, the block is on
-    // show and the end of its built rows lies near the part in view.
-    function wanted() {
-        if (builtRows.count >= root.bullets.length)
-            return false;
-        if (!root.flickable)
-            return true;
-        if (!root.visible || !root.flickable.visible)
-            return false;
-        const bottom = rows.mapToItem(root.flickable.contentItem, 0, rows.height).y;
-        return bottom < root.flickable.contentY + 2 * root.flickable.height;
-    }
-    Connections {
-        target: root.flickable
-        function onContentYChanged() { root.resume() }
-        function onHeightChanged() { root.resume() }
-        function onVisibleChanged() { root.resume() }
-    }
-    onVisibleChanged: root.resume()
-    function resume() {
-        if (!turns.running && root.wanted())
-            turns.start();
     }
 
     onBulletsChanged: {
@@ -88,23 +62,17 @@ Column {
     }
     Component.onCompleted: root.buildUpTo(root.firstRows)
 
-    // A turn a frame: each frame takes on only the rows built since the last.
-    Timer {
-        id: turns
-        interval: 16
-        repeat: true
-        onTriggered: {
-            // Looked at once a turn, after the frame laid the last turn's rows out.
-            if (!root.wanted()) {
-                turns.stop();
-                return;
-            }
+    // A turn a frame, once the frame laid the last turn's rows out: each takes on only the rows
+    // built since the last.
+    BuildAhead {
+        flickable: root.flickable
+        target: rows
+        more: builtRows.count < root.bullets.length
+        onReached: {
             const started = Date.now();
             do {
                 root.buildUpTo(builtRows.count + 1);
             } while (builtRows.count < root.bullets.length && Date.now() - started < root.turnMs);
-            if (builtRows.count >= root.bullets.length)
-                turns.stop();
         }
     }
 

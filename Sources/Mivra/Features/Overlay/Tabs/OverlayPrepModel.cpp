@@ -2,9 +2,8 @@
 
 #include "Features/Overlay/Tabs/OverlayTabRules.h"
 #include "MivraAssistant/AssistantStatusReport.h"
+#include "Models/WorkedApartRun.h"
 #include "Preferences/UserDefaults.h"
-
-#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
 
@@ -55,22 +54,24 @@ void OverlayPrepModel::update()
             m_assistantShown.reset();
             return;
         }
-        const QString text = m_assistantNotes->text();
-        if (text.size() < readApartFrom) {
-            m_assistantShown = AssistantStatusReport::display(text);
-            return;
-        }
-        // A long call's notes are read on a worker thread; the newest reading shows.
-        QtConcurrent::run([text] {
-            return AssistantStatusReport::display(text);
-        }).then(this, [this, reading](std::optional<AssistantStatusDisplay> shown) {
-            if (reading != m_assistantReading)
-                return;
-            m_assistantShown = std::move(shown);
-            emit changed();
-        });
+        readAssistant(m_assistantNotes->text(), reading);
     });
     emit changed();
+}
+
+QCoro::Task<void> OverlayPrepModel::readAssistant(QString text, quint64 reading)
+{
+    // A long call's notes are read on a worker thread; the newest reading shows.
+    const bool apart = text.size() >= readApartFrom;
+    QPointer<OverlayPrepModel> self(this);
+    std::optional<AssistantStatusDisplay> shown = co_await WorkedApart::run(
+        apart, [](const QString &text) { return AssistantStatusReport::display(text); },
+        std::move(text));
+    if (!self || reading != self->m_assistantReading)
+        co_return;
+    m_assistantShown = std::move(shown);
+    if (apart)
+        emit changed();
 }
 
 OverlayPrepModel::Mode OverlayPrepModel::mode() const

@@ -12,6 +12,7 @@
 #include "MivraAssistant/AssistantStatusReport.h"
 #include "Preferences/UserDefaults.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -106,5 +107,7 @@ private:
     // Texts this long have their assistant section read on a worker thread; the newest reading
     // of the section applies.
     static constexpr qsizetype readApartFrom = 256 * 1024;
+    // Reads the assistant's section of `text` (at once when short) as reading `reading`.
+    QCoro::Task<void> readAssistant(QString text, quint64 reading);
     quint64 m_assistantReading = 0;
 };
