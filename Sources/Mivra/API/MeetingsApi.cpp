@@ -208,22 +208,7 @@ std::optional<QList<MeetingSearchMatch>> hitsInPieces(const APIClient::Answer &a
     const std::optional<QByteArrayView> record = Json::envelopedRecord(answer.body);
     if (!record || !record->startsWith('['))
         return std::nullopt;
-    const std::optional<QList<Json::Span>> elements = Json::arrayElements(*record);
-    if (!elements)
-        return std::nullopt;
-    QList<MeetingSearchMatch> hits;
-    hits.reserve(elements->size());
-    try {
-        for (const Json::Span &element : *elements) {
-            const std::optional<QJsonValue> value = Json::parseValue(element.in(*record));
-            if (!value)
-                return std::nullopt;
-            hits.append(MeetingSearchMatch::fromJson(*value));
-        }
-    } catch (const DecodeError &) {
-        return std::nullopt;
-    }
-    return hits;
+    return Json::readElements<MeetingSearchMatch>(*record);
 }
 
 } // namespace

@@ -53,17 +53,10 @@ void MeetingDetailLists::setSpeakers(QList<SpeakerStat> speakers,
 
 QList<SpeakerStat> MeetingDetailLists::shownSpeakers(QList<SpeakerStat> speakers)
 {
-    const auto cut = [](std::optional<QString> &text) {
-        if (text && text->size() > ReviewLimits::lineCharacters)
-            text = ModelText::truncated(*text, ReviewLimits::lineCharacters);
-    };
-    if (speakers.size() > ReviewLimits::speakers) {
-        speakers.resize(ReviewLimits::speakers);
-        speakers.squeeze();
-    }
+    ModelText::shortenList(speakers, ReviewLimits::speakers);
     for (SpeakerStat &speaker : speakers) {
-        cut(speaker.name);
-        cut(speaker.email);
+        ModelText::shorten(speaker.name, ReviewLimits::lineCharacters);
+        ModelText::shorten(speaker.email, ReviewLimits::lineCharacters);
     }
     return speakers;
 }

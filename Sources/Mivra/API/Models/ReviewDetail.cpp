@@ -36,38 +36,25 @@ namespace {
 // meeting's is (`ReviewLimits`): the overview and summary lines, the speakers who attended and a
 // participant's reason. What is written back (the viewers) and what the versions, the pickers
 // and the player read (files, recordings, captures) stay whole.
-void cutLine(QString &text)
-{
-    if (text.size() > ReviewLimits::lineCharacters)
-        text = ModelText::truncated(text, ReviewLimits::lineCharacters);
-}
+using ModelText::shortenList;
 
-void cutLine(std::optional<QString> &text)
+template <typename Text> void cutLine(Text &text)
 {
-    if (text)
-        cutLine(*text);
-}
-
-template <typename T> void keepFirst(QList<T> &list, qsizetype count)
-{
-    if (list.size() <= count)
-        return;
-    list.resize(count);
-    list.squeeze();
+    ModelText::shorten(text, ReviewLimits::lineCharacters);
 }
 
 void cutShown(ReviewDetail &d)
 {
-    keepFirst(d.overview, ReviewLimits::overviewLines);
+    shortenList(d.overview, ReviewLimits::overviewLines);
     for (QString &line : d.overview)
         cutLine(line);
-    keepFirst(d.summaryLines, ReviewLimits::summaryItems);
+    shortenList(d.summaryLines, ReviewLimits::summaryItems);
     for (ReviewSummaryLine &line : d.summaryLines) {
         cutLine(line.emoji);
         cutLine(line.title);
         cutLine(line.sentence);
     }
-    keepFirst(d.transcriptSpeakers, ReviewLimits::speakers);
+    shortenList(d.transcriptSpeakers, ReviewLimits::speakers);
     for (ReviewTranscriptSpeaker &speaker : d.transcriptSpeakers) {
         cutLine(speaker.name);
         cutLine(speaker.email);
