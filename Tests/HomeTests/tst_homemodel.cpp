@@ -128,8 +128,8 @@ void HomeModelTests::listedMeetingsAreKeptAsTheirRowsShowThem()
 {
     // Three hundred meetings (worked out apart, as a long list is), each with an overview of
     // twenty lines, attendees beside its speakers and a description under its summary items:
-    // the feed keeps the one overview line a row could preview, and neither the attendees nor
-    // the description, while the rows read as the meetings do.
+    // the feed keeps none of what its rows do not read (the overview, the attendees, the
+    // description), while the rows read as the meetings do.
     WindowFixture fixture;
     QJsonArray overview;
     for (int line = 0; line < 20; ++line)
@@ -162,7 +162,7 @@ void HomeModelTests::listedMeetingsAreKeptAsTheirRowsShowThem()
     QCOMPARE(model.reviews().size(), 300);
     QCOMPARE(model.feed()->meetingCount(), 300);
     for (const Review &review : model.reviews()) {
-        QCOMPARE(review.overview, QStringList{u"Overview line 0"_s});
+        QVERIFY(!review.overview);
         QVERIFY(!review.attendees && !review.description);
         QCOMPARE(review.transcriptSpeakers.size(), 1);
     }

@@ -642,13 +642,13 @@ void HomeRulesTests::feedRecordKeepsWhatTheRowShows_data()
         QJsonObject{{u"title"_s, u"Pricing"_s}, {u"sentence"_s, u"Tiers from May"_s}}};
     const QJsonArray emptyItem{QJsonObject{{u"title"_s, u" "_s}}};
     const QString description = u"Goal: ship\nRisk: slips"_s;
-    QTest::newRow("summary items and speakers: only the previewed overview line")
+    QTest::newRow("summary items and speakers: none of the overview")
         << QJsonObject{{u"summary"_s, items},
                        {u"overview"_s, overview},
                        {u"attendees"_s, attendees},
                        {u"transcriptSpeakers"_s, speakers},
                        {u"description"_s, description}}
-        << 1 << false << false;
+        << 0 << false << false;
     QTest::newRow("no speakers: the attendees stand for them")
         << QJsonObject{{u"summary"_s, items}, {u"attendees"_s, attendees}} << 0 << true << false;
     QTest::newRow("summary text: the description is the summary lines")
@@ -656,6 +656,9 @@ void HomeRulesTests::feedRecordKeepsWhatTheRowShows_data()
         << true;
     QTest::newRow("an empty summary line: the description is the preview")
         << QJsonObject{{u"summary"_s, emptyItem}, {u"description"_s, description}} << 0 << false
+        << true;
+    QTest::newRow("no summary: the previewed overview line")
+        << QJsonObject{{u"overview"_s, overview}, {u"description"_s, description}} << 1 << false
         << true;
     QTest::newRow("blank overview: nothing of it")
         << QJsonObject{{u"overview"_s, QJsonArray{u" "_s, u""_s}}} << 0 << false << false;

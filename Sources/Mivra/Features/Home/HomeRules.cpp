@@ -169,15 +169,17 @@ QString newestReviewId(const QList<Review> &reviews)
 Review feedRecord(Review review)
 {
     const std::optional<QString> preview = review.previewLine();
+    // The overview is read for the preview alone, and only its first line with words.
     if (review.overview) {
-        QStringList previewed;
-        for (const QString &line : std::as_const(*review.overview)) {
-            if (!line.trimmed().isEmpty()) {
-                previewed << line;
-                break;
+        std::optional<QStringList> overview = std::exchange(review.overview, std::nullopt);
+        if (review.previewLine() != preview) {
+            for (const QString &line : std::as_const(*overview)) {
+                if (!line.trimmed().isEmpty()) {
+                    review.overview = QStringList{line};
+                    break;
+                }
             }
         }
-        review.overview = previewed;
     }
     // The attendees stand in for the speakers only when none are listed.
     if (!review.transcriptSpeakers.isEmpty())

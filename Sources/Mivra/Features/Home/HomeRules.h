@@ -52,7 +52,7 @@ QList<DayGroup> dayGroups(const QList<Review> &reviews, const QDateTime &now);
 QString newestReviewId(const QList<Review> &reviews);
 
 // What the feed keeps of a listed meeting: all its row, its summary lines and an opened meeting's
-// first look read. The overview past the line the row previews, the attendees when the speakers
+// first look read. The overview but the line a row previews, the attendees when the speakers
 // stand for them and the description when nothing reads it are left out: ten thousand listed
 // meetings would hold them for no row.
 Review feedRecord(Review review);
