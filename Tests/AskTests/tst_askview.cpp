@@ -1592,22 +1592,38 @@ Rectangle {
 
 void AskViewTests::openingAsksOnce()
 {
-    // The dock opening and its view coming in both want the earlier chats and the Slack status:
-    // each is asked for once.
+    // The dock opening and its view coming in (built afresh at each opening) want the chips, the
+    // earlier chats and the Slack status: each is asked for once per opening.
     WindowFixture fixture;
     QStringList asked;
     fixture.service->setObserver([&](const LocalService::Request &r) {
-        if (r.path.endsWith(u"/assistant/chats"_s) || r.path.endsWith(u"/slack"_s))
+        if (r.path.endsWith(u"/assistant/chats"_s) || r.path.endsWith(u"/assistant/context"_s) ||
+            r.path.endsWith(u"/slack"_s))
             asked << r.path.section(u'/', -1);
     });
     DockView shown(fixture);
     QVERIFY(shown.view);
-    QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
-                                     u"/assistant/chats 200"_s, 1, nullptr, 30000));
-    QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(), u"/slack 200"_s, 1,
-                                     nullptr, 30000));
-    asked.sort();
-    QCOMPARE(asked, (QStringList{u"chats"_s, u"slack"_s}));
+    const QStringList once{u"chats"_s, u"context"_s, u"slack"_s};
+    for (int opening = 1; opening <= 2; ++opening) {
+        for (const QString &part :
+             {u"/assistant/chats 200"_s, u"/assistant/context 200"_s, u"/slack 200"_s})
+            QVERIFY2(TestSupport::answersRead(*fixture.service, *fixture.app->api(), part, opening,
+                                              nullptr, 30000),
+                     qPrintable(part));
+        asked.sort();
+        QCOMPARE(asked, once);
+        if (opening == 2)
+            break;
+        // Closed, and opened again with a new view.
+        asked.clear();
+        shown.dock.setOpen(false);
+        delete shown.view;
+        shown.dock.setOpen(true);
+        shown.view =
+            shown.qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
+                               {{u"dock"_s, QVariant::fromValue(&shown.dock)}}, QSize(400, 760));
+        QVERIFY(shown.view);
+    }
 }
 
 #include "tst_askview.moc"

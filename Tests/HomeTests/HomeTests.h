@@ -30,12 +30,15 @@ private slots:
     void speakerColoursAndPlaceholder();
     void captures_data();
     void captures();
+    void feedRecordKeepsWhatTheRowShows_data();
+    void feedRecordKeepsWhatTheRowShows();
 };
 
 class HomeModelTests : public QObject {
     Q_OBJECT
 private slots:
     void demoWorkspaceLoadsFeedAndRail();
+    void listedMeetingsAreKeptAsTheirRowsShowThem();
     void railLanguage_data();
     void railLanguage();
     void filtersChangeRowsNotTheModel();

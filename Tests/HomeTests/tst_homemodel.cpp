@@ -124,6 +124,54 @@ void HomeModelTests::demoWorkspaceLoadsFeedAndRail()
     QCOMPARE(model.teamLanguageName(), QStringLiteral("English"));
 }
 
+void HomeModelTests::listedMeetingsAreKeptAsTheirRowsShowThem()
+{
+    // Three hundred meetings (worked out apart, as a long list is), each with an overview of
+    // twenty lines, attendees beside its speakers and a description under its summary items:
+    // the feed keeps none of what its rows do not read (the overview, the attendees, the
+    // description), while the rows read as the meetings do.
+    WindowFixture fixture;
+    QJsonArray overview;
+    for (int line = 0; line < 20; ++line)
+        overview << u"Overview line %1"_s.arg(line);
+    QJsonArray reviews;
+    for (int i = 0; i < 300; ++i)
+        reviews << QJsonObject{
+            {u"id"_s, u"rv_%1"_s.arg(i)},
+            {u"uriId"_s, u"uri_%1"_s.arg(i)},
+            {u"title"_s, u"Sync %1"_s.arg(i)},
+            {u"status"_s, u"ready"_s},
+            {u"callAt"_s, QDateTime::currentDateTimeUtc().addSecs(-60 * i).toString(Qt::ISODate)},
+            {u"summary"_s,
+             QJsonArray{QJsonObject{{u"title"_s, u"Pricing"_s}, {u"sentence"_s, u"Tiers"_s}}}},
+            {u"overview"_s, overview},
+            {u"attendees"_s, QJsonArray{u"ana@lumen.example"_s, u"ben@lumen.example"_s}},
+            {u"transcriptSpeakers"_s, QJsonArray{QJsonObject{{u"name"_s, u"Ana"_s}}}},
+            {u"description"_s, u"Goal: ship"_s}};
+    fixture.service->override(
+        "GET", u"/team/:teamId/reviews"_s,
+        [&reviews](const LocalService::Request &request, LocalService::Reply &reply) {
+            const bool finished = request.query.queryItemValue(u"status"_s) == u"ready"_s;
+            reply.envelope(QJsonObject{{u"reviews"_s, finished ? reviews : QJsonArray()}});
+        });
+    MeetingsViewModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    await(model.refresh());
+    QCOMPARE(model.status(), PageModel::Status::Ready);
+    QCOMPARE(model.reviews().size(), 300);
+    QCOMPARE(model.feed()->meetingCount(), 300);
+    for (const Review &review : model.reviews()) {
+        QVERIFY(!review.overview);
+        QVERIFY(!review.attendees && !review.description);
+        QCOMPARE(review.transcriptSpeakers.size(), 1);
+    }
+    const std::optional<Review> opened = model.feed()->review(u"rv_7"_s);
+    QVERIFY(opened && !opened->attendees);
+    QCOMPARE(model.feed()->data(model.feed()->index(1), FeedListModel::PreviewRole).toString(),
+             u"Pricing: Tiers"_s);
+}
+
 void HomeModelTests::railLanguage_data()
 {
     QTest::addColumn<QString>("code");

@@ -626,3 +626,63 @@ void HomeRulesTests::searchIsCaseInsensitiveContains()
         }
     }
 }
+
+void HomeRulesTests::feedRecordKeepsWhatTheRowShows_data()
+{
+    // A listed meeting's record, and what the feed keeps of it: how many overview lines, whether
+    // the attendees and the description stay.
+    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<int>("overviewLines");
+    QTest::addColumn<bool>("attendees");
+    QTest::addColumn<bool>("description");
+    const QJsonArray overview{u" "_s, u"Pricing moves to tiers"_s, u"Launch slips"_s, u"Hiring"_s};
+    const QJsonArray attendees{u"ana@lumen.example"_s, u"ben@lumen.example"_s};
+    const QJsonArray speakers{QJsonObject{{u"name"_s, u"Ana"_s}}};
+    const QJsonArray items{
+        QJsonObject{{u"title"_s, u"Pricing"_s}, {u"sentence"_s, u"Tiers from May"_s}}};
+    const QJsonArray emptyItem{QJsonObject{{u"title"_s, u" "_s}}};
+    const QString description = u"Goal: ship\nRisk: slips"_s;
+    QTest::newRow("summary items and speakers: none of the overview")
+        << QJsonObject{{u"summary"_s, items},
+                       {u"overview"_s, overview},
+                       {u"attendees"_s, attendees},
+                       {u"transcriptSpeakers"_s, speakers},
+                       {u"description"_s, description}}
+        << 0 << false << false;
+    QTest::newRow("no speakers: the attendees stand for them")
+        << QJsonObject{{u"summary"_s, items}, {u"attendees"_s, attendees}} << 0 << true << false;
+    QTest::newRow("summary text: the description is the summary lines")
+        << QJsonObject{{u"summary"_s, u"All good"_s}, {u"description"_s, description}} << 0 << false
+        << true;
+    QTest::newRow("an empty summary line: the description is the preview")
+        << QJsonObject{{u"summary"_s, emptyItem}, {u"description"_s, description}} << 0 << false
+        << true;
+    QTest::newRow("no summary: the previewed overview line")
+        << QJsonObject{{u"overview"_s, overview}, {u"description"_s, description}} << 1 << false
+        << true;
+    QTest::newRow("blank overview: nothing of it")
+        << QJsonObject{{u"overview"_s, QJsonArray{u" "_s, u""_s}}} << 0 << false << false;
+}
+
+void HomeRulesTests::feedRecordKeepsWhatTheRowShows()
+{
+    QFETCH(QJsonObject, record);
+    QFETCH(int, overviewLines);
+    QFETCH(bool, attendees);
+    QFETCH(bool, description);
+    const Review whole = meeting(u"m"_s, kNow, record);
+    const Review kept = feedRecord(whole);
+    QCOMPARE(kept.overview.value_or(QStringList()).size(), overviewLines);
+    QCOMPARE(kept.attendees.has_value(), attendees);
+    QCOMPARE(kept.description.has_value(), description);
+    // The row, its summary lines and what a search finds are the whole record's.
+    const FeedItem wholeRow = FeedItem::from(whole);
+    const FeedItem keptRow = FeedItem::from(kept);
+    QCOMPARE(keptRow.preview, wholeRow.preview);
+    QCOMPARE(keptRow.recordedBy, wholeRow.recordedBy);
+    QCOMPARE(keptRow.speakers, wholeRow.speakers);
+    QCOMPARE(keptRow.summaryLines(), wholeRow.summaryLines());
+    QCOMPARE(keptRow.searchPreview, wholeRow.searchPreview);
+    QCOMPARE(keptRow.speakerNames, wholeRow.speakerNames);
+    QCOMPARE(kept.previewLine(), whole.previewLine());
+}

@@ -489,41 +489,33 @@ void AskChatModel::forgetWorkspace()
 
 void AskChatModel::loadSessions()
 {
-    // The dock asks as it opens and its view as it comes in: one list on its way serves both.
-    const std::optional<QString> team = teamId();
-    if (team && team != m_sessionsUnderWay)
-        runSessions(*team);
+    if (const std::optional<QString> team = teamId())
+        runSessions(*team, ++m_sessionsGeneration);
 }
 
-QCoro::Task<void> AskChatModel::runSessions(QString teamId)
+QCoro::Task<void> AskChatModel::runSessions(QString teamId, quint64 generation)
 {
     QPointer<AskChatModel> self(this);
-    m_sessionsUnderWay = teamId;
-    struct UnderWay {
-        QPointer<AskChatModel> self;
-        QString teamId;
-        ~UnderWay()
-        {
-            if (self && self->m_sessionsUnderWay == teamId)
-                self->m_sessionsUnderWay.reset();
-        }
-    } underWay{self, teamId};
+    // The newest list asked for applies.
+    const auto current = [self, teamId, generation] {
+        return self && generation == self->m_sessionsGeneration && teamId == self->teamId();
+    };
     try {
         QList<AssistantChatSummary> chats =
             co_await m_api->assistant().assistantChats(teamId, AskSessionsModel::kChats);
-        if (!self || teamId != self->teamId()) {
+        if (!current()) {
             WorkedApart::letGo(std::move(chats));
             co_return;
         }
         // Only the chats the list keeps are cut to their lines; a long list on a worker thread.
         const bool apart = chats.size() >= WorkedApart::entries;
         chats = co_await WorkedApart::run(apart, keptChats, std::move(chats));
-        if (!self || teamId != self->teamId())
+        if (!current())
             co_return;
         m_sessions->setChats(chats);
         m_sessionsError.clear();
     } catch (...) {
-        if (!self || teamId != self->teamId())
+        if (!current())
             co_return;
         m_sessionsError = u"Could not load earlier chats."_s;
     }

@@ -127,7 +127,7 @@ private:
     QCoro::Task<void> runAnswer(QString teamId, std::optional<QString> meetingId, QString question,
                                 std::optional<QString> chatId, QList<AssistantAskMention> mentions,
                                 QString turnId, quint64 generation);
-    QCoro::Task<void> runSessions(QString teamId);
+    QCoro::Task<void> runSessions(QString teamId, quint64 generation);
     QCoro::Task<void> runOpenSession(QString teamId, AssistantChatSummary chat, quint64 generation);
     QCoro::Task<void> runDeleteSession(QString teamId, QString chatId,
                                        QList<AssistantChatSummary> before);
@@ -138,8 +138,7 @@ private:
     AskSessionsModel *m_sessions = nullptr;
     std::optional<QString> m_meetingId;
     QString m_sessionsError;
-    // The workspace whose earlier chats are on their way: that answer serves a second call too.
-    std::optional<QString> m_sessionsUnderWay;
+    quint64 m_sessionsGeneration = 0;
     QString m_activeChatId;
     bool m_openingSession = false;
     quint64 m_askGeneration = 0;

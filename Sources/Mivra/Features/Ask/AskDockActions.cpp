@@ -244,24 +244,21 @@ QCoro::Task<void> AskDockModel::runActionItemStatus(int request, QString teamId,
 
 void AskDockModel::loadSlackStatus()
 {
-    // The dock asks as it opens and its view as it comes in: one status on its way serves both.
-    const std::optional<QString> team = teamId();
-    if (team && team != m_slackUnderWay)
-        runSlackStatus(*team);
+    if (const std::optional<QString> team = teamId())
+        runSlackStatus(*team, ++m_slackGeneration);
 }
 
-QCoro::Task<void> AskDockModel::runSlackStatus(QString teamId)
+QCoro::Task<void> AskDockModel::runSlackStatus(QString teamId, quint64 generation)
 {
     QPointer<AskDockModel> self(this);
     bool connected = false;
-    m_slackUnderWay = teamId;
     try {
         connected = (co_await m_api->assistant().teamSlackStatus(teamId)).connected;
     } catch (...) {
     }
-    if (self && self->m_slackUnderWay == teamId)
-        self->m_slackUnderWay.reset();
-    if (!self || teamId != self->teamId() || connected == m_slackConnected)
+    // A later status asked for meanwhile is the one that applies.
+    if (!self || generation != self->m_slackGeneration || teamId != self->teamId() ||
+        connected == m_slackConnected)
         co_return;
     m_slackConnected = connected;
     Q_EMIT slackChanged();

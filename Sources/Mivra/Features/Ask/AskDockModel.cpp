@@ -97,15 +97,14 @@ AskDockModel::AskDockModel(APIClient *api, AuthManager *auth, Navigator *navigat
             setNudge(std::nullopt);
             Q_EMIT meetingsChanged();
             Q_EMIT mentionsChanged();
-            if (m_open) {
-                m_chat->loadSessions();
-                m_context->refresh();
-                loadSlackStatus();
-            }
+            if (m_open)
+                loadOpen(true);
         });
     applyScope();
-    // Closed, the ready watch starts.
+    // Closed, the ready watch starts; open as it was left, the dock's lists load.
     m_context->setOpen(m_open);
+    if (m_open)
+        loadOpen(true);
 }
 
 AskDockModel::~AskDockModel() = default;
@@ -140,11 +139,18 @@ void AskDockModel::setOpen(bool open)
         return;
     m_unread = false;
     setNudge(std::nullopt);
+    loadOpen(changed);
+    Q_EMIT launcherChanged();
+}
+
+void AskDockModel::loadOpen(bool opening)
+{
+    // The view is built afresh at each opening: the earlier chats come again then, and whenever
+    // none are listed.
     m_context->refresh();
     loadSlackStatus();
-    if (m_chat->sessions()->rowCount() == 0)
+    if (opening || m_chat->sessions()->rowCount() == 0)
         m_chat->loadSessions();
-    Q_EMIT launcherChanged();
 }
 
 void AskDockModel::toggle()

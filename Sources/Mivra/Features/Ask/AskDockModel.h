@@ -196,6 +196,9 @@ protected:
 
 private:
     std::optional<QString> teamId() const;
+    // What the open dock shows is asked for: its chips, the Slack status and, at an `opening` or
+    // when none are listed, the earlier chats. The one place the dock's loads start.
+    void loadOpen(bool opening);
     void takeHandedQuestion();
     // The chat and the context follow the scope and the page's meeting.
     void applyScope();
@@ -211,7 +214,7 @@ private:
     QCoro::Task<void> runScopeTitle(QString teamId, QString uriId);
     QCoro::Task<void> runActionItemStatus(int request, QString teamId, QString actionItemId,
                                           QString status);
-    QCoro::Task<void> runSlackStatus(QString teamId);
+    QCoro::Task<void> runSlackStatus(QString teamId, quint64 generation);
     QCoro::Task<QString> runSlackPost(std::optional<QString> teamId, QString channelId,
                                       AskTurn turn);
     QCoro::Task<void> reportSlackPost(std::optional<QString> teamId, QString channelId,
@@ -232,8 +235,7 @@ private:
     bool m_unread = false;
     std::optional<AskNudge> m_nudge;
     bool m_slackConnected = false;
-    // The workspace whose Slack status is on its way: that answer serves a second call too.
-    std::optional<QString> m_slackUnderWay;
+    quint64 m_slackGeneration = 0;
     std::optional<QList<Review>> m_meetings;
     QString m_meetingsError;
     QList<AskPerson> m_people;

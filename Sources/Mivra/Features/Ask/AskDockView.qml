@@ -28,12 +28,8 @@ Rectangle {
         onCloseRequested: root.dock.isOpen = false
         onPanelsCloseRequested: root.closePanels()
     }
-    Component.onCompleted: {
-        root.dock.chat.loadSessions()
-        root.dock.context.refresh()
-        root.dock.loadSlackStatus()
-        focusTimer.start()
-    }
+    // The dock's lists load as it opens (its model's `isOpen`); the view only takes the keyboard.
+    Component.onCompleted: focusTimer.start()
     // The composer takes the keyboard once the dock has come in, unless the user has already
     // opened one of its panels (the chooser's search may hold the keyboard by then).
     Timer {

@@ -166,6 +166,34 @@ QString newestReviewId(const QList<Review> &reviews)
     return newest ? newest->id : QString();
 }
 
+Review feedRecord(Review review)
+{
+    const std::optional<QString> preview = review.previewLine();
+    // The overview is read for the preview alone, and only its first line with words.
+    if (review.overview) {
+        std::optional<QStringList> overview = std::exchange(review.overview, std::nullopt);
+        if (review.previewLine() != preview) {
+            for (const QString &line : std::as_const(*overview)) {
+                if (!line.trimmed().isEmpty()) {
+                    review.overview = QStringList{line};
+                    break;
+                }
+            }
+        }
+    }
+    // The attendees stand in for the speakers only when none are listed.
+    if (!review.transcriptSpeakers.isEmpty())
+        review.attendees.reset();
+    // Summary items are the summary lines; the description is then read only for a preview.
+    const QList<SummaryItem> *items = review.summary ? review.summary->items() : nullptr;
+    if (items && !items->isEmpty() && review.description) {
+        std::optional<QString> description = std::exchange(review.description, std::nullopt);
+        if (review.previewLine() != preview)
+            review.description = std::move(description);
+    }
+    return review;
+}
+
 // ---- A feed row
 
 QString meetingTitle(const std::optional<QString> &title)

@@ -51,6 +51,12 @@ QList<DayGroup> dayGroups(const QList<Review> &reviews, const QDateTime &now);
 // The id of the newest meeting (first among equals), or empty for an empty list.
 QString newestReviewId(const QList<Review> &reviews);
 
+// What the feed keeps of a listed meeting: all its row, its summary lines and an opened meeting's
+// first look read. The overview but the line a row previews, the attendees when the speakers
+// stand for them and the description when nothing reads it are left out: ten thousand listed
+// meetings would hold them for no row.
+Review feedRecord(Review review);
+
 // ---- A feed row
 
 // "Untitled Meeting" for titles holding "Untitled" or empty; the middle piece of "a - b - c".

@@ -194,7 +194,12 @@ void MeetingsViewModel::clearData()
     m_refreshingUpcoming = false;
     m_nextPage.reset();
     m_upcomingLoaded = false;
-    setReviews({});
+    // A long list goes on a worker thread once the feed no longer holds it.
+    QList<Review> reviews = std::exchange(m_reviews, {});
+    FeedListModel::Prepared rows = m_feed->items();
+    setReviews({}, {});
+    if (reviews.size() >= WorkedApart::entries)
+        WorkedApart::letGo(std::move(reviews), std::move(rows));
     setUpcoming({});
     emit listsChanged();
 }
@@ -202,11 +207,6 @@ void MeetingsViewModel::clearData()
 void MeetingsViewModel::applyFilter()
 {
     m_feed->setFilter({m_searchQuery.trimmed(), m_dateFilter, m_showHidden}, now());
-}
-
-void MeetingsViewModel::setReviews(const QList<Review> &reviews)
-{
-    setReviews(reviews, FeedListModel::prepare(reviews));
 }
 
 void MeetingsViewModel::setReviews(const QList<Review> &reviews,
@@ -225,21 +225,39 @@ MeetingsViewModel::~MeetingsViewModel()
         WorkedApart::empty(m_reviews, m_upcomingReviews);
 }
 
-QCoro::Task<FeedListModel::Prepared> MeetingsViewModel::prepareFeed(QList<Review> reviews)
+QCoro::Task<MeetingsViewModel::Listed>
+MeetingsViewModel::prepareFeed(QList<Review> kept, QList<Review> more, bool further)
 {
+    // A further page lists only meetings not listed before; a first load lists them all.
+    const auto work = [further](QList<Review> kept, QList<Review> more) {
+        QSet<QString> known;
+        for (const Review &review : std::as_const(kept))
+            known.insert(review.id);
+        kept.reserve(kept.size() + more.size());
+        for (Review &review : more) {
+            if (review.status == ReviewStatus::deleted || (further && known.contains(review.id)))
+                continue;
+            if (further)
+                known.insert(review.id);
+            kept.push_back(feedRecord(std::move(review)));
+        }
+        Listed listed{std::move(kept), {}};
+        listed.prepared = FeedListModel::prepare(listed.reviews);
+        return listed;
+    };
     // About 20 ms of work on a slow machine.
-    constexpr qsizetype preparedApart = WorkedApart::entries;
-    if (reviews.size() < preparedApart)
-        co_return FeedListModel::prepare(reviews);
-    co_return co_await QtConcurrent::run(
-        [](const QList<Review> &all) { return FeedListModel::prepare(all); }, std::move(reviews));
+    if (kept.size() + more.size() < WorkedApart::entries)
+        co_return work(std::move(kept), std::move(more));
+    co_return co_await QtConcurrent::run(work, std::move(kept), std::move(more));
 }
 
 void MeetingsViewModel::followClock()
 {
-    if (now().toLocalTime().date() != m_feedDay)
-        setReviews(m_reviews);
-    else if (m_dateFilter != MeetingDateFilter::all && m_dateFilter != MeetingDateFilter::today)
+    // The rows stay as they were worked out; the days are labelled again.
+    if (now().toLocalTime().date() != m_feedDay) {
+        const FeedListModel::Prepared rows = m_feed->items();
+        setReviews(m_reviews, rows);
+    } else if (m_dateFilter != MeetingDateFilter::all && m_dateFilter != MeetingDateFilter::today)
         applyFilter();
 }
 
@@ -440,8 +458,8 @@ QCoro::Task<void> MeetingsViewModel::refresh()
         meetings.listReviews(team, {}, kUpcomingStatuses, {}, after, before, cancellation));
     auto finished =
         group.run(meetings.listReviews(team, {}, kSummaryStatuses, {}, {}, {}, cancellation));
-    const std::optional<ReviewsPage> finishedPage = co_await std::move(finished);
-    const std::optional<ReviewsPage> hiddenPage = co_await std::move(hidden);
+    std::optional<ReviewsPage> finishedPage = co_await std::move(finished);
+    std::optional<ReviewsPage> hiddenPage = co_await std::move(hidden);
     std::optional<ReviewsPage> upcomingPage = co_await std::move(upcoming);
     QList<CalendarEvent> eventList = co_await std::move(events);
     if (!self || !applies(token) || team != teamId())
@@ -451,8 +469,10 @@ QCoro::Task<void> MeetingsViewModel::refresh()
         scheduleRefresh();
         co_return;
     }
-    const QList<Review> reviews = withoutDeleted(finishedPage->reviews + hiddenPage->reviews);
-    const FeedListModel::Prepared prepared = co_await prepareFeed(reviews);
+    // The pages' meetings go to be worked out (and let go) apart; they are not held here.
+    QList<Review> listed = std::exchange(finishedPage->reviews, {});
+    listed.append(std::exchange(hiddenPage->reviews, {}));
+    Listed feed = co_await prepareFeed({}, std::move(listed), false);
     if (!self || !applies(token) || team != teamId())
         co_return;
     Upcoming rail = co_await prepareUpcoming(std::move(upcomingPage->reviews), std::move(eventList),
@@ -460,7 +480,7 @@ QCoro::Task<void> MeetingsViewModel::refresh()
     if (!self || !applies(token) || team != teamId())
         co_return;
     m_nextPage = finishedPage->nextPage;
-    setReviews(reviews, prepared);
+    setReviews(feed.reviews, feed.prepared);
     setUpcoming(std::move(rail));
     m_upcomingLoaded = true;
     emit listsChanged();
@@ -523,25 +543,15 @@ QCoro::Task<void> MeetingsViewModel::loadMore()
     QPointer<MeetingsViewModel> self(this);
     const Token token = beginLoad();
     try {
-        const ReviewsPage page =
+        ReviewsPage page =
             co_await api()->meetings().listReviews(team, m_nextPage, kSummaryStatuses);
         if (!self || !applies(token) || team != teamId())
             co_return;
-        QSet<QString> known;
-        for (const Review &review : std::as_const(m_reviews))
-            known.insert(review.id);
-        QList<Review> reviews = m_reviews;
-        for (const Review &review : page.reviews) {
-            if (review.status == ReviewStatus::deleted || known.contains(review.id))
-                continue;
-            known.insert(review.id);
-            reviews.push_back(review);
-        }
-        const FeedListModel::Prepared prepared = co_await prepareFeed(reviews);
+        Listed feed = co_await prepareFeed(m_reviews, std::exchange(page.reviews, {}), true);
         if (!self || !applies(token) || team != teamId())
             co_return;
         m_nextPage = page.nextPage;
-        setReviews(reviews, prepared);
+        setReviews(feed.reviews, feed.prepared);
         emit listsChanged();
         finishLoad(token, m_reviews.isEmpty());
     } catch (...) {

@@ -86,6 +86,7 @@ public:
     QUrl dashboardUrl() const;
     void setDashboardUrl(const QUrl &url);
 
+    // The listed meetings as the feed keeps them (`HomeRules::feedRecord`).
     const QList<Review> &reviews() const { return m_reviews; }
     const QList<Review> &upcomingReviews() const { return m_upcomingReviews; }
     const QList<CalendarEvent> &upcomingEvents() const { return m_upcomingEvents; }
@@ -152,10 +153,15 @@ private:
     // The feed measured against the clock again: a new day relabels the days and moves the date
     // window; the rolling windows move with the time.
     void followClock();
-    void setReviews(const QList<Review> &reviews);
     void setReviews(const QList<Review> &reviews, const FeedListModel::Prepared &prepared);
-    // The rows of a long list are worked out on a worker thread, a short one's at once.
-    static QCoro::Task<FeedListModel::Prepared> prepareFeed(QList<Review> reviews);
+    // The meetings kept and their rows: `kept` followed by those of `more` not deleted (and, for
+    // a `further` page, not listed before), each as the feed keeps it. A long list is worked out on
+    // a worker thread, and what it held let go there.
+    struct Listed {
+        QList<Review> reviews;
+        FeedListModel::Prepared prepared;
+    };
+    static QCoro::Task<Listed> prepareFeed(QList<Review> kept, QList<Review> more, bool further);
     // The rail's lists as loaded (the deleted meetings and the events it never lists left out)
     // and the entries it shows of them.
     struct Upcoming {
