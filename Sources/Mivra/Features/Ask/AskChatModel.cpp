@@ -13,7 +13,6 @@
 #include <QCoro/QCoroFuture>
 #include <QSet>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <utility>
 
