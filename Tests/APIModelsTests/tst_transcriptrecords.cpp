@@ -272,6 +272,45 @@ private slots:
         QCOMPARE(SpeakerStat::fromJson(js("{'code':3}")).code.size(), 36);
     }
 
+    // Both readings of the statistics (the live feeds' bare list and the meeting page's answer)
+    // keep a speaker list past the limits only as far as a card shows it, each code once.
+    void speakerStatsCutWhenRead_data()
+    {
+        QTest::addColumn<bool>("withFeatures");
+        QTest::newRow("bare list") << false;
+        QTest::newRow("answer with features") << true;
+    }
+    void speakerStatsCutWhenRead()
+    {
+        QFETCH(bool, withFeatures);
+        const QString longName(2000, u'n');
+        QJsonArray array;
+        // "A" twice, the second ignored; then more speakers than are kept.
+        array.append(QJsonObject{{u"code"_s, u"A"_s}, {u"name"_s, longName}, {u"wpm"_s, 120}});
+        array.append(QJsonObject{{u"code"_s, u"A"_s}, {u"name"_s, u"Second"_s}});
+        for (int i = 0; i < SpeakerStatLimits::speakers + 50; ++i)
+            array.append(QJsonObject{{u"code"_s, u"S%1"_s.arg(i)}, {u"email"_s, longName}});
+        const QList<SpeakerStat> read =
+            withFeatures ? *SpeakerStatsResponse::fromJson(
+                                QJsonObject{{u"success"_s, true}, {u"data"_s, array}})
+                                .data
+                         : SpeakerStatList::fromJson(array).speakers;
+        QCOMPARE(read.size(), SpeakerStatLimits::speakers);
+        QCOMPARE(read.first().code, u"A"_s);
+        QCOMPARE(read.first().name->size(), SpeakerStatLimits::textCharacters);
+        QVERIFY(read.first().name->endsWith(u'\u2026'));
+        QCOMPARE(*read.first().wpm, 120.0);
+        QCOMPARE(read.at(1).code, u"S0"_s);
+        QCOMPARE(read.at(1).email->size(), SpeakerStatLimits::textCharacters);
+        QCOMPARE(read.last().code, u"S%1"_s.arg(SpeakerStatLimits::speakers - 2));
+        // Within the limits a list is read as sent.
+        const QList<SpeakerStat> small =
+            SpeakerStatList::fromJson(js("[{'code':'B','name':'Bo'},{'code':'C'}]")).speakers;
+        QCOMPARE(small.size(), 2);
+        QCOMPARE(*small.first().name, u"Bo"_s);
+        VERIFY_DECODE_FAILS(SpeakerStatList::fromJson(js("{'code':'B'}")));
+    }
+
     void statsResponse()
     {
         QVERIFY(!SpeakerStatsResponse::fromJson(js("{'success':true}")).analyticsAvailable());

@@ -8,6 +8,8 @@
 #include "API/Models/Slack.h"
 #include "API/Models/Workspace.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -244,6 +246,42 @@ private slots:
             js("{'success':true,'session':{'id':'s','user':{'id':'u'}}}")));
         VERIFY_DECODE_FAILS(
             AuthInfoResponse::fromJson(js("{'session':{'id':'s','user':{'id':'u','email':'e'}}}")));
+    }
+
+    // The signed-in user's workspaces past the limits keep the first ones and the active one,
+    // each id once, with names cut.
+    void signedInTeamsCutWhenRead_data()
+    {
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<QString>("last");
+        const QString lastKept = u"t%1"_s.arg(AuthTeamLimits::teams - 1);
+        QTest::newRow("no active") << QString() << lastKept;
+        QTest::newRow("active among the first") << u"t3"_s << lastKept;
+        QTest::newRow("active past the cut") << u"t900"_s << u"t900"_s;
+        QTest::newRow("active unknown") << u"gone"_s << lastKept;
+    }
+    void signedInTeamsCutWhenRead()
+    {
+        QFETCH(QString, active);
+        QFETCH(QString, last);
+        QJsonArray teams;
+        // "t0" twice, the second ignored.
+        teams.append(QJsonObject{{u"id"_s, u"t0"_s}, {u"name"_s, QString(2000, u'w')}});
+        teams.append(QJsonObject{{u"id"_s, u"t0"_s}, {u"name"_s, u"Again"_s}});
+        for (int i = 1; i < 1000; ++i)
+            teams.append(QJsonObject{{u"id"_s, u"t%1"_s.arg(i)}, {u"name"_s, u"W%1"_s.arg(i)}});
+        QJsonObject user{{u"id"_s, u"u"_s}, {u"email"_s, u"e"_s}, {u"teams"_s, teams}};
+        if (!active.isNull())
+            user.insert(u"activeTeamId"_s, active);
+        const AuthUser read = AuthUser::fromJson(user);
+        const bool activeAppended = last == active;
+        QCOMPARE(read.teams.size(), AuthTeamLimits::teams + (activeAppended ? 1 : 0));
+        QCOMPARE(read.teams.first().id, u"t0"_s);
+        QCOMPARE(read.teams.first().name.size(), AuthTeamLimits::nameCharacters);
+        QVERIFY(read.teams.first().name.endsWith(u'\u2026'));
+        QCOMPARE(read.teams.at(1).id, u"t1"_s);
+        QCOMPARE(read.teams.last().id, last);
+        QCOMPARE(read.teams.last().name, u"W"_s + last.mid(1));
     }
 
     void apiTokens()

@@ -9,7 +9,9 @@ using namespace Qt::StringLiterals;
 QCoro::Task<QList<SpeakerStat>> TranscriptApi::speakerStats(QString teamId, QString reviewUriId)
 {
     const Path path = APIClient::teamPath(teamId, {u"reviews"_s, reviewUriId, u"speakers"_s});
-    co_return co_await m_client.data<QList<SpeakerStat>>(path, "GET");
+    // Cut as it is read (`SpeakerStatLimits`).
+    SpeakerStatList answer = co_await m_client.data<SpeakerStatList>(path, "GET");
+    co_return std::move(answer.speakers);
 }
 
 QCoro::Task<TranscriptApi::SpeakerStatsWithFeatures>

@@ -2,6 +2,10 @@
 
 #include "API/Models/JsonDecode.h"
 #include "API/Models/Person.h"
+#include "MivraModelText/ModelText.h"
+
+#include <QJsonArray>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,6 +23,44 @@ QString AuthUser::displayName() const
     return joined.isEmpty() ? email : joined;
 }
 
+namespace {
+
+// The workspaces as `AuthTeamLimits` keeps them; anything but an array, or a fault in a team
+// kept, gives none.
+QList<Team> signedInTeams(const QJsonValue &value, const std::optional<QString> &activeId)
+{
+    if (!value.isArray())
+        return {};
+    const QJsonArray array = value.toArray();
+    QList<Team> out;
+    QSet<QString> ids;
+    bool activeKept = !activeId;
+    try {
+        for (const QJsonValue &element : array) {
+            if (out.size() >= AuthTeamLimits::teams) {
+                if (activeKept)
+                    break;
+                // Past the first ones only the active workspace is looked for.
+                if (element.toObject().value("id"_L1).toString() != *activeId)
+                    continue;
+            }
+            Team team = Team::fromJson(element);
+            if (ids.contains(team.id))
+                continue;
+            ids.insert(team.id);
+            activeKept = activeKept || team.id == *activeId;
+            if (team.name.size() > AuthTeamLimits::nameCharacters)
+                team.name = ModelText::truncated(team.name, AuthTeamLimits::nameCharacters);
+            out.append(std::move(team));
+        }
+    } catch (const DecodeError &) {
+        return {};
+    }
+    return out;
+}
+
+} // namespace
+
 AuthUser AuthUser::fromJson(const QJsonValue &value)
 {
     const QJsonObject o = Json::object(value, "AuthUser");
@@ -29,7 +71,7 @@ AuthUser AuthUser::fromJson(const QJsonValue &value)
     u.lastName = Json::lenientString(o, "lastName"_L1);
     u.pictureUrl = Json::lenientString(o, "pictureUrl"_L1);
     u.activeTeamId = Json::lenientString(o, "activeTeamId"_L1);
-    u.teams = Json::lenientList(o, "teams"_L1, &Team::fromJson).value_or(QList<Team>());
+    u.teams = signedInTeams(o.value("teams"_L1), u.activeTeamId);
     return u;
 }
 

@@ -15,6 +15,17 @@ struct PassportFlags {
     static PassportFlags fromJson(const QJsonValue &value);
 };
 
+// How much of the user's workspaces is kept when the sign-in check is read. A user is in a few
+// workspaces, switched in the profile menu's list; one past these (a broken or hostile service's
+// ten thousand workspaces named in pages) is cut here: the list keeps its first workspaces and
+// the active one, each id once (the first entry of an id stands), a name its first characters
+// ending with "…".
+namespace AuthTeamLimits {
+inline constexpr int teams = 200;
+// Many times what a menu row or the sidebar shows.
+inline constexpr int nameCharacters = 300;
+} // namespace AuthTeamLimits
+
 struct AuthUser {
     QString id;
     QString email;
@@ -22,7 +33,7 @@ struct AuthUser {
     std::optional<QString> lastName;
     std::optional<QString> pictureUrl;
     std::optional<QString> activeTeamId;
-    QList<Team> teams;
+    QList<Team> teams; // cut to `AuthTeamLimits`; a fault in one kept drops all
 
     // Names joined (untrimmed), else the e-mail.
     QString displayName() const;

@@ -1,7 +1,10 @@
 #include "API/Models/Speakers.h"
 
 #include "API/Models/JsonDecode.h"
+#include "MivraModelText/ModelText.h"
 
+#include <QJsonArray>
+#include <QSet>
 #include <QUuid>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,7 +26,30 @@ SpeakerStat SpeakerStat::fromJson(const QJsonValue &value)
     s.totalWords = Json::lenientNumber(o, "totalWords"_L1);
     s.totalDuration = Json::lenientNumber(o, "totalDuration"_L1);
     s.segmentCount = Json::lenientNumber(o, "segmentCount"_L1);
+    for (std::optional<QString> *text : {&s.name, &s.email, &s.color}) {
+        if (*text && (*text)->size() > SpeakerStatLimits::textCharacters)
+            **text = ModelText::truncated(**text, SpeakerStatLimits::textCharacters);
+    }
     return s;
+}
+
+QList<SpeakerStat> SpeakerStat::listFromJson(const QJsonValue &value)
+{
+    if (!value.isArray())
+        Json::fail(u"expected an array"_s);
+    const QJsonArray array = value.toArray();
+    QList<SpeakerStat> out;
+    QSet<QString> codes;
+    for (const QJsonValue &element : array) {
+        if (out.size() >= SpeakerStatLimits::speakers)
+            break;
+        SpeakerStat stat = fromJson(element);
+        if (!codes.contains(stat.code)) {
+            codes.insert(stat.code);
+            out.append(std::move(stat));
+        }
+    }
+    return out;
 }
 
 std::optional<bool> SpeakerStatsResponse::analyticsAvailable() const
@@ -38,7 +64,7 @@ SpeakerStatsResponse SpeakerStatsResponse::fromJson(const QJsonValue &value)
     const QJsonObject o = Json::object(value, "SpeakerStatsResponse");
     SpeakerStatsResponse r;
     r.success = Json::requiredBool(o, "success"_L1);
-    r.data = Json::optionalList(o, "data"_L1, &SpeakerStat::fromJson);
+    r.data = Json::optionalRecord(o, "data"_L1, &SpeakerStat::listFromJson);
     r.features = Json::optionalRecord(o, "features"_L1, [](const QJsonValue &v) {
         const QJsonObject f = Json::object(v, "features");
         return Features{Json::optionalRecord(f, "speakerAnalytics"_L1, [](const QJsonValue &a) {

@@ -10,6 +10,17 @@
 #include <QString>
 #include <optional>
 
+// How much of the speaker statistics is kept when they are read. A meeting has a handful of
+// speakers, each shown as a card (a name on a line, a few numbers); a live page lists the first
+// cards and counts the rest. One past these (a broken or hostile service's ten thousand speakers
+// named in pages) is cut here: a text keeps its first characters and ends with "…", the list its
+// first speakers, each code once (the first entry of a code stands).
+namespace SpeakerStatLimits {
+inline constexpr int speakers = 500;
+// A name, an e-mail or a colour: many times what a card's line shows.
+inline constexpr int textCharacters = 300;
+} // namespace SpeakerStatLimits
+
 struct SpeakerStat {
     Q_GADGET
     Q_PROPERTY(QString code MEMBER code CONSTANT)
@@ -28,7 +39,18 @@ public:
     std::optional<double> segmentCount;
 
     static SpeakerStat fromJson(const QJsonValue &value);
+    // An array of statistics, cut to `SpeakerStatLimits`; anything but an array fails.
+    static QList<SpeakerStat> listFromJson(const QJsonValue &value);
     friend bool operator==(const SpeakerStat &, const SpeakerStat &) = default;
+};
+
+// The bare statistics answer (a list), read as `SpeakerStat::listFromJson` reads it.
+struct SpeakerStatList {
+    QList<SpeakerStat> speakers;
+    static SpeakerStatList fromJson(const QJsonValue &value)
+    {
+        return {SpeakerStat::listFromJson(value)};
+    }
 };
 
 // The statistics answer read whole, with its feature flags.
