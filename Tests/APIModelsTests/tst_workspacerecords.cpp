@@ -257,7 +257,8 @@ private slots:
         const QString lastKept = u"t%1"_s.arg(AuthTeamLimits::teams - 1);
         QTest::newRow("no active") << QString() << lastKept;
         QTest::newRow("active among the first") << u"t3"_s << lastKept;
-        QTest::newRow("active past the cut") << u"t900"_s << u"t900"_s;
+        const QString pastTheCut = u"t%1"_s.arg(AuthTeamLimits::teams + 100);
+        QTest::newRow("active past the cut") << pastTheCut << pastTheCut;
         QTest::newRow("active unknown") << u"gone"_s << lastKept;
     }
     void signedInTeamsCutWhenRead()
@@ -268,7 +269,7 @@ private slots:
         // "t0" twice, the second ignored.
         teams.append(QJsonObject{{u"id"_s, u"t0"_s}, {u"name"_s, QString(2000, u'w')}});
         teams.append(QJsonObject{{u"id"_s, u"t0"_s}, {u"name"_s, u"Again"_s}});
-        for (int i = 1; i < 1000; ++i)
+        for (int i = 1; i < AuthTeamLimits::teams + 200; ++i)
             teams.append(QJsonObject{{u"id"_s, u"t%1"_s.arg(i)}, {u"name"_s, u"W%1"_s.arg(i)}});
         QJsonObject user{{u"id"_s, u"u"_s}, {u"email"_s, u"e"_s}, {u"teams"_s, teams}};
         if (!active.isNull())

@@ -16,12 +16,12 @@ struct PassportFlags {
 };
 
 // How much of the user's workspaces is kept when the sign-in check is read. A user is in a few
-// workspaces, switched in the profile menu's list; one past these (a broken or hostile service's
-// ten thousand workspaces named in pages) is cut here: the list keeps its first workspaces and
-// the active one, each id once (the first entry of an id stands), a name its first characters
-// ending with "…".
+// workspaces; a broken or hostile service may name ten thousands. The list keeps its first
+// workspaces and the active one, each id once (the first entry of an id stands), a name its first
+// characters ending with "…". The count is far beyond any real user's, as a recording's upload
+// and the workspace chosen on this machine are looked up among them.
 namespace AuthTeamLimits {
-inline constexpr int teams = 200;
+inline constexpr int teams = 10000;
 // Many times what a menu row or the sidebar shows.
 inline constexpr int nameCharacters = 300;
 } // namespace AuthTeamLimits
