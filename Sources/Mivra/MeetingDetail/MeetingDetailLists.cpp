@@ -1,8 +1,21 @@
 #include "MeetingDetail/MeetingDetailLists.h"
 
 #include "MivraModelText/ModelText.h"
+#include "Models/WorkedApart.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Replaces a list, freeing a long former one on a worker thread.
+template <typename List> void replace(List &held, List next)
+{
+    List before = std::exchange(held, std::move(next));
+    if (before.size() >= WorkedApart::entries)
+        WorkedApart::letGo(std::move(before));
+}
+
+} // namespace
 
 QList<SpeakerSuggestion> MeetingDetailLists::pendingSuggestions(const QString &code) const
 {
@@ -13,23 +26,29 @@ QList<SpeakerSuggestion> MeetingDetailLists::pendingSuggestions(const QString &c
     return out;
 }
 
+// A flooded meeting's items, members, suggestions and findings take the window long to free.
+MeetingDetailLists::~MeetingDetailLists()
+{
+    WorkedApart::letGo(std::move(m_actionItems), std::move(m_speakers), std::move(m_teamMembers),
+                       std::move(m_suggestions), std::move(m_findings), std::move(m_topicHits));
+}
+
 void MeetingDetailLists::clear()
 {
-    setActionItems({});
+    WorkedApart::empty(m_actionItems, m_speakers, m_teamMembers, m_suggestions, m_findings,
+                       m_topicHits);
     m_analyticsAvailable.reset();
-    m_speakers.clear();
+    emit actionItemsChanged();
     emit speakersChanged();
-    m_teamMembers.clear();
     emit teamMembersChanged();
-    setSpeakerSuggestions({});
-    setAssistantFindings({});
-    m_topicHits = {};
+    emit speakerSuggestionsChanged();
+    emit assistantFindingsChanged();
     emit topicHitsChanged();
 }
 
 void MeetingDetailLists::setActionItems(QList<ActionItem> items)
 {
-    m_actionItems = std::move(items);
+    replace(m_actionItems, std::move(items));
     emit actionItemsChanged();
 }
 
@@ -75,19 +94,19 @@ void MeetingDetailLists::adoptSpeakerStats(const QList<SpeakerStat> &stats,
 
 void MeetingDetailLists::setTeamMembers(QList<TeamMemberUser> members)
 {
-    m_teamMembers = std::move(members);
+    replace(m_teamMembers, std::move(members));
     emit teamMembersChanged();
 }
 
 void MeetingDetailLists::setSpeakerSuggestions(QList<SpeakerSuggestion> suggestions)
 {
-    m_suggestions = std::move(suggestions);
+    replace(m_suggestions, std::move(suggestions));
     emit speakerSuggestionsChanged();
 }
 
 void MeetingDetailLists::setAssistantFindings(QList<AssistantFinding> findings)
 {
-    m_findings = std::move(findings);
+    replace(m_findings, std::move(findings));
     emit assistantFindingsChanged();
 }
 

@@ -18,6 +18,7 @@ class MeetingDetailLists : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    ~MeetingDetailLists() override;
 
     const QList<ActionItem> &actionItems() const { return m_actionItems; }
     const QList<SpeakerStat> &speakers() const { return m_speakers; }

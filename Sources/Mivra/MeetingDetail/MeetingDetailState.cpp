@@ -2,12 +2,22 @@
 
 #include "API/APIError.h"
 #include "MivraMeetingSettings/RecordingAvailability.h"
+#include "Models/WorkedApart.h"
 
 using namespace Qt::StringLiterals;
 
 MeetingDetailState::MeetingDetailState(QObject *parent)
     : QObject(parent), m_lists(new MeetingDetailLists(this))
 {
+}
+
+// A flooded meeting's detail, summary and transcript take the window a good part of a second to
+// free.
+MeetingDetailState::~MeetingDetailState()
+{
+    WorkedApart::letGo(std::move(m_review), std::move(m_detail), std::move(m_summary),
+                       std::move(m_transcript), std::move(m_speakerLanes), std::move(m_snapshot),
+                       std::move(m_versions), std::move(m_recordingSelection));
 }
 
 // ---- Writers that notify
@@ -24,8 +34,8 @@ void MeetingDetailState::setDetail(std::optional<ReviewDetail> detail)
 {
     const QString oldTitle = currentTitle();
     const QString oldStyle = currentStyle();
-    m_detail = std::move(detail);
-    m_recordingSelection.reset();
+    WorkedApart::letGo(std::exchange(m_detail, std::move(detail)),
+                       std::exchange(m_recordingSelection, std::nullopt));
     emit detailChanged();
     if (currentTitle() != oldTitle)
         emit titleChanged();
@@ -35,7 +45,7 @@ void MeetingDetailState::setDetail(std::optional<ReviewDetail> detail)
 
 void MeetingDetailState::setSummary(std::optional<LiveSummaryContent> summary)
 {
-    m_summary = std::move(summary);
+    WorkedApart::letGo(std::exchange(m_summary, std::move(summary)));
     emit summaryChanged();
 }
 
@@ -59,9 +69,12 @@ void MeetingDetailState::setTranscript(TranscriptGroups groups, bool newVersion,
 {
     if (newVersion)
         ++m_transcriptVersion;
-    m_transcript = std::move(groups);
+    TranscriptGroups before = std::exchange(m_transcript, std::move(groups));
     m_transcriptFromDocument = fromDocument;
-    m_speakerLanes = TranscriptLanes::lanes(m_transcript, speakersMeta());
+    QList<SpeakerTimelineLane> lanesBefore =
+        std::exchange(m_speakerLanes, TranscriptLanes::lanes(m_transcript, speakersMeta()));
+    if (before.size() >= WorkedApart::entries)
+        WorkedApart::letGo(std::move(before), std::move(lanesBefore));
     emit transcriptChanged();
 }
 
@@ -238,8 +251,7 @@ void MeetingDetailState::clear()
     setSummary(std::nullopt);
     m_lists->clear();
     setTranscript({}, false);
-    m_versions.clear();
-    m_recordingSelection.reset();
+    WorkedApart::empty(m_versions, m_recordingSelection);
     setSelectedVersionId(std::nullopt);
     emit versionsChanged();
     setLoading(true);
@@ -251,7 +263,7 @@ void MeetingDetailState::clear()
     setActionError({});
     setEditedTitle(std::nullopt);
     setEditedStyle(std::nullopt);
-    m_snapshot.reset();
+    WorkedApart::empty(m_snapshot);
     setLiveState(LiveSource::None, false, false);
 }
 

@@ -37,6 +37,7 @@ public:
     using Epoch = quint64;
 
     explicit MeetingDetailState(QObject *parent = nullptr);
+    ~MeetingDetailState() override;
 
     // ---- The meeting
     APIClient *api() const { return m_api; }

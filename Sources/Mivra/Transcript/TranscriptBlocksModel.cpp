@@ -1,5 +1,6 @@
 #include "Transcript/TranscriptBlocksModel.h"
 
+#include "Models/WorkedApart.h"
 #include "Transcript/MeetingTime.h"
 #include "ViewLogic/TranscriptNavigation.h"
 
@@ -17,6 +18,12 @@ QVariant seconds(const std::optional<double> &value)
 } // namespace
 
 TranscriptBlocksModel::TranscriptBlocksModel(QObject *parent) : QAbstractListModel(parent) {}
+
+// A long transcript's blocks, words and texts take the window a good part of a second to free.
+TranscriptBlocksModel::~TranscriptBlocksModel()
+{
+    WorkedApart::letGo(std::move(m_groups), std::move(m_rowById));
+}
 
 int TranscriptBlocksModel::rowCount(const QModelIndex &parent) const
 {
@@ -120,8 +127,10 @@ void TranscriptBlocksModel::setGroups(TranscriptGroups groups)
     }
     const bool countChanges = groups.size() != m_groups.size();
     beginResetModel();
-    m_groups = std::move(groups);
-    m_rowById.clear();
+    TranscriptGroups before = std::exchange(m_groups, std::move(groups));
+    QHash<QString, int> rowsBefore = std::exchange(m_rowById, {});
+    if (before.size() >= WorkedApart::entries)
+        WorkedApart::letGo(std::move(before), std::move(rowsBefore));
     m_rowById.reserve(m_groups.size());
     for (qsizetype i = m_groups.size() - 1; i >= 0; --i)
         m_rowById.insert(shown[i].id, int(i)); // the first row of a repeated id wins

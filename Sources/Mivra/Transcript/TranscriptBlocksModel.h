@@ -30,6 +30,7 @@ public:
     Q_ENUM(Role)
 
     explicit TranscriptBlocksModel(QObject *parent = nullptr);
+    ~TranscriptBlocksModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -6,6 +6,7 @@
 #include "API/FilesApi.h"
 #include "API/MeetingsApi.h"
 #include "API/TranscriptApi.h"
+#include "Models/WorkedApart.h"
 #include "Transcript/TranscriptOps.h"
 #include "Transcript/TranscriptSaveKeeper.h"
 
@@ -79,7 +80,12 @@ TranscriptDocument::TranscriptDocument(QObject *parent)
 {
 }
 
-TranscriptDocument::~TranscriptDocument() = default;
+// A long transcript's payload, overlay and groups take the window a good part of a second to free.
+TranscriptDocument::~TranscriptDocument()
+{
+    WorkedApart::letGo(std::move(m_raw), std::move(m_base), std::move(m_shown),
+                       std::move(m_grouped), std::move(m_pending), std::move(m_speakerStats));
+}
 
 void TranscriptDocument::setApi(APIClient *api)
 {
@@ -107,9 +113,7 @@ void TranscriptDocument::clearData()
 void TranscriptDocument::dropEverything()
 {
     ++m_generation;
-    m_raw.reset();
-    m_base.reset();
-    m_shown.reset();
+    WorkedApart::empty(m_raw, m_base, m_shown);
     m_fileId.reset();
     m_pending.clear();
     m_inFlight = false;
@@ -147,8 +151,9 @@ void TranscriptDocument::setTranscript(TranscriptFilePayload payload,
 {
     if (fileId)
         m_fileId = std::move(fileId);
-    m_raw = std::move(payload);
-    m_base = std::move(metadata);
+    // The transcript read before goes on a worker thread.
+    WorkedApart::letGo(std::exchange(m_raw, std::move(payload)),
+                       std::exchange(m_base, std::move(metadata)));
     // Read afresh: an earlier read's failure no longer stands.
     clearErrorText();
     reclaimKeptEdits();

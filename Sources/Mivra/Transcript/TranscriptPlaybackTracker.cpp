@@ -1,5 +1,7 @@
 #include "Transcript/TranscriptPlaybackTracker.h"
 
+#include "Models/WorkedApart.h"
+
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -22,6 +24,12 @@ qsizetype wordCount(const TranscriptGroups &groups)
 } // namespace
 
 TranscriptPlaybackTracker::TranscriptPlaybackTracker(QObject *parent) : QObject(parent) {}
+
+// The index of a long transcript holds an entry for each of its words.
+TranscriptPlaybackTracker::~TranscriptPlaybackTracker()
+{
+    WorkedApart::letGo(std::move(m_index));
+}
 
 void TranscriptPlaybackTracker::setTranscript(TranscriptBlocksModel *transcript)
 {
@@ -71,12 +79,12 @@ void TranscriptPlaybackTracker::rebuild(bool anew)
     const quint64 generation = ++m_generation;
     TranscriptGroups groups = m_transcript ? m_transcript->groups() : TranscriptGroups();
     if (wordCount(groups) < wordsIndexedApart) {
-        m_index = TranscriptPlaybackIndex(groups);
+        WorkedApart::letGo(std::exchange(m_index, TranscriptPlaybackIndex(groups)));
         recompute();
         return;
     }
     if (anew) {
-        m_index = TranscriptPlaybackIndex();
+        WorkedApart::empty(m_index);
         recompute();
     }
     buildApart(std::move(groups), generation);
@@ -88,9 +96,11 @@ QCoro::Task<void> TranscriptPlaybackTracker::buildApart(TranscriptGroups groups,
     TranscriptPlaybackIndex index = co_await QtConcurrent::run(
         [](const TranscriptGroups &source) { return TranscriptPlaybackIndex(source); },
         std::move(groups));
-    if (!self || generation != m_generation)
+    if (!self || generation != m_generation) {
+        WorkedApart::letGo(std::move(index));
         co_return; // gone, or a newer transcript is being indexed
-    m_index = std::move(index);
+    }
+    WorkedApart::letGo(std::exchange(m_index, std::move(index)));
     recompute();
 }
 

@@ -30,6 +30,7 @@ class TranscriptPlaybackTracker : public QObject {
     Q_PROPERTY(int groupRow READ groupRow NOTIFY positionChanged)
 public:
     explicit TranscriptPlaybackTracker(QObject *parent = nullptr);
+    ~TranscriptPlaybackTracker() override;
 
     TranscriptBlocksModel *transcript() const { return m_transcript; }
     void setTranscript(TranscriptBlocksModel *transcript);

@@ -1,5 +1,7 @@
 #include "Transcript/TranscriptSearchModel.h"
 
+#include "Models/WorkedApart.h"
+
 #include <QVariantMap>
 #include <algorithm>
 #include <numeric>
@@ -7,6 +9,11 @@
 using namespace Qt::StringLiterals;
 
 TranscriptSearchModel::TranscriptSearchModel(QObject *parent) : QAbstractListModel(parent) {}
+
+TranscriptSearchModel::~TranscriptSearchModel()
+{
+    WorkedApart::letGo(std::move(m_rows), std::move(m_foldedTexts), std::move(m_foldedSpeakers));
+}
 
 int TranscriptSearchModel::rowCount(const QModelIndex &parent) const
 {
@@ -94,6 +101,8 @@ void TranscriptSearchModel::sourceDataChanged(const QModelIndex &, const QModelI
 
 void TranscriptSearchModel::rebuildCorpus()
 {
+    if (m_foldedTexts.size() >= WorkedApart::entries)
+        WorkedApart::empty(m_foldedTexts, m_foldedSpeakers);
     m_foldedTexts.clear();
     m_foldedSpeakers.clear();
     if (!m_source)
@@ -132,6 +141,8 @@ void TranscriptSearchModel::refilter()
         }
     }
     beginResetModel();
+    if (m_rows.size() >= WorkedApart::entries)
+        WorkedApart::empty(m_rows);
     m_rows = std::move(rows);
     endResetModel();
     Q_EMIT resultsChanged();

@@ -31,6 +31,7 @@ public:
     Q_ENUM(Role)
 
     explicit TranscriptSearchModel(QObject *parent = nullptr);
+    ~TranscriptSearchModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

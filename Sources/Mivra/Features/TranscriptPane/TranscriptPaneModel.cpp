@@ -1,5 +1,7 @@
 #include "Features/TranscriptPane/TranscriptPaneModel.h"
 
+#include "Models/WorkedApart.h"
+
 #include <QTimer>
 
 using namespace TranscriptPaneRules;
@@ -22,6 +24,11 @@ TranscriptPaneModel::TranscriptPaneModel(QObject *parent)
             &TranscriptPaneModel::refreshNoMatches);
     connect(m_tracker, &TranscriptPlaybackTracker::positionChanged, this,
             &TranscriptPaneModel::positionChanged);
+}
+
+TranscriptPaneModel::~TranscriptPaneModel()
+{
+    WorkedApart::letGo(std::move(m_highlights), std::move(m_speakers), std::move(m_chips));
 }
 
 void TranscriptPaneModel::setDetail(MeetingDetailModel *detail)

@@ -117,6 +117,7 @@ class TranscriptPaneModel : public QObject {
 
 public:
     explicit TranscriptPaneModel(QObject *parent = nullptr);
+    ~TranscriptPaneModel() override;
 
     MeetingDetailModel *detail() const { return m_detail; }
     void setDetail(MeetingDetailModel *detail);
