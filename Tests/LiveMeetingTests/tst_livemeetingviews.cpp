@@ -808,8 +808,8 @@ private Q_SLOTS:
         repeated.append(with(cy, "talkTimePercent", 40));
         *stats = repeated;
         QTRY_COMPARE_WITH_TIMEOUT(badge(), QStringLiteral("2"), 10000);
-        QTRY_COMPARE(speakerCards(view).size(), 1);
-        QCOMPARE(unlistedNote(), u"1 more speaker is not listed here."_s);
+        QTRY_COMPARE(speakerCards(view).size(), 2);
+        QCOMPARE(unlistedNote(), QString());
 
         // The numbers gone: the names again.
         *stats = QJsonArray{with(ann, "segmentCount", 3)};

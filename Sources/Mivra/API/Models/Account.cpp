@@ -49,8 +49,7 @@ QList<Team> signedInTeams(const QJsonValue &value, const std::optional<QString> 
                 continue;
             ids.insert(team.id);
             activeKept = activeKept || team.id == *activeId;
-            if (team.name.size() > AuthTeamLimits::nameCharacters)
-                team.name = ModelText::truncated(team.name, AuthTeamLimits::nameCharacters);
+            ModelText::shorten(team.name, AuthTeamLimits::nameCharacters);
             out.append(std::move(team));
         }
     } catch (const DecodeError &) {

@@ -26,10 +26,8 @@ SpeakerStat SpeakerStat::fromJson(const QJsonValue &value)
     s.totalWords = Json::lenientNumber(o, "totalWords"_L1);
     s.totalDuration = Json::lenientNumber(o, "totalDuration"_L1);
     s.segmentCount = Json::lenientNumber(o, "segmentCount"_L1);
-    for (std::optional<QString> *text : {&s.name, &s.email, &s.color}) {
-        if (*text && (*text)->size() > SpeakerStatLimits::textCharacters)
-            **text = ModelText::truncated(**text, SpeakerStatLimits::textCharacters);
-    }
+    for (std::optional<QString> *text : {&s.name, &s.email, &s.color})
+        ModelText::shorten(*text, SpeakerStatLimits::textCharacters);
     return s;
 }
 

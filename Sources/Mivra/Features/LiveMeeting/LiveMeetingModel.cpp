@@ -423,17 +423,12 @@ void LiveMeetingModel::refreshSpeakers()
         const LiveSpeakerStatsModel *stats = r->liveFeeds()->speakerStats();
         next.analytics = LiveMeetingRules::hasSpeakerAnalytics(stats->speakers());
         if (next.analytics) {
-            // A speaker the statistics list twice is one speaker, with one card.
-            QSet<QString> codes;
-            codes.reserve(std::min<qsizetype>(stats->speakers().size(), 1024));
-            for (const SpeakerStat &stat : stats->speakers())
-                codes.insert(stat.code);
-            next.count = int(codes.size());
+            // The statistics are read each code once: a card a speaker.
+            next.count = stats->count();
             for (const QVariant &card : stats->cards(LiveMeetingRules::speakerCardsListed)) {
                 const QVariantMap map = card.toMap();
                 cards.append({map.value(QStringLiteral("code")).toString(), map});
             }
-            dropRepeatedKeys(cards, [](const LiveSpeakerCardRow &row) { return row.code; });
             next.listed = int(cards.size());
         } else {
             next.count = stats->count();

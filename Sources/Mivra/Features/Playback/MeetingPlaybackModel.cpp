@@ -74,8 +74,8 @@ MeetingPlaybackModel::~MeetingPlaybackModel()
         m_loadTask->cancel();
     if (m_recoveryTask)
         m_recoveryTask->cancel();
-    if (m_openTask)
-        m_openTask->cancel();
+    if (const std::shared_ptr<LoadTask> open = std::exchange(m_openTask, {}))
+        open->cancel();
     if (m_probe)
         m_probe->cancel();
     m_ticker.stop();
@@ -147,6 +147,8 @@ void MeetingPlaybackModel::togglePlay()
             setPlaying(false);
             return;
         }
+        if (!canOpenPlayer())
+            return; // nothing checked to play yet: the button stays as it is
         if (m_duration > 0 && m_clock->currentTime() >= m_duration - 0.25)
             m_clock->setCurrentTime(0);
         m_resumeOnRecovery = true;
@@ -221,10 +223,9 @@ void MeetingPlaybackModel::unload()
         m_recoveryTask->cancel();
         m_recoveryTask.reset();
     }
-    if (m_openTask) {
-        m_openTask->cancel();
-        m_openTask.reset();
-    }
+    // The task may end and let go of itself while it is cancelled: it is ours no more first.
+    if (const std::shared_ptr<LoadTask> open = std::exchange(m_openTask, {}))
+        open->cancel();
     if (m_probe)
         m_probe->cancel();
     m_renewPlaybackToken = nullptr;
@@ -508,9 +509,14 @@ MeetingPlaybackModel::attachPlayer(QUrl url, QUrl stream, std::shared_ptr<LoadTa
     }
 }
 
+bool MeetingPlaybackModel::canOpenPlayer() const
+{
+    return m_player || m_openTask || (!m_streamUrl.isEmpty() && m_recordingRequest);
+}
+
 void MeetingPlaybackModel::openPlayer()
 {
-    if (m_player || m_openTask || m_streamUrl.isEmpty() || !m_recordingRequest)
+    if (m_player || m_openTask || !canOpenPlayer())
         return;
     auto task = std::make_shared<LoadTask>();
     m_openTask = task;

@@ -142,6 +142,8 @@ private:
     QCoro::Task<AttachResult> attachPlayer(QUrl url, QUrl stream, std::shared_ptr<LoadTask> task,
                                            bool deferrable = true);
     // The first play's player: made, prerolled, then sent to the clock's time and played.
+    // Whether a player is there, on its way, or can be made from what the load checked.
+    bool canOpenPlayer() const;
     void openPlayer();
     QCoro::Task<void> runOpen(std::shared_ptr<LoadTask> task, RecordingPlaybackRequest request);
     bool playerDeferred() const { return m_playerOnDemand && (!m_player || m_openTask); }
