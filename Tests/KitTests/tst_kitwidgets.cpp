@@ -760,9 +760,8 @@ Column {
         QQuickItem *root = load(qml, "hover-tip", R"(
 Row {
     width: 300; height: 120; padding: 60; spacing: 40
-    PointerButtonStyle {
+    HoverTipButton {
         objectName: "tipped"; width: 24; height: 24; toolTipText: "Remove member"
-        tipWhileHovered: true
         contentItem: Lucide { name: "trash-2"; size: 14 }
     }
     PointerButtonStyle {

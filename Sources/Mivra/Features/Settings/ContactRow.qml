@@ -35,7 +35,7 @@ Column {
 
     // An icon button of the row: the 14-pt icon alone, no face of its own, clickable over its
     // square; its tooltip shows on hover and names it.
-    component ContactIconButton: PointerButtonStyle {
+    component ContactIconButton: HoverTipButton {
         id: iconButton
         property string iconName
         property string tip
@@ -45,9 +45,6 @@ Column {
         focusRadius: 3
         restOpacity: iconButton.enabled ? 1 : 0.5
         toolTipText: iconButton.tip
-        // Made only while the pointer is on the button: three popups a row would be made with
-        // every row of the list.
-        tipWhileHovered: true
         contentItem: Lucide {
             name: iconButton.iconName
             size: 14

@@ -364,7 +364,7 @@ Column {
                             font.pointSize: 12.5 * 0.75
                         }
 
-                        PointerButtonStyle {
+                        HoverTipButton {
                             id: revokeInvite
                             objectName: "revokeInvite"
                             anchors.right: parent.right
@@ -375,7 +375,6 @@ Column {
                             enabled: !members.actionBusy
                             restOpacity: enabled || members.busyId === inviteRow.inviteId ? 1 : 0.4
                             toolTipText: "Revoke invitation"
-                            tipWhileHovered: true
                             onClicked: members.revokeInvitation(inviteRow.inviteId)
                             contentItem: Lucide {
                                 name: members.busyId === inviteRow.inviteId ? "loader-circle" : "trash-2"
@@ -623,7 +622,7 @@ Column {
                                     height: 24
                                     anchors.verticalCenter: parent.verticalCenter
 
-                                    PointerButtonStyle {
+                                    HoverTipButton {
                                         id: removeButton
                                         objectName: "removeMember"
                                         anchors.right: parent.right
@@ -633,7 +632,6 @@ Column {
                                         enabled: memberRow.canRemove && !members.actionBusy
                                         restOpacity: enabled || members.busyId === memberRow.userId ? 1 : 0.4
                                         toolTipText: "Remove member"
-                                        tipWhileHovered: true
                                         onClicked: members.remove(memberRow.userId)
                                         contentItem: Lucide {
                                             name: members.busyId === memberRow.userId ? "loader-circle" : "trash-2"

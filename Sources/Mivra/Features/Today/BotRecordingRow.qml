@@ -5,7 +5,7 @@ import Mivra.Today
 
 // A meeting the notetaker is in right now: a dot (red and pulsing in the call, amber while it
 // joins or waits), the title, since when, and the status badge.
-PointerButtonStyle {
+HoverTipButton {
     id: root
 
     required property string reviewId
@@ -107,5 +107,4 @@ PointerButtonStyle {
         }
     }
     toolTipText: "Open meeting"
-    tipWhileHovered: true
 }

@@ -21,9 +21,6 @@ T.AbstractButton {
     // The tooltip's text, where the tooltip is not declared inside the button (a tip made while
     // hovered, or one of another window): it names the button.
     property string toolTipText
-    // Shows `toolTipText` as the kit's tip while the pointer is over the button, made only then: a
-    // list of such buttons makes no popup a row.
-    property bool tipWhileHovered: false
     // The opacity the button has at rest (a control dimmed while it cannot act): the press dims
     // it further. Set this, not `opacity`, which would lose the press.
     property real restOpacity: 1
@@ -97,18 +94,6 @@ T.AbstractButton {
         model: control.visualFocus ? 1 : 0
         delegate: FocusRing {
             shapeRadius: control.focusRadius
-        }
-    }
-
-    // A repeater makes items and the tip (a popup) rides on one.
-    Repeater {
-        model: control.tipWhileHovered && control.hovering ? 1 : 0
-        delegate: Item {
-            MvToolTip {
-                parent: control
-                text: control.toolTipText
-                visible: true
-            }
         }
     }
 }
