@@ -141,7 +141,8 @@ void OverlayNotesModel::apply(QList<Row> rows, const QList<std::pair<qsizetype, 
     } else {
         m_rows = std::move(rows);
     }
-    WorkedApart::letGo(std::move(old));
+    if (old.size() >= WorkedApart::entries)
+        WorkedApart::letGo(std::move(old)); // a few rows go here, without a task of the pool
     // Only the rows that changed are laid out again.
     for (const auto &[first, last] : runs)
         emit dataChanged(index(int(first)), index(int(last)));
